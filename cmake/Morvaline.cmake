@@ -37,6 +37,6 @@ function(morvaline_tests)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} morvaline_testsupport Qt6::Test)
     add_test(NAME ${area}/${base} COMMAND ${target})
     set_tests_properties(${area}/${base} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORVALINE_HOME=${CMAKE_BINARY_DIR}/testhome/${target};MORVALINE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVALINE_BINARY_DIR=${CMAKE_BINARY_DIR};QTWEBENGINE_DISABLE_SANDBOX=1")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORVALINE_HOME=${CMAKE_BINARY_DIR}/testhome/${target};MORVALINE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVALINE_SECRET_BACKEND=file;MORVALINE_BINARY_DIR=${CMAKE_BINARY_DIR};QTWEBENGINE_DISABLE_SANDBOX=1")
   endforeach()
 endfunction()

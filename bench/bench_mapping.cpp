@@ -1,0 +1,97 @@
+// Mapping a 20-row list page into records, against parsing the same bytes alone.
+#include "core/EdReq.h"
+#include "core/EntityHelper.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+
+// A record of the shape of a listing list row (15 fields).
+#define BENCHROWBEAN_FIELDS(F) \
+    F(Flag, IsLocalData, setIsLocalData) \
+    F(Text, BuyCarDate, setBuyCarDate) \
+    F(Text, CarPicUrl, setCarPicUrl) \
+    F(Text, CarTitle, setCarTitle) \
+    F(Text, DisplayPrice, setDisplayPrice) \
+    F(Text, DrivingMileage, setDrivingMileage) \
+    F(Text, LastModifyTime, setLastModifyTime) \
+    F(Text, DadiID, setDadiID) \
+    F(Text, DadiMsg, setDadiMsg) \
+    F(Text, DadiNumber, setDadiNumber) \
+    F(Text, DadiStatus, setDadiStatus) \
+    F(Text, DadiUrl, setDadiUrl) \
+    F(Text, submitType, setSubmitType) \
+    F(Text, LinkMan, setLinkMan) \
+    F(Text, Contact, setContact)
+
+class BenchRowBean : public BaseBean
+{
+    MORVALINE_RECORD(BenchRowBean, BaseBean, BENCHROWBEAN_FIELDS)
+};
+MORVALINE_RECORD_IMPL(BenchRowBean, BaseBean, BENCHROWBEAN_FIELDS)
+
+namespace {
+QByteArray pageBytes()
+{
+    QJsonArray rows;
+    for (int i = 0; i < 20; ++i) {
+        rows.append(QJsonObject {
+                { "BuyCarDate", "2019-06" },
+                { "CarPicUrl", QStringLiteral("http://127.0.0.1:8808/pic/%1_big.jpg").arg(100000 + i) },
+                { "CarTitle", QStringLiteral("大众 朗逸 2019款 1.5L 自动舒适版 %1").arg(i) },
+                { "DisplayPrice", 8.58 + i },
+                { "DrivingMileage", "3.2" },
+                { "LastModifyTime", "2024-03-05 09:30" },
+                { "DadiID", 20141201123456789LL + i },
+                { "DadiMsg", "" },
+                { "DadiNumber", QStringLiteral("N%1").arg(i) },
+                { "DadiStatus", 1 },
+                { "DadiUrl", QStringLiteral("http://127.0.0.1:8808/car/%1.html").arg(i) },
+                { "LinkMan", "王经理" },
+                { "Contact", "13800138000" },
+                { "PicList", QJsonArray() },
+                { "sjtype", "1" },
+                { "Unknown", QJsonValue() },
+        });
+    }
+    return QJsonDocument(QJsonObject { { "Status", 100 }, { "Msg", "" }, { "TotalCount", 57 }, { "Result", rows } })
+            .toJson(QJsonDocument::Compact);
+}
+
+void BM_ParseOnly(benchmark::State &state)
+{
+    const QByteArray bytes = pageBytes();
+    for (auto _ : state) {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        benchmark::DoNotOptimize(doc.object().value(QStringLiteral("Result")).toArray().size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ParseOnly);
+
+void BM_ParseAndMapPage(benchmark::State &state)
+{
+    const QByteArray bytes = pageBytes();
+    for (auto _ : state) {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        const EdReqPtr page = EdReq::fromReply<BenchRowBean>(doc.object());
+        benchmark::DoNotOptimize(page->dataArray().size());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ParseAndMapPage);
+
+void BM_MapOnly(benchmark::State &state)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(pageBytes()).object();
+    for (auto _ : state) {
+        const EdReqPtr page = EdReq::fromReply(reply, QStringLiteral("BenchRowBean"));
+        benchmark::DoNotOptimize(page->dataArray().size());
+    }
+}
+BENCHMARK(BM_MapOnly);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,138 @@
+// What a signed call through the API client costs next to a bare QNetworkAccessManager GET of
+// the same signed URL on the same route of the local service (started as a child process on a
+// free loopback port). The difference is the client's own work: signing (MD5, user defaults),
+// URL checks, the envelope reading and the queued delivery of the completion.
+//
+//     bench_signed_call [--benchmark_min_time=2]
+// Reports the ratio of the two means as the counter "ratio" of the signed benchmark.
+
+#include "core/HttpRequest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+const QString kPath = QStringLiteral("ad/getadinfo.api");
+QString g_host;
+double g_bareMeanNs = 0;
+
+QString simExecutable()
+{
+    const QString binary = QString::fromLocal8Bit(qgetenv("MORVALINE_BINARY_DIR"));
+    const QStringList candidates{
+        binary + QStringLiteral("/sim/morvaline-sim"),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../sim/morvaline-sim"),
+    };
+    for (const QString &c : candidates)
+        if (QFileInfo(c).isExecutable())
+            return QFileInfo(c).canonicalFilePath();
+    return QString();
+}
+
+void bareGet(benchmark::State &state)
+{
+    QNetworkAccessManager manager;
+    // The same bytes a signed call sends (signed once; the service does not refuse a repeat).
+    const QString url = QStringLiteral("http://") + g_host + QStringLiteral("/dealerapp/Pellinor/") + kPath
+        + HttpRequest::sharedHttpRequest()->getSignStr(QStringLiteral("?"));
+    const QNetworkRequest request(QUrl::fromEncoded(url.toUtf8()));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        QNetworkReply *reply = manager.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        bytes += reply->readAll().size();
+        if (reply->error() != QNetworkReply::NoError)
+            state.SkipWithError("bare GET failed");
+        reply->deleteLater();
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+
+void signedCall(benchmark::State &state)
+{
+    HttpRequest *api = HttpRequest::sharedHttpRequest();
+    for (auto _ : state) {
+        QEventLoop loop;
+        bool ok = false;
+        api->signedGet(kPath, QStringLiteral("?"), QStringLiteral("失败"), {},
+                       [&](const QVariant &, bool succ) {
+                           ok = succ;
+                           loop.quit();
+                       });
+        loop.exec();
+        if (!ok)
+            state.SkipWithError("signed call failed");
+    }
+}
+
+void BM_BareNetworkGet(benchmark::State &state)
+{
+    const auto start = std::chrono::steady_clock::now();
+    bareGet(state);
+    const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    if (state.iterations() > 0)
+        g_bareMeanNs = ns / double(state.iterations());
+}
+
+void BM_SignedCall(benchmark::State &state)
+{
+    const auto start = std::chrono::steady_clock::now();
+    signedCall(state);
+    const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    if (state.iterations() > 0 && g_bareMeanNs > 0)
+        state.counters["ratio"] = (ns / double(state.iterations())) / g_bareMeanNs;
+}
+
+BENCHMARK(BM_BareNetworkGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SignedCall)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("MORVALINE_HOME", home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+
+    const QString sim = simExecutable();
+    if (sim.isEmpty()) {
+        std::fprintf(stderr, "bench_signed_call: morvaline-sim not found (set MORVALINE_BINARY_DIR)\n");
+        return 1;
+    }
+    QProcess server;
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(sim, {QStringLiteral("--port"), QStringLiteral("0")});
+    if (!server.waitForStarted(10000) || !server.waitForReadyRead(10000)) {
+        std::fprintf(stderr, "bench_signed_call: the service did not start\n");
+        return 1;
+    }
+    const QByteArray line = server.readLine().trimmed(); // "listening on 127.0.0.1:PORT"
+    g_host = QString::fromLatin1(line.mid(line.lastIndexOf(' ') + 1));
+    // The app's settings default to the same demo keys as the service.
+    qputenv("MORVALINE_DEALER_API_HOST", g_host.toLatin1());
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    server.terminate();
+    if (!server.waitForFinished(5000)) {
+        server.kill();
+        server.waitForFinished(5000);
+    }
+    return 0;
+}

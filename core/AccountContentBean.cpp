@@ -1,0 +1,9 @@
+#include "core/AccountContentBean.h"
+
+MORVALINE_RECORD_IMPL(AccountContentBean, BaseBean, ACCOUNTCONTENTBEAN_FIELDS)
+
+QSharedPointer<AccountContentBean> AccountContentBean::sharedAccountContentBean()
+{
+    static const QSharedPointer<AccountContentBean> shared = AccountContentBean::create();
+    return shared;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/BaseBean.h"
+
+// The dealership's account and company, read from user defaults' "AccountContent" (getDate).
+// The stored dictionary also carries MemberType and StoreUrl, which are read from it directly.
+#define ACCOUNTCONTENTBEAN_FIELDS(F) \
+    F(Text, CityId, setCityId) \
+    F(Text, CityName, setCityName) \
+    F(Text, CompanyAddress, setCompanyAddress) \
+    F(Text, CompanyFullName, setCompanyFullName) \
+    F(Text, DVAId, setDVAId) \
+    F(Text, CompanyIntroduction, setCompanyIntroduction) \
+    F(Text, CompanyShortName, setCompanyShortName) \
+    F(Text, FaxNum, setFaxNum) \
+    F(Text, MajorBrand, setMajorBrand) \
+    F(Text, Phone, setPhone) \
+    F(Text, PostalCode, setPostalCode) \
+    F(Text, PvcId, setPvcId) \
+    F(Text, PvcName, setPvcName) \
+    F(Text, RecentValidateUB, setRecentValidateUB) \
+    F(Text, UbBalance, setUbBalance)
+
+class AccountContentBean : public BaseBean
+{
+    MORVALINE_RECORD(AccountContentBean, BaseBean, ACCOUNTCONTENTBEAN_FIELDS)
+public:
+    static QSharedPointer<AccountContentBean> sharedAccountContentBean();
+};
+
+using AccountContentBeanPtr = QSharedPointer<AccountContentBean>;

@@ -1,0 +1,3 @@
+#include "core/AdressListBean.h"
+
+MORVALINE_RECORD_IMPL(AdressListBean, BaseBean, ADRESSLISTBEAN_FIELDS)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QString>
+
+Q_DECLARE_LOGGING_CATEGORY(lcApi)
+
+// Log lines of the API client. Nothing that carries the password parameter or a token is
+// written as it is: redact() masks their values in query texts, forms and JSON bodies.
+class ApiLog
+{
+public:
+    static void debug(const QString &line);
+    static void info(const QString &line);
+    static void warning(const QString &line);
+
+    // Masks the values of the parameters and JSON keys password, token, Token and sign in a
+    // URL, query, form body or JSON text.
+    static QString redact(const QString &text);
+};

@@ -1,0 +1,46 @@
+#include "core/ApiSettings.h"
+
+#include "platform/Settings.h"
+
+QString ApiSettings::dealerApiHost()
+{
+    return Settings::dealerApiHost();
+}
+
+QString ApiSettings::carBasicInfoHost()
+{
+    return Settings::carBasicInfoHost();
+}
+
+QString ApiSettings::apiSignKey()
+{
+    return Settings::apiSignKey();
+}
+
+QString ApiSettings::carBasicSignKey()
+{
+    return Settings::carBasicSignKey();
+}
+
+QByteArray ApiSettings::passwordCipherKey()
+{
+    return Settings::passwordCipherKey();
+}
+
+QByteArray ApiSettings::passwordCipherIv()
+{
+    return Settings::passwordCipherIv();
+}
+
+QStringList ApiSettings::webDeskHosts()
+{
+    return Settings::webDeskHosts();
+}
+
+int ApiSettings::requestTimeoutMs()
+{
+    // Not one of the shared build settings: a local tuning knob read from the environment.
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("MORVALINE_REQUEST_TIMEOUT_MS", &ok);
+    return ok && ms > 0 ? ms : DefaultRequestTimeoutMs;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The settings the API client reads at run time (hosts, sign keys, cipher key and IV, the
+// web-desk hosts, the request inactivity limit), in the form the client needs them.
+class ApiSettings
+{
+public:
+    static QString dealerApiHost();
+    static QString carBasicInfoHost();
+    static QString apiSignKey();
+    static QString carBasicSignKey();
+    static QByteArray passwordCipherKey();   // the key's UTF-8 bytes
+    static QByteArray passwordCipherIv();    // 8 bytes (the setting holds 16 hex digits)
+    static QStringList webDeskHosts();
+    // A request that makes no progress for this long fails as a transport failure.
+    static int requestTimeoutMs();
+    static constexpr int DefaultRequestTimeoutMs = 60000;
+};

@@ -1,0 +1,331 @@
+#include "core/BaseBean.h"
+
+#include "core/EntityHelper.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonDocument>
+#include <QLocale>
+
+namespace {
+[[maybe_unused]] const int kBeanPtrType = qRegisterMetaType<BeanPtr>();
+[[maybe_unused]] const int kBeanListType = qRegisterMetaType<BeanList>();
+} // namespace
+
+const RecordClass &BaseBean::staticRecordClass()
+{
+    static const RecordClass cls(QStringLiteral("BaseBean"), nullptr,
+                                 {
+                                         { "id", FieldKind::Text, "" },
+                                         { "user_id", FieldKind::Text, "" },
+                                         // A text field of this name that no accessor reaches.
+                                         { "", FieldKind::Text, "dr" },
+                                         // The deletion mark, property "dr".
+                                         { "dr", FieldKind::Number, "_dr" },
+                                 },
+                                 []() -> BaseBean * { return new BaseBean(); });
+    return cls;
+}
+
+[[maybe_unused]] static const bool BaseBean_registered =
+        RecordClass::registerClass("BaseBean", &BaseBean::staticRecordClass);
+
+BaseBean::BaseBean()
+    : BaseBean(staticRecordClass())
+{
+}
+
+BaseBean::BaseBean(const RecordClass &cls)
+    : m_class(&cls)
+{
+    m_values.resize(cls.slotCount());
+}
+
+BaseBean::~BaseBean() = default;
+
+QString BaseBean::id() const
+{
+    static const int s = staticRecordClass().slotOfProperty(QStringLiteral("id"));
+    return textAt(s);
+}
+
+void BaseBean::setId(const QString &id)
+{
+    static const int s = staticRecordClass().slotOfProperty(QStringLiteral("id"));
+    setTextAt(s, id);
+}
+
+QString BaseBean::user_id() const
+{
+    static const int s = staticRecordClass().slotOfProperty(QStringLiteral("user_id"));
+    return textAt(s);
+}
+
+void BaseBean::setUser_id(const QString &userId)
+{
+    static const int s = staticRecordClass().slotOfProperty(QStringLiteral("user_id"));
+    setTextAt(s, userId);
+}
+
+QVariant BaseBean::dr() const
+{
+    static const int s = staticRecordClass().slotOfProperty(QStringLiteral("dr"));
+    return valueAt(s);
+}
+
+void BaseBean::setDr(const QVariant &dr)
+{
+    static const int s = staticRecordClass().slotOfProperty(QStringLiteral("dr"));
+    setValueAt(s, dr);
+}
+
+bool BaseBean::isDr() const
+{
+    const QVariant v = dr();
+    if (!v.isValid() || v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        // The integer value of a text: its leading integer, 0 when there is none.
+        const QString s = v.toString().trimmed();
+        bool ok = false;
+        const qint64 n = s.toLongLong(&ok);
+        if (ok)
+            return n != 0;
+        return qint64(s.toDouble()) != 0;
+    }
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    return qint64(v.toDouble()) != 0;
+}
+
+QString BaseBean::tableNameForClass(const QString &className)
+{
+    QString upper = className.toUpper();
+    upper.remove(QStringLiteral("BEAN"));
+    return QStringLiteral("TB_") + upper;
+}
+
+QString BaseBean::tableName() const
+{
+    return tableNameForClass(className());
+}
+
+BeanPtr BaseBean::getDate(const RecordClass &cls)
+{
+    const QString key = cls.name().left(qMax(0, int(cls.name().size()) - 4));
+    const QJsonValue stored = UserDefaults::standardUserDefaults().objectForKey(key);
+    if (stored.isUndefined() || stored.isNull())
+        return BeanPtr();
+    return EntityHelper::getPersonnalBean(stored, cls);
+}
+
+QVariant BaseBean::value(const QString &name) const
+{
+    return valueAt(m_class->slotOfProperty(name));
+}
+
+bool BaseBean::setValue(const QString &name, const QVariant &value)
+{
+    const int slot = m_class->slotOfProperty(name);
+    if (slot < 0)
+        return false;
+    setValueAt(slot, value);
+    return true;
+}
+
+QVariant BaseBean::valueForKey(const QString &key) const
+{
+    int slot = m_class->slotOfProperty(key);
+    if (slot < 0)
+        slot = m_class->slotOfStorage(key);
+    return valueAt(slot);
+}
+
+QVariant BaseBean::valueAt(int slot) const
+{
+    if (slot < 0 || slot >= m_values.size())
+        return QVariant();
+    return m_values.at(slot);
+}
+
+void BaseBean::setValueAt(int slot, const QVariant &value)
+{
+    if (slot < 0 || slot >= m_values.size())
+        return;
+    // A null text means "no value".
+    if (value.typeId() == QMetaType::QString && static_cast<const QString *>(value.constData())->isNull())
+        m_values[slot] = QVariant();
+    else
+        m_values[slot] = value;
+}
+
+QString BaseBean::textAt(int slot) const
+{
+    return variantToText(valueAt(slot));
+}
+
+void BaseBean::setTextAt(int slot, const QString &text)
+{
+    setValueAt(slot, text.isNull() ? QVariant() : QVariant(text));
+}
+
+QJsonValue BaseBean::jsonAt(int slot) const
+{
+    const QVariant v = valueAt(slot);
+    if (!v.isValid())
+        return QJsonValue(QJsonValue::Undefined);
+    return variantToJson(v);
+}
+
+void BaseBean::setJsonAt(int slot, const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Undefined:
+        setValueAt(slot, QVariant());
+        break;
+    case QJsonValue::Null:
+        setValueAt(slot, QVariant::fromValue(nullptr));
+        break;
+    case QJsonValue::Array:
+        setValueAt(slot, QVariant::fromValue(value.toArray()));
+        break;
+    case QJsonValue::Object:
+        setValueAt(slot, QVariant::fromValue(value.toObject()));
+        break;
+    case QJsonValue::String:
+        setValueAt(slot, QVariant(value.toString()));
+        break;
+    default:
+        setValueAt(slot, value.toVariant());
+        break;
+    }
+}
+
+bool BaseBean::flagAt(int slot) const
+{
+    const QVariant v = valueAt(slot);
+    if (!v.isValid() || v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        return s == QLatin1String("true") || s == QLatin1String("yes") || s.toDouble() != 0.0;
+    }
+    return v.toDouble() != 0.0;
+}
+
+BeanList BaseBean::recordsAt(int slot) const
+{
+    const QVariant v = valueAt(slot);
+    if (v.canConvert<BeanList>() && v.userType() == qMetaTypeId<BeanList>())
+        return v.value<BeanList>();
+    return BeanList();
+}
+
+BeanPtr BaseBean::copy() const
+{
+    BeanPtr out = m_class->create();
+    if (out)
+        out->m_values = m_values;
+    return out;
+}
+
+QVariantMap BaseBean::storedValues() const
+{
+    QVariantMap out;
+    for (const FieldInfo &f : m_class->storedFields()) {
+        const QVariant v = valueForKey(f.storage);
+        if (v.isValid())
+            out.insert(f.storage, v);
+    }
+    return out;
+}
+
+void BaseBean::cloneTo(BaseBean *target) const
+{
+    if (!target)
+        return;
+    const QVariantMap values = storedValues();
+    const RecordClass &targetClass = target->recordClass();
+    for (const QString &name : targetClass.propertyNames()) {
+        const auto it = values.constFind(name);
+        if (it != values.constEnd())
+            target->setValueAt(targetClass.slotOfProperty(name), *it);
+    }
+}
+
+QJsonValue BaseBean::variantToJson(const QVariant &v)
+{
+    if (!v.isValid())
+        return QJsonValue(QJsonValue::Undefined);
+    if (v.isNull() && v.typeId() != QMetaType::QString)
+        return QJsonValue(QJsonValue::Null);
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return QJsonValue(v.toString());
+    case QMetaType::Bool:
+        return QJsonValue(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QJsonValue(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QJsonValue(v.toDouble());
+    case QMetaType::QJsonArray:
+        return QJsonValue(v.toJsonArray());
+    case QMetaType::QJsonObject:
+        return QJsonValue(v.toJsonObject());
+    case QMetaType::QJsonValue:
+        return v.toJsonValue();
+    default:
+        break;
+    }
+    if (v.userType() == qMetaTypeId<BeanList>()) {
+        QJsonArray array;
+        for (const BeanPtr &b : v.value<BeanList>())
+            array.append(b ? QJsonValue(EntityHelper::entityToDictionary(*b)) : QJsonValue());
+        return array;
+    }
+    if (v.userType() == qMetaTypeId<BeanPtr>()) {
+        const BeanPtr b = v.value<BeanPtr>();
+        return b ? QJsonValue(EntityHelper::entityToDictionary(*b)) : QJsonValue();
+    }
+    return QJsonValue::fromVariant(v);
+}
+
+QString BaseBean::variantToText(const QVariant &v)
+{
+    if (!v.isValid())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(v.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Nullptr:
+        return QString();
+    default:
+        break;
+    }
+    const QJsonValue json = variantToJson(v);
+    if (json.isArray())
+        return QString::fromUtf8(QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact));
+    if (json.isObject())
+        return QString::fromUtf8(QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
+    if (json.isString())
+        return json.toString();
+    if (json.isDouble())
+        return QString::number(json.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return QString();
+}

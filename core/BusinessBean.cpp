@@ -1,0 +1,3 @@
+#include "core/BusinessBean.h"
+
+MORVALINE_RECORD_IMPL(BusinessBean, BaseBean, BUSINESSBEAN_FIELDS)

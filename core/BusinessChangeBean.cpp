@@ -1,0 +1,3 @@
+#include "core/BusinessChangeBean.h"
+
+MORVALINE_RECORD_IMPL(BusinessChangeBean, BaseBean, BUSINESSCHANGEBEAN_FIELDS)

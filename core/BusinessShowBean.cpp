@@ -1,0 +1,3 @@
+#include "core/BusinessShowBean.h"
+
+MORVALINE_RECORD_IMPL(BusinessShowBean, BaseBean, BUSINESSSHOWBEAN_FIELDS)

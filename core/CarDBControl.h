@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/CarListBean.h"
+#include "core/CarMoreDeatilBean.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// ---------------------------------------------------------------------------------------------
+// The outbox: listings waiting to be sent, one CarMoreDeatilBean row each in TB_CARMOREDEATIL,
+// with their photo files in the photo store. Every read, change and delete is limited to the
+// signed-in user's rows (BeanDao); with no user signed in nothing matches.
+//
+// Outbox states (submitType): "1" not submitted, "2" waiting, "3" being sent, "4" failed, and
+// "5" sent: the service accepted the listing but its row could not be deleted yet. A sent row
+// is never listed nor offered for sending again; its clean-up is retried (retryCleanUp) at the
+// next list load and at start-up.
+//
+// Sending one row (the lists' sender):
+//     CarMoreDeatilBeanPtr row = CarDBControl::takeForSending(listRow->id());
+//     if (!row) return;                  // not waiting any more (another load took it)
+//     auto form = NewCarBean::initWithCarDeatilBean(*row);
+//     PublishOperations::AddOrUpdateDadi(form, row->OperationType().toInt(), done);
+// takeForSending moves the row from "2" to "3" in one statement, so two overlapping loads
+// never send one row twice.
+//
+// Main thread only.
+// ---------------------------------------------------------------------------------------------
+class CarDBControl
+{
+public:
+    static inline const QString NotSubmitted = QStringLiteral("1");
+    static inline const QString Waiting = QStringLiteral("2");
+    static inline const QString Sending = QStringLiteral("3");
+    static inline const QString Failed = QStringLiteral("4");
+    static inline const QString Sent = QStringLiteral("5");
+
+    static CarDBControl *sharedCarDBControl();
+
+    // Saves the listing (update by id, else insert with a new id); false for no record, when no
+    // row has the record's id, or when the statement failed.
+    static bool SaveCarBeanToDb(const CarMoreDeatilBeanPtr &record);
+    // The stored listing of the signed-in user with that id, its four list fields empty; none
+    // when there is no such row (or it was already sent).
+    static CarMoreDeatilBeanPtr getCarBeanFromDb(const QString &rowId);
+    // Deletes the row, then its photo files. True when the row's deletion ran (a missing row
+    // succeeds and deletes no file); on failure the row and its files stay.
+    static bool deleteCarFromDb(const QString &rowId);
+
+    // List rows of the signed-in user's stored listings in that list state and outbox state
+    // "1", "2", "3" or "4", in storage order.
+    QList<CarListBeanPtr> getUnSubmitCarListWithType(int statusType);
+    QList<CarListBeanPtr> getWaitingCarListWithType(int statusType);
+    QList<CarListBeanPtr> getSubmitingCarListWithType(int statusType);
+    QList<CarListBeanPtr> getSubmitFailCarListWithType(int statusType);
+    static QList<CarListBeanPtr> newCarBeanToCarListBean(const QList<CarMoreDeatilBeanPtr> &stored);
+
+    // ---- state changes made by one statement each -----------------------------------------
+    // Moves the row from waiting ("2") to being sent ("3"); the stored listing (as
+    // getCarBeanFromDb gives it) when this call made the move, else none.
+    static CarMoreDeatilBeanPtr takeForSending(const QString &rowId);
+    // Moves the row to `to` only when its outbox state is one of `from` (the lists' requeue
+    // "1"/"4" -> "2" and cancel "1"/"2" -> "4"); false when no row changed.
+    static bool moveSubmitType(const QString &rowId, const QStringList &from, const QString &to);
+    // Marks the row failed ("4") unless it was already sent; false when no row changed.
+    static bool markFailed(const QString &rowId);
+    // Records that the service accepted the row's listing ("5"), then deletes the row and its
+    // files. True when the row is gone; when it stays, it is never offered again and its
+    // clean-up is retried later.
+    static bool finishAccepted(const QString &rowId);
+    // Start-up: every row of the signed-in user that was not sent becomes failed ("4"), so a
+    // send cut off by the end of the process is offered again by hand; then the clean-up of
+    // sent rows is retried. False when the statement failed.
+    static bool markRowsFailedAtStartUp();
+    // Deletes the sent rows that are still stored (and their files); the number left.
+    static int retryCleanUp();
+
+private:
+    CarDBControl() = default;
+    QList<CarListBeanPtr> listWithTypes(int statusType, const QString &submitType);
+    static bool isKnownSent(const QString &rowId);
+};

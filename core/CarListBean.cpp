@@ -1,0 +1,22 @@
+#include "core/CarListBean.h"
+
+#include "core/CarMoreDeatilBean.h"
+#include "core/EntityHelper.h"
+
+MORVALINE_RECORD_IMPL(CarListBean, BaseBean, CARLISTBEAN_FIELDS)
+
+QSharedPointer<CarListBean> CarListBean::initWithNewCarBean(const CarMoreDeatilBean &stored)
+{
+    QSharedPointer<CarListBean> row = CarListBean::create();
+    row->setId(stored.id());
+    row->setDadiID(IsEmptyValue(stored.DadiId()) ? QStringLiteral("0") : stored.DadiId());
+    row->setCarTitle(IsEmptyValue(stored.CarTitle()) ? stored.CarName() : stored.CarTitle());
+    row->setDisplayPrice(stored.SalePrice());
+    row->setBuyCarDate(stored.LicensedTime());
+    row->setDrivingMileage(stored.DrivingMileage());
+    row->setCarPicUrl(stored.CarPicName());
+    row->setDadiStatus(stored.statusType());
+    row->setSubmitType(stored.submitType());
+    row->setIsLocalData(true);
+    return row;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/BaseBean.h"
+
+class CarMoreDeatilBean;
+
+// One row of a listing list: a row of the dealer service's list reply, or (IsLocalData) a row
+// made from a listing waiting in the outbox.
+#define CARLISTBEAN_FIELDS(F) \
+    F(Flag, IsLocalData, setIsLocalData) \
+    F(Text, BuyCarDate, setBuyCarDate) \
+    F(Text, CarPicUrl, setCarPicUrl) \
+    F(Text, CarTitle, setCarTitle) \
+    F(Text, DisplayPrice, setDisplayPrice) \
+    F(Text, DrivingMileage, setDrivingMileage) \
+    F(Text, LastModifyTime, setLastModifyTime) \
+    F(Text, DadiID, setDadiID) \
+    F(Text, DadiMsg, setDadiMsg) \
+    F(Text, DadiNumber, setDadiNumber) \
+    F(Text, DadiStatus, setDadiStatus) \
+    F(Text, DadiUrl, setDadiUrl) \
+    F(Text, submitType, setSubmitType) \
+    F(Text, LinkMan, setLinkMan) \
+    F(Text, Contact, setContact)
+
+class CarListBean : public BaseBean
+{
+    MORVALINE_RECORD(CarListBean, BaseBean, CARLISTBEAN_FIELDS)
+public:
+    // The list row of a stored listing: its outbox row id, DadiID ("0" when the listing has none),
+    // title (the model name when the title is empty), price, registration date, mileage, cover
+    // photo file name, list state and outbox state; IsLocalData YES; every other field empty.
+    static QSharedPointer<CarListBean> initWithNewCarBean(const CarMoreDeatilBean &stored);
+};
+
+using CarListBeanPtr = QSharedPointer<CarListBean>;

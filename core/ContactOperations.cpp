@@ -1,0 +1,111 @@
+#include "core/ContactOperations.h"
+
+#include "core/AccountContentBean.h"
+#include "core/EntityHelper.h"
+#include "core/PercentEscape.h"
+
+#include <memory>
+
+const QString ContactOperations::ListFailureText = QStringLiteral("获取联系人失败,请检查网络");
+const QString ContactOperations::EditDoneText = QStringLiteral("修改联系人成功");
+const QString ContactOperations::EditFailureText = QStringLiteral("编辑联系人失败,请重试");
+const QString ContactOperations::TemplateReadFailureText = QStringLiteral("获取模板失败");
+const QString ContactOperations::TemplateSavedText = QStringLiteral("提交模板成功");
+const QString ContactOperations::TemplateSaveFailureText = QStringLiteral("提交模板失败");
+
+namespace {
+QString signedInDvaId()
+{
+    const AccountContentBeanPtr account = AccountContentBean::getDate();
+    return account ? account->DVAId() : QString();
+}
+
+QString emptyIfNull(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+} // namespace
+
+QString ContactOperations::listQuery(const QString &dvaId)
+{
+    return QStringLiteral("?DVAID=") + PercentEscape::encode(dvaId);
+}
+
+QString ContactOperations::editQuery(const AdressListBean &contact, const QString &dvaId)
+{
+    // Work on a copy: a failed save must leave the caller's texts as the dealer typed them.
+    AdressListBean sent;
+    sent.setDVLId(IsEmptyValue(contact.DVLId()) ? QStringLiteral("0") : contact.DVLId());
+    sent.setDVLId(PercentEscape::encode(sent.DVLId()));
+    sent.setLinkmanMobile(PercentEscape::encode(contact.LinkmanMobile()));
+    sent.setLinkmanName(PercentEscape::encode(contact.LinkmanName()));
+    sent.setWebChatCode(PercentEscape::encode(contact.WebChatCode()));
+    return EntityHelper::entityToStr(sent) + QStringLiteral("&DVAID=") + PercentEscape::encode(dvaId);
+}
+
+FormFields ContactOperations::templateForm(const QString &templateText, const QString &dvaId)
+{
+    return FormFields{ { QStringLiteral("dvaid"), emptyIfNull(dvaId) },
+                       { QStringLiteral("destpl"), emptyIfNull(templateText) } };
+}
+
+void ContactOperations::linkmanList(RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGet(
+            QStringLiteral("linkman/getlist.api"), listQuery(signedInDvaId()), ListFailureText,
+            [](const DealerResponse &response) {
+                return RequestOutcome::success(QVariant::fromValue(EdReq::fromReply<AdressListBean>(response.root())));
+            },
+            std::move(done), guard);
+}
+
+void ContactOperations::editLinkManWithDate(const AdressListBean &contact, RequestFinishBlock done, QObject *guard)
+{
+    // Every transport failure reports the fixed text, whatever the reply carried.
+    auto transportFailed = std::make_shared<bool>(false);
+    ApiCall call;
+    call.path = QStringLiteral("linkman/edit.api");
+    call.query = editQuery(contact, signedInDvaId());
+    call.signature = ApiCall::Signature::Get;
+    call.failureText = EditFailureText;
+    call.onSuccess = [](const DealerResponse &) { return RequestOutcome::success(EditDoneText); };
+    call.onTransportFailure = [transportFailed](const QString &) { *transportFailed = true; };
+    if (done) {
+        call.done = [done = std::move(done), transportFailed](const QVariant &result, bool succ) {
+            if (!succ && *transportFailed)
+                done(EditFailureText, false);
+            else
+                done(result, succ);
+        };
+    }
+    call.setGuard(guard);
+    HttpRequest::sharedHttpRequest()->send(std::move(call));
+}
+
+void ContactOperations::addLinkMan(const AdressListBean &contact, RequestFinishBlock done, QObject *guard)
+{
+    editLinkManWithDate(contact, std::move(done), guard);
+}
+
+void ContactOperations::getdestpl(RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGet(
+            QStringLiteral("dadibasic/getdestpl.api"), listQuery(signedInDvaId()), TemplateReadFailureText,
+            [](const DealerResponse &response) {
+                const QJsonValue result = response.result();
+                QString text(QLatin1String(""));
+                if (result.isString() || result.isDouble() || result.isBool())
+                    text = DealerResponse::textValue(result);
+                return RequestOutcome::success(emptyIfNull(text));
+            },
+            std::move(done), guard);
+}
+
+void ContactOperations::savedestplWithDestpl(const QString &templateText, RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->postSigned(
+            QStringLiteral("dadibasic/savedestpl.api"), templateForm(templateText, signedInDvaId()),
+            TemplateSaveFailureText,
+            [](const DealerResponse &) { return RequestOutcome::success(TemplateSavedText); }, std::move(done),
+            guard);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/RecordClass.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// ---------------------------------------------------------------------------------------------
+// The outbox database: one SQLite file, "Morvaline.sqlite" in the documents folder, opened on
+// first use (WAL journal, synchronous writes) and kept open for the life of the process.
+//
+// Statements are built from a record class's stored fields (RecordClass::storedFields()): one
+// column per storage name, its name upper-cased, ID TEXT PRIMARY KEY first. Every value - ids,
+// user ids, state codes, field values - is bound as a parameter; only identifiers that come
+// from the record tables (or are checked to be plain identifiers) are written into the text.
+//
+// Failures: every operation reports a failed statement (false, or no rows) and leaves the reason
+// in lastError(); a database that could not be opened fails every statement with that reason.
+// Main thread only.
+// ---------------------------------------------------------------------------------------------
+class DbHelper
+{
+public:
+    static constexpr const char *FileName = "Morvaline.sqlite";
+
+    static DbHelper &instance();
+    // Closes the connection and forgets the DAOs (a later instance() opens the file again).
+    // Used at shut-down and by tests that simulate a restart or move the data folder.
+    static void shutdown();
+    static QString databasePath();
+
+    bool isOpen() const { return m_db != nullptr; }
+    QString lastError() const { return m_lastError; }
+    // Rows changed by the last INSERT / UPDATE / DELETE.
+    int changes() const { return m_changes; }
+    sqlite3 *db() const { return m_db; }
+    // How long a statement waits for a lock another connection holds (default 5000 ms).
+    void setBusyTimeoutMs(int ms);
+
+    // ---- tables ---------------------------------------------------------------------------
+    // Creates the class's table when missing, else adds the columns it lacks (in one
+    // transaction: all or none). False, with lastError(), when a statement failed.
+    bool createOrAlterTable(const RecordClass &cls);
+    bool createTableByClass(const RecordClass &cls);
+    bool isExistsTable(const QString &tableName);
+    // Column names, lower-cased; empty when the table is missing.
+    QStringList tableColumns(const QString &tableName);
+    bool dropExistsTable(const QString &tableName);
+
+    // ---- records --------------------------------------------------------------------------
+    // Inserts the stored fields that have a value.
+    bool insert(const BaseBean &record);
+    bool insert(const QString &tableName, const QVariantMap &values);
+    // Updates every stored field but the id on the row with the record's id (absent values
+    // become NULL). False when the statement failed or no row has that id.
+    bool update(const BaseBean &record);
+    // Sets the columns of the map on the rows that meet the condition; the map's values are
+    // bound first, then `params`. True when the statement ran (even when it changed no row).
+    bool update(const QString &tableName, const QVariantMap &values, const QString &where,
+                const QVariantList &params = {});
+    bool deleteTab(const QString &tableName, const QString &where, const QVariantList &params = {});
+    bool deleteObj(const BaseBean &record);
+    bool execSQL(const QString &sql, const QVariantList &params = {});
+
+    // "SELECT <columns> FROM <table> [WHERE ..] [ORDER BY ..] [LIMIT offset, count]" (the limit
+    // only when count > 0). Each row maps the column's name to its value; NULL columns are left
+    // out. Values: text QString, integer qlonglong, real double, blob QByteArray.
+    QList<QVariantMap> query(const QString &columns, const QString &tableName,
+                             const QString &where = {}, const QString &order = {},
+                             const QVariantList &params = {}, int offset = 0, int count = 0);
+    // The rows as records of the class; list fields are never read back (they stay empty).
+    BeanList queryObj(const RecordClass &cls, const QString &where = {}, const QString &order = {},
+                      const QVariantList &params = {}, int offset = 0, int count = 0);
+
+    // Runs fn inside BEGIN IMMEDIATE .. COMMIT; rolls back when fn gives false or a statement
+    // of the transaction itself fails.
+    bool transaction(const std::function<bool()> &fn);
+
+    // ---- schema helpers -------------------------------------------------------------------
+    // Storage name -> column type of every stored field of the class and its bases, in order.
+    static QList<QPair<QString, QString>> columnsOf(const RecordClass &cls);
+    // "TEXT" (text, flags, lists, records), "FLOAT" (numbers).
+    static QString getColTypeName(FieldKind kind);
+    // A plain SQL identifier: a letter or "_" then letters, digits and "_".
+    static bool isPlainIdentifier(const QString &name);
+
+private:
+    DbHelper();
+    ~DbHelper();
+    DbHelper(const DbHelper &) = delete;
+    DbHelper &operator=(const DbHelper &) = delete;
+
+    bool open();
+    void close();
+    bool fail(const QString &message);
+    bool run(const QString &sql, const QVariantList &params);
+    QList<QVariantMap> select(const QString &sql, const QVariantList &params, bool upperCaseKeys);
+    // A prepared statement for the text, kept for reuse (reset and unbound when handed out).
+    sqlite3_stmt *prepared(const QString &sql);
+    void finalizeAll();
+
+    sqlite3 *m_db = nullptr;
+    QString m_lastError;
+    QString m_openError;
+    int m_changes = 0;
+    QHash<QString, sqlite3_stmt *> m_statements;
+};

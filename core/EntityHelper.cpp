@@ -1,0 +1,398 @@
+#include "core/EntityHelper.h"
+
+#include "platform/Clock.h"
+#include "platform/Reachability.h"
+#include "platform/TextMeasure.h"
+#include "platform/UserDefaults.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLocale>
+#include <QUrl>
+
+namespace {
+// Seconds between 1970-01-01 and 2001-01-01 00:00:00 UTC.
+constexpr qint64 kReferenceEpoch = 978307200;
+
+const QString kMinuteFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+
+// A "yyyy-MM-dd HH:mm"-style text read as a wall time in the clock's time zone.
+QDateTime readLocalTime(const QString &text, const QString &format)
+{
+    if (text.isEmpty())
+        return QDateTime();
+    const QDateTime parsed = QDateTime::fromString(text, format);
+    if (!parsed.isValid())
+        return QDateTime();
+    const QDateTime zoned(parsed.date(), parsed.time(), Clock::timeZone());
+    return zoned.isValid() ? zoned : QDateTime();
+}
+
+QString shortListTime(const QDateTime &time)
+{
+    if (!time.isValid())
+        return QString();
+    const QDate today = Clock::currentDate();
+    const QDate day = time.date();
+    if (day == today)
+        return time.toString(QStringLiteral("HH:mm"));
+    if (day.year() == today.year())
+        return time.toString(QStringLiteral("MM-dd"));
+    return time.toString(QStringLiteral("yy-MM-dd"));
+}
+} // namespace
+
+bool IsEmptyValue(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Undefined:
+    case QJsonValue::Null:
+        return true;
+    case QJsonValue::String:
+        return value.toString().isEmpty();
+    case QJsonValue::Array:
+        return value.toArray().isEmpty();
+    case QJsonValue::Object:
+        return value.toObject().isEmpty();
+    default:
+        return false;
+    }
+}
+
+bool IsEmptyValue(const QVariant &value)
+{
+    if (!value.isValid())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::Nullptr:
+        return true;
+    case QMetaType::QString:
+        return value.toString().isEmpty();
+    case QMetaType::QByteArray:
+        return value.toByteArray().isEmpty();
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        return value.toList().isEmpty();
+    case QMetaType::QVariantMap:
+        return value.toMap().isEmpty();
+    case QMetaType::QVariantHash:
+        return value.toHash().isEmpty();
+    case QMetaType::QJsonArray:
+        return value.toJsonArray().isEmpty();
+    case QMetaType::QJsonObject:
+        return value.toJsonObject().isEmpty();
+    case QMetaType::QJsonValue:
+        return IsEmptyValue(value.toJsonValue());
+    default:
+        break;
+    }
+    if (value.userType() == qMetaTypeId<BeanList>())
+        return value.value<BeanList>().isEmpty();
+    if (value.userType() == qMetaTypeId<BeanPtr>())
+        return value.value<BeanPtr>().isNull();
+    return false;
+}
+
+double DateStrInterval(const QString &a, const QString &b)
+{
+    auto secondsSinceReference = [](const QString &text) -> double {
+        const QDateTime t = readLocalTime(text, kMinuteFormat);
+        if (!t.isValid())
+            return 0.0;
+        return double(t.toMSecsSinceEpoch()) / 1000.0 - double(kReferenceEpoch);
+    };
+    return secondsSinceReference(a) - secondsSinceReference(b);
+}
+
+EntityHelper *EntityHelper::sharedEntityHelper()
+{
+    static EntityHelper helper;
+    return &helper;
+}
+
+bool EntityHelper::IsEnableWIFI()
+{
+    return Reachability::isLocalNetworkReachable();
+}
+
+bool EntityHelper::IsEnable3G()
+{
+    return Reachability::isInternetReachable();
+}
+
+QString EntityHelper::JSONRepresentation(const QJsonValue &value)
+{
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    qWarning("-JSONRepresentation failed. Error is: %s",
+             "only a list or a dictionary can be written as JSON text");
+    return QString();
+}
+
+QJsonValue EntityHelper::JSONValue(const QString &text)
+{
+    if (text.isNull()) {
+        qWarning("-JSONValue failed. Error is: %s", "no text");
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    return JSONValue(text.toUtf8());
+}
+
+QJsonValue EntityHelper::JSONValue(const QByteArray &utf8)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
+    if (error.error != QJsonParseError::NoError || doc.isNull()) {
+        qWarning("-JSONValue failed. Error is: %s (at offset %d)", qPrintable(error.errorString()),
+                 int(error.offset));
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    if (doc.isArray())
+        return doc.array();
+    return doc.object();
+}
+
+QVariant EntityHelper::convertJsonValue(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Undefined:
+    case QJsonValue::Null:
+        return QVariant(QString(QLatin1String("")));
+    case QJsonValue::Bool:
+        return QVariant(value.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+    case QJsonValue::Double: {
+        // Integers are kept as 64-bit integers by the reader: print them exactly.
+        const QVariant v = value.toVariant();
+        if (v.typeId() == QMetaType::LongLong)
+            return QVariant(QString::number(v.toLongLong()));
+        return QVariant(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
+    }
+    case QJsonValue::String:
+        return QVariant(value.toString().isNull() ? QString(QLatin1String("")) : value.toString());
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        if (array.isEmpty())
+            return QVariant(QString(QLatin1String("")));
+        return QVariant::fromValue(array);
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        if (object.isEmpty())
+            return QVariant(QString(QLatin1String("")));
+        return QVariant::fromValue(object);
+    }
+    }
+    return QVariant(QString(QLatin1String("")));
+}
+
+void EntityHelper::dictionaryToEntity(const QJsonObject &dict, BaseBean *entity)
+{
+    if (!entity)
+        return;
+    const RecordClass &cls = entity->recordClass();
+    // Each key fills at most one field and each field is filled by at most one key, so the
+    // order of filling does not matter. Looking the class's keys up in the dictionary avoids
+    // making a text of every key; a small dictionary is walked instead.
+    const auto &keys = cls.jsonKeys();
+    if (dict.size() * 4 < keys.size()) {
+        for (auto it = dict.constBegin(); it != dict.constEnd(); ++it) {
+            const int slot = cls.slotForJsonKey(it.key());
+            if (slot >= 0)
+                entity->setValueAt(slot, convertJsonValue(it.value()));
+        }
+        return;
+    }
+    for (const auto &key : keys) {
+        const auto it = dict.constFind(key.first);
+        if (it != dict.constEnd())
+            entity->setValueAt(key.second, convertJsonValue(it.value()));
+    }
+}
+
+BeanPtr EntityHelper::getPersonnalBean(const QJsonValue &dict, const RecordClass &cls)
+{
+    if (dict.isUndefined())
+        return BeanPtr();
+    BeanPtr bean = cls.create();
+    if (bean && dict.isObject())
+        dictionaryToEntity(dict.toObject(), bean.data());
+    return bean;
+}
+
+BeanPtr EntityHelper::getPersonnalBean(const QJsonValue &dict, const QString &className)
+{
+    const RecordClass *cls = RecordClass::find(className);
+    if (!cls) {
+        qWarning("EntityHelper: no record class is named \"%s\"", qPrintable(className));
+        return BeanPtr();
+    }
+    return getPersonnalBean(dict, *cls);
+}
+
+BeanList EntityHelper::getPropDict(const QJsonValue &list, const RecordClass &cls)
+{
+    BeanList out;
+    if (!list.isArray())
+        return out; // empty values and non-lists give nothing
+    const QJsonArray array = list.toArray();
+    out.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        BeanPtr bean = cls.create();
+        if (element.isObject())
+            dictionaryToEntity(element.toObject(), bean.data());
+        out.append(bean);
+    }
+    return out;
+}
+
+BeanList EntityHelper::getPropDict(const QJsonValue &list, const QString &className)
+{
+    const RecordClass *cls = RecordClass::find(className);
+    if (!cls) {
+        qWarning("EntityHelper: no record class is named \"%s\"", qPrintable(className));
+        return BeanList();
+    }
+    return getPropDict(list, *cls);
+}
+
+QList<QPair<QString, QVariant>> EntityHelper::entityToFields(const BaseBean &entity)
+{
+    QList<QPair<QString, QVariant>> out;
+    for (const FieldInfo &f : entity.recordClass().declaredFields()) {
+        if (f.isProperty())
+            out.append({ f.name, entity.valueAt(f.slot) });
+    }
+    return out;
+}
+
+QJsonObject EntityHelper::entityToDictionary(const BaseBean &entity)
+{
+    QJsonObject out;
+    for (const auto &field : entityToFields(entity)) {
+        if (!field.second.isValid())
+            out.insert(field.first, QJsonValue(QJsonValue::Null));
+        else
+            out.insert(field.first, BaseBean::variantToJson(field.second));
+    }
+    return out;
+}
+
+QJsonArray EntityHelper::entityArrayToArray(const BeanList &entities)
+{
+    QJsonArray out;
+    for (const BeanPtr &b : entities)
+        out.append(b ? QJsonValue(entityToDictionary(*b)) : QJsonValue(QJsonValue::Null));
+    return out;
+}
+
+QString EntityHelper::entityToStr(const BaseBean &entity)
+{
+    QString out;
+    for (const auto &field : entityToFields(entity)) {
+        out += QLatin1Char('&');
+        out += field.first;
+        out += QLatin1Char('=');
+        out += BaseBean::variantToText(field.second);
+    }
+    if (!out.isEmpty())
+        out[0] = QLatin1Char('?');
+    return out;
+}
+
+QJsonObject EntityHelper::entityUtf8ToDictionary(const BaseBean &entity)
+{
+    static const QByteArray reserved("!#$&'()*+,/:;=?@[]~%");
+    QJsonObject out;
+    for (const auto &field : entityToFields(entity)) {
+        if (!field.second.isValid())
+            continue;
+        if (field.second.typeId() == QMetaType::QString) {
+            out.insert(field.first,
+                       QString::fromLatin1(QUrl::toPercentEncoding(field.second.toString(), reserved)));
+        } else {
+            out.insert(field.first, BaseBean::variantToJson(field.second));
+        }
+    }
+    return out;
+}
+
+QString EntityHelper::timeBeforeNew(qint64 msecsSince1970)
+{
+    const QTimeZone zone = Clock::timeZone();
+    const QDateTime from = QDateTime::fromSecsSinceEpoch(msecsSince1970 / 1000, zone);
+    const QDateTime to = Clock::currentDateTime();
+    if (!from.isValid() || from >= to)
+        return QStringLiteral("刚刚");
+    int months = (to.date().year() - from.date().year()) * 12 + (to.date().month() - from.date().month());
+    QDateTime anchor = from.addMonths(months);
+    while (months > 0 && anchor > to) {
+        --months;
+        anchor = from.addMonths(months);
+    }
+    qint64 rest = anchor.secsTo(to);
+    const qint64 days = rest / 86400;
+    rest %= 86400;
+    const qint64 hours = rest / 3600;
+    rest %= 3600;
+    const qint64 minutes = rest / 60;
+    if (months > 0)
+        return QStringLiteral("%1个月前").arg(months);
+    if (days > 0)
+        return QStringLiteral("%1天前").arg(days);
+    if (hours > 0)
+        return QStringLiteral("%1小时前").arg(hours);
+    if (minutes > 0)
+        return QStringLiteral("%1分钟前").arg(minutes);
+    return QStringLiteral("刚刚");
+}
+
+QString EntityHelper::dateString(const QString &text)
+{
+    return text.left(10);
+}
+
+QString EntityHelper::nowDate()
+{
+    return Clock::currentDateTime().toString(kMinuteFormat);
+}
+
+QString EntityHelper::DateStrWithDateAndTime(const QString &text)
+{
+    const QDateTime t = readLocalTime(text, kMinuteFormat);
+    return t.isValid() ? t.toString(QStringLiteral("MM-dd HH:mm")) : QString();
+}
+
+QString EntityHelper::DateStr(const QString &text)
+{
+    return shortListTime(readLocalTime(text, kMinuteFormat));
+}
+
+QString EntityHelper::DateStrWithSecond(const QString &text)
+{
+    return shortListTime(readLocalTime(text, QStringLiteral("yyyy/MM/dd HH:mm")));
+}
+
+bool EntityHelper::OperationJudgment(const QString &resourceId)
+{
+    const QJsonValue flag = UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("Resource")).value(resourceId);
+    if (flag.isBool())
+        return flag.toBool();
+    if (flag.isDouble())
+        return flag.toDouble() != 0.0;
+    if (flag.isString()) {
+        const QString s = flag.toString().trimmed();
+        if (s.isEmpty())
+            return false;
+        const QChar c = s.at(0).toLower();
+        return c == QLatin1Char('y') || c == QLatin1Char('t') || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+    }
+    return false;
+}
+
+QSizeF EntityHelper::sizeWithString(const QString &text, const QFont &font, const QSizeF &bound)
+{
+    return TextMeasure::sizeWithString(text, font, bound);
+}

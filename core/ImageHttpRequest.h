@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/HttpRequest.h"
+
+#include <QByteArray>
+
+// Uploads one listing photo: POST "dadibasic/uploadpic.api" with the short signature (timestamp
+// and sign only, no device number or token) and a multipart body with the part "pic" (file name
+// "file", type application/octet-stream). A refusal never starts a token renewal.
+//
+// Success delivers the Result dictionary (PictureName, PictureMd5) as a QVariantMap; a refusal
+// its Msg; a transport failure a short reply text or "上传图片失败,请检查网络".
+// May be called from any thread; the completion runs on the main thread.
+class ImageHttpRequest
+{
+public:
+    static const QString FailureText;
+
+    void uploadpic(const QByteArray &jpeg, RequestFinishBlock done, QObject *guard = nullptr,
+                   ProgressBlock progress = {});
+
+    // The request as it is sent, for callers that add hooks.
+    static ApiCall uploadCall(const QByteArray &jpeg);
+};

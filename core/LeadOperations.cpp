@@ -1,0 +1,70 @@
+#include "core/LeadOperations.h"
+
+#include "core/AccountContentBean.h"
+#include "core/PercentEscape.h"
+#include "core/RecordKinds.h"
+
+const QString LeadOperations::FailureText = QStringLiteral("获取详情失败,请检查网络");
+const QString LeadOperations::ChangeDoneText = QStringLiteral("操作成功");
+const QString LeadOperations::ChangeFailedText = QStringLiteral("操作失败");
+
+namespace {
+QString signedInDvaId()
+{
+    const AccountContentBeanPtr account = AccountContentBean::getDate();
+    return account ? account->DVAId() : QString();
+}
+
+QString esc(const QString &value)
+{
+    return PercentEscape::encode(value);
+}
+} // namespace
+
+QString LeadOperations::businessListQuery(const BusinessRepBean &query, const QString &dvaId)
+{
+    return QStringLiteral("?mbid=%1&serialId=%2&carID=%3&provinceId=%4&cityId=%5&state=%6&sjtype=%7"
+                          "&dvaId=%8&type=%9")
+                   .arg(esc(query.mbID()), esc(query.serialId()), esc(query.carID()), esc(query.provinceId()),
+                        esc(query.cityId()), esc(query.state()), esc(query.sjtype()), esc(dvaId),
+                        esc(query.type()))
+           + QStringLiteral("&PageIndex=") + QString::number(query.PageIndex());
+}
+
+QString LeadOperations::businessStateQuery(const BusinessChangeBean &change, const QString &dvaId)
+{
+    return QStringLiteral("?operateType=%1&sjtype=%2&dvaId=%3&type=%4&id=%5")
+            .arg(esc(change.operateType()), esc(change.sjtype()), esc(dvaId), esc(change.type()),
+                 esc(change.Bid()));
+}
+
+void LeadOperations::GetBusinessList(const BusinessRepBean &query, RequestFinishBlock done, QObject *guard)
+{
+    const int type = recordIntValue(query.type());
+    const bool firstPage = query.PageIndex() == 1;
+    HttpRequest::sharedHttpRequest()->signedGet(
+            QStringLiteral("Buycar/GetBusinessList.api"), businessListQuery(query, signedInDvaId()), FailureText,
+            [type, firstPage](const DealerResponse &response) {
+                const EdReqPtr page = EdReq::fromReply<BusinessShowBean>(response.root());
+                if (firstPage) {
+                    const QList<BusinessShowBeanPtr> rows = page->rows<BusinessShowBean>();
+                    if (!rows.isEmpty() && rows.first())
+                        BusinessTypeBean::noteSeen(type, rows.first()->Time());
+                }
+                return RequestOutcome::success(QVariant::fromValue(page));
+            },
+            std::move(done), guard);
+}
+
+void LeadOperations::UpdateBusinessState(const BusinessChangeBean &change, RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGet(
+            QStringLiteral("Buycar/UpdateBusinessState.api"), businessStateQuery(change, signedInDvaId()),
+            FailureText,
+            [](const DealerResponse &response) {
+                if (DealerResponse::integerValue(response.result()) == 1)
+                    return RequestOutcome::success(ChangeDoneText);
+                return RequestOutcome::failure(ChangeFailedText);
+            },
+            std::move(done), guard);
+}

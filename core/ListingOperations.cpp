@@ -1,0 +1,255 @@
+#include "core/ListingOperations.h"
+
+#include "core/AccountContentBean.h"
+#include "core/CarDBControl.h"
+#include "core/EntityHelper.h"
+#include "core/PercentEscape.h"
+#include "core/UserContentBean.h"
+#include "platform/UserDefaults.h"
+
+#include <QSet>
+
+const QString ListingOperations::ListFailureText = QStringLiteral("获取列表失败,请检查网络");
+const QString ListingOperations::DetailFailureText = QStringLiteral("获取详情失败,请检查网络");
+const QString ListingOperations::RefreshFailureText = QStringLiteral("刷新车辆失败,请检查网络");
+const QString ListingOperations::StateFailureText = QStringLiteral("修改车辆失败,请检查网络");
+const QString ListingOperations::RightFailureText = QStringLiteral("获取权限失败,请检查网络");
+const QString ListingOperations::CountFailureText = QStringLiteral("获取可刷新车辆数失败,请检查网络");
+const QString ListingOperations::RefreshDoneText = QStringLiteral("刷新成功");
+const QString ListingOperations::StateDoneText = QStringLiteral("修改成功");
+const QString ListingOperations::MayPublishText = QStringLiteral("能发");
+const QString ListingOperations::MayNotPublishText = QStringLiteral("您没有发布新车的权限");
+
+namespace {
+
+QString dvaId()
+{
+    const auto account = AccountContentBean::getDate();
+    return account ? account->DVAId() : QString();
+}
+
+QString cityId()
+{
+    const auto account = AccountContentBean::getDate();
+    return account ? account->CityId() : QString();
+}
+
+QString userId()
+{
+    const auto user = UserContentBean::getDate();
+    return user ? user->UserId() : QString();
+}
+
+// A query value: escaped so that it stays one value ("" for none).
+QString v(const QString &value)
+{
+    return value.isEmpty() ? QString(QLatin1String("")) : PercentEscape::encode(value);
+}
+
+BeanList rowsOf(const QList<CarListBeanPtr> &rows)
+{
+    return toBeanList(rows);
+}
+
+// Steps shared by page 1 and the searches: the rows being sent and waiting; when nothing is
+// being sent the first waiting row shows as being sent (in the page only: the store keeps "2"
+// until the sender takes it).
+void addSendingAndWaiting(EdReq &page, int statusType)
+{
+    CarDBControl *store = CarDBControl::sharedCarDBControl();
+    const QList<CarListBeanPtr> sending = store->getSubmitingCarListWithType(statusType);
+    const QList<CarListBeanPtr> waiting = store->getWaitingCarListWithType(statusType);
+    if (sending.isEmpty() && !waiting.isEmpty())
+        waiting.first()->setSubmitType(CarDBControl::Sending);
+    page.setSubmitingDbArray(rowsOf(sending));
+    page.setSubmitDbArray(rowsOf(waiting));
+}
+
+// oldDraftTime / oldProblemTime: the first row's LastModifyTime of page 1 of those lists.
+void noteFirstRowTime(const EdReq &page, int statusType)
+{
+    QString key;
+    if (statusType == 3)
+        key = QStringLiteral("oldDraftTime");
+    else if (statusType == 5)
+        key = QStringLiteral("oldProblemTime");
+    if (key.isEmpty() || page.dataArray().isEmpty())
+        return;
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    const QVariant time = page.dataArray().first()->value(QStringLiteral("LastModifyTime"));
+    if (time.isValid())
+        defaults.setString(time.toString(), key);
+    else
+        defaults.removeObjectForKey(key);
+    defaults.synchronize();
+}
+
+EdReqPtr listPage(const DealerResponse &response)
+{
+    EdReqPtr page = HttpRequest::dateWithWantClass(QStringLiteral("CarListBean"), response);
+    return page ? page : EdReqPtr::create();
+}
+
+} // namespace
+
+QString ListingOperations::listQuery(int statusType, int pageIndex, const QString &keyword)
+{
+    QString query = QStringLiteral("?DVAID=%1&DAdiStatus=%2").arg(v(dvaId())).arg(statusType);
+    if (!keyword.isEmpty())
+        query += QStringLiteral("&DadiWhere=") + PercentEscape::encode(keyword);
+    query += QStringLiteral("&PageSize=%1&PageIndex=%2").arg(PageSize).arg(pageIndex);
+    return query;
+}
+
+void ListingOperations::getCarList(int statusType, int pageIndex, RequestFinishBlock done, QObject *guard)
+{
+    if (pageIndex == 1)
+        getPageOneCarList(statusType, std::move(done), guard);
+    else
+        searchCarList(statusType, pageIndex, QString(), std::move(done), guard);
+}
+
+void ListingOperations::getPageOneCarList(int statusType, RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGet(
+            QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, 1, QString()), ListFailureText,
+            [statusType](const DealerResponse &response) {
+                EdReqPtr page = listPage(response);
+                CarDBControl *store = CarDBControl::sharedCarDBControl();
+                // Sent rows whose clean-up failed earlier get another chance first.
+                CarDBControl::retryCleanUp();
+                QList<CarListBeanPtr> unsent = store->getUnSubmitCarListWithType(statusType);
+                unsent.append(store->getSubmitFailCarListWithType(statusType));
+                addSendingAndWaiting(*page, statusType);
+                page->setSubmitFailDbArray(rowsOf(unsent));
+                noteFirstRowTime(*page, statusType);
+                return RequestOutcome::success(QVariant::fromValue(page));
+            },
+            std::move(done), guard);
+}
+
+void ListingOperations::searchCarList(int statusType, int pageIndex, const QString &keyword,
+                                      RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGet(
+            QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, pageIndex, keyword), ListFailureText,
+            [statusType, pageIndex](const DealerResponse &response) {
+                EdReqPtr page = listPage(response);
+                addSendingAndWaiting(*page, statusType);
+                if (pageIndex == 1)
+                    noteFirstRowTime(*page, statusType);
+                return RequestOutcome::success(QVariant::fromValue(page));
+            },
+            std::move(done), guard);
+}
+
+void ListingOperations::GetCarDetail(const QString &dadiId, RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGet(
+            QStringLiteral("dadibasic/GetCarDetail.api"), QStringLiteral("?dadiId=") + v(dadiId), DetailFailureText,
+            [](const DealerResponse &response) {
+                const QJsonValue result = response.result();
+                if (!result.isObject())
+                    return RequestOutcome::failure(DetailFailureText);
+                const BeanPtr detail = EntityHelper::getPersonnalBean<CarMoreDeatilBean>(result);
+                return RequestOutcome::success(QVariant::fromValue(detail));
+            },
+            std::move(done), guard);
+}
+
+void ListingOperations::GetPriceByCarIdAndCity(const QString &carId, RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGet(
+            QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api"),
+            QStringLiteral("?carid=%1&cityid=%2").arg(v(carId), v(cityId())), DetailFailureText, {},
+            std::move(done), guard);
+}
+
+void ListingOperations::GetCtconfig(const QString &carId, RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGetPage(QStringLiteral("ctconfig/get.api"),
+                                                    QStringLiteral("?dadiId=") + v(carId),
+                                                    QStringLiteral("BasicSetBean"), DetailFailureText,
+                                                    std::move(done), guard);
+}
+
+void ListingOperations::RefreshCarWithDadiId(const QString &dadiId, RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGet(
+            QStringLiteral("dadibasic/RefreshCar.api"),
+            QStringLiteral("?UserId=%1&DVAID=%2&DadiId=%3").arg(v(userId()), v(dvaId()), v(dadiId)),
+            RefreshFailureText,
+            [](const DealerResponse &) { return RequestOutcome::success(RefreshDoneText); }, std::move(done),
+            guard);
+}
+
+void ListingOperations::UpdateDadiStateWithDadiId(const QString &dadiId, int vendorOperateType,
+                                                  RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGet(
+            QStringLiteral("dadibasic/UpdateDadiState.api"),
+            QStringLiteral("?VendorOperateType=%1&DVAID=%2&UserId=%3&DadiId=%4")
+                    .arg(vendorOperateType)
+                    .arg(v(dvaId()), v(userId()), v(dadiId)),
+            StateFailureText,
+            [](const DealerResponse &) { return RequestOutcome::success(StateDoneText); }, std::move(done),
+            guard);
+}
+
+void ListingOperations::IsCanPublishCar(RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGet(
+            QStringLiteral("dadibasic/IsCanPublishCar.api"), QStringLiteral("?DVAID=") + v(dvaId()),
+            RightFailureText,
+            [](const DealerResponse &response) {
+                if (resultTruth(response.result()))
+                    return RequestOutcome::success(MayPublishText);
+                return RequestOutcome::failure(MayNotPublishText);
+            },
+            std::move(done), guard);
+}
+
+void ListingOperations::getDealerCarCountCanRefresh(RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGet(QStringLiteral("dadibasic/getDealerCarCountCanRefresh.api"),
+                                                QStringLiteral("?DVAID=") + v(dvaId()), CountFailureText, {},
+                                                std::move(done), guard);
+}
+
+QList<CarListBeanPtr> ListingOperations::mergedPageOneRows(const EdReq &page)
+{
+    QList<CarListBeanPtr> rows;
+    for (const BeanList &group : {page.SubmitingDbArray(), page.SubmitDbArray(), page.SubmitFailDbArray()})
+        rows.append(beanListCast<CarListBean>(group));
+    QSet<QString> standIns;
+    for (const auto &r : std::as_const(rows))
+        standIns.insert(r->DadiID());
+    for (const auto &server : beanListCast<CarListBean>(page.dataArray())) {
+        if (!standIns.contains(server->DadiID()))
+            rows.append(server);
+    }
+    return rows;
+}
+
+bool ListingOperations::resultTruth(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0.0;
+    if (!value.isString())
+        return false;
+    const QString text = value.toString();
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    while (i < text.size() && text.at(i) == QLatin1Char('0'))
+        ++i;
+    if (i >= text.size())
+        return false;
+    const QChar c = text.at(i);
+    if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+        return true;
+    const QChar upper = c.toUpper();
+    return upper == QLatin1Char('Y') || upper == QLatin1Char('T');
+}

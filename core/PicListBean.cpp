@@ -1,0 +1,8 @@
+#include "core/PicListBean.h"
+
+MORVALINE_RECORD_IMPL(PicListBean, BaseBean, PICLISTBEAN_FIELDS)
+
+QString PicListBean::serverName() const
+{
+    return PictureName() + QLatin1Char(',') + PictureMd5();
+}

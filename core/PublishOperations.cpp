@@ -1,0 +1,290 @@
+#include "core/PublishOperations.h"
+
+#include "core/ApiLog.h"
+#include "core/CarDBControl.h"
+#include "core/CarMoreDeatilBean.h"
+#include "core/EntityHelper.h"
+#include "core/FileManger.h"
+#include "core/ImageDBControl.h"
+#include "core/MultipartBody.h"
+#include "core/SubmitJindu.h"
+#include "platform/Jpeg.h"
+#include "platform/MainQueue.h"
+
+#include <QPointer>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <optional>
+
+#include <memory>
+
+const QString PublishOperations::FailureText = QStringLiteral("编辑车辆失败,请检查网络");
+const QString PublishOperations::UploadFailureText = QStringLiteral("上传图片失败,请检查网络");
+const QString PublishOperations::MissingPhotoText = QStringLiteral("图片文件丢失,请重新编辑后发布");
+
+namespace {
+
+const QString kPublishPath = QStringLiteral("dadibasic/publish.api");
+const QString kSendPath = QStringLiteral("dadibasic/AddOrUpdateDadi.api");
+
+QString bodyText(const DealerResponse &response)
+{
+    return ApiLog::redact(QString::fromUtf8(response.body()));
+}
+
+// Delivers on a later turn of the main loop, unless the guard went away meanwhile.
+void deliverLater(RequestFinishBlock done, QObject *guard, const QVariant &result, bool succ)
+{
+    if (!done)
+        return;
+    const QPointer<QObject> g = guard;
+    const bool guarded = guard != nullptr;
+    MainQueue::post([done = std::move(done), g, guarded, result, succ] {
+        if (guarded && !g)
+            return;
+        done(result, succ);
+    });
+}
+
+// "a|b|" - every entry followed by the separator, as the send's log line shows them.
+QString logList(const QStringList &entries)
+{
+    QString out;
+    for (const QString &e : entries)
+        out += e + QLatin1Char('|');
+    return out;
+}
+
+QString entryAt(const QStringList &list, qsizetype i)
+{
+    return i < list.size() ? list.at(i) : QString(QLatin1String(""));
+}
+
+void postSend(FormFields form, const QString &rowId, int statusType, RequestFinishBlock done, QObject *guard)
+{
+    ApiCall call;
+    call.method = "POST";
+    call.path = kSendPath;
+    call.signature = ApiCall::Signature::None;
+    call.form = std::move(form);
+    call.failureText = PublishOperations::FailureText;
+    call.progress = [statusType](double fraction) {
+        SubmitJindu::sharedSubmitJindu()->setJinduForStatusType(statusType, fraction);
+    };
+    call.onSuccess = [rowId](const DealerResponse &response) {
+        ApiLog::info(QStringLiteral("发布车成功 ===%1").arg(bodyText(response)));
+        // The service has the listing: whatever the clean-up gives, it is never sent again.
+        CarDBControl::finishAccepted(rowId);
+        return RequestOutcome::success(response.resultVariant());
+    };
+    call.onRefused = [rowId](const QString &) { CarDBControl::markFailed(rowId); };
+    call.onTransportFailure = [rowId](const QString &message) {
+        ApiLog::warning(QStringLiteral("发布车失败 ===%1").arg(message));
+        CarDBControl::markFailed(rowId);
+    };
+    call.done = std::move(done);
+    call.setGuard(guard);
+    HttpRequest::sharedHttpRequest()->send(std::move(call));
+}
+
+} // namespace
+
+FormFields PublishOperations::formOf(const BaseBean &listing)
+{
+    FormFields form;
+    for (const auto &[name, value] : EntityHelper::entityToFields(listing)) {
+        if (!value.isValid() || value.isNull())
+            form.append({name, QVariant(QString(QLatin1String("")))});
+        else
+            form.append({name, value});
+    }
+    return form;
+}
+
+void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType, RequestFinishBlock done,
+                                QObject *guard)
+{
+    if (!listing) {
+        deliverLater(std::move(done), guard, FailureText, false);
+        return;
+    }
+    if (IsEmptyValue(listing->Color()))
+        listing->setColor(QString(QLatin1String("")));
+    FormFields form = formOf(*listing);
+    FormEncoder::set(form, QStringLiteral("OperationType"), operationType);
+    const QString rowId = listing->id();
+
+    ApiCall call;
+    call.method = "POST";
+    call.path = kPublishPath;
+    call.signature = ApiCall::Signature::Post;
+    call.form = std::move(form);
+    call.failureText = FailureText;
+    call.onSuccess = [](const DealerResponse &response) {
+        ApiLog::info(QStringLiteral("发布车成功 ===%1").arg(bodyText(response)));
+        return RequestOutcome::success(response.resultVariant());
+    };
+    call.onTransportFailure = [rowId](const QString &message) {
+        ApiLog::warning(QStringLiteral("发布车失败 ===%1").arg(message));
+        if (!rowId.isEmpty())
+            CarDBControl::markFailed(rowId);
+    };
+    call.done = std::move(done);
+    call.setGuard(guard);
+    HttpRequest::sharedHttpRequest()->send(std::move(call));
+}
+
+void PublishOperations::uploadpic(const QImage &image, RequestFinishBlock done, QObject *guard)
+{
+    ImageDBControl *photos = ImageDBControl::sharedImageDBControl();
+    const QString name = photos->storeImageToLocal(image);
+    const QByteArray jpeg = name.isEmpty() ? QByteArray() : FileManger::readFile(photos->getPathByFile(name));
+    if (jpeg.isEmpty()) {
+        deliverLater(std::move(done), guard, UploadFailureText, false);
+        return;
+    }
+    ApiCall call;
+    call.method = "POST";
+    call.path = QStringLiteral("dadibasic/uploadpic.api");
+    call.signature = ApiCall::Signature::Post;
+    call.failureText = UploadFailureText;
+    MultipartBody body;
+    body.addFile(QStringLiteral("pic"), name, QByteArrayLiteral("image/jpeg"), jpeg);
+    call.multipart = body;
+    call.done = std::move(done);
+    call.setGuard(guard);
+    HttpRequest::sharedHttpRequest()->send(std::move(call));
+}
+
+PublishOperations::PhotoFields PublishOperations::changedPhotos(const QString &editTypes, const QString &files,
+                                                                const QString &uppIds)
+{
+    PhotoFields out;
+    const QStringList types = CarMoreDeatilBean::photoEntries(editTypes);
+    const QStringList names = CarMoreDeatilBean::photoEntries(files);
+    const QStringList ids = CarMoreDeatilBean::photoEntries(uppIds);
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        if (types.at(i) == QLatin1String("0"))
+            continue;
+        out.operations.append(types.at(i));
+        out.files.append(entryAt(names, i));
+        out.positions.append(entryAt(ids, i));
+    }
+    out.hasPhotos = !out.operations.isEmpty();
+    return out;
+}
+
+namespace {
+
+// One changed photo's entry: "" for a removed photo, else its JPEG (quality 1.0) in Base64;
+// nothing when the file cannot be read.
+std::optional<QString> photoEntry(const QString &operation, const QString &file)
+{
+    if (operation == QLatin1String("2"))
+        return QString(QLatin1String(""));
+    const QImage image = file.isEmpty() ? QImage() : ImageDBControl::sharedImageDBControl()->getPicByFileName(file);
+    const QByteArray jpeg = image.isNull() ? QByteArray() : Jpeg::encode(image, 1.0);
+    if (jpeg.isEmpty())
+        return std::nullopt;
+    return QString::fromLatin1(jpeg.toBase64());
+}
+
+void collect(PublishOperations::PhotoFields &fields, const QList<std::optional<QString>> &entries)
+{
+    fields.infos.clear();
+    fields.missing.clear();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        fields.infos.append(entries.at(i).value_or(QString(QLatin1String(""))));
+        if (!entries.at(i))
+            fields.missing.append(fields.files.at(i));
+    }
+}
+
+} // namespace
+
+void PublishOperations::encodePhotos(PhotoFields &fields)
+{
+    QList<std::optional<QString>> entries;
+    for (qsizetype i = 0; i < fields.operations.size(); ++i)
+        entries.append(photoEntry(fields.operations.at(i), fields.files.at(i)));
+    collect(fields, entries);
+}
+
+void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType, RequestFinishBlock done,
+                                        QObject *guard)
+{
+    if (!listing) {
+        deliverLater(std::move(done), guard, FailureText, false);
+        return;
+    }
+    FormFields form = formOf(*listing);
+    FormEncoder::set(form, QStringLiteral("OperationType"), operationType);
+    const QString rowId = listing->id();
+    const int statusType = listing->statusType().toInt();
+    const QString editTypes = listing->PictureEditTypeStr();
+    const QString files = listing->PictureFilePathStr();
+    const QString uppIds = listing->PictureUppIDStr();
+
+    if (editTypes.isEmpty() && files.isEmpty() && uppIds.isEmpty()) {
+        for (const char *key : {"PictureInfoList", "PicturePosition", "PictureOperateDec"})
+            FormEncoder::set(form, QLatin1String(key), QString(QLatin1String("")));
+        postSend(std::move(form), rowId, statusType, std::move(done), guard);
+        return;
+    }
+
+    auto photos = std::make_shared<PhotoFields>(changedPhotos(editTypes, files, uppIds));
+    if (!photos->hasPhotos) {
+        ApiLog::info(QStringLiteral("图片数据====%1=====%2").arg(QString(), QString()));
+        postSend(std::move(form), rowId, statusType, std::move(done), guard);
+        return;
+    }
+
+    // Reading and encoding up to 15 photos is slow work: off the main thread, then back.
+    const QPointer<QObject> g = guard;
+    const bool guarded = guard != nullptr;
+    auto finish = [photos, form = std::move(form), rowId, statusType, done = std::move(done), g, guarded]() mutable {
+        const bool callerGone = guarded && !g;
+        if (!photos->missing.isEmpty()) {
+            // Sending the others would shift every later photo onto the wrong position.
+            ApiLog::warning(QStringLiteral("发布车失败 ===图片文件丢失 %1").arg(photos->missing.join(QLatin1Char(','))));
+            CarDBControl::markFailed(rowId);
+            if (done && !callerGone)
+                done(MissingPhotoText, false);
+            return;
+        }
+        FormEncoder::set(form, QStringLiteral("PicturePosition"), photos->positions.join(QLatin1Char('|')));
+        FormEncoder::set(form, QStringLiteral("PictureOperateDec"), photos->operations.join(QLatin1Char('|')));
+        FormEncoder::set(form, QStringLiteral("PictureInfoList"), photos->infos.join(QLatin1Char('|')));
+        ApiLog::info(QStringLiteral("图片数据====%1=====%2").arg(logList(photos->positions), logList(photos->operations)));
+        // The row is already marked as being sent: it goes even when nobody waits for the answer.
+        if (callerGone)
+            postSend(std::move(form), rowId, statusType, {}, nullptr);
+        else
+            postSend(std::move(form), rowId, statusType, std::move(done), g.data());
+    };
+    // One task per photo on the shared pool; the watcher hands the result back to the main thread.
+    QList<int> positions;
+    for (int i = 0; i < int(photos->operations.size()); ++i)
+        positions.append(i);
+    auto *watcher = new QFutureWatcher<std::optional<QString>>();
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, photos, finish = std::move(finish)]() mutable {
+                         collect(*photos, watcher->future().results());
+                         watcher->deleteLater();
+                         finish();
+                     });
+    watcher->setFuture(QtConcurrent::mapped(positions, [photos](int i) {
+        return photoEntry(photos->operations.at(i), photos->files.at(i));
+    }));
+}
+
+bool PublishOperations::sendWaitingRow(const QString &rowId, RequestFinishBlock done, QObject *guard)
+{
+    const CarMoreDeatilBeanPtr row = CarDBControl::takeForSending(rowId);
+    if (!row)
+        return false;
+    const NewCarBeanPtr form = NewCarBean::initWithCarDeatilBean(*row);
+    AddOrUpdateDadi(form, row->OperationType().toInt(), std::move(done), guard);
+    return true;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/FormEncoder.h"
+#include "core/HttpRequest.h"
+#include "core/NewCarBean.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// ---------------------------------------------------------------------------------------------
+// Sending listings to the dealer service: the editor's publish, the outbox send of a stored
+// listing with its photos inline, and a plain photo upload. One completion each, on the main
+// thread; on success the result is the reply's Result (a QVariantMap whose "DadiStatus" tells
+// the state the service gave the listing).
+//
+// Forms carry every field NewCarBean declares under its name; a field without a value goes as
+// the empty text.
+// ---------------------------------------------------------------------------------------------
+class PublishOperations
+{
+public:
+    // POST "dadibasic/publish.api" (POST signature), form + "OperationType" (a number). An empty
+    // Color is set to the empty text on the caller's record first. A transport failure marks the
+    // outbox row with the record's id failed ("4") before the completion; a refusal leaves it.
+    static void publish(const NewCarBeanPtr &listing, int operationType, RequestFinishBlock done,
+                        QObject *guard = nullptr);
+
+    // Stores the image as a photo file and posts it as the multipart field "pic" to
+    // "dadibasic/uploadpic.api" (POST signature). Success: the reply's Result.
+    static void uploadpic(const QImage &image, RequestFinishBlock done, QObject *guard = nullptr);
+
+    // The outbox send of a row the caller has taken for sending (CarDBControl::takeForSending):
+    // POST "dadibasic/AddOrUpdateDadi.api" without signature, the form with "OperationType",
+    // "PicturePosition", "PictureOperateDec" and "PictureInfoList" (the changed photos, entry by
+    // entry: a removed photo "", any other its JPEG in Base64), progress to SubmitJindu under the
+    // record's statusType.
+    //   accepted: the row and its photos are deleted; (Result, true) - also when the row could
+    //             not be deleted: it is then kept as sent, never offered again, and cleaned up later;
+    //   refused / transport failure: the row is marked failed ("4"); (message, false);
+    //   a changed photo whose file cannot be read: nothing is posted, the row is marked failed;
+    //             (MissingPhotoText, false).
+    // The photos are read and encoded off the main thread.
+    static void AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType, RequestFinishBlock done,
+                                QObject *guard = nullptr);
+
+    // The lists' sender step: takes the waiting row for sending (one statement: "2" -> "3") and
+    // sends it. False, with no completion, when the row was not waiting (already taken by
+    // another load, cancelled, or gone).
+    static bool sendWaitingRow(const QString &rowId, RequestFinishBlock done, QObject *guard = nullptr);
+
+    // The form of a listing: its declared fields, absent ones as "".
+    static FormFields formOf(const BaseBean &listing);
+
+    // The picture fields of the outbox send, built from the three photo lists.
+    struct PhotoFields
+    {
+        bool hasPhotos = false;          // at least one photo changed
+        QStringList positions;           // server ids of the changed photos
+        QStringList operations;          // their edit types
+        QStringList files;               // their file names
+        QStringList missing;             // changed (not removed) photos whose file is missing
+        QStringList infos;               // Base64 JPEG, "" for a removed photo
+    };
+    // Which photos changed (edit type not "0"), in order; missing entries of the file or id
+    // lists read as "".
+    static PhotoFields changedPhotos(const QString &editTypes, const QString &files, const QString &uppIds);
+    // Reads and encodes the changed photos' files (any thread).
+    static void encodePhotos(PhotoFields &fields);
+
+    static const QString FailureText;
+    static const QString UploadFailureText;
+    static const QString MissingPhotoText;
+};

@@ -1,0 +1,74 @@
+#include "core/StateListBean.h"
+
+#include "core/BusinessTypeBean.h"
+#include "core/EntityHelper.h"
+
+#include "platform/UserDefaults.h"
+
+MORVALINE_RECORD_IMPL(StateListBean, BaseBean, STATELISTBEAN_FIELDS)
+
+const QString StateListBean::BusinessTypesKey = QStringLiteral("BusinessTypes");
+const QString StateListBean::OldDraftTimeKey = QStringLiteral("oldDraftTime");
+const QString StateListBean::OldProblemTimeKey = QStringLiteral("oldProblemTime");
+
+QSharedPointer<StateListBean> StateListBean::fromResult(const QJsonValue &result)
+{
+    QSharedPointer<StateListBean> record = StateListBean::create();
+    if (result.isObject())
+        EntityHelper::dictionaryToEntity(result.toObject(), record.data());
+    record->setBusinessTypes(record->BusinessTypes());
+    return record;
+}
+
+QString StateListBean::shownCount(const QString &stored)
+{
+    if (stored.isNull())
+        return stored;
+    return recordIntValue(stored) < 100 ? stored : QStringLiteral("99+");
+}
+
+bool StateListBean::isNewSince(const QString &oldTimeKey, const QString &count, const QString &time)
+{
+    const QJsonValue old = UserDefaults::standardUserDefaults().objectForKey(oldTimeKey);
+    if (IsEmptyValue(old) && count != QLatin1String("0"))
+        return true;
+    const QString oldText = old.isString() ? old.toString() : QString();
+    return DateStrInterval(oldText, time) < 0;
+}
+
+bool StateListBean::newDraft() const
+{
+    return isNewSince(OldDraftTimeKey, DraftCountStored(), DraftTime());
+}
+
+bool StateListBean::newProblem() const
+{
+    return isNewSince(OldProblemTimeKey, ProblemCountStored(), ProblemTime());
+}
+
+bool StateListBean::newBusiness() const
+{
+    const QJsonValue stored = UserDefaults::standardUserDefaults().objectForKey(BusinessTypesKey);
+    const QList<BusinessTypeBeanPtr> types = EntityHelper::getPropDict<BusinessTypeBean>(stored);
+    for (const BusinessTypeBeanPtr &type : types) {
+        if (type && type->haveNewBusiness())
+            return true;
+    }
+    return false;
+}
+
+void StateListBean::setBusinessTypes(const QJsonValue &types)
+{
+    setBusinessTypesOnly(types);
+    QString newest = QStringLiteral("0001-01-01 00:00");
+    if (types.isArray()) {
+        for (const QJsonValue &element : types.toArray()) {
+            if (!element.isObject())
+                continue;
+            const QString time = EntityHelper::convertJsonValue(element.toObject().value(QLatin1String("BTime"))).toString();
+            if (DateStrInterval(newest, time) < 0)
+                newest = time;
+        }
+    }
+    setBusinessTime(newest);
+}

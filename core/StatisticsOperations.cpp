@@ -1,0 +1,51 @@
+#include "core/StatisticsOperations.h"
+
+#include "core/AccountContentBean.h"
+#include "core/PercentEscape.h"
+
+#include "platform/UserDefaults.h"
+
+const QString StatisticsOperations::FailureText = QStringLiteral("获取详情失败,请检查网络");
+
+namespace {
+QString signedInDvaId()
+{
+    const AccountContentBeanPtr account = AccountContentBean::getDate();
+    return account ? account->DVAId() : QString();
+}
+} // namespace
+
+QString StatisticsOperations::statisticsQuery(const QString &dvaId)
+{
+    return QStringLiteral("?DVAID=") + PercentEscape::encode(dvaId);
+}
+
+QJsonArray StatisticsOperations::storableBusinessTypes(const QJsonValue &types)
+{
+    QJsonArray out;
+    if (!types.isArray())
+        return out;
+    for (const QJsonValue &element : types.toArray()) {
+        QJsonObject type;
+        if (element.isObject()) {
+            const QJsonObject source = element.toObject();
+            for (auto it = source.constBegin(); it != source.constEnd(); ++it)
+                type.insert(it.key(), it.value().isNull() ? QJsonValue(QString(QLatin1String(""))) : it.value());
+        }
+        out.append(type);
+    }
+    return out;
+}
+
+void StatisticsOperations::getstatistics(RequestFinishBlock done, QObject *guard)
+{
+    HttpRequest::sharedHttpRequest()->signedGet(
+            QStringLiteral("Account/getstatistics.api"), statisticsQuery(signedInDvaId()), FailureText,
+            [](const DealerResponse &response) {
+                const StateListBeanPtr record = StateListBean::fromResult(response.result());
+                UserDefaults::standardUserDefaults().setObject(storableBusinessTypes(record->BusinessTypes()),
+                                                               StateListBean::BusinessTypesKey);
+                return RequestOutcome::success(QVariant::fromValue(record));
+            },
+            std::move(done), guard);
+}

@@ -1,0 +1,107 @@
+#include "platform/Clock.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+Clock *g_system = nullptr;
+Clock *g_instance = nullptr;
+QMutex g_mutex;
+
+Clock &instance()
+{
+    QMutexLocker lock(&g_mutex);
+    if (g_instance)
+        return *g_instance;
+    if (!g_system)
+        g_system = new Clock();
+    return *g_system;
+}
+} // namespace
+
+Clock::~Clock() = default;
+
+QDateTime Clock::nowUtc() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+QTimeZone Clock::zone() const
+{
+    return QTimeZone::systemTimeZone();
+}
+
+QDateTime Clock::currentDateTimeUtc()
+{
+    return instance().nowUtc();
+}
+
+QDateTime Clock::currentDateTime()
+{
+    Clock &c = instance();
+    return c.nowUtc().toTimeZone(c.zone());
+}
+
+qint64 Clock::currentMSecsSinceEpoch()
+{
+    return instance().nowUtc().toMSecsSinceEpoch();
+}
+
+double Clock::currentSecsSinceEpoch()
+{
+    return double(currentMSecsSinceEpoch()) / 1000.0;
+}
+
+QDate Clock::currentDate()
+{
+    return currentDateTime().date();
+}
+
+QTimeZone Clock::timeZone()
+{
+    return instance().zone();
+}
+
+void Clock::setInstance(Clock *clock)
+{
+    QMutexLocker lock(&g_mutex);
+    if (g_instance != clock)
+        delete g_instance;
+    g_instance = clock;
+}
+
+void Clock::resetInstance()
+{
+    setInstance(nullptr);
+}
+
+FixedClock::FixedClock(const QDateTime &now, const QTimeZone &zone)
+    : m_now(now.toUTC())
+    , m_zone(zone)
+{
+}
+
+void FixedClock::setNow(const QDateTime &now)
+{
+    m_now = now.toUTC();
+}
+
+void FixedClock::setZone(const QTimeZone &zone)
+{
+    m_zone = zone;
+}
+
+void FixedClock::advanceMSecs(qint64 ms)
+{
+    m_now = m_now.addMSecs(ms);
+}
+
+QDateTime FixedClock::nowUtc() const
+{
+    return m_now;
+}
+
+QTimeZone FixedClock::zone() const
+{
+    return m_zone;
+}

@@ -1,0 +1,185 @@
+#include "ImageCache.h"
+
+#include "Folders.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+QString keyFor(const QUrl &url)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Md5).toHex());
+}
+
+bool isWeb(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+}
+
+ImageCache *ImageCache::instance()
+{
+    static ImageCache *cache = new ImageCache();
+    return cache;
+}
+
+ImageCache::ImageCache(const QString &diskFolder, QObject *parent)
+    : QObject(parent)
+    , m_folder(diskFolder.isEmpty() ? Folders::cachesPath() + QStringLiteral("/ImageCache") : diskFolder)
+    , m_network(new QNetworkAccessManager(this))
+    , m_memory(64 * 1024) // cost in KiB: 64 MiB of decoded images
+{
+}
+
+ImageCache::~ImageCache() = default;
+
+QString ImageCache::filePathFor(const QUrl &url) const
+{
+    return m_folder + QLatin1Char('/') + keyFor(url);
+}
+
+QImage ImageCache::memoryImage(const QUrl &url) const
+{
+    if (const QImage *image = m_memory.object(keyFor(url)))
+        return *image;
+    return QImage();
+}
+
+void ImageCache::load(const QUrl &url, QObject *guard, Done done)
+{
+    const QString key = keyFor(url);
+    if (const QImage *image = m_memory.object(key)) {
+        const QImage copy = *image;
+        QPointer<QObject> g(guard);
+        const bool guarded = guard != nullptr;
+        // Same turn for a memory hit would surprise callers that set state after calling;
+        // deliver on the next turn like every other outcome.
+        QMetaObject::invokeMethod(this, [g, guarded, done, copy] {
+            if (guarded && !g)
+                return;
+            if (done)
+                done(copy);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    const bool first = !m_waiting.contains(key);
+    m_waiting[key].append(Waiter{QPointer<QObject>(guard), guard != nullptr, std::move(done)});
+    if (!first)
+        return;
+    if (!isWeb(url)) {
+        QMetaObject::invokeMethod(this, [this, key, url] { finish(key, url, QImage()); }, Qt::QueuedConnection);
+        return;
+    }
+    fetchFromDisk(url, key);
+}
+
+void ImageCache::prefetch(const QUrl &url)
+{
+    load(url, nullptr, Done());
+}
+
+void ImageCache::fetchFromDisk(const QUrl &url, const QString &key)
+{
+    const QString path = m_folder + QLatin1Char('/') + key;
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url, key] {
+        const QImage image = watcher->result();
+        watcher->deleteLater();
+        if (!image.isNull())
+            finish(key, url, image);
+        else
+            download(url, key);
+    });
+    watcher->setFuture(QtConcurrent::run([path] {
+        QImage image;
+        if (QFileInfo::exists(path))
+            image.load(path);
+        return image;
+    }));
+}
+
+void ImageCache::download(const QUrl &url, const QString &key)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(60000);
+    QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64) {
+        if (received > m_maxBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, key] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+            finish(key, url, QImage());
+            return;
+        }
+        const QByteArray bytes = reply->readAll();
+        const QString folder = m_folder;
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url, key] {
+            const QImage image = watcher->result();
+            watcher->deleteLater();
+            finish(key, url, image);
+        });
+        watcher->setFuture(QtConcurrent::run([bytes, folder, key] {
+            QImage image;
+            if (!image.loadFromData(bytes))
+                return QImage();
+            QDir().mkpath(folder);
+            QSaveFile file(folder + QLatin1Char('/') + key);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(bytes);
+                file.commit();
+            }
+            return image;
+        }));
+    });
+}
+
+void ImageCache::finish(const QString &key, const QUrl &url, const QImage &image)
+{
+    if (!image.isNull())
+        m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    const QList<Waiter> waiters = m_waiting.take(key);
+    for (const Waiter &w : waiters) {
+        if (w.guarded && !w.guard)
+            continue;
+        if (w.done)
+            w.done(image);
+    }
+    Q_EMIT imageReady(url, !image.isNull());
+}
+
+qint64 ImageCache::diskSize() const
+{
+    qint64 total = 0;
+    QDirIterator it(m_folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+void ImageCache::clear()
+{
+    m_memory.clear();
+    QDir(m_folder).removeRecursively();
+}
+
+void ImageCache::clearMemory()
+{
+    m_memory.clear();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Image download cache for image views: images fetched by address (http or https only) are
+// kept in memory and as files in a disk folder inside the caches folder, named by the MD5 of
+// the address. The folder can be measured and cleared. Downloads run on the main thread's
+// network manager; files are read, decoded and written on a worker thread; callbacks arrive
+// on the main thread, never for a guard that is gone.
+class ImageCache : public QObject
+{
+    Q_OBJECT
+public:
+    using Done = std::function<void(const QImage &image)>;
+
+    static ImageCache *instance();
+    // Uses diskFolder (created when first written); an empty one means "<caches>/ImageCache".
+    explicit ImageCache(const QString &diskFolder = QString(), QObject *parent = nullptr);
+    ~ImageCache() override;
+
+    QString diskFolder() const { return m_folder; }
+    QString filePathFor(const QUrl &url) const;
+
+    // The image when it is in memory; a null image otherwise (no I/O).
+    QImage memoryImage(const QUrl &url) const;
+    // Loads the image: from memory at once, else from the disk folder, else from the network
+    // (then stored). done gets a null image when the address is not http(s), cannot be reached
+    // or is not an image. done runs on the main thread, never after guard is destroyed.
+    void load(const QUrl &url, QObject *guard, Done done);
+    // Downloads into the cache without a caller.
+    void prefetch(const QUrl &url);
+
+    // Size in bytes of the files in the disk folder.
+    qint64 diskSize() const;
+    // Removes the disk folder with everything in it and empties the memory cache.
+    void clear();
+    void clearMemory();
+
+    void setMaxDownloadBytes(qint64 bytes) { m_maxBytes = bytes; }
+
+Q_SIGNALS:
+    void imageReady(const QUrl &url, bool ok);
+
+private:
+    struct Waiter
+    {
+        QPointer<QObject> guard;
+        bool guarded = false;
+        Done done;
+    };
+    void fetchFromDisk(const QUrl &url, const QString &key);
+    void download(const QUrl &url, const QString &key);
+    void finish(const QString &key, const QUrl &url, const QImage &image);
+
+    QString m_folder;
+    QNetworkAccessManager *m_network = nullptr;
+    QCache<QString, QImage> m_memory;
+    QHash<QString, QList<Waiter>> m_waiting;
+    qint64 m_maxBytes = 32 * 1024 * 1024;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+
+// Network reachability as the phone would report it.
+class Reachability
+{
+public:
+    // A local network link (Wi-Fi or wired LAN) is up.
+    static bool isLocalNetworkReachable();
+    // A route to the dealer service exists: any link is up, or the service runs on this machine.
+    static bool isInternetReachable();
+
+    // Tests: force the answers (std::nullopt restores the real checks).
+    static void setOverride(std::optional<bool> localNetwork, std::optional<bool> internet);
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Secrets (the stored sign-in credentials): the desktop's Secret Service through QtKeychain when
+// a keyring answers, else a 0600 file in the 0700 data folder. Never the user-defaults file.
+//
+// MORVALINE_SECRET_BACKEND selects the backend: "file", "keyring", or "auto" (default: the
+// keyring when a D-Bus session exists, falling back to the file when the keyring fails).
+// Every callback runs on the main thread on a later turn of the event loop, and is dropped when
+// its context object is gone.
+class SecretStore : public QObject
+{
+    Q_OBJECT
+public:
+    enum Backend { Keyring, File };
+    Q_ENUM(Backend)
+
+    using ReadCallback = std::function<void(bool ok, const QString &value, const QString &error)>;
+    using WriteCallback = std::function<void(bool ok, const QString &error)>;
+
+    // Names of the stored credentials.
+    static inline const QString LoginUserName = QStringLiteral("loginUserName");
+    static inline const QString LoginPassword = QStringLiteral("loginPassword");
+
+    static SecretStore *instance();
+
+    Backend backend() const;
+    // The file behind the file backend.
+    QString filePath() const;
+
+    // A missing item reads as ok with a null value.
+    void readSecret(const QString &key, QObject *context, ReadCallback callback);
+    void writeSecret(const QString &key, const QString &value, QObject *context, WriteCallback callback);
+    void deleteSecret(const QString &key, QObject *context, WriteCallback callback);
+
+    // Synchronous read, only for the file backend (start-up); std::nullopt with the keyring
+    // backend or when the file cannot be read; a null value when the item is missing.
+    std::optional<QString> readSecretNow(const QString &key) const;
+
+    // Moves values that earlier installations kept in user defaults into this store, once:
+    // when the store holds none of `keys` and user defaults hold some, their values are written
+    // here; the user-defaults entries are then removed in any case (they are never left in the
+    // clear). The callback gets whether anything was moved.
+    void moveFromUserDefaults(const QStringList &keys, QObject *context,
+                              std::function<void(bool moved)> callback);
+    // The same for the two credential items.
+    void moveLegacyCredentials(QObject *context, std::function<void(bool moved)> callback);
+
+    // Tests: choose a backend again (reads MORVALINE_SECRET_BACKEND) or force one.
+    void resetBackend();
+    void forceBackend(Backend backend);
+
+Q_SIGNALS:
+    // The keyring failed and the store switched to the file.
+    void backendChanged(SecretStore::Backend backend);
+
+private:
+    explicit SecretStore(QObject *parent = nullptr);
+    struct Private;
+    Private *d;
+};

@@ -1,0 +1,214 @@
+#include "platform/Settings.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+struct Entry
+{
+    const QString &name;
+    const char *defaultValue;
+};
+
+const QList<Entry> &entries()
+{
+    static const QList<Entry> list = {
+        { Settings::DealerApiHost, "127.0.0.1:8808" },
+        { Settings::CarBasicInfoHost, "127.0.0.1:8808" },
+        { Settings::ApiSignKey, "6F1C2A9E-3B7D-4E58-9A21-C0D4E7F81B36" },
+        { Settings::CarBasicSignKey, "mv7Qk2Lp9x" },
+        { Settings::PasswordCipherKey, "mvDes#8k" },
+        { Settings::PasswordCipherIv, "1234567890ABCDEF" },
+        { Settings::WebDeskHosts, "127.0.0.1:8808" },
+        { Settings::AnalyticsAppKey, "5f3a9c1e7b2d4a6c8e0f1a2b" },
+        { Settings::PerformanceAppId, "0c9e8d7f6a5b4c3d2e1f0a9b8c7d6e5f" },
+        { Settings::WeChatAppId, "wx0000000000000000" },
+        { Settings::WeChatAppSecret, "00000000000000000000000000000000" },
+        { Settings::WeiboAppKey, "0000000000" },
+        { Settings::FeedbackAppKey, "5f3a9c1e7b2d4a6c8e0f1a2b" },
+    };
+    return list;
+}
+
+QMutex g_mutex;
+QHash<QString, QString> g_overrides;
+bool g_iniLoaded = false;
+QHash<QString, QString> g_ini;
+
+const Entry *findEntry(const QString &name)
+{
+    for (const Entry &e : entries()) {
+        if (e.name == name)
+            return &e;
+    }
+    return nullptr;
+}
+
+void loadIni()
+{
+    // g_mutex held
+    if (g_iniLoaded)
+        return;
+    g_iniLoaded = true;
+    g_ini.clear();
+    const QString path = Settings::iniFilePath();
+    if (!QFileInfo::exists(path))
+        return;
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        qWarning("Settings: the settings file %s cannot be read", qPrintable(path));
+        return;
+    }
+    ini.beginGroup(QStringLiteral("morvaline"));
+    for (const Entry &e : entries()) {
+        if (ini.contains(e.name))
+            g_ini.insert(e.name, ini.value(e.name).toString());
+    }
+    ini.endGroup();
+}
+
+QString dataRootForIni()
+{
+    QString root = qEnvironmentVariable("MORVALINE_HOME");
+    if (root.isEmpty())
+        root = QDir::homePath() + QStringLiteral("/.local/share/morvaline");
+    return root;
+}
+
+QString checked(const QString &name, const QString &value, bool ok, const char *what)
+{
+    if (ok)
+        return value;
+    qWarning("Settings: %s is not %s; the built-in value is used", qPrintable(name), what);
+    return Settings::defaultValue(name);
+}
+} // namespace
+
+QString Settings::environmentVariable(const QString &name)
+{
+    // DealerApiHost -> DEALER_API_HOST
+    QString out = QStringLiteral("MORVALINE_");
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (i > 0 && c.isUpper()) {
+            const bool prevLower = name.at(i - 1).isLower() || name.at(i - 1).isDigit();
+            const bool nextLower = i + 1 < name.size() && name.at(i + 1).isLower();
+            if (prevLower || (nextLower && name.at(i - 1).isUpper()))
+                out += QLatin1Char('_');
+        }
+        out += c.toUpper();
+    }
+    return out;
+}
+
+QString Settings::iniFilePath()
+{
+    const QString explicitPath = qEnvironmentVariable("MORVALINE_SETTINGS");
+    if (!explicitPath.isEmpty())
+        return explicitPath;
+    return dataRootForIni() + QStringLiteral("/morvaline.ini");
+}
+
+QStringList Settings::names()
+{
+    QStringList out;
+    for (const Entry &e : entries())
+        out << e.name;
+    return out;
+}
+
+QString Settings::defaultValue(const QString &name)
+{
+    const Entry *e = findEntry(name);
+    return e ? QString::fromUtf8(e->defaultValue) : QString();
+}
+
+QString Settings::value(const QString &name)
+{
+    const Entry *e = findEntry(name);
+    if (!e)
+        return QString();
+    QMutexLocker lock(&g_mutex);
+    const auto o = g_overrides.constFind(name);
+    if (o != g_overrides.constEnd())
+        return *o;
+    const QByteArray envName = environmentVariable(name).toLatin1();
+    if (qEnvironmentVariableIsSet(envName.constData()))
+        return qEnvironmentVariable(envName.constData());
+    loadIni();
+    const auto i = g_ini.constFind(name);
+    if (i != g_ini.constEnd())
+        return *i;
+    return QString::fromUtf8(e->defaultValue);
+}
+
+QString Settings::dealerApiHost() { return value(DealerApiHost).trimmed(); }
+QString Settings::carBasicInfoHost() { return value(CarBasicInfoHost).trimmed(); }
+
+QString Settings::apiSignKey()
+{
+    const QString v = value(ApiSignKey);
+    return checked(ApiSignKey, v, v.size() == 36, "36 characters long");
+}
+
+QString Settings::carBasicSignKey()
+{
+    const QString v = value(CarBasicSignKey);
+    return checked(CarBasicSignKey, v, v.size() == 10, "10 characters long");
+}
+
+QByteArray Settings::passwordCipherKey()
+{
+    const QString v = value(PasswordCipherKey);
+    return checked(PasswordCipherKey, v, v.toUtf8().size() == 8, "8 bytes long").toUtf8();
+}
+
+QByteArray Settings::passwordCipherIv()
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{16}$"));
+    const QString v = value(PasswordCipherIv).trimmed();
+    return QByteArray::fromHex(checked(PasswordCipherIv, v, hex.match(v).hasMatch(), "16 hexadecimal digits").toLatin1());
+}
+
+QStringList Settings::webDeskHosts()
+{
+    QStringList out;
+    const QStringList parts = value(WebDeskHosts).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &p : parts) {
+        const QString h = p.trimmed().toLower();
+        if (!h.isEmpty())
+            out << h;
+    }
+    return out;
+}
+
+QString Settings::analyticsAppKey() { return value(AnalyticsAppKey); }
+QString Settings::performanceAppId() { return value(PerformanceAppId); }
+QString Settings::weChatAppId() { return value(WeChatAppId); }
+QString Settings::weChatAppSecret() { return value(WeChatAppSecret); }
+QString Settings::weiboAppKey() { return value(WeiboAppKey); }
+QString Settings::feedbackAppKey() { return value(FeedbackAppKey); }
+
+void Settings::setOverride(const QString &name, const QString &value)
+{
+    QMutexLocker lock(&g_mutex);
+    g_overrides.insert(name, value);
+}
+
+void Settings::clearOverrides()
+{
+    QMutexLocker lock(&g_mutex);
+    g_overrides.clear();
+}
+
+void Settings::reload()
+{
+    QMutexLocker lock(&g_mutex);
+    g_iniLoaded = false;
+    g_ini.clear();
+}

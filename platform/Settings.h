@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// Build settings: service hosts, signature keys, the password cipher and the platform services'
+// application keys. Each value is looked up, first hit wins, in:
+//   1. a programmatic override (setOverride, for tests),
+//   2. the environment variable MORVALINE_<UPPER_SNAKE_NAME> (e.g. MORVALINE_DEALER_API_HOST),
+//   3. the INI file named by MORVALINE_SETTINGS, else $MORVALINE_HOME/morvaline.ini, key in the
+//      [morvaline] section spelled like the setting (e.g. DealerApiHost),
+//   4. the built-in demo default, which points at the local service on 127.0.0.1:8808.
+class Settings
+{
+public:
+    // Setting names.
+    static inline const QString DealerApiHost = QStringLiteral("DealerApiHost");
+    static inline const QString CarBasicInfoHost = QStringLiteral("CarBasicInfoHost");
+    static inline const QString ApiSignKey = QStringLiteral("ApiSignKey");
+    static inline const QString CarBasicSignKey = QStringLiteral("CarBasicSignKey");
+    static inline const QString PasswordCipherKey = QStringLiteral("PasswordCipherKey");
+    static inline const QString PasswordCipherIv = QStringLiteral("PasswordCipherIv");
+    static inline const QString WebDeskHosts = QStringLiteral("WebDeskHosts");
+    static inline const QString AnalyticsAppKey = QStringLiteral("AnalyticsAppKey");
+    static inline const QString PerformanceAppId = QStringLiteral("PerformanceAppId");
+    static inline const QString WeChatAppId = QStringLiteral("WeChatAppId");
+    static inline const QString WeChatAppSecret = QStringLiteral("WeChatAppSecret");
+    static inline const QString WeiboAppKey = QStringLiteral("WeiboAppKey");
+    static inline const QString FeedbackAppKey = QStringLiteral("FeedbackAppKey");
+
+    // Typed accessors.
+    static QString dealerApiHost();     // "host[:port]"
+    static QString carBasicInfoHost();  // "host[:port]"
+    static QString apiSignKey();        // 36 characters, GUID form
+    static QString carBasicSignKey();   // 10 characters
+    static QByteArray passwordCipherKey(); // 8 bytes (DES key)
+    static QByteArray passwordCipherIv();  // 8 bytes, written as 16 hex digits
+    static QStringList webDeskHosts();  // "host[:port]" entries, trimmed, lower-cased
+    static QString analyticsAppKey();
+    static QString performanceAppId();
+    static QString weChatAppId();
+    static QString weChatAppSecret();
+    static QString weiboAppKey();
+    static QString feedbackAppKey();
+
+    // Any setting by name (one of the names above); empty for an unknown name.
+    static QString value(const QString &name);
+    static QString defaultValue(const QString &name);
+    static QStringList names();
+    // Environment variable of a setting: "MORVALINE_" + upper snake case of its name.
+    static QString environmentVariable(const QString &name);
+    // The INI file consulted (MORVALINE_SETTINGS or $MORVALINE_HOME/morvaline.ini).
+    static QString iniFilePath();
+
+    // Test hooks.
+    static void setOverride(const QString &name, const QString &value);
+    static void clearOverrides();
+    // Forgets the cached INI content (it is read once, on first use).
+    static void reload();
+};

@@ -1,0 +1,364 @@
+#include "platform/ui/Button.h"
+
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/ViewTree.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ui {
+
+Button::Button(QWidget *parent)
+    : QAbstractButton(parent)
+    , m_font(Fonts::system(15))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    if (parent)
+        show();
+}
+
+Button::Button(const QRectF &frame, QWidget *parent, Type type)
+    : Button(parent)
+{
+    m_type = type;
+    if (type == System) {
+        m_titleColors.insert(Normal, QColor(0xFF007AFF));
+        m_font = Fonts::system(15);
+    }
+    setFrame(frame);
+}
+
+void Button::setFrame(const QRectF &frame)
+{
+    setGeometry(frameRect(frame));
+}
+
+void Button::setTag(int t)
+{
+    ui::setTag(this, t);
+}
+
+int Button::tag() const
+{
+    return ui::tag(this);
+}
+
+template<typename T>
+T Button::lookup(const QHash<int, T> &map, int state) const
+{
+    auto it = map.constFind(state);
+    if (it != map.constEnd())
+        return *it;
+    if (state == (int(Highlighted) | int(Selected))) {
+        if ((it = map.constFind(Selected)) != map.constEnd())
+            return *it;
+        if ((it = map.constFind(Highlighted)) != map.constEnd())
+            return *it;
+    }
+    it = map.constFind(Normal);
+    return it != map.constEnd() ? *it : T();
+}
+
+Button::State Button::currentState() const
+{
+    if (!isEnabled())
+        return Disabled;
+    if (isDown())
+        return m_selected ? State(int(Highlighted) | int(Selected)) : Highlighted;
+    return m_selected ? Selected : Normal;
+}
+
+void Button::setTitle(const QString &title, State state)
+{
+    m_titles.insert(state, title);
+    update();
+}
+
+QString Button::title(State state) const
+{
+    return m_titles.value(state);
+}
+
+QString Button::currentTitle() const
+{
+    return lookup(m_titles, currentState());
+}
+
+void Button::setTitleColor(const QColor &color, State state)
+{
+    m_titleColors.insert(state, color);
+    update();
+}
+
+QColor Button::titleColor(State state) const
+{
+    return lookup(m_titleColors, state).isValid() ? lookup(m_titleColors, state) : QColor(Qt::white);
+}
+
+QColor Button::currentTitleColor() const
+{
+    QColor c = lookup(m_titleColors, currentState());
+    if (!c.isValid())
+        c = Qt::white;
+    if (m_type == System && currentState() == Highlighted && !m_titleColors.contains(Highlighted))
+        c.setAlphaF(0.2f);
+    if (m_type == System && currentState() == Disabled && !m_titleColors.contains(Disabled))
+        c = QColor(0xFF8E8E93);
+    return c;
+}
+
+void Button::setTitleFont(const QFont &font)
+{
+    m_font = font;
+    update();
+}
+
+void Button::setImage(const QString &name, State state)
+{
+    m_imageNames.insert(state, name);
+    m_images.insert(state, Images::named(name));
+    update();
+}
+
+void Button::setImage(const QPixmap &image, State state)
+{
+    m_imageNames.remove(state);
+    m_images.insert(state, image);
+    update();
+}
+
+QPixmap Button::image(State state) const
+{
+    return m_images.value(state);
+}
+
+QString Button::imageName(State state) const
+{
+    return m_imageNames.value(state);
+}
+
+QPixmap Button::currentImage() const
+{
+    QPixmap pm = lookup(m_images, currentState());
+    if (pm.isNull())
+        pm = m_images.value(Normal);
+    return pm;
+}
+
+void Button::setBackgroundImage(const QString &name, State state, const QMarginsF &capInsets)
+{
+    m_backgroundNames.insert(state, name);
+    m_backgrounds.insert(state, Images::named(name));
+    m_caps.insert(state, capInsets);
+    update();
+}
+
+void Button::setBackgroundImage(const QPixmap &image, State state, const QMarginsF &capInsets)
+{
+    m_backgroundNames.remove(state);
+    m_backgrounds.insert(state, image);
+    m_caps.insert(state, capInsets);
+    update();
+}
+
+QPixmap Button::backgroundImage(State state) const
+{
+    return m_backgrounds.value(state);
+}
+
+QString Button::backgroundImageName(State state) const
+{
+    return m_backgroundNames.value(state);
+}
+
+QPixmap Button::currentBackgroundImage() const
+{
+    QPixmap pm = lookup(m_backgrounds, currentState());
+    if (pm.isNull())
+        pm = m_backgrounds.value(Normal);
+    return pm;
+}
+
+void Button::setBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    update();
+}
+
+void Button::setCornerRadius(qreal r)
+{
+    m_cornerRadius = r;
+    update();
+}
+
+void Button::setTitleEdgeInsets(const QMarginsF &insets)
+{
+    m_titleInsets = insets;
+    update();
+}
+
+void Button::setImageEdgeInsets(const QMarginsF &insets)
+{
+    m_imageInsets = insets;
+    update();
+}
+
+void Button::setContentEdgeInsets(const QMarginsF &insets)
+{
+    m_contentInsets = insets;
+    update();
+}
+
+void Button::setContentHorizontalAlignment(Qt::Alignment alignment)
+{
+    m_hAlign = alignment & Qt::AlignHorizontal_Mask;
+    update();
+}
+
+void Button::setSelected(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
+void Button::setRotation(qreal degrees)
+{
+    m_rotation = degrees;
+    update();
+}
+
+void Button::layoutContent(QRectF *imageRect, QRectF *titleRect) const
+{
+    const QRectF content = QRectF(rect()).marginsRemoved(m_contentInsets);
+    const QPixmap img = currentImage();
+    const QSizeF imgSize = img.isNull() ? QSizeF(0, 0) : QSizeF(Images::pointSize(img));
+    const QString title = currentTitle();
+    qreal titleW = title.isEmpty() ? 0 : TextMeasure::lineWidth(title, m_font);
+    const qreal titleH = title.isEmpty() ? 0 : TextMeasure::lineHeight(m_font);
+    titleW = qMin(titleW, qMax<qreal>(0, content.width() - imgSize.width()));
+    const qreal total = imgSize.width() + titleW;
+    qreal x = content.x() + (content.width() - total) / 2;
+    if (m_hAlign & Qt::AlignLeft)
+        x = content.x();
+    else if (m_hAlign & Qt::AlignRight)
+        x = content.right() - total;
+    const qreal cy = content.center().y();
+    auto shift = [](const QMarginsF &m) { return QPointF((m.left() - m.right()) / 2, (m.top() - m.bottom()) / 2); };
+    *imageRect = QRectF(QPointF(x, cy - imgSize.height() / 2), imgSize).translated(shift(m_imageInsets));
+    *titleRect = QRectF(QPointF(x + imgSize.width(), cy - titleH / 2), QSizeF(titleW, titleH)).translated(shift(m_titleInsets));
+    // The phone draws content that the insets push past the edges outside the button; a widget
+    // cannot, so such content is pulled back inside the button instead of being cut off.
+    QRectF both = imageRect->united(*titleRect);
+    if (imageRect->isEmpty())
+        both = *titleRect;
+    else if (titleRect->isEmpty())
+        both = *imageRect;
+    if (both.width() <= width()) {
+        qreal dx = 0;
+        if (both.left() < 0)
+            dx = -both.left();
+        else if (both.right() > width())
+            dx = width() - both.right();
+        imageRect->translate(dx, 0);
+        titleRect->translate(dx, 0);
+    }
+}
+
+QRectF Button::imageRect() const
+{
+    QRectF i, t;
+    layoutContent(&i, &t);
+    return i;
+}
+
+QRectF Button::titleRect() const
+{
+    QRectF i, t;
+    layoutContent(&i, &t);
+    return t;
+}
+
+QSize Button::sizeHint() const
+{
+    const QPixmap img = currentImage();
+    const QSize imgSize = Images::pointSize(img);
+    const QString title = currentTitle();
+    const int tw = title.isEmpty() ? 0 : int(TextMeasure::lineWidth(title, m_font));
+    const int th = title.isEmpty() ? 0 : int(std::ceil(TextMeasure::lineHeight(m_font)));
+    return QSize(imgSize.width() + tw, qMax(imgSize.height(), th));
+}
+
+void drawStretched(QPainter &p, const QRectF &target, const QPixmap &pm, const QMarginsF &caps)
+{
+    if (pm.isNull())
+        return;
+    const qreal dpr = pm.devicePixelRatio();
+    if (caps.isNull()) {
+        p.drawPixmap(target, pm, QRectF(QPointF(0, 0), QSizeF(pm.size())));
+        return;
+    }
+    const QSizeF src = QSizeF(pm.size());
+    const qreal l = caps.left(), t = caps.top(), r = caps.right(), b = caps.bottom();
+    const qreal xs[4] = {0, l * dpr, src.width() - r * dpr, src.width()};
+    const qreal ys[4] = {0, t * dpr, src.height() - b * dpr, src.height()};
+    const qreal xd[4] = {target.left(), target.left() + l, target.right() - r, target.right()};
+    const qreal yd[4] = {target.top(), target.top() + t, target.bottom() - b, target.bottom()};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const QRectF s(QPointF(xs[i], ys[j]), QPointF(xs[i + 1], ys[j + 1]));
+            const QRectF d(QPointF(xd[i], yd[j]), QPointF(xd[i + 1], yd[j + 1]));
+            if (s.width() > 0 && s.height() > 0 && d.width() > 0 && d.height() > 0)
+                p.drawPixmap(d, pm, s);
+        }
+}
+
+void Button::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_rotation != 0) {
+        p.translate(rect().center() + QPointF(0.5, 0.5));
+        p.rotate(m_rotation);
+        p.translate(-(rect().center() + QPointF(0.5, 0.5)));
+    }
+    const State state = currentState();
+    if (m_background.alpha() > 0) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+        p.fillPath(path, m_background);
+    }
+    const QPixmap bg = currentBackgroundImage();
+    if (!bg.isNull()) {
+        QMarginsF caps = m_caps.value(m_backgrounds.contains(state) ? int(state) : int(Normal));
+        drawStretched(p, QRectF(rect()), bg, caps);
+    }
+    QRectF imgRect, titleRect;
+    layoutContent(&imgRect, &titleRect);
+    const QPixmap img = currentImage();
+    if (!img.isNull()) {
+        const bool ownImage = m_images.contains(state) && !m_images.value(state).isNull();
+        qreal opacity = 1.0;
+        if (!ownImage && state == Disabled)
+            opacity = 0.5;
+        if (!ownImage && (state & Highlighted) && m_type == Custom)
+            opacity = 0.6;
+        p.setOpacity(opacity);
+        p.drawPixmap(imgRect, img, QRectF(QPointF(0, 0), QSizeF(img.size())));
+        p.setOpacity(1.0);
+    }
+    const QString title = currentTitle();
+    if (!title.isEmpty()) {
+        p.setFont(m_font);
+        p.setPen(currentTitleColor());
+        const QFontMetricsF fm(m_font);
+        const QString shown = fm.elidedText(title, Qt::ElideMiddle, titleRect.width() + 0.5);
+        p.drawText(QPointF(titleRect.x(), titleRect.y() + fm.ascent() + (titleRect.height() - fm.height()) / 2), shown);
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,95 @@
+#include "platform/ui/ImageView.h"
+
+#include "platform/ui/Images.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace ui {
+
+ImageView::ImageView(QWidget *parent)
+    : View(parent)
+{
+}
+
+ImageView::ImageView(const QRectF &frame, QWidget *parent)
+    : View(frame, parent)
+{
+}
+
+ImageView::ImageView(const QString &imageName, QWidget *parent)
+    : View(parent)
+{
+    setImageNamed(imageName);
+    sizeToFit();
+}
+
+void ImageView::setImageNamed(const QString &name)
+{
+    m_image = Images::named(name);
+    m_name = m_image.isNull() ? QString() : name;
+    update();
+}
+
+void ImageView::setImage(const QPixmap &image)
+{
+    m_image = image;
+    m_name.clear();
+    update();
+}
+
+void ImageView::setImage(const QImage &image)
+{
+    setImage(QPixmap::fromImage(image));
+}
+
+void ImageView::setContentMode(ContentMode mode)
+{
+    m_mode = mode;
+    update();
+}
+
+void ImageView::sizeToFit()
+{
+    resize(Images::pointSize(m_image));
+}
+
+void ImageView::setRotation(qreal degrees)
+{
+    m_rotation = degrees;
+    update();
+}
+
+void ImageView::setTranslation(const QPointF &offset)
+{
+    m_translation = offset;
+    update();
+}
+
+void ImageView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintBackground(p);
+    if (m_image.isNull())
+        return;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(m_translation);
+    if (m_rotation != 0) {
+        const QPointF c = QRectF(rect()).center();
+        p.translate(c);
+        p.rotate(m_rotation);
+        p.translate(-c);
+    }
+    const QSizeF img = QSizeF(Images::pointSize(m_image));
+    QRectF target(rect());
+    if (m_mode == AspectFit || m_mode == AspectFill) {
+        QSizeF s = img.scaled(target.size(), m_mode == AspectFit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+        target = QRectF(QPointF(target.center().x() - s.width() / 2, target.center().y() - s.height() / 2), s);
+    } else if (m_mode == Center) {
+        target = QRectF(QPointF(target.center().x() - img.width() / 2, target.center().y() - img.height() / 2), img);
+    }
+    p.drawPixmap(target, m_image, QRectF(QPointF(0, 0), QSizeF(m_image.size())));
+}
+
+} // namespace ui

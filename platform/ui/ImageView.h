@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <QPixmap>
+
+namespace ui {
+
+// Shows a picture, by resource name or given directly. A name without a picture shows nothing.
+class ImageView : public View
+{
+    Q_OBJECT
+public:
+    enum ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
+
+    explicit ImageView(QWidget *parent = nullptr);
+    explicit ImageView(const QRectF &frame, QWidget *parent = nullptr);
+    ImageView(const QString &imageName, QWidget *parent);
+
+    void setImageNamed(const QString &name);
+    void setImage(const QPixmap &image);
+    void setImage(const QImage &image);
+    QPixmap image() const { return m_image; }
+    // The resource name last set (empty when the picture was given directly or cleared).
+    QString imageName() const { return m_name; }
+    bool hasImage() const { return !m_image.isNull(); }
+
+    void setContentMode(ContentMode mode);
+    ContentMode contentMode() const { return m_mode; }
+    // Resizes the view to its picture's size in points, keeping the origin.
+    void sizeToFit();
+    // Turns the picture about the view's centre (degrees).
+    void setRotation(qreal degrees);
+    qreal rotation() const { return m_rotation; }
+    // Moves the picture by (dx, dy) points without moving the view.
+    void setTranslation(const QPointF &offset);
+    QPointF translation() const { return m_translation; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_image;
+    QString m_name;
+    ContentMode m_mode = ScaleToFill;
+    qreal m_rotation = 0;
+    QPointF m_translation;
+};
+
+} // namespace ui

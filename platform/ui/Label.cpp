@@ -1,0 +1,162 @@
+#include "platform/ui/Label.h"
+
+#include "platform/ui/Fonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace ui {
+
+Label::Label(QWidget *parent)
+    : View(parent)
+    , m_font(Fonts::system(17))
+{
+}
+
+Label::Label(const QRectF &frame, QWidget *parent)
+    : Label(parent)
+{
+    setFrame(frame);
+}
+
+void Label::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    update();
+}
+
+void Label::setFont(const QFont &font)
+{
+    m_font = font;
+    update();
+}
+
+void Label::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    update();
+}
+
+void Label::setTextAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment & Qt::AlignHorizontal_Mask;
+    update();
+}
+
+void Label::setNumberOfLines(int lines)
+{
+    m_lines = qMax(0, lines);
+    update();
+}
+
+void Label::setLineBreakMode(LineBreak mode)
+{
+    m_lineBreak = mode;
+    update();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool adjust)
+{
+    m_adjust = adjust;
+    update();
+}
+
+void Label::setMinimumScaleFactor(qreal factor)
+{
+    m_minScale = factor;
+    update();
+}
+
+QFont Label::drawnFont() const
+{
+    if (!m_adjust || m_lines != 1 || m_minScale <= 0 || m_minScale >= 1 || m_text.isEmpty())
+        return m_font;
+    QFont f = m_font;
+    const int full = m_font.pixelSize() > 0 ? m_font.pixelSize() : 17;
+    const int smallest = qMax(1, int(std::ceil(full * m_minScale)));
+    for (int px = full; px >= smallest; --px) {
+        f.setPixelSize(px);
+        if (TextMeasure::lineWidth(m_text, f) <= width())
+            return f;
+    }
+    f.setPixelSize(smallest);
+    return f;
+}
+
+QSizeF Label::sizeThatFits(const QSizeF &bound) const
+{
+    if (m_lines == 1)
+        return QSizeF(TextMeasure::lineWidth(m_text, m_font), m_text.isEmpty() ? 0 : std::ceil(TextMeasure::lineHeight(m_font)));
+    QSizeF b = bound;
+    if (m_lines > 0)
+        b.setHeight(qMin<qreal>(b.height() > 0 ? b.height() : TextMeasure::Unbounded,
+                                m_lines * TextMeasure::lineHeight(m_font)));
+    return TextMeasure::size(m_text, m_font, b,
+                             m_lineBreak == LineBreak::CharWrap ? LineBreak::CharWrap : LineBreak::WordWrap);
+}
+
+void Label::sizeToFit()
+{
+    const QSizeF s = sizeThatFits(QSizeF(m_lines == 1 ? TextMeasure::Unbounded : width(), TextMeasure::Unbounded));
+    resize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+}
+
+QStringList Label::visibleLines() const
+{
+    if (m_text.isEmpty())
+        return {};
+    const QFont f = drawnFont();
+    const qreal lh = TextMeasure::lineHeight(f);
+    const int fit = qMax(1, int(std::floor(height() / lh + 1e-6)));
+    if (m_lines == 1) {
+        QString s = m_text;
+        s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        Qt::TextElideMode mode = Qt::ElideRight;
+        switch (m_lineBreak) {
+        case LineBreak::TruncateHead: mode = Qt::ElideLeft; break;
+        case LineBreak::TruncateMiddle: mode = Qt::ElideMiddle; break;
+        case LineBreak::Clip:
+        case LineBreak::WordWrap:
+        case LineBreak::CharWrap: mode = Qt::ElideNone; break;
+        case LineBreak::TruncateTail: mode = Qt::ElideRight; break;
+        }
+        if (mode != Qt::ElideNone)
+            s = QFontMetricsF(f).elidedText(s, mode, width() + 0.5);
+        return {s};
+    }
+    const int maxLines = m_lines > 0 ? qMin(m_lines, fit) : fit;
+    return TextMeasure::lines(m_text, f, width(),
+                              m_lineBreak == LineBreak::CharWrap ? LineBreak::CharWrap : LineBreak::WordWrap, maxLines);
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintBackground(p);
+    const QStringList lines = visibleLines();
+    if (lines.isEmpty())
+        return;
+    const QFont f = drawnFont();
+    const QFontMetricsF fm(f);
+    const qreal lh = TextMeasure::lineHeight(f);
+    p.setFont(f);
+    p.setPen(m_textColor);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    qreal y = (height() - lines.size() * lh) / 2;
+    for (const QString &line : lines) {
+        const qreal w = fm.horizontalAdvance(line);
+        qreal x = 0;
+        if (m_alignment & Qt::AlignHCenter)
+            x = (width() - w) / 2;
+        else if (m_alignment & Qt::AlignRight)
+            x = width() - w;
+        p.drawText(QPointF(x, y + fm.ascent() + (lh - fm.height()) / 2), line);
+        y += lh;
+    }
+}
+
+} // namespace ui

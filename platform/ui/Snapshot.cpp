@@ -1,0 +1,25 @@
+#include "platform/ui/Snapshot.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+namespace ui {
+
+QString Snapshot::galleryFolder()
+{
+    const QString base = qEnvironmentVariable("MORVALINE_BINARY_DIR", QStringLiteral("."));
+    return QDir(base).filePath(QStringLiteral("gallery"));
+}
+
+QString Snapshot::save(QWidget *view, const QString &name)
+{
+    if (!view)
+        return {};
+    QDir().mkpath(galleryFolder());
+    const QString path = QDir(galleryFolder()).filePath(name + QStringLiteral(".png"));
+    const QPixmap pm = view->grab();
+    return pm.save(path, "PNG") ? path : QString();
+}
+
+} // namespace ui

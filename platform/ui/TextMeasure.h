@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFont>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace ui {
+
+enum class LineBreak { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+// Text measuring and line breaking shared by the labels and buttons, so that a text measured for
+// a frame is drawn in exactly that frame.
+class TextMeasure
+{
+public:
+    // Width or height at or above this counts as unbounded.
+    static constexpr qreal Unbounded = 1e7;
+
+    // The size the text needs in the font within the bounding size, wrapping over lines (by words,
+    // or by characters with CharWrap); whole lines only, as many as fit the bounding height (at
+    // least one). Both sides are rounded up; an empty text measures 0 × 0.
+    static QSizeF size(const QString &text, const QFont &font, const QSizeF &bound,
+                       LineBreak mode = LineBreak::WordWrap);
+    // The width of the text on one line (rounded up).
+    static qreal lineWidth(const QString &text, const QFont &font);
+    // Height of one line of the font.
+    static qreal lineHeight(const QFont &font);
+    // The text broken into lines within the width; at most maxLines (0 = any), the last line
+    // truncated with "…" when text remains.
+    static QStringList lines(const QString &text, const QFont &font, qreal width, LineBreak mode, int maxLines);
+};
+
+} // namespace ui

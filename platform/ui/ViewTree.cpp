@@ -1,0 +1,213 @@
+#include "platform/ui/ViewTree.h"
+
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Keyboard.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QVariant>
+#include <QWidget>
+
+namespace ui {
+
+QRect frameRect(qreal x, qreal y, qreal w, qreal h)
+{
+    const int l = qRound(x), t = qRound(y);
+    return QRect(l, t, qRound(x + w) - l, qRound(y + h) - t);
+}
+
+QRect frameRect(const QRectF &r)
+{
+    return frameRect(r.x(), r.y(), r.width(), r.height());
+}
+
+void setTag(QWidget *w, int t)
+{
+    w->setProperty("tag", t);
+}
+
+int tag(const QWidget *w)
+{
+    return w ? w->property("tag").toInt() : 0;
+}
+
+QWidget *viewWithTag(QWidget *w, int t)
+{
+    if (!w)
+        return nullptr;
+    if (tag(w) == t)
+        return w;
+    for (QObject *o : w->children()) {
+        if (auto *c = qobject_cast<QWidget *>(o)) {
+            if (c->isWindow())
+                continue;
+            if (QWidget *found = viewWithTag(c, t))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+void addSubview(QWidget *parent, QWidget *child)
+{
+    if (!parent || !child)
+        return;
+    if (auto *scroll = qobject_cast<ScrollView *>(parent))
+        parent = scroll->contentView();
+    const bool explicitlyHidden = child->testAttribute(Qt::WA_WState_ExplicitShowHide)
+                                  && child->testAttribute(Qt::WA_WState_Hidden);
+    if (child->parentWidget() != parent)
+        child->setParent(parent);
+    child->raise();
+    if (!explicitlyHidden)
+        child->show();
+}
+
+void removeFromSuperview(QWidget *w)
+{
+    if (!w || !w->parentWidget())
+        return;
+    w->hide();
+    w->setParent(nullptr);
+}
+
+void bringToFront(QWidget *w)
+{
+    if (w)
+        w->raise();
+}
+
+void sendToBack(QWidget *w)
+{
+    if (w)
+        w->lower();
+}
+
+QList<QWidget *> subviews(const QWidget *w)
+{
+    QList<QWidget *> out;
+    if (!w)
+        return out;
+    if (auto *scroll = qobject_cast<const ScrollView *>(w))
+        w = scroll->contentView();
+    for (QObject *o : w->children())
+        if (auto *c = qobject_cast<QWidget *>(o); c && !c->isWindow())
+            out.append(c);
+    return out;
+}
+
+QWidget *superview(const QWidget *w)
+{
+    QWidget *p = w ? w->parentWidget() : nullptr;
+    if (p && p->parentWidget()) {
+        if (auto *scroll = qobject_cast<ScrollView *>(p->parentWidget()); scroll && scroll->contentView() == p)
+            return scroll;
+    }
+    return p;
+}
+
+static void applyInteraction(QWidget *w)
+{
+    const bool enabled = w->property("_ui_interaction").isValid() ? w->property("_ui_interaction").toBool() : true;
+    const bool visible = alpha(w) >= 0.01;
+    w->setAttribute(Qt::WA_TransparentForMouseEvents, !(enabled && visible));
+}
+
+void setAlpha(QWidget *w, qreal a)
+{
+    if (!w)
+        return;
+    a = qBound<qreal>(0, a, 1);
+    w->setProperty("_ui_alpha", a);
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect());
+    if (a >= 1.0) {
+        if (effect)
+            w->setGraphicsEffect(nullptr);
+    } else {
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(w);
+            w->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(a);
+    }
+    applyInteraction(w);
+    w->update();
+}
+
+qreal alpha(const QWidget *w)
+{
+    if (!w)
+        return 0;
+    const QVariant v = w->property("_ui_alpha");
+    return v.isValid() ? v.toReal() : 1.0;
+}
+
+void setUserInteractionEnabled(QWidget *w, bool enabled)
+{
+    w->setProperty("_ui_interaction", enabled);
+    applyInteraction(w);
+}
+
+bool isUserInteractionEnabled(const QWidget *w)
+{
+    const QVariant v = w->property("_ui_interaction");
+    return v.isValid() ? v.toBool() : true;
+}
+
+void setHidden(QWidget *w, bool hidden)
+{
+    if (!w)
+        return;
+    if (hidden) {
+        w->hide();
+        return;
+    }
+    if (w->parentWidget()) {
+        w->show();
+        return;
+    }
+    // Not in a view yet: forget an earlier hide so that addSubview shows it.
+    w->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+}
+
+bool isHidden(const QWidget *w)
+{
+    if (!w)
+        return true;
+    // A subview that was never hidden on purpose counts as shown even before its window shows.
+    if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return false;
+    return w->testAttribute(Qt::WA_WState_Hidden);
+}
+
+bool isShownOnScreen(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        if (isHidden(p) || alpha(p) < 0.01)
+            return false;
+        if (p->isWindow())
+            break;
+    }
+    return w != nullptr;
+}
+
+void endEditing(QWidget *w)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!w || !focus)
+        return;
+    if (w == focus || w->isAncestorOf(focus))
+        Keyboard::resign(focus);
+}
+
+QRect frameIn(const QWidget *w, const QWidget *ancestor)
+{
+    if (!w)
+        return {};
+    if (!ancestor)
+        ancestor = w->window();
+    const QPoint topLeft = w->mapTo(ancestor, QPoint(0, 0));
+    return QRect(topLeft, w->size());
+}
+
+} // namespace ui

@@ -1,0 +1,48 @@
+#include "WebView.h"
+
+#include "FakeWebView.h"
+#include "platform/UrlOpener.h"
+
+namespace {
+WebView::Factory &factory()
+{
+    static WebView::Factory f;
+    return f;
+}
+}
+
+WebView *WebView::create(QWidget *parent)
+{
+    if (factory())
+        return factory()(parent);
+    return new FakeWebView(parent);
+}
+
+void WebView::setFactory(Factory f)
+{
+    factory() = std::move(f);
+}
+
+bool WebView::hasEngine()
+{
+    return bool(factory());
+}
+
+WebView::WebView(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+bool WebView::shouldStartLoad(const QUrl &url)
+{
+    if (m_policy)
+        return m_policy(url);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("tel")) {
+        UrlOpener::open(url);
+        return false;
+    }
+    if (scheme == QLatin1String("about") || scheme == QLatin1String("data"))
+        return true;
+    return UrlOpener::isWebAddress(url);
+}

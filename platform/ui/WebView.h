@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+// A web view: loads an address, follows links inside itself, tells when a load starts and
+// ends. The application installs the engine-backed implementation at start-up
+// (setFactory); without one, create() gives the light FakeWebView, which loads nothing and is
+// what unit tests drive.
+//
+// Navigation: every address the page asks to open goes through shouldStartLoad(); by default
+// http, https, about and data addresses load in the view, tel: goes to UrlOpener (the phone
+// dials), and anything else is refused.
+class WebView : public QWidget
+{
+    Q_OBJECT
+public:
+    using Factory = std::function<WebView *(QWidget *parent)>;
+    using NavigationPolicy = std::function<bool(const QUrl &url)>;
+
+    static WebView *create(QWidget *parent = nullptr);
+    static void setFactory(Factory factory);
+    static bool hasEngine();
+
+    explicit WebView(QWidget *parent = nullptr);
+
+    virtual void loadUrl(const QUrl &url) = 0;
+    virtual QUrl url() const = 0;
+    virtual void stop() = 0;
+    virtual bool isLoading() const = 0;
+
+    // Replaces the default navigation decision (see above); return false to refuse.
+    void setNavigationPolicy(NavigationPolicy policy) { m_policy = std::move(policy); }
+    // Decides one navigation and hands tel: addresses on; engines call this.
+    bool shouldStartLoad(const QUrl &url);
+
+Q_SIGNALS:
+    void loadStarted();
+    void loadFinished(bool ok);
+    void titleChanged(const QString &title);
+
+private:
+    NavigationPolicy m_policy;
+};

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Draws the application's artwork into resources/images with ImageMagick. Every picture is drawn
+# at twice its size in points and saved as "<name>@2x.png"; the UI layer looks them up by name.
+# Run it again after changing a picture and commit the PNG files.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/images"
+FONT=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+
+# new <name> <w> <h> <background> <draw arguments...>   (sizes in pixels, i.e. twice the points)
+new() {
+  local name="$1" w="$2" h="$3" bg="$4"; shift 4
+  convert -size "${w}x${h}" "xc:${bg}" "$@" -define png:exclude-chunks=date,time "${name}@2x.png"
+}
+# Same, for names that carry "@2x" themselves.
+new_exact() {
+  local name="$1" w="$2" h="$3" bg="$4"; shift 4
+  convert -size "${w}x${h}" "xc:${bg}" "$@" -define png:exclude-chunks=date,time "${name}.png"
+}
+gradient() { # gradient <name> <w> <h> <top> <bottom>
+  convert -size "${2}x${3}" "gradient:${4}-${5}" -define png:exclude-chunks=date,time "${1}@2x.png"
+}
+chevron_left() { # white "<" in a w x h box
+  new "$1" "$2" "$3" none -stroke "$4" -strokewidth 5 -fill none \
+    -draw "polyline $(( $2 - 6 )),4 6,$(( $3 / 2 )) $(( $2 - 6 )),$(( $3 - 4 ))"
+}
+
+# --- navigation bars and back button ---
+gradient xiangqinbutton_normal 640 128 '#46779f' '#34628c'
+gradient xiangqinbutton_select 640 128 '#2f587f' '#274b6d'
+gradient homenavbg 640 128 '#3d6e99' '#396896'
+gradient homenavbg_44 640 88 '#3d6e99' '#396896'
+chevron_left mfanhui 24 42 white
+new r-arrow 14 26 none -stroke white -strokewidth 4 -fill none -draw "polyline 3,3 11,13 3,23"
+gradient bg_tabbar 640 98 '#fafafa' '#e8e8e8'
+new Rounded-Rectangle-2-copy-52 24 16 none -fill white -draw "polygon 2,2 22,2 12,14"
+
+# --- bar icons (22 x 22 points, white) ---
+new saoma 44 44 none -stroke white -strokewidth 4 -fill none \
+  -draw "polyline 4,14 4,4 14,4" -draw "polyline 30,4 40,4 40,14" -draw "polyline 40,30 40,40 30,40" \
+  -draw "polyline 14,40 4,40 4,30" -draw "line 8,22 36,22"
+new Cshezhi 44 44 none -stroke white -strokewidth 4 -fill none -draw "circle 22,22 22,10" \
+  -draw "line 22,2 22,8" -draw "line 22,36 22,42" -draw "line 2,22 8,22" -draw "line 36,22 42,22" \
+  -draw "line 8,8 12,12" -draw "line 32,32 36,36" -draw "line 36,8 32,12" -draw "line 8,36 12,32" \
+  -fill white -draw "circle 22,22 22,18"
+new Ctianjia 44 44 none -stroke white -strokewidth 4 -draw "line 22,6 22,38" -draw "line 6,22 38,22"
+new CSearch 44 44 none -stroke white -strokewidth 4 -fill none -draw "circle 18,18 18,6" -draw "line 27,27 40,40"
+
+# --- sign-in screen ---
+new login_bg 640 614 none -fill '#4a7cab' -draw "polygon 0,614 0,420 120,330 260,420 400,300 520,380 640,320 640,614" \
+  -fill '#5a8cba' -draw "polygon 0,614 0,500 160,430 300,520 460,440 640,520 640,614"
+new logo 160 160 none -fill white -draw "roundrectangle 8,8 152,152 30,30" \
+  -fill '#396999' -draw "roundrectangle 30,78 130,112 12,12" -draw "polygon 48,78 64,52 100,52 116,78" \
+  -fill white -draw "circle 54,112 54,100" -draw "circle 106,112 106,100" \
+  -fill '#396999' -draw "circle 54,112 54,106" -draw "circle 106,112 106,106"
+new Profile 42 42 none -fill white -draw "circle 21,13 21,3" -draw "ellipse 21,40 17,14 180,360"
+new passwordimage 38 48 none -stroke white -strokewidth 4 -fill none -draw "arc 8,2 30,30 180,360" \
+  -draw "line 8,16 8,20" -draw "line 30,16 30,20" -stroke none -fill white -draw "roundrectangle 2,20 36,46 4,4"
+new loginbutton_normal 556 92 none -fill '#f5a623' -draw "roundrectangle 0,0 555,91 10,10"
+new loginbutton 556 92 none -fill '#d98c12' -draw "roundrectangle 0,0 555,91 10,10"
+
+# --- home screen ---
+gradient hometopbg 640 220 '#4d80ad' '#396896'
+new m_avatar 130 130 none -fill white -draw "circle 65,65 65,2" -fill '#b9cde0' -draw "circle 65,50 65,26" \
+  -draw "ellipse 65,118 40,34 180,360"
+new levelbg 40 24 none -fill '#f5a623' -draw "roundrectangle 0,0 39,23 8,8"
+new kuangkuang 170 170 none -fill white -stroke '#d7dee6' -strokewidth 2 -draw "roundrectangle 1,1 168,168 10,10"
+new img_cheyuan 8 32 '#396896'
+new img_shangji 8 32 '#f5a623'
+new Shape-2-copy-24 40 40 none -stroke '#4b6997' -strokewidth 4 -fill none -draw "arc 6,6 34,34 30,330" \
+  -fill '#4b6997' -stroke none -draw "polygon 28,2 38,12 26,16"
+new Flagged-拷贝 24 24 none -fill '#ff3b30' -draw "circle 12,12 12,2"
+new fabucheyuan 80 80 none -fill '#4b6997' -draw "roundrectangle 6,34 74,60 8,8" -draw "polygon 16,34 28,16 54,16 66,34" \
+  -fill white -draw "circle 22,60 22,52" -draw "circle 58,60 58,52" \
+  -fill '#f5a623' -draw "circle 64,18 64,4" -fill white -draw "rectangle 62,10 66,26" -draw "rectangle 56,16 72,20"
+new paizhaozhushou 80 80 none -fill '#4b6997' -draw "roundrectangle 6,20 74,68 8,8" -draw "rectangle 26,12 54,22" \
+  -fill white -draw "circle 40,44 40,28" -fill '#4b6997' -draw "circle 40,44 40,34"
+new weidian 80 80 none -fill '#4b6997' -draw "polygon 8,30 16,10 64,10 72,30" -draw "rectangle 12,30 68,70" \
+  -fill white -draw "rectangle 32,46 48,70"
+new img_button_shangji_wo 80 80 none -fill '#4b6997' -draw "circle 40,26 40,10" -draw "ellipse 40,72 28,24 180,360" \
+  -fill '#f5a623' -draw "circle 62,56 62,46"
+new img_button_shangji_gonggong 80 80 none -fill '#4b6997' -draw "circle 26,30 26,18" -draw "circle 54,30 54,18" \
+  -draw "ellipse 26,72 20,20 180,360" -draw "ellipse 54,72 20,20 180,360"
+new yd1 274 220 none -fill '#ffffffdd' -draw "roundrectangle 2,60 272,200 16,16" \
+  -fill '#396896' -font "$FONT" -pointsize 30 -annotate +30+120 '点击这里发布车源' \
+  -pointsize 24 -fill '#666666' -annotate +30+170 '轻点任意处关闭' \
+  -fill '#ffffff' -stroke '#ffffff' -strokewidth 6 -draw "line 40,56 40,6" -draw "polyline 24,24 40,6 56,24"
+new 图层-11 624 312 none -fill '#396896' -draw "roundrectangle 40,150 584,250 40,40" \
+  -draw "polygon 140,150 220,70 420,70 500,150" -fill none -stroke '#396896' -strokewidth 24 \
+  -draw "circle 170,250 170,210" -draw "circle 454,250 454,210"
+new img_error_noinfo 640 236 none -stroke '#c4ccd6' -strokewidth 10 -fill none -draw "circle 300,110 300,40" \
+  -draw "line 350,160 400,210" -stroke none -fill '#c4ccd6' -draw "circle 280,100 280,92" -draw "circle 322,100 322,92"
+new errorImage 180 180 none -stroke '#c4ccd6' -strokewidth 10 -fill none -draw "arc 20,40 160,180 200,340" \
+  -draw "arc 50,74 130,154 200,340" -stroke none -fill '#c4ccd6' -draw "circle 90,140 90,128" \
+  -stroke '#e06666' -strokewidth 10 -draw "line 30,30 150,150"
+
+# --- loading popup marks (names carry their scale) ---
+new_exact Upload-Download-Failure@2x 64 64 none -fill '#ff3b30' -draw "circle 32,32 32,2" \
+  -stroke white -strokewidth 6 -draw "line 20,20 44,44" -draw "line 44,20 20,44"
+new_exact Upload-success@2x 64 64 none -fill '#4cd964' -draw "circle 32,32 32,2" \
+  -stroke white -strokewidth 6 -fill none -draw "polyline 17,33 28,44 48,22"
+
+# --- paging footer ---
+new pageButtonbg 148 72 none -fill white -stroke '#c9d3df' -strokewidth 2 -draw "roundrectangle 1,1 146,70 8,8"
+new pageButton_select 148 72 none -fill '#eef1f4' -stroke '#d8dde3' -strokewidth 2 -draw "roundrectangle 1,1 146,70 8,8"
+new downarrows 20 12 none -fill '#4b6894' -draw "polygon 0,0 20,0 10,12"
+
+# --- state pager icons (22 x 22 points) ---
+state_icon() { new "$1" 44 44 none -fill "$2" -draw "roundrectangle 2,2 42,42 8,8" -fill white -font "$FONT" -pointsize 26 -gravity center -annotate +0+0 "$3"; }
+state_icon izaishou '#4cd964' '售'
+state_icon icaogao '#8e8e93' '草'
+state_icon iwenti '#ff3b30' '问'
+state_icon iguoqi '#ff9500' '期'
+state_icon idaishen '#5ac8fa' '审'
+state_icon iyishou '#396896' '已'
+
+# --- scan-to-sign-in ---
+corner() { new "$1" 52 52 none -stroke '#4cd964' -strokewidth 8 -fill none -draw "polyline $2"; }
+corner topLeft "4,48 4,4 48,4"
+corner topRight "4,4 48,4 48,48"
+corner bLeft "4,4 4,48 48,48"
+corner bRight "4,48 48,48 48,4"
+new buleLine 480 6 none -fill '#39a8ff' -draw "roundrectangle 0,0 479,5 3,3"
+new pc_dealer 400 220 none -fill '#396896' -draw "roundrectangle 60,0 340,170 10,10" -fill '#dfe9f3' -draw "rectangle 74,14 326,156" \
+  -fill '#396896' -draw "rectangle 180,170 220,200" -draw "roundrectangle 130,196 270,214 6,6"
+new pc_loginbg 120 80 none -fill '#396896' -draw "roundrectangle 0,0 119,79 12,12"
+new pc_loginok 120 80 none -fill '#4cd964' -draw "roundrectangle 0,0 119,79 12,12"
+
+echo "Artwork written to $(pwd)"

@@ -1,0 +1,147 @@
+#include "AdWebViewController.h"
+
+#include "ADInfoViewController.h"
+#include "AppDelegate.h"
+#include "Color16.h"
+#include "PQLabel.h"
+
+#include "core/EntityHelper.h"
+#include "platform/AnalyticsClient.h"
+#include "platform/Settings.h"
+#include "platform/ShareClient.h"
+#include "platform/UrlOpener.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
+
+namespace {
+constexpr int TopAreaHeight = 65;
+}
+
+AdWebViewController::AdWebViewController(QObject *parent)
+    : UIBaseViewController(parent)
+{
+}
+
+int AdWebViewController::webViewHeight()
+{
+    // 503 on the 640 x 1136-pixel screen, 415 on the others.
+    return ui::Screen::height() == 568 ? 503 : 415;
+}
+
+void AdWebViewController::setBackButton()
+{
+    // The page has its own back button in its top area.
+}
+
+void AdWebViewController::viewDidLoad()
+{
+    UIBaseViewController::viewDidLoad();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setString(EntityHelper::nowDate(), QStringLiteral("lastDate"));
+    defaults.synchronize();
+
+    m_webView = WebView::create(view());
+    m_webView->setGeometry(0, TopAreaHeight, 320, webViewHeight());
+    // Only a web address is loaded; anything else the reply carried stays unopened.
+    const QUrl url(m_webUrl.trimmed(), QUrl::StrictMode);
+    if (UrlOpener::isWebAddress(url))
+        m_webView->loadUrl(url);
+
+    view()->setBackgroundColor(QColor::fromRgbF(0.224f, 0.408f, 0.592f, 1.0f));
+
+    // The top area: back, title, more.
+    m_backBtn = new ui::Button(QRectF(0, 20, 64, 44), view());
+    m_backBtn->setImage(QStringLiteral("mfanhui"));
+    m_backBtn->setTitle(QStringLiteral("返回"));
+    m_backBtn->setTitleColor(Qt::white);
+    m_backBtn->setTitleColor(colorWithInt(0xFF81838D), ui::Button::Highlighted);
+    m_backBtn->setTitleFont(ui::Fonts::system(15));
+    connect(m_backBtn, &ui::Button::clicked, this, &AdWebViewController::clickBackBtn);
+
+    m_titleLabel = new PQLabel(QRectF(70, 20, 180, 44), view());
+    m_titleLabel->setText(m_adTitle);
+    m_titleLabel->setTextColor(colorWithInt(0xFFFCFCFC));
+    m_titleLabel->setFont(ui::Fonts::boldSystem(17));
+    m_titleLabel->setTextAlignment(Qt::AlignHCenter);
+
+    m_moreBtn = new ui::Button(QRectF(262, 20, 54, 44), view());
+    m_moreBtn->setTitle(QStringLiteral("更多"));
+    m_moreBtn->setTitleColor(Qt::white);
+    m_moreBtn->setTitleColor(colorWithInt(0xFF81838D), ui::Button::Highlighted);
+    m_moreBtn->setTitleFont(ui::Fonts::system(15));
+    connect(m_moreBtn, &ui::Button::clicked, this, &AdWebViewController::clickMoreBtn);
+}
+
+void AdWebViewController::viewWillAppear(bool animated)
+{
+    UIBaseViewController::viewWillAppear(animated);
+    if (!m_backLoginView) {
+        if (ui::NavigationController *nav = navigationController())
+            nav->setNavigationBarHidden(true, animated);
+    }
+}
+
+void AdWebViewController::viewWillDisappear(bool animated)
+{
+    UIBaseViewController::viewWillDisappear(animated);
+    if (!m_backLoginView) {
+        if (ui::NavigationController *nav = navigationController())
+            nav->setNavigationBarHidden(false, animated);
+    }
+}
+
+void AdWebViewController::clickBackBtn()
+{
+    if (m_backLoginView) {
+        AppDelegate *app = AppDelegate::instance();
+        if (!app)
+            return;
+        if (ADInfoViewController *launch = app->adViewController())
+            launch->setShowMain(true);
+        app->presentVC();
+        return;
+    }
+    if (ui::NavigationController *nav = navigationController())
+        nav->popViewController(true);
+}
+
+void AdWebViewController::clickMoreBtn()
+{
+    auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(),
+                                      {QStringLiteral("分享"), QStringLiteral("通过safari打开")});
+    QPointer<AdWebViewController> self(this);
+    sheet->showInView(view(), [self](int index) {
+        if (!self)
+            return;
+        if (index == 0)
+            self->clickShare();
+        else if (index == 1)
+            self->clickSafari();
+    });
+}
+
+void AdWebViewController::clickSafari()
+{
+    UrlOpener::openWeb(m_webUrl);
+}
+
+void AdWebViewController::clickShare()
+{
+    AnalyticsClient::instance()->event(QStringLiteral("clickShare"));
+    ShareClient *share = ShareClient::instance();
+    share->setWeChat(Settings::weChatAppId(), Settings::weChatAppSecret(), m_webUrl);
+    share->setWeChatMessageType(ShareClient::WeChatWeb);
+    share->setWeChatSessionUrl(m_webUrl);
+    share->setSinaText(QStringLiteral("%1 @Morvaline 链接：%2").arg(m_adTitle, m_webUrl));
+    share->setSmsImage(QImage());
+    share->setSmsText(m_adTitle);
+    share->presentSnsIconSheet(this, QString(), m_adTitle, QImage(),
+                               {ShareClient::TargetSina, ShareClient::TargetWxSession,
+                                ShareClient::TargetWxTimeline, ShareClient::TargetSms});
+}

@@ -1,0 +1,218 @@
+#include "AppDelegate.h"
+
+#include "ADInfoViewController.h"
+#include "AdWebViewController.h"
+#include "KXNavigationController.h"
+#include "LoginViewController.h"
+#include "NdUncaughtExceptionHandler.h"
+
+#include "core/CarDBControl.h"
+#include "core/EntityHelper.h"
+#include "core/HttpRequest.h"
+#include "platform/AnalyticsClient.h"
+#include "platform/MainQueue.h"
+#include "platform/PerformanceMonitor.h"
+#include "platform/PushClient.h"
+#include "platform/Settings.h"
+#include "platform/ShareClient.h"
+#include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/Scheduler.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+
+namespace {
+QPointer<AppDelegate> s_instance;
+
+constexpr int HandOverWithAdMs = 5000;
+constexpr int AnalyticsReportPolicy = 6;
+}
+
+const QString AppDelegate::EquipmentNumberKey = QStringLiteral("equipmentNumber");
+
+AppDelegate::AppDelegate(QObject *parent)
+    : QObject(parent)
+{
+    s_instance = this;
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            static Qt::ApplicationState previous = Qt::ApplicationActive;
+            if (state == Qt::ApplicationActive) {
+                if (previous != Qt::ApplicationActive)
+                    willEnterForeground();
+                didBecomeActive();
+            } else if (previous == Qt::ApplicationActive) {
+                willResignActive();
+                if (state != Qt::ApplicationInactive)
+                    didEnterBackground();
+            }
+            previous = state;
+        });
+    }
+}
+
+AppDelegate::~AppDelegate()
+{
+    delete m_window;
+}
+
+AppDelegate *AppDelegate::instance()
+{
+    return s_instance;
+}
+
+QString AppDelegate::ensureEquipmentNumber()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (IsEmptyValue(defaults.objectForKey(EquipmentNumberKey))) {
+        defaults.setString(Uuid::genUUID(), EquipmentNumberKey);
+        defaults.synchronize();
+    }
+    return defaults.stringForKey(EquipmentNumberKey);
+}
+
+bool AppDelegate::didFinishLaunching(const QVariantMap &launchOptions)
+{
+    if (m_launched)
+        return true;
+    m_launched = true;
+
+    // 1. The crash-report writer.
+    NdUncaughtExceptionHandler::setDefaultHandler();
+
+    // 2. A send cut off by the end of the last run is offered again by hand.
+    CarDBControl::markRowsFailedAtStartUp();
+
+    // 3. The device identifier exists before the first request, which is signed with it.
+    ensureEquipmentNumber();
+
+    // 4. The city list.
+    HttpRequest::sharedHttpRequest()->getTall([](const QVariant &, bool succ) {
+        qInfo().noquote() << (succ ? QStringLiteral("获取城市成功") : QStringLiteral("获取城市失败"));
+    });
+
+    // 5. The platform services.
+    startPlatformServices(launchOptions);
+
+    // 6. The sign-in screen, kept for the life of the process.
+    m_login = new LoginViewController(this);
+
+    // 7. The window with the launch advertisement.
+    m_window = new ui::PhoneWindow();
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    m_window->setPalette(palette);
+    m_window->setAutoFillBackground(true);
+    m_adViewController = new ADInfoViewController(this);
+    m_window->setRootViewController(m_adViewController);
+    m_window->show();
+
+    // 8. The hand-over, from the main queue.
+    MainQueue::post(this, [this] {
+        const bool hasAd = m_adViewController && m_adViewController->hasAdInfo();
+        ui::Scheduler::instance().after(hasAd ? HandOverWithAdMs : 0, this, [this] { presentVC(); });
+    });
+
+    // 9. No badge on the icon.
+    PushClient::instance()->setApplicationIconBadgeNumber(0);
+    return true;
+}
+
+void AppDelegate::startPlatformServices(const QVariantMap &launchOptions)
+{
+    const QString appKey = Settings::analyticsAppKey();
+    ShareClient::instance()->setAppKey(appKey);
+
+    PerformanceMonitor::instance()->setCrashReportEnabled(false);
+    PerformanceMonitor::instance()->startWithAppId(Settings::performanceAppId());
+
+    AnalyticsClient::instance()->startWithAppKey(appKey, AnalyticsReportPolicy, QString());
+
+    PushClient::instance()->registerForRemoteNotificationTypes(PushClient::Badge | PushClient::Sound | PushClient::Alert);
+    PushClient::instance()->setupWithOptions(launchOptions);
+}
+
+void AppDelegate::presentVC()
+{
+    if (!m_adViewController || !m_adViewController->showMain())
+        return;
+    m_adViewController->setShowMain(false);
+    m_needToRefreshList = true;
+    showSignInStack();
+}
+
+void AppDelegate::firstQidong()
+{
+    showSignInStack();
+}
+
+void AppDelegate::showSignInStack()
+{
+    if (!m_window || !m_login)
+        return;
+    auto *nav = new KXNavigationController(m_login);
+    nav->setNavigationBarHidden(true);
+    m_window->setStatusBarStyle(ui::PhoneWindow::StatusBarStyle::LightContent);
+    m_window->setRootViewController(nav);
+    Q_EMIT signInStackShown();
+}
+
+void AppDelegate::presentWebUrl()
+{
+    if (!m_window || !m_adViewController)
+        return;
+    m_adViewController->setShowMain(false);
+    const QJsonObject adinfo = UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("adinfo"));
+    auto *page = new AdWebViewController();
+    page->setWebUrl(adinfo.value(QStringLiteral("PicUrl")).toString());
+    page->setADTitle(adinfo.value(QStringLiteral("adTitle")).toString());
+    page->setBackLoginView(true);
+    m_window->setRootViewController(page);
+    Q_EMIT advertisementPageShown();
+}
+
+void AppDelegate::didBecomeActive()
+{
+    ShareClient::instance()->applicationDidBecomeActive();
+}
+
+void AppDelegate::willResignActive()
+{
+}
+
+void AppDelegate::didEnterBackground()
+{
+}
+
+void AppDelegate::willEnterForeground()
+{
+    PushClient::instance()->setApplicationIconBadgeNumber(0);
+}
+
+void AppDelegate::willTerminate()
+{
+}
+
+bool AppDelegate::handleOpenUrl(const QUrl &url)
+{
+    return ShareClient::instance()->handleOpenUrl(url);
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(const QByteArray &deviceToken)
+{
+    PushClient::instance()->registerDeviceToken(deviceToken);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap &userInfo)
+{
+    PushClient::instance()->handleRemoteNotification(userInfo);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap &userInfo, const std::function<void(int)> &completion)
+{
+    PushClient::instance()->handleRemoteNotification(userInfo);
+    if (completion)
+        completion(0);
+}

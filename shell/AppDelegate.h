@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/ui/PhoneWindow.h"
+#include "ADInfoViewController.h"
+#include "LoginViewController.h"
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace ui {
+class PhoneWindow;
+}
+class ADInfoViewController;
+class LoginViewController;
+
+// The application delegate: starts the application and then holds, for the life of the
+// process, the window, the sign-in screen (through which every screen reaches the signed-in
+// navigation stack, `login()->nav()`, and the home screen, `login()->homePage()`), the launch
+// advertisement screen and the list-reload flag.
+//
+// Start-up (didFinishLaunching), in this order: the crash-report writer; every outbox row of
+// the last signed-in user marked failed; the device identifier made when none is stored; the
+// city list requested; the platform services started; the sign-in screen created; the window
+// shown with the launch advertisement; the hand-over to the sign-in stack scheduled 5.0 s later
+// when a current advertisement is stored, else at once.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The application's delegate (the last one made).
+    static AppDelegate *instance();
+
+    // ---- the phone application's life ----------------------------------------------------
+    bool didFinishLaunching(const QVariantMap &launchOptions);
+    void didBecomeActive();
+    void willResignActive();
+    void didEnterBackground();
+    void willEnterForeground();
+    void willTerminate();
+    // The return from a sharing target.
+    bool handleOpenUrl(const QUrl &url);
+    void didRegisterForRemoteNotifications(const QByteArray &deviceToken);
+    void didReceiveRemoteNotification(const QVariantMap &userInfo);
+    // Calls completion with 0 (new data) after handing the notification on.
+    void didReceiveRemoteNotification(const QVariantMap &userInfo, const std::function<void(int)> &completion);
+
+    // ---- hand-overs ------------------------------------------------------------------------
+    // The window's root becomes the sign-in stack; once per showing of the launch screen.
+    void presentVC();
+    // The advertisement page becomes the window's root instead of the sign-in stack.
+    void presentWebUrl();
+    // The window change of presentVC without its test and flags.
+    void firstQidong();
+
+    // ---- what the other screens reach -------------------------------------------------------
+    ui::PhoneWindow *window() const { return m_window; }
+    LoginViewController *login() const { return m_login; }
+    ADInfoViewController *adViewController() const { return m_adViewController; }
+    bool needToRefreshList() const { return m_needToRefreshList; }
+    void setNeedToRefreshList(bool value) { m_needToRefreshList = value; }
+
+    // The device identifier stored under "equipmentNumber" (made when missing or empty).
+    static QString ensureEquipmentNumber();
+    // The user-defaults key of the device identifier.
+    static const QString EquipmentNumberKey;
+
+Q_SIGNALS:
+    // The sign-in stack became the window's root.
+    void signInStackShown();
+    void advertisementPageShown();
+
+private:
+    void startPlatformServices(const QVariantMap &launchOptions);
+    void showSignInStack();
+
+    QPointer<ui::PhoneWindow> m_window;
+    QPointer<LoginViewController> m_login;
+    QPointer<ADInfoViewController> m_adViewController;
+    bool m_needToRefreshList = false;
+    bool m_launched = false;
+};

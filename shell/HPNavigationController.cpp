@@ -1,0 +1,6 @@
+#include "HPNavigationController.h"
+
+HPNavigationController::HPNavigationController(ui::ViewController *root, QObject *parent)
+    : ui::NavigationController(root, parent)
+{
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/ui/TableView.h"
+#include "platform/ui/Button.h"
+#include "MyLoadingView.h"
+#include "PQLabel.h"
+#include "HPNavigationController.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "HomePageViewController.h"
+#include "UIBaseViewController.h"
+
+#include <QPointer>
+#include <QVariant>
+
+class HPNavigationController;
+class HomePageViewController;
+class PQLabel;
+namespace ui {
+class ActivityIndicator;
+class AlertView;
+class Button;
+class TextField;
+}
+
+// The sign-in screen: the root of the window's stack for the rest of the process. It signs in
+// by itself on its first appearance when stored credentials fill both fields, passes every
+// sign-in through the version gate, and on success presents the home screen in its own stack
+// (`nav`, `homePage`), which the other screens reach through the application delegate. When it
+// loads it fetches the current advertisement for the next launch.
+//
+// A sign-in runs once at a time: a second press, or Return in the password field, while one
+// runs is ignored, and the credentials stored after a success are the ones captured when the
+// button was pressed.
+class LoginViewController : public UIBaseViewController
+{
+    Q_OBJECT
+public:
+    // Reminder kinds of reminderType().
+    enum Reminder { SigningIn = 1, NetworkBanner = 2, Refused = 3, MissingPassword = 4 };
+    static constexpr int LowVersionAlertTag = 40001;
+    static constexpr int NewVersionAlertTag = 40002;
+
+    explicit LoginViewController(QObject *parent = nullptr);
+
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // The sign-in button's action (also the automatic sign-in and the password field's Return).
+    void loginButtonPressed();
+    // Shows a reminder of the given kind (clears the previous one first).
+    void reminderType(int kind, const QString &message);
+    void removieRemindView();
+    // A sharing-delegate answer; no sharing starts from this screen.
+    bool isDirectShareInIconActionSheet() const { return true; }
+
+    HPNavigationController *nav() const { return m_nav; }
+    void setNav(HPNavigationController *nav);
+    HomePageViewController *homePage() const { return m_homePage; }
+    void setHomePage(HomePageViewController *homePage) { m_homePage = homePage; }
+
+    ui::TextField *userIDTextField() const { return m_userIDTextField; }
+    ui::TextField *passwordTextField() const { return m_passwordTextField; }
+    ui::Button *loginButton() const { return m_loginButton; }
+    PQLabel *headerRemindLabel() const { return m_headerRemindLabel; }
+    PQLabel *titleLabel() const { return m_titleLabel; }
+    bool firstAppear() const { return m_firstAppear; }
+    bool isSigningIn() const { return m_signingIn; }
+    // The stored credentials have been read into the fields (or found missing).
+    bool credentialsLoaded() const { return m_credentialsLoaded; }
+
+Q_SIGNALS:
+    // The credentials were read and put into the fields.
+    void credentialsFilled();
+    // A sign-in attempt was sent to the dealer service (after the version gate).
+    void signInRequested(const QString &userName);
+    // A sign-in ended: success, or the message shown.
+    void signInFinished(bool ok, const QString &message);
+    // The version gate stopped the sign-in with an update prompt.
+    void updatePromptShown(int tag);
+
+protected:
+    void viewDidLoad() override;
+    void setBackButton() override;
+    void keyboardWillShow(const QRect &keyboardFrame) override;
+    void keyboardWillHide(const QRect &keyboardFrame) override;
+
+private:
+    void loadCredentials();
+    void tryAutomaticSignIn();
+    void versionArrived(const QVariant &result, bool succ);
+    void login();
+    void loginFinished(const QVariant &result, bool succ);
+    void moveView(int y);
+
+    ui::TextField *m_userIDTextField = nullptr;
+    ui::TextField *m_passwordTextField = nullptr;
+    ui::Button *m_loginButton = nullptr;
+    QPointer<PQLabel> m_headerRemindLabel;
+    PQLabel *m_titleLabel = nullptr;
+    QList<QPointer<ui::ActivityIndicator>> m_indicators;
+    QPointer<HPNavigationController> m_nav;
+    QPointer<HomePageViewController> m_homePage;
+
+    bool m_firstAppear = false;
+    bool m_appearing = false;
+    bool m_credentialsLoaded = false;
+    bool m_signingIn = false;
+    QString m_pendingUserName;
+    QString m_pendingPassword;
+};

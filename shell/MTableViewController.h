@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shell/UIBaseViewController.h"
+
+#include <QPointer>
+#include <QVariantList>
+
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+
+
+// A list screen: one plain, full-screen table (clear, no separators) with this screen as data
+// source and delegate, the rows in dataArray, and the empty-state placeholder.
+class MTableViewController : public UIBaseViewController
+{
+    Q_OBJECT
+public:
+    // NoInfoViewType.
+    enum NoInfoViewType { NoInfoNone = 0, NoInfoNothingFound = 1, NoInfoNetworkFailure = 2 };
+
+    explicit MTableViewController(QObject *parent = nullptr);
+
+    ui::TableView *ListTableView() const { return m_table; }
+    void setListTableView(ui::TableView *table) { m_table = table; }
+    QVariantList dataArray() const { return m_dataArray; }
+    QVariantList &rows() { return m_dataArray; }
+    void setDataArray(const QVariantList &rows) { m_dataArray = rows; }
+
+    // With no rows the nothing-found placeholder shows and the table hides; otherwise the
+    // placeholder goes and the table shows and reloads.
+    void ListTableViewReloadData();
+    // Replaces the placeholder: 0 none, 1 nothing found, 2 network failure, other kinds an empty one.
+    void noInfoViewInit(int kind);
+    ui::View *noInfoView() const { return m_noInfoView; }
+
+    int numberOfRows(ui::TableView *, int) override { return int(m_dataArray.size()); }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    QPointer<ui::TableView> m_table;
+    QPointer<ui::View> m_noInfoView;
+    QVariantList m_dataArray;
+};

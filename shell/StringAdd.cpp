@@ -1,0 +1,41 @@
+#include "shell/StringAdd.h"
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+bool isDecimalDigit(QChar c)
+{
+    return c.category() == QChar::Number_DecimalDigit;
+}
+
+template<typename Pred>
+QString trimBoth(const QString &s, Pred pred)
+{
+    qsizetype start = 0, end = s.size();
+    while (start < end && pred(s.at(start)))
+        ++start;
+    while (end > start && pred(s.at(end - 1)))
+        --end;
+    return s.mid(start, end - start);
+}
+
+} // namespace
+
+bool isNumText(const QString &text)
+{
+    return trimBoth(trimBoth(text, isDecimalDigit), isBlank).isEmpty();
+}
+
+QString trimming(const QString &text)
+{
+    return trimBoth(text, isBlank);
+}
+
+QSizeF noZero(const QSizeF &size)
+{
+    return QSizeF(size.width() == 0 ? 1 : size.width(), size.height() == 0 ? 1 : size.height());
+}

@@ -1,0 +1,121 @@
+#include "StartupProbe.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/HomePageButton.h"
+#include "shell/HomePageViewController.h"
+#include "shell/LoginViewController.h"
+#include "shell/PQLabel.h"
+
+#include "platform/ui/PhoneWindow.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+
+StartupProbe::StartupProbe(AppDelegate *app, QObject *parent)
+    : QObject(parent)
+    , m_app(app)
+    , m_target(qgetenv("MORVALINE_EXIT_AT"))
+{
+    bool ok = false;
+    int limit = qEnvironmentVariableIntValue("MORVALINE_EXIT_AFTER_MS", &ok);
+    if (!ok || limit <= 0)
+        limit = 60000;
+    QTimer::singleShot(limit, this, [this] { finish("timeout " + m_target, 2); });
+    if (m_target == "login")
+        watchSignInScreen();
+    else if (m_target == "home")
+        watchHome();
+}
+
+bool StartupProbe::requested()
+{
+    const QByteArray target = qgetenv("MORVALINE_EXIT_AT");
+    return target == "login" || target == "home";
+}
+
+long StartupProbe::peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+void StartupProbe::watchSignInScreen()
+{
+    connect(m_app, &AppDelegate::signInStackShown, this, [this] {
+        if (LoginViewController *login = m_app->login())
+            login->view()->installEventFilter(this);
+    });
+}
+
+bool StartupProbe::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_done) {
+        watched->removeEventFilter(this);
+        // The frame is out once the event loop turns after painting it.
+        QTimer::singleShot(0, this, [this] {
+            finish("first-frame login vmhwm-kb=" + QByteArray::number(qlonglong(peakResidentKb())), 0);
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StartupProbe::watchHome()
+{
+    LoginViewController *login = m_app->login();
+    connect(login, &LoginViewController::signInFinished, this, [this, login](bool ok, const QString &message) {
+        if (!ok) {
+            finish("home-failed " + message.toUtf8(), 1);
+            return;
+        }
+        HomePageViewController *home = login->homePage();
+        if (!home)
+            return;
+        connect(home, &HomePageViewController::statisticsApplied, this, [this, home = QPointer<HomePageViewController>(home)](bool applied) {
+            if (!applied) {
+                finish("home-failed statistics", 1);
+                return;
+            }
+            // Past the presentation's cross-dissolve (0.3 s), the home screen is what shows.
+            QTimer::singleShot(400, this, [this, home] {
+                if (!home)
+                    return;
+                QStringList counts;
+                const QStringList titles = HomePageViewController::tileTitles();
+                for (int i = 0; i < HomePageViewController::TileCount; ++i) {
+                    HomePageButton *tile = home->buttonWithTag(HomePageViewController::FirstTileTag + i);
+                    counts.append(titles.at(i) + QLatin1Char(':') + (tile ? tile->Label_Amount()->text() : QString()));
+                }
+                finish("home counts=" + counts.join(QLatin1Char(',')).toUtf8()
+                           + " vmhwm-kb=" + QByteArray::number(qlonglong(peakResidentKb())),
+                       0);
+            });
+        });
+    });
+    connect(login, &LoginViewController::updatePromptShown, this, [this](int tag) {
+        finish("home-failed update prompt " + QByteArray::number(tag), 1);
+    });
+}
+
+void StartupProbe::finish(const QByteArray &line, int status)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    const QString shot = qEnvironmentVariable("MORVALINE_SNAPSHOT");
+    if (!shot.isEmpty() && m_app && m_app->window())
+        m_app->window()->snapshot().save(shot);
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    QCoreApplication::exit(status);
+}

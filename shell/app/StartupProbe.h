@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class AppDelegate;
+
+// Reports a point of the application's start on standard output and ends the process there,
+// when MORVALINE_EXIT_AT names it (used by the end-to-end test and the start-up benchmark):
+//   "login": the first frame of the sign-in screen    -> "first-frame login vmhwm-kb=<KiB>"
+//   "home":  the home screen showing the counts        -> "home counts=<six tiles> vmhwm-kb=<KiB>"
+//            (a refused sign-in or statistics request   -> "home-failed <message>", exit status 1)
+// MORVALINE_EXIT_AFTER_MS (default 60000) ends a run that never gets there (exit status 2).
+// MORVALINE_SNAPSHOT names a PNG file that receives the window's picture at that point.
+class StartupProbe : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StartupProbe(AppDelegate *app, QObject *parent = nullptr);
+    static bool requested();
+    static long peakResidentKb();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watchSignInScreen();
+    void watchHome();
+    void finish(const QByteArray &line, int status);
+
+    QPointer<AppDelegate> m_app;
+    QByteArray m_target;
+    bool m_done = false;
+};

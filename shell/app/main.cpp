@@ -1,0 +1,30 @@
+#include "StartupProbe.h"
+
+#include "shell/AppDelegate.h"
+#include "platform/ui/EngineWebView.h"
+#include "platform/ui/Fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    // The web engine, loaded later from its module, shares its GL context: this must be set
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Morvaline"));
+    QApplication::setApplicationVersion(QStringLiteral("1.3"));
+    ui::Fonts::install();
+    EngineWebView::install(EngineWebView::defaultModulePath());
+
+    // The areas built on the shell register their screens here (HomeEntries).
+
+    AppDelegate delegate;
+    delegate.didFinishLaunching(QVariantMap());
+    // The hand-over runs from the event loop, so a probe made now sees it.
+    if (StartupProbe::requested())
+        new StartupProbe(&delegate, &delegate);
+    const int status = app.exec();
+    delegate.willTerminate();
+    return status;
+}

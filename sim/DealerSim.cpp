@@ -1,0 +1,380 @@
+#include "sim/DealerSim.h"
+
+#include "sim/SimCodec.h"
+#include "sim/SimRouter.h"
+#include "sim/SimRoutes.h"
+
+#include <httplib.h>
+
+#include <QDateTime>
+#include <QHash>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace sim {
+
+struct DealerSim::Private
+{
+    explicit Private(const SimConfig &c)
+        : config(c)
+        , store(config)
+        , router(config, store)
+    {
+    }
+
+    void handle(const httplib::Request &in, httplib::Response &out);
+    void log(const QString &verdict, const SimRequest &request, const SimReply &reply);
+    SimReply replyForFault(const SimFault &fault, const SimRequest &request);
+
+    SimConfig config;
+    SimStore store;
+    SimRouter router;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    quint16 port = 0;
+    QString error;
+    bool loadFailed = false;
+    std::atomic<bool> listenDone{true};
+    bool running = false;
+
+    mutable std::mutex hooksMutex;
+    std::condition_variable heldChanged;
+    QHash<QString, int> counts;
+    int total = 0;
+    SimRecordedRequest last;
+    QHash<QString, SimRecordedRequest> lastByRoute;
+    QHash<QString, QList<SimFault>> faults;
+    int held = 0;
+    quint64 releaseGeneration = 0;
+    QStringList logLines;
+};
+
+DealerSim::DealerSim(const SimConfig &config)
+    : d(std::make_unique<Private>(config))
+{
+    // The data file is read before the routes seed their areas, so that seeding sees what was
+    // kept. A file that cannot be read is left untouched and the service does not start.
+    QString loadError;
+    if (d->store.load(&loadError)) {
+        d->store.beginBatch();
+        registerAllRoutes(d->router, d->store);
+        d->store.endBatch();
+    } else {
+        d->error = loadError;
+        d->loadFailed = true;
+    }
+}
+
+DealerSim::~DealerSim()
+{
+    stop();
+}
+
+quint16 DealerSim::start(quint16 port)
+{
+    if (d->running)
+        return d->port;
+    if (d->loadFailed)
+        return 0;
+    d->server = std::make_unique<httplib::Server>();
+    d->server->set_payload_max_length(32 * 1024 * 1024);
+    const auto handler = [this](const httplib::Request &in, httplib::Response &out) { d->handle(in, out); };
+    d->server->Get(".*", handler);
+    d->server->Post(".*", handler);
+    d->server->Put(".*", handler);
+    d->server->Delete(".*", handler);
+    d->server->Patch(".*", handler);
+    d->server->Options(".*", handler);
+
+    int bound = -1;
+    if (port == 0)
+        bound = d->server->bind_to_any_port("127.0.0.1");
+    else if (d->server->bind_to_port("127.0.0.1", port))
+        bound = port;
+    if (bound <= 0) {
+        d->error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port);
+        d->server.reset();
+        return 0;
+    }
+    d->port = quint16(bound);
+    d->store.setPublicBase(baseUrl());
+    d->running = true;
+    d->listenDone = false;
+    d->thread = std::thread([server = d->server.get(), done = &d->listenDone] {
+        server->listen_after_bind();
+        *done = true;
+    });
+    // The socket already listens; wait until the accept loop runs too, so stop() can end it.
+    while (!d->server->is_running() && !d->listenDone)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return d->port;
+}
+
+void DealerSim::stop()
+{
+    if (!d->running)
+        return;
+    releaseHeld();
+    // stop() only acts on a running accept loop; repeat until the loop has ended.
+    while (!d->listenDone) {
+        d->server->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (d->thread.joinable())
+        d->thread.join();
+    d->server.reset();
+    d->running = false;
+}
+
+bool DealerSim::isRunning() const
+{
+    return d->running;
+}
+
+quint16 DealerSim::port() const
+{
+    return d->port;
+}
+
+QString DealerSim::hostText() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(d->port);
+}
+
+QString DealerSim::baseUrl() const
+{
+    return QStringLiteral("http://") + hostText();
+}
+
+QString DealerSim::errorString() const
+{
+    return d->error;
+}
+
+SimStore &DealerSim::store()
+{
+    return d->store;
+}
+
+const SimConfig &DealerSim::config() const
+{
+    return d->config;
+}
+
+void DealerSim::expireAllTokens()
+{
+    d->store.expireAllTokens();
+}
+
+int DealerSim::requestCount(const QString &route) const
+{
+    std::lock_guard lock(d->hooksMutex);
+    return d->counts.value(route);
+}
+
+int DealerSim::totalRequestCount() const
+{
+    std::lock_guard lock(d->hooksMutex);
+    return d->total;
+}
+
+SimRecordedRequest DealerSim::lastRequest() const
+{
+    std::lock_guard lock(d->hooksMutex);
+    return d->last;
+}
+
+SimRecordedRequest DealerSim::lastRequest(const QString &route) const
+{
+    std::lock_guard lock(d->hooksMutex);
+    return d->lastByRoute.value(route);
+}
+
+void DealerSim::failNext(const QString &route, const SimFault &fault)
+{
+    std::lock_guard lock(d->hooksMutex);
+    d->faults[route].append(fault);
+}
+
+void DealerSim::clearFaults()
+{
+    std::lock_guard lock(d->hooksMutex);
+    d->faults.clear();
+}
+
+void DealerSim::releaseHeld()
+{
+    {
+        std::lock_guard lock(d->hooksMutex);
+        ++d->releaseGeneration;
+    }
+    d->heldChanged.notify_all();
+}
+
+int DealerSim::heldCount() const
+{
+    std::lock_guard lock(d->hooksMutex);
+    return d->held;
+}
+
+QStringList DealerSim::logLines() const
+{
+    std::lock_guard lock(d->hooksMutex);
+    return d->logLines;
+}
+
+QString DealerSim::webDeskCode()
+{
+    return issueWebDeskCode(d->store);
+}
+
+QStringList DealerSim::authorizedWebDeskClients() const
+{
+    QStringList clients;
+    const QJsonObject codes = d->store.area(QStringLiteral("webdesk")).toObject();
+    for (auto it = codes.begin(); it != codes.end(); ++it) {
+        if (!it.value().toObject().value(QStringLiteral("authorizedBy")).toString().isEmpty())
+            clients.append(it.key());
+    }
+    return clients;
+}
+
+SimReply DealerSim::Private::replyForFault(const SimFault &fault, const SimRequest &request)
+{
+    SimReply reply;
+    switch (fault.kind) {
+    case SimFault::Html500:
+        reply = SimReply::raw(500, QByteArrayLiteral("text/html; charset=utf-8"),
+                              QByteArrayLiteral("<!DOCTYPE html><html><head><title>500 Internal Server Error"
+                                                "</title></head><body><h1>Server Error</h1><p>Runtime error "
+                                                "in application /dealerapp.</p></body></html>"));
+        break;
+    case SimFault::Empty500:
+        reply = SimReply::raw(500, QByteArrayLiteral("text/plain"), QByteArray());
+        break;
+    case SimFault::Refusal:
+        reply = SimReply::refuse(request.service, fault.message);
+        break;
+    case SimFault::RefusalWithoutMsg:
+        reply = SimReply::raw(200, QByteArrayLiteral("application/json; charset=utf-8"),
+                              request.service == SimService::Catalogue ? QByteArrayLiteral("{\"Result\":0}")
+                                                                       : QByteArrayLiteral("{\"Status\":\"0\"}"));
+        break;
+    case SimFault::Stale:
+        reply = SimReply::dealerStale();
+        break;
+    case SimFault::StaleNumber:
+        reply = SimReply::raw(200, QByteArrayLiteral("application/json; charset=utf-8"),
+                              QStringLiteral("{\"Status\":-2,\"Msg\":\"登录已过期,请重新登录\"}").toUtf8());
+        break;
+    case SimFault::NotJson:
+        reply = SimReply::raw(200, QByteArrayLiteral("text/plain; charset=utf-8"),
+                              QByteArrayLiteral("OK but not JSON"));
+        break;
+    case SimFault::Body:
+        reply = SimReply::raw(fault.httpStatus, fault.contentType, fault.body);
+        break;
+    case SimFault::Hold: {
+        std::unique_lock lock(hooksMutex);
+        const quint64 generation = releaseGeneration;
+        ++held;
+        heldChanged.wait(lock, [&] { return releaseGeneration != generation; });
+        --held;
+        reply = SimReply::raw(503, QByteArrayLiteral("text/plain"), QByteArrayLiteral("released"));
+        break;
+    }
+    }
+    reply.refused = true;
+    reply.note = QStringLiteral("injected fault");
+    return reply;
+}
+
+void DealerSim::Private::handle(const httplib::Request &in, httplib::Response &out)
+{
+    SimRequest request;
+    request.method = QByteArray::fromStdString(in.method);
+    request.target = QByteArray::fromStdString(in.target);
+    request.body = QByteArray::fromStdString(in.body);
+    request.contentType = QByteArray::fromStdString(in.get_header_value("Content-Type"));
+    for (const auto &[name, part] : in.files) {
+        SimUpload upload{QString::fromStdString(name), QString::fromStdString(part.filename),
+                         QString::fromStdString(part.content_type), QByteArray::fromStdString(part.content)};
+        if (part.filename.empty())
+            request.formItems.append({upload.name, QString::fromUtf8(upload.content)});
+        request.uploads.append(upload);
+    }
+
+    SimReply reply;
+    QString verdict;
+    if (!router.locate(request)) {
+        reply = SimReply::raw(400, QByteArrayLiteral("text/plain; charset=utf-8"), QByteArrayLiteral("bad request target"));
+        verdict = QStringLiteral("refused");
+        request.route = QStringLiteral("?");
+    } else {
+        std::optional<SimFault> fault;
+        {
+            std::lock_guard lock(hooksMutex);
+            ++counts[request.route];
+            ++total;
+            SimRecordedRequest record;
+            record.method = request.method;
+            record.target = request.target;
+            record.route = request.route;
+            record.body = request.body;
+            for (const auto &pair : SimCodec::splitPairs(
+                     request.contentType.startsWith("application/x-www-form-urlencoded") ? request.body : QByteArray())) {
+                record.form.append({SimCodec::decodeText(pair.first).value_or(QString::fromLatin1(pair.first)),
+                                    SimCodec::decodeText(pair.second).value_or(QString::fromLatin1(pair.second))});
+            }
+            for (const auto &[name, value] : in.headers)
+                record.headers.append({QString::fromStdString(name), QString::fromStdString(value)});
+            record.valid = true;
+            last = record;
+            lastByRoute.insert(request.route, record);
+            auto it = faults.find(request.route);
+            if (it != faults.end() && !it->isEmpty()) {
+                fault = it->takeFirst();
+                if (it->isEmpty())
+                    faults.erase(it);
+            }
+        }
+        if (fault) {
+            reply = replyForFault(*fault, request);
+            verdict = QStringLiteral("fault");
+        } else {
+            reply = router.dispatch(request);
+            verdict = reply.refused ? QStringLiteral("refused") : QStringLiteral("ok");
+        }
+    }
+
+    out.status = reply.httpStatus;
+    out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+    log(verdict, request, reply);
+}
+
+void DealerSim::Private::log(const QString &verdict, const SimRequest &request, const SimReply &reply)
+{
+    // Path only: the query and the form may carry the password or the token.
+    QString line = QStringLiteral("%1 %2 %3 %4%5 -> %6")
+                       .arg(QDateTime::currentDateTime().toString(Qt::ISODate), verdict,
+                            QString::fromLatin1(request.method), SimRouter::basePath(request.service),
+                            request.route)
+                       .arg(reply.httpStatus);
+    if (!reply.note.isEmpty())
+        line += QStringLiteral(" \"%1\"").arg(reply.note);
+    {
+        std::lock_guard lock(hooksMutex);
+        logLines.append(line);
+    }
+    if (config.logToStderr) {
+        const QByteArray text = (QStringLiteral("morvaline-sim ") + line + QLatin1Char('\n')).toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    }
+}
+
+} // namespace sim

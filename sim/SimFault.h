@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace sim {
+
+// A failure a test makes a route produce for its next call, instead of running it.
+struct SimFault
+{
+    enum Kind {
+        Html500,           // HTTP 500 with an HTML error page
+        Empty500,          // HTTP 500 with an empty body
+        Refusal,           // HTTP 200, dealer envelope refusal with `message` as Msg
+        RefusalWithoutMsg, // HTTP 200, {"Status":"0"} without Msg
+        Stale,             // HTTP 200, {"Status":"-2","Msg":...}
+        StaleNumber,       // HTTP 200, {"Status":-2,"Msg":...} (a JSON number)
+        NotJson,           // HTTP 200 with a body that is not JSON
+        Body,              // HTTP `httpStatus` with `body` and `contentType` as given
+        Hold               // no answer until DealerSim::releaseHeld() or stop()
+    };
+
+    Kind kind = Html500;
+    QString message;
+    int httpStatus = 200;
+    QByteArray contentType = QByteArrayLiteral("application/json; charset=utf-8");
+    QByteArray body;
+
+    static SimFault of(Kind kind)
+    {
+        SimFault f;
+        f.kind = kind;
+        return f;
+    }
+    static SimFault html500() { return of(Html500); }
+    static SimFault empty500() { return of(Empty500); }
+    static SimFault refusal(const QString &msg) { SimFault f = of(Refusal); f.message = msg; return f; }
+    static SimFault refusalWithoutMsg() { return of(RefusalWithoutMsg); }
+    static SimFault stale() { return of(Stale); }
+    static SimFault staleNumber() { return of(StaleNumber); }
+    static SimFault notJson() { return of(NotJson); }
+    static SimFault hold() { return of(Hold); }
+    static SimFault reply(int status, const QByteArray &body,
+                          const QByteArray &contentType = QByteArrayLiteral("application/json; charset=utf-8"))
+    {
+        SimFault f = of(Body);
+        f.httpStatus = status;
+        f.body = body;
+        f.contentType = contentType;
+        return f;
+    }
+};
+
+} // namespace sim

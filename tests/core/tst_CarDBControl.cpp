@@ -1,0 +1,323 @@
+// The outbox store: rows by list state and outbox state, loading, deleting with photo files,
+// the one-statement move to "being sent", the start-up reset and the clean-up of sent rows.
+
+#include "tests/core/OutboxFixture.h"
+
+#include "core/CarDBControl.h"
+#include "core/ImageDBControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+using namespace outboxtest;
+
+namespace {
+
+QString storePhoto(QRgb colour = qRgb(200, 30, 30))
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    return ImageDBControl::sharedImageDBControl()->storeImageToLocal(image);
+}
+
+bool photoExists(const QString &name)
+{
+    return QFile::exists(ImageDBControl::imageFolder() + "/" + name);
+}
+
+QStringList titles(const QList<CarListBeanPtr> &rows)
+{
+    QStringList out;
+    for (const auto &r : rows)
+        out.append(r->CarTitle());
+    return out;
+}
+
+const char *kRefuseDelete = "CREATE TRIGGER refuse_delete BEFORE DELETE ON TB_CARMOREDEATIL "
+                            "BEGIN SELECT RAISE(ABORT, 'the disk refused'); END";
+
+} // namespace
+
+class TestCarDBControl : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowsByState_data();
+    void rowsByState();
+    void listRowOfStoredListing();
+    void loadedRowHasNoLists();
+
+    void deleteRemovesRowThenPhotos();
+    void deleteWithoutPhotosKeepsFolder();
+    void failedDeleteKeepsRowAndPhotos();
+
+    void takeForSendingMovesOnce();
+    void takeForSendingNeedsWaiting_data();
+    void takeForSendingNeedsWaiting();
+
+    void moveSubmitTypeOnlyFromTheGivenStates_data();
+    void moveSubmitTypeOnlyFromTheGivenStates();
+    void startUpMarksEveryUnsentRowFailed();
+    void acceptedRowWhoseDeleteFailsIsNeverOfferedAgain();
+};
+
+void TestCarDBControl::rowsByState_data()
+{
+    QTest::addColumn<int>("getter");    // 1 unsubmitted, 2 waiting, 3 sending, 4 failed
+    QTest::addColumn<int>("statusType");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("waiting drafts, storage order") << 2 << 3 << QStringList{"d-w1", "d-w2"};
+    QTest::newRow("failed drafts") << 4 << 3 << QStringList{"d-f"};
+    QTest::newRow("unsubmitted on sale") << 1 << 1 << QStringList{"s-u"};
+    QTest::newRow("being sent on sale") << 3 << 1 << QStringList{"s-s"};
+    QTest::newRow("nothing of the state") << 2 << 6 << QStringList{};
+}
+
+void TestCarDBControl::rowsByState()
+{
+    QFETCH(int, getter);
+    QFETCH(int, statusType);
+    QFETCH(QStringList, expected);
+    OutboxHome home;
+    signInAs("u1");
+    for (const auto &[title, state, type] : QList<std::tuple<QString, QString, QString>>{
+                 {"d-w1", "3", "2"}, {"s-u", "1", "1"}, {"d-f", "3", "4"}, {"s-s", "1", "3"},
+                 {"d-w2", "3", "2"}, {"sent", "3", "5"}, {"s-w", "1", "2"}})
+        QVERIFY(!storedListing(title, state, type).isEmpty());
+    signInAs("u2");
+    QVERIFY(!storedListing("other user", "3", "2").isEmpty());
+    signInAs("u1");
+
+    CarDBControl *c = CarDBControl::sharedCarDBControl();
+    QList<CarListBeanPtr> rows;
+    switch (getter) {
+    case 1: rows = c->getUnSubmitCarListWithType(statusType); break;
+    case 2: rows = c->getWaitingCarListWithType(statusType); break;
+    case 3: rows = c->getSubmitingCarListWithType(statusType); break;
+    default: rows = c->getSubmitFailCarListWithType(statusType); break;
+    }
+    QCOMPARE(titles(rows), expected);
+    for (const auto &r : rows) {
+        QVERIFY(r->IsLocalData());
+        QCOMPARE(r->DadiStatus(), QString::number(statusType));
+    }
+}
+
+void TestCarDBControl::listRowOfStoredListing()
+{
+    OutboxHome home;
+    signInAs("u1");
+    auto l = makeListing(QString(), "5", "4");
+    l->setCarName("大众 朗逸");
+    l->setDadiId(QString());
+    l->setCarPicName("cover.jpg");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    const auto rows = CarDBControl::sharedCarDBControl()->getSubmitFailCarListWithType(5);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first()->id(), l->id());
+    QCOMPARE(rows.first()->CarTitle(), QStringLiteral("大众 朗逸"));
+    QCOMPARE(rows.first()->DadiID(), QStringLiteral("0"));
+    QCOMPARE(rows.first()->CarPicUrl(), QStringLiteral("cover.jpg"));
+    QCOMPARE(rows.first()->DisplayPrice(), QStringLiteral("12.5"));
+    QCOMPARE(rows.first()->submitType(), QStringLiteral("4"));
+}
+
+void TestCarDBControl::loadedRowHasNoLists()
+{
+    OutboxHome home;
+    signInAs("u1");
+    auto l = makeListing("车", "3", "2");
+    l->setPicList(QJsonArray{QJsonObject{{"PictureName", "p1"}}});
+    l->setBasicSet(QJsonArray{QJsonObject{{"CCName", "天窗"}}});
+    l->setPicListStr("[{\"PictureName\":\"p1\"}]");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    const auto back = CarDBControl::getCarBeanFromDb(l->id());
+    QVERIFY(back);
+    QVERIFY(back->PicList().isUndefined());
+    QVERIFY(back->BasicSet().isUndefined());
+    QVERIFY(back->PicOBJList().isEmpty());
+    QVERIFY(back->BasicSetOBJList().isEmpty());
+    QCOMPARE(back->PicListStr(), QStringLiteral("[{\"PictureName\":\"p1\"}]"));
+}
+
+void TestCarDBControl::deleteRemovesRowThenPhotos()
+{
+    OutboxHome home;
+    signInAs("u1");
+    const QString a = storePhoto(), b = storePhoto(), keep = storePhoto();
+    auto l = makeListing("车", "3", "4");
+    l->setPictureFilePathStr(a + "|" + b);
+    l->setPictureEditTypeStr("1|2");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    QVERIFY(photoExists(a) && photoExists(b));
+
+    QVERIFY(CarDBControl::deleteCarFromDb(l->id()));
+    QCOMPARE(RawDb().rowCount(), 0);
+    QVERIFY(!photoExists(a));
+    QVERIFY(!photoExists(b));
+    QVERIFY(photoExists(keep));
+    // Deleting what is gone deletes nothing and succeeds.
+    QVERIFY(CarDBControl::deleteCarFromDb(l->id()));
+}
+
+void TestCarDBControl::deleteWithoutPhotosKeepsFolder()
+{
+    OutboxHome home;
+    signInAs("u1");
+    const QString keep = storePhoto();
+    auto l = makeListing("车", "3", "4");
+    l->setPictureFilePathStr("");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    QVERIFY(CarDBControl::deleteCarFromDb(l->id()));
+    QVERIFY(QDir(ImageDBControl::imageFolder()).exists());
+    QVERIFY(photoExists(keep));
+}
+
+void TestCarDBControl::failedDeleteKeepsRowAndPhotos()
+{
+    OutboxHome home;
+    signInAs("u1");
+    const QString a = storePhoto();
+    auto l = makeListing("车", "3", "4");
+    l->setPictureFilePathStr(a);
+    l->setPictureEditTypeStr("1");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    RawDb raw;
+    QVERIFY(raw.exec(kRefuseDelete));
+
+    QVERIFY(!CarDBControl::deleteCarFromDb(l->id()));
+    QVERIFY(DbHelper::instance().lastError().contains("the disk refused"));
+    QCOMPARE(raw.rowCount(), 1);
+    QVERIFY(photoExists(a)); // the row that stays still finds its photo
+    QVERIFY(CarDBControl::getCarBeanFromDb(l->id()));
+}
+
+void TestCarDBControl::takeForSendingMovesOnce()
+{
+    OutboxHome home;
+    signInAs("u1");
+    const QString id = storedListing("车", "3", "2");
+    const auto taken = CarDBControl::takeForSending(id);
+    QVERIFY(taken);
+    QCOMPARE(taken->id(), id);
+    QCOMPARE(taken->submitType(), QStringLiteral("3"));
+    QCOMPARE(taken->CarTitle(), QStringLiteral("车"));
+    QVERIFY(taken->PicList().isUndefined());
+    // A second load that saw the same waiting row takes nothing.
+    QVERIFY(!CarDBControl::takeForSending(id));
+    QCOMPARE(RawDb().scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL"), QStringLiteral("3"));
+}
+
+void TestCarDBControl::takeForSendingNeedsWaiting_data()
+{
+    QTest::addColumn<QString>("submitType");
+    QTest::newRow("not submitted") << "1";
+    QTest::newRow("being sent") << "3";
+    QTest::newRow("failed") << "4";
+    QTest::newRow("sent") << "5";
+    QTest::newRow("from the service") << "";
+}
+
+void TestCarDBControl::takeForSendingNeedsWaiting()
+{
+    QFETCH(QString, submitType);
+    OutboxHome home;
+    signInAs("u1");
+    const QString id = storedListing("车", "3", submitType);
+    QVERIFY(!CarDBControl::takeForSending(id));
+    QCOMPARE(RawDb().scalar("SELECT ifnull(SUBMITTYPE, '') FROM TB_CARMOREDEATIL"), submitType);
+}
+
+void TestCarDBControl::moveSubmitTypeOnlyFromTheGivenStates_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("moved");
+    // The requeue: "1" or "4" become waiting; a row being sent or sent stays as it is.
+    QTest::newRow("not submitted") << "1" << true;
+    QTest::newRow("failed") << "4" << true;
+    QTest::newRow("waiting already") << "2" << false;
+    QTest::newRow("being sent") << "3" << false;
+    QTest::newRow("sent") << "5" << false;
+}
+
+void TestCarDBControl::moveSubmitTypeOnlyFromTheGivenStates()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, moved);
+    OutboxHome home;
+    signInAs("u1");
+    const QString id = storedListing("车", "3", stored);
+    QCOMPARE(CarDBControl::moveSubmitType(id, {"1", "4"}, "2"), moved);
+    QCOMPARE(RawDb().scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL"), moved ? QStringLiteral("2") : stored);
+}
+
+void TestCarDBControl::startUpMarksEveryUnsentRowFailed()
+{
+    OutboxHome home;
+    signInAs("u1");
+    const QString photo = storePhoto();
+    for (const QString &type : {"1", "2", "3", "4"})
+        QVERIFY(!storedListing("车" + type, "3", type).isEmpty());
+    auto sent = makeListing("已发出", "3", "5");
+    sent->setPictureFilePathStr(photo);
+    QVERIFY(CarDBControl::SaveCarBeanToDb(sent));
+    signInAs("u2");
+    QVERIFY(!storedListing("别人的", "3", "2").isEmpty());
+
+    signInAs("u1");
+    QVERIFY(CarDBControl::markRowsFailedAtStartUp());
+    RawDb raw;
+    QCOMPARE(raw.column("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL WHERE USER_ID = 'u1' ORDER BY rowid"),
+             QStringList({"4", "4", "4", "4"}));
+    QCOMPARE(raw.scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL WHERE USER_ID = 'u2'"), QStringLiteral("2"));
+    // The sent row that stayed behind is cleaned up, with its photo.
+    QVERIFY(!CarDBControl::getCarBeanFromDb(sent->id()));
+    QCOMPARE(raw.scalar("SELECT count(*) FROM TB_CARMOREDEATIL WHERE ID = ?", sent->id()), QStringLiteral("0"));
+    QVERIFY(!photoExists(photo));
+
+    // With nobody signed in nothing is marked.
+    signInAs(QString());
+    QVERIFY(CarDBControl::markRowsFailedAtStartUp());
+    QCOMPARE(raw.scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL WHERE USER_ID = 'u2'"), QStringLiteral("2"));
+}
+
+void TestCarDBControl::acceptedRowWhoseDeleteFailsIsNeverOfferedAgain()
+{
+    OutboxHome home;
+    signInAs("u1");
+    const QString photo = storePhoto();
+    auto l = makeListing("车", "3", "2");
+    l->setPictureFilePathStr(photo);
+    l->setPictureEditTypeStr("1");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    QVERIFY(CarDBControl::takeForSending(l->id()));
+    RawDb raw;
+    QVERIFY(raw.exec(kRefuseDelete));
+
+    QVERIFY(!CarDBControl::finishAccepted(l->id()));
+    QCOMPARE(raw.scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL"), QStringLiteral("5"));
+    QVERIFY(photoExists(photo));
+
+    CarDBControl *c = CarDBControl::sharedCarDBControl();
+    QVERIFY(c->getUnSubmitCarListWithType(3).isEmpty());
+    QVERIFY(c->getWaitingCarListWithType(3).isEmpty());
+    QVERIFY(c->getSubmitingCarListWithType(3).isEmpty());
+    QVERIFY(c->getSubmitFailCarListWithType(3).isEmpty());
+    QVERIFY(!CarDBControl::getCarBeanFromDb(l->id()));
+    QVERIFY(!CarDBControl::markFailed(l->id()));        // a failure report cannot requeue it
+    QVERIFY(CarDBControl::markRowsFailedAtStartUp());    // nor can a restart
+    QCOMPARE(raw.scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL"), QStringLiteral("5"));
+    QCOMPARE(CarDBControl::retryCleanUp(), 1);
+
+    // Once the disk lets it, the clean-up finishes.
+    QVERIFY(raw.exec("DROP TRIGGER refuse_delete"));
+    QCOMPARE(CarDBControl::retryCleanUp(), 0);
+    QCOMPARE(raw.rowCount(), 0);
+    QVERIFY(!photoExists(photo));
+}
+
+QTEST_GUILESS_MAIN(TestCarDBControl)
+#include "tst_CarDBControl.moc"

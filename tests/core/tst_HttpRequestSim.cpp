@@ -1,0 +1,912 @@
+// The API client against the local dealer and catalogue service over loopback: the account,
+// catalogue and photo operations, the envelope and failure rules, token renewal, delivery of
+// completions, and the bytes that go on the wire.
+
+#include "core/HttpRequest.h"
+#include "core/ImageHttpRequest.h"
+
+#include "platform/SecretStore.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/SimHarness.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+// Records what the completions of one call did.
+struct Completion
+{
+    int calls = 0;
+    QVariant result;
+    bool succ = false;
+    bool onMainThread = true;
+    bool afterReturn = true;
+    bool returned = false;
+
+    RequestFinishBlock block()
+    {
+        return [this](const QVariant &r, bool s) {
+            ++calls;
+            result = r;
+            succ = s;
+            onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
+            afterReturn = afterReturn && returned;
+        };
+    }
+    QString text() const { return result.toString(); }
+};
+
+UserDefaults &defaults()
+{
+    return UserDefaults::standardUserDefaults();
+}
+
+QString storedToken()
+{
+    return defaults().stringForKey(QStringLiteral("Token"));
+}
+
+const QString kRoute = QStringLiteral("ad/getadinfo.api");
+
+} // namespace
+
+Q_DECLARE_METATYPE(sim::SimFault)
+
+class TestHttpRequestSim : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // sign-in
+    void signInStoresItsParts();
+    void refusedSignInKeepsStoredData();
+    void incompleteSignInReplyFails_data();
+    void incompleteSignInReplyFails();
+    void signInWithoutBusinessRemovesIt();
+    void signInDecodesTypedEscapes();
+
+    // version, city list, advertisement
+    void versionStoresClockOffsetUsedByGetSignatures();
+    void cityListReplacedWholeAndKeptOnFailure();
+    void advertisementStored();
+
+    // envelope and failures
+    void failures_data();
+    void failures();
+    void requestWithoutProgressTimesOut();
+
+    // token renewal
+    void staleTokenRenewsOnce_data();
+    void staleTokenRenewsOnce();
+    void expiredTokenRenewsAgainstService();
+    void concurrentStaleRepliesStartOneRenewal();
+    void noRenewalFromSignInOrTokenReplies_data();
+    void noRenewalFromSignInOrTokenReplies();
+    void failedRenewalsAreBounded();
+
+    // delivery
+    void completionOncePerCallOnMainThreadAfterReturn_data();
+    void completionOncePerCallOnMainThreadAfterReturn();
+    void goneGuardGetsNoCompletion();
+
+    // wire
+    void sentUrlIsWhatWasSigned();
+    void defaultHeaders();
+    void hostsMayCarryScheme();
+    void logCarriesNoSecrets();
+
+    // catalogue
+    void catalogue();
+    void catalogueFailures_data();
+    void catalogueFailures();
+
+    // photo upload
+    void uploadSendsShortSignatureAndMultipart();
+    void uploadFailures_data();
+    void uploadFailures();
+    void uploadFromBackgroundThread();
+
+    // web desk
+    void webDeskSignIn();
+    void webDeskRefusesUnlistedHostBeforeSending();
+    void webDeskDoesNotFollowRedirects();
+
+private:
+    std::unique_ptr<SimHarness> m_harness;
+    HttpRequest *api() { return HttpRequest::sharedHttpRequest(); }
+    sim::DealerSim &server() { return m_harness->sim(); }
+    void waitFor(Completion &c, int timeoutMs = 10000)
+    {
+        c.returned = true;
+        QTRY_VERIFY_WITH_TIMEOUT(c.calls > 0, timeoutMs);
+        // Let anything else that might arrive arrive before counting.
+        QTest::qWait(50);
+    }
+};
+
+void TestHttpRequestSim::initTestCase()
+{
+    qputenv("MORVALINE_SECRET_BACKEND", "file");
+    SecretStore::instance()->resetBackend();
+    m_harness = std::make_unique<SimHarness>();
+    QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
+}
+
+void TestHttpRequestSim::init()
+{
+    SimHarness::clearSignInData();
+    defaults().setString(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), QStringLiteral("equipmentNumber"));
+    api()->resetRenewalState();
+    api()->setRequestTimeoutMs(0);
+    server().clearFaults();
+}
+
+void TestHttpRequestSim::cleanup()
+{
+    server().releaseHeld();
+    // Nothing may still be in flight for the next test.
+    QTRY_VERIFY(!api()->isRenewingToken());
+}
+
+// ---- sign-in ---------------------------------------------------------------------------------------
+
+void TestHttpRequestSim::signInStoresItsParts()
+{
+    Completion c;
+    api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
+    waitFor(c);
+    QCOMPARE(c.calls, 1);
+    QVERIFY2(c.succ, qPrintable(c.text()));
+    QCOMPARE(c.text(), QStringLiteral("登录成功"));
+
+    QVERIFY(!storedToken().isEmpty());
+    QVERIFY(!defaults().dictionaryForKey(QStringLiteral("AccountContent")).value(QLatin1String("DVAId")).toString().isEmpty());
+    QCOMPARE(defaults().dictionaryForKey(QStringLiteral("UserContent")).value(QLatin1String("UserName")).toString(),
+             QStringLiteral("demo"));
+    QVERIFY(defaults().objectForKey(QStringLiteral("Business")).isArray());
+    QVERIFY(defaults().objectForKey(QStringLiteral("Resource")).isObject());
+
+    // The password travels as the escaped Base64 of its cipher text, never in the clear.
+    const QByteArray target = server().lastRequest(QStringLiteral("Account/Login.api")).target;
+    QVERIFY(target.contains("?username=demo&password="));
+    QVERIFY(!target.contains("demo1234"));
+}
+
+void TestHttpRequestSim::refusedSignInKeepsStoredData()
+{
+    QVERIFY(m_harness->signIn());
+    const QString token = storedToken();
+    const QJsonObject account = defaults().dictionaryForKey(QStringLiteral("AccountContent"));
+
+    Completion c;
+    api()->login(QStringLiteral("demo"), QStringLiteral("wrong-password"), c.block());
+    waitFor(c);
+    QCOMPARE(c.calls, 1);
+    QVERIFY(!c.succ);
+    QCOMPARE(c.text(), QStringLiteral("用户名或密码错误"));
+    QCOMPARE(storedToken(), token);
+    QCOMPARE(defaults().dictionaryForKey(QStringLiteral("AccountContent")), account);
+}
+
+void TestHttpRequestSim::incompleteSignInReplyFails_data()
+{
+    QTest::addColumn<QByteArray>("result");
+    QTest::newRow("no Token") << QByteArray(R"({"AccountContent":{"DVAId":"9"},"UserContent":{"UserId":"9"}})");
+    QTest::newRow("empty Token") << QByteArray(R"({"Token":"","AccountContent":{"DVAId":"9"},"UserContent":{"UserId":"9"}})");
+    QTest::newRow("no AccountContent") << QByteArray(R"({"Token":"t","UserContent":{"UserId":"9"}})");
+    QTest::newRow("UserContent null") << QByteArray(R"({"Token":"t","AccountContent":{"DVAId":"9"},"UserContent":null})");
+    QTest::newRow("Result a text") << QByteArray(R"("ok")");
+}
+
+void TestHttpRequestSim::incompleteSignInReplyFails()
+{
+    QFETCH(QByteArray, result);
+    QVERIFY(m_harness->signIn());
+    const QString token = storedToken();
+    const QJsonObject user = defaults().dictionaryForKey(QStringLiteral("UserContent"));
+    const QJsonValue business = defaults().objectForKey(QStringLiteral("Business"));
+
+    server().failNext(QStringLiteral("Account/Login.api"),
+                      sim::SimFault::reply(200, R"({"Status":100,"Result":)" + result + "}"));
+    Completion c;
+    api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
+    waitFor(c);
+    QCOMPARE(c.calls, 1);
+    QVERIFY(!c.succ);
+    QCOMPARE(c.text(), QStringLiteral("登录失败，返回数据不完整"));
+    QCOMPARE(storedToken(), token);
+    QCOMPARE(defaults().dictionaryForKey(QStringLiteral("UserContent")), user);
+    QCOMPARE(defaults().objectForKey(QStringLiteral("Business")), business);
+}
+
+void TestHttpRequestSim::signInWithoutBusinessRemovesIt()
+{
+    QVERIFY(m_harness->signIn());
+    QVERIFY(defaults().contains(QStringLiteral("Business")));
+    server().failNext(QStringLiteral("Account/Login.api"),
+                      sim::SimFault::reply(200, R"({"Status":"100","Result":{"Token":"T2","AccountContent":{"DVAId":"9"},)"
+                                                R"("UserContent":{"UserId":"9"},"Resource":null}})"));
+    Completion c;
+    api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
+    waitFor(c);
+    QVERIFY(c.succ);
+    QCOMPARE(storedToken(), QStringLiteral("T2"));
+    QVERIFY(!defaults().contains(QStringLiteral("Business")));
+    QVERIFY(!defaults().contains(QStringLiteral("Resource")));
+}
+
+void TestHttpRequestSim::signInDecodesTypedEscapes()
+{
+    // "%64emo" is sent as "demo": the typed escape is undone before escaping.
+    Completion c;
+    api()->login(QStringLiteral("%64emo"), QStringLiteral("demo1234"), c.block());
+    waitFor(c);
+    QVERIFY2(c.succ, qPrintable(c.text()));
+    QVERIFY(server().lastRequest(QStringLiteral("Account/Login.api")).target.contains("?username=demo&"));
+}
+
+// ---- version, city list, advertisement ------------------------------------------------------------
+
+void TestHttpRequestSim::versionStoresClockOffsetUsedByGetSignatures()
+{
+    // The service's clock runs two hours ahead of the machine's.
+    sim::SimConfig config = SimHarness::testConfig();
+    config.serverClockOffsetSeconds = 7200;
+    m_harness.reset();
+    m_harness = std::make_unique<SimHarness>(config);
+    QVERIFY(m_harness->start());
+
+    Completion c;
+    api()->getVerson(c.block());
+    waitFor(c);
+    QVERIFY2(c.succ, qPrintable(c.text()));
+    QVERIFY(c.result.toMap().contains(QStringLiteral("MinVer")));
+    // The server time has minutes only: the offset lies within the minute below 7200 s.
+    const double offset = defaults().doubleForKey(QStringLiteral("servertime"));
+    QVERIFY2(offset > 7200 - 61 && offset <= 7200, qPrintable(QString::number(offset)));
+
+    // The next GET is stamped with the server's time; a POST keeps the phone's.
+    Completion city;
+    api()->getTall(city.block());
+    waitFor(city);
+    QVERIFY2(city.succ, qPrintable(city.text()));
+    const QByteArray target = server().lastRequest(QStringLiteral("city/getall.api")).target;
+    const QByteArray stamp = target.mid(target.indexOf("timestamp=") + 10).split('&').first();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QVERIFY2(stamp.toLongLong() > now + 7200 - 62 && stamp.toLongLong() <= now + 7200, stamp);
+
+    m_harness.reset();
+    m_harness = std::make_unique<SimHarness>();
+    QVERIFY(m_harness->start());
+}
+
+void TestHttpRequestSim::cityListReplacedWholeAndKeptOnFailure()
+{
+    defaults().setObject(QJsonArray{QStringLiteral("old")}, QStringLiteral("cityArray"));
+    Completion c;
+    api()->getTall(c.block());
+    waitFor(c);
+    QVERIFY(c.succ);
+    QCOMPARE(c.text(), QStringLiteral("获取成功"));
+    const QJsonArray cities = defaults().arrayForKey(QStringLiteral("cityArray"));
+    QVERIFY(cities.size() > 1);
+    QVERIFY(cities.first().toObject().value(QLatin1String("citys")).isArray());
+
+    for (const sim::SimFault &fault : {sim::SimFault::html500(), sim::SimFault::refusal(QStringLiteral("x")),
+                                       sim::SimFault::reply(200, R"({"Status":100,"Result":{"not":"a list"}})")}) {
+        server().failNext(QStringLiteral("city/getall.api"), fault);
+        Completion failed;
+        api()->getTall(failed.block());
+        waitFor(failed);
+        QVERIFY(!failed.succ);
+        QCOMPARE(defaults().arrayForKey(QStringLiteral("cityArray")), cities);
+    }
+}
+
+void TestHttpRequestSim::advertisementStored()
+{
+    Completion c;
+    api()->getadinfo(c.block());
+    waitFor(c);
+    QVERIFY2(c.succ, qPrintable(c.text()));
+    const QVariantMap ad = c.result.toMap();
+    QVERIFY(!ad.value(QStringLiteral("img_iphone_1")).toString().isEmpty());
+    QCOMPARE(defaults().dictionaryForKey(QStringLiteral("adinfo")).toVariantMap(), ad);
+    QCOMPARE(defaults().stringForKey(QStringLiteral("endDate")), ad.value(QStringLiteral("endDate")).toString());
+    // "?" alone is kept before the timestamp.
+    QVERIFY(server().lastRequest(kRoute).target.contains("getadinfo.api?&timestamp="));
+}
+
+// ---- envelope and failures -----------------------------------------------------------------------
+
+void TestHttpRequestSim::failures_data()
+{
+    QTest::addColumn<sim::SimFault>("fault");
+    QTest::addColumn<QString>("message");
+    const QString fixed = QStringLiteral("获取版本失败");
+    QTest::newRow("refusal shows Msg") << sim::SimFault::refusal(QStringLiteral("版本信息维护中")) << "版本信息维护中";
+    QTest::newRow("refusal without Msg: fixed text") << sim::SimFault::refusalWithoutMsg() << fixed;
+    QTest::newRow("2xx body not JSON: fixed text") << sim::SimFault::notJson() << fixed;
+    QTest::newRow("HTML error page: fixed text") << sim::SimFault::html500() << fixed;
+    QTest::newRow("error without body: fixed text") << sim::SimFault::empty500() << fixed;
+    QTest::newRow("error with short plain text")
+        << sim::SimFault::reply(503, "服务器繁忙,请稍后再试", "text/plain; charset=utf-8") << "服务器繁忙,请稍后再试";
+    QTest::newRow("error with a JSON envelope")
+        << sim::SimFault::reply(500, R"({"Status":"0","Msg":"服务器内部错误"})") << "服务器内部错误";
+    QTest::newRow("error with long text: fixed text")
+        << sim::SimFault::reply(500, QByteArray(400, 'x'), "text/plain") << fixed;
+    QTest::newRow("error with JSON without Msg: fixed text") << sim::SimFault::reply(404, "[1,2,3]") << fixed;
+    QTest::newRow("success Status as text") << sim::SimFault::reply(200, R"({"Status":"100","Result":{"ios":{"MinVer":"1.0"},"servertime":"x"}})")
+                                            << "<success>";
+}
+
+void TestHttpRequestSim::failures()
+{
+    QFETCH(sim::SimFault, fault);
+    QFETCH(QString, message);
+    server().failNext(QStringLiteral("version/get.api"), fault);
+    defaults().setDouble(-5.0, QStringLiteral("servertime"));
+    Completion c;
+    api()->getVerson(c.block());
+    waitFor(c);
+    QCOMPARE(c.calls, 1);
+    if (message == QLatin1String("<success>")) {
+        QVERIFY(c.succ);
+        QCOMPARE(c.result.toMap().value(QStringLiteral("MinVer")).toString(), QStringLiteral("1.0"));
+    } else {
+        QVERIFY(!c.succ);
+        QCOMPARE(c.text(), message);
+    }
+    // A failed or unreadable version answer leaves the previous clock offset.
+    QCOMPARE(defaults().doubleForKey(QStringLiteral("servertime")), -5.0);
+}
+
+void TestHttpRequestSim::requestWithoutProgressTimesOut()
+{
+    api()->setRequestTimeoutMs(300);
+    server().failNext(QStringLiteral("version/get.api"), sim::SimFault::hold());
+    Completion c;
+    api()->getVerson(c.block());
+    waitFor(c, 20000);
+    QCOMPARE(c.calls, 1);
+    QVERIFY(!c.succ);
+    QCOMPARE(c.text(), QStringLiteral("获取版本失败"));
+}
+
+// ---- token renewal -------------------------------------------------------------------------------
+
+void TestHttpRequestSim::staleTokenRenewsOnce_data()
+{
+    QTest::addColumn<sim::SimFault>("fault");
+    QTest::newRow("-2 as text") << sim::SimFault::stale();
+    QTest::newRow("-2 as number") << sim::SimFault::staleNumber();
+}
+
+void TestHttpRequestSim::staleTokenRenewsOnce()
+{
+    QFETCH(sim::SimFault, fault);
+    QVERIFY(m_harness->signIn());
+    const QString oldToken = storedToken();
+    const int renewalsBefore = server().requestCount(QStringLiteral("Account/gettoken.api"));
+    QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
+
+    server().failNext(kRoute, fault);
+    Completion c;
+    api()->getadinfo(c.block());
+    waitFor(c);
+    // The caller hears the refusal; the call is not repeated.
+    QCOMPARE(c.calls, 1);
+    QVERIFY(!c.succ);
+    QVERIFY(!c.text().isEmpty());
+    QTRY_COMPARE(renewed.count(), 1);
+    QCOMPARE(renewed.first().first().toBool(), true);
+    QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")), renewalsBefore + 1);
+    QVERIFY(storedToken() != oldToken);
+    QVERIFY(!storedToken().isEmpty());
+}
+
+void TestHttpRequestSim::expiredTokenRenewsAgainstService()
+{
+    QVERIFY(m_harness->signIn());
+    const QString dvaId = defaults().dictionaryForKey(QStringLiteral("AccountContent")).value(QLatin1String("DVAId")).toString();
+    server().expireAllTokens();
+    QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
+
+    Completion stale;
+    api()->signedGet(QStringLiteral("Account/getstatistics.api"), QStringLiteral("?DVAID=") + dvaId,
+                     QStringLiteral("获取统计失败"), {}, stale.block());
+    waitFor(stale);
+    QVERIFY(!stale.succ);
+    QTRY_COMPARE(renewed.count(), 1);
+    QVERIFY(renewed.first().first().toBool());
+
+    // The renewed token is accepted.
+    Completion again;
+    api()->signedGet(QStringLiteral("Account/getstatistics.api"), QStringLiteral("?DVAID=") + dvaId,
+                     QStringLiteral("获取统计失败"), {}, again.block());
+    waitFor(again);
+    QVERIFY2(again.succ, qPrintable(again.text()));
+}
+
+void TestHttpRequestSim::concurrentStaleRepliesStartOneRenewal()
+{
+    QVERIFY(m_harness->signIn());
+    const int before = server().requestCount(QStringLiteral("Account/gettoken.api"));
+    QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
+    for (int i = 0; i < 3; ++i)
+        server().failNext(kRoute, sim::SimFault::stale());
+    Completion a, b, c;
+    api()->getadinfo(a.block());
+    api()->getadinfo(b.block());
+    api()->getadinfo(c.block());
+    waitFor(a);
+    waitFor(b);
+    waitFor(c);
+    QTRY_COMPARE(renewed.count(), 1);
+    QTest::qWait(100);
+    QCOMPARE(renewed.count(), 1);
+    QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")), before + 1);
+}
+
+void TestHttpRequestSim::noRenewalFromSignInOrTokenReplies_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("sign-in") << "Account/Login.api";
+    QTest::newRow("token operation") << "Account/gettoken.api";
+}
+
+void TestHttpRequestSim::noRenewalFromSignInOrTokenReplies()
+{
+    QFETCH(QString, route);
+    QVERIFY(m_harness->signIn());
+    const int before = server().requestCount(QStringLiteral("Account/gettoken.api"));
+    server().failNext(route, sim::SimFault::stale());
+    QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
+
+    Completion c;
+    if (route == QLatin1String("Account/Login.api"))
+        api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
+    else
+        api()->gettoken(c.block());
+    waitFor(c);
+    QVERIFY(!c.succ);
+    QTest::qWait(200);
+    // The sign-in's stale answer starts nothing; the token operation's own stale answer ends
+    // the renewal without starting another.
+    const int expected = route == QLatin1String("Account/Login.api") ? before : before + 1;
+    QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")), expected);
+    QVERIFY(!api()->isRenewingToken());
+}
+
+void TestHttpRequestSim::failedRenewalsAreBounded()
+{
+    QVERIFY(m_harness->signIn());
+    // The stored password no longer works: every renewal is refused.
+    bool written = false;
+    SecretStore::instance()->writeSecret(SecretStore::LoginPassword, QStringLiteral("changed"), nullptr,
+                                         [&](bool, const QString &) { written = true; });
+    QTRY_VERIFY(written);
+    const int before = server().requestCount(QStringLiteral("Account/gettoken.api"));
+    QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
+
+    for (int i = 0; i < HttpRequest::MaxFailedRenewals + 3; ++i) {
+        server().failNext(kRoute, sim::SimFault::stale());
+        Completion c;
+        api()->getadinfo(c.block());
+        waitFor(c);
+        QVERIFY(!c.succ);
+        QTRY_VERIFY(!api()->isRenewingToken());
+    }
+    QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")), before + HttpRequest::MaxFailedRenewals);
+    QCOMPARE(renewed.count(), HttpRequest::MaxFailedRenewals);
+
+    // A successful sign-in lets renewals run again.
+    QVERIFY(m_harness->signIn());
+    server().failNext(kRoute, sim::SimFault::stale());
+    Completion c;
+    api()->getadinfo(c.block());
+    waitFor(c);
+    QTRY_COMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")),
+                 before + HttpRequest::MaxFailedRenewals + 1);
+}
+
+// ---- delivery -----------------------------------------------------------------------------------
+
+void TestHttpRequestSim::completionOncePerCallOnMainThreadAfterReturn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("success") << "success";
+    QTest::newRow("refusal") << "refusal";
+    QTest::newRow("no connection") << "dead";
+    QTest::newRow("refused before sending") << "local";
+    QTest::newRow("stale token with renewal") << "stale";
+}
+
+void TestHttpRequestSim::completionOncePerCallOnMainThreadAfterReturn()
+{
+    QFETCH(QString, kind);
+    QVERIFY(m_harness->signIn());
+    Completion c;
+    if (kind == QLatin1String("refusal"))
+        server().failNext(kRoute, sim::SimFault::refusal(QStringLiteral("no")));
+    if (kind == QLatin1String("stale"))
+        server().failNext(kRoute, sim::SimFault::stale());
+    if (kind == QLatin1String("dead")) {
+        // A port nobody listens on: take a free one and close it again.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        Settings::setOverride(Settings::DealerApiHost, QStringLiteral("127.0.0.1:%1").arg(port));
+    }
+    if (kind == QLatin1String("local"))
+        api()->codeLogin(QStringLiteral("c"), QStringLiteral("evil.example.com/login"), c.block());
+    else
+        api()->getadinfo(c.block());
+    QCOMPARE(c.calls, 0); // never inside the call
+    waitFor(c);
+    QTest::qWait(200);
+    Settings::setOverride(Settings::DealerApiHost, m_harness->hostText());
+    QCOMPARE(c.calls, 1);
+    QVERIFY(c.onMainThread);
+    QVERIFY(c.afterReturn);
+    QCOMPARE(c.succ, kind == QLatin1String("success"));
+}
+
+void TestHttpRequestSim::goneGuardGetsNoCompletion()
+{
+    auto *screen = new QObject;
+    Completion dropped;
+    Completion kept;
+    QObject keeper;
+    api()->getadinfo(dropped.block(), screen);
+    api()->getadinfo(kept.block(), &keeper);
+    delete screen;
+    waitFor(kept);
+    QTest::qWait(100);
+    QCOMPARE(dropped.calls, 0);
+    QCOMPARE(kept.calls, 1);
+}
+
+// ---- wire ---------------------------------------------------------------------------------------
+
+void TestHttpRequestSim::sentUrlIsWhatWasSigned()
+{
+    QVERIFY(m_harness->signIn());
+    const QString dvaId = defaults().dictionaryForKey(QStringLiteral("AccountContent")).value(QLatin1String("DVAId")).toString();
+    // A value carrying an escaped unreserved character ("%7E") and escaped reserved ones: the
+    // network layer sends "%7E" as "~", so the client signs the text as it is sent.
+    Completion c;
+    api()->signedGet(QStringLiteral("Account/getstatistics.api"),
+                     QStringLiteral("?DVAID=") + dvaId + QStringLiteral("&x=a%7Eb%2B%2F%20c"),
+                     QStringLiteral("失败"), {}, c.block());
+    waitFor(c);
+    const sim::SimRecordedRequest request = server().lastRequest(QStringLiteral("Account/getstatistics.api"));
+    QVERIFY(request.target.contains("&x=a~b%2B%2F%20c&timestamp="));
+    // The signature held: the service refused only the parameter it does not know.
+    QVERIFY2(!c.succ && c.text().contains(QStringLiteral("未知参数")), qPrintable(c.text()));
+
+    // The token goes escaped; the path is the base path and the operation.
+    QVERIFY(request.target.startsWith("/dealerapp/Pellinor/Account/getstatistics.api?DVAID="));
+    QVERIFY(request.target.contains("&token=" + QUrl::toPercentEncoding(storedToken()) + "&sign="));
+}
+
+void TestHttpRequestSim::defaultHeaders()
+{
+    Completion c;
+    api()->getadinfo(c.block());
+    waitFor(c);
+    const sim::SimRecordedRequest request = server().lastRequest(kRoute);
+    QString agent, language;
+    for (const auto &header : request.headers) {
+        if (header.first.compare(QLatin1String("User-Agent"), Qt::CaseInsensitive) == 0)
+            agent = header.second;
+        if (header.first.compare(QLatin1String("Accept-Language"), Qt::CaseInsensitive) == 0)
+            language = header.second;
+    }
+    QCOMPARE(agent, QStringLiteral("Morvaline/1.3/Linux"));
+    QVERIFY2(language.endsWith(QLatin1String(", en-us")), qPrintable(language));
+}
+
+void TestHttpRequestSim::hostsMayCarryScheme()
+{
+    Settings::setOverride(Settings::DealerApiHost, QStringLiteral("http://") + m_harness->hostText() + QStringLiteral("/"));
+    Settings::setOverride(Settings::CarBasicInfoHost, QStringLiteral("HTTP://") + m_harness->hostText());
+    Completion dealer;
+    api()->getadinfo(dealer.block());
+    Completion catalogue;
+    api()->getMainCarList(catalogue.block());
+    waitFor(dealer);
+    waitFor(catalogue);
+    Settings::setOverride(Settings::DealerApiHost, m_harness->hostText());
+    Settings::setOverride(Settings::CarBasicInfoHost, m_harness->hostText());
+    QVERIFY2(dealer.succ, qPrintable(dealer.text()));
+    QVERIFY2(catalogue.succ, qPrintable(catalogue.text()));
+    QVERIFY(server().lastRequest(kRoute).target.startsWith("/dealerapp/Pellinor/ad/getadinfo.api?&timestamp="));
+}
+
+namespace {
+QStringList g_logLines;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_logLines << message;
+}
+} // namespace
+
+void TestHttpRequestSim::logCarriesNoSecrets()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("morvaline.api.debug=true"));
+    g_logLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+
+    QVERIFY(m_harness->signIn());
+    const QString firstToken = storedToken();
+    server().failNext(kRoute, sim::SimFault::stale());
+    Completion stale;
+    api()->getadinfo(stale.block());
+    waitFor(stale);
+    QTRY_VERIFY(!api()->isRenewingToken());
+    server().failNext(QStringLiteral("Account/Login.api"), sim::SimFault::html500());
+    Completion failed;
+    api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), failed.block());
+    waitFor(failed);
+    Completion desk;
+    api()->codeLogin(QStringLiteral("client"), m_harness->hostText() + QStringLiteral("/webdesk/login"), desk.block());
+    waitFor(desk);
+
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY(!g_logLines.isEmpty());
+    const QByteArray cipher = server().lastRequest(QStringLiteral("Account/Login.api")).target;
+    const QString joined = g_logLines.join(QLatin1Char('\n'));
+    QVERIFY(!joined.contains(firstToken));
+    QVERIFY(!joined.contains(storedToken()));
+    QVERIFY(!joined.contains(QUrl::toPercentEncoding(firstToken)));
+    QVERIFY(!joined.contains(QStringLiteral("demo1234")));
+    QVERIFY(!joined.contains(QStringLiteral("password=") + QLatin1Char('2')));
+    const QByteArray passwordParameter = cipher.mid(cipher.indexOf("password=") + 9).split('&').first();
+    QVERIFY(!passwordParameter.isEmpty());
+    QVERIFY(!joined.contains(QString::fromLatin1(passwordParameter)));
+}
+
+// ---- catalogue ----------------------------------------------------------------------------------
+
+void TestHttpRequestSim::catalogue()
+{
+    Completion brands;
+    api()->getMainCarList(brands.block());
+    waitFor(brands);
+    QVERIFY2(brands.succ, qPrintable(brands.text()));
+    const QVariantList groups = brands.result.toList();
+    QVERIFY(!groups.isEmpty());
+    const QVariantMap brand = groups.first().toMap().value(QStringLiteral("Value")).toList().first().toMap();
+    const QString brandId = brand.value(QStringLiteral("bs_Id")).toString();
+    QVERIFY(!brandId.isEmpty());
+    QVERIFY(server().lastRequest().target.endsWith(
+        QByteArray("/carbasicino/pinggu/cartype.ashx?username=dealerapp&apiname=getb&sign=").append(
+            server().lastRequest().target.right(32))));
+    QVERIFY(!server().lastRequest().target.contains("timestamp"));
+
+    Completion series;
+    api()->getChexiCarList(brandId, series.block());
+    waitFor(series);
+    QVERIFY2(series.succ, qPrintable(series.text()));
+    QVERIFY(server().lastRequest().target.contains("apiname=gets&bsid=" + brandId.toUtf8() + "&sign="));
+    const QVariantMap seriesItem =
+        series.result.toList().first().toMap().value(QStringLiteral("SerialDetail")).toList().first().toMap();
+
+    Completion models;
+    api()->getChexingCarList(seriesItem.value(QStringLiteral("SerialID")).toString(), models.block());
+    waitFor(models);
+    QVERIFY2(models.succ, qPrintable(models.text()));
+    const QVariantMap model = models.result.toList().first().toMap();
+    QVERIFY(model.contains(QStringLiteral("car_Id")));
+    QVERIFY(model.contains(QStringLiteral("car_YearType")));
+}
+
+void TestHttpRequestSim::catalogueFailures_data()
+{
+    QTest::addColumn<sim::SimFault>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Result 0 with Data") << sim::SimFault::reply(200, R"({"Result":0,"Data":[{"a":1}]})") << "获取车系失败";
+    QTest::newRow("no Result") << sim::SimFault::reply(200, R"({"Data":[]})") << "获取车系失败";
+    QTest::newRow("not JSON") << sim::SimFault::notJson() << "获取车系失败";
+    QTest::newRow("error without text") << sim::SimFault::empty500() << "获取车系失败,请检查网络";
+    QTest::newRow("HTML error page") << sim::SimFault::html500() << "获取车系失败,请检查网络";
+}
+
+void TestHttpRequestSim::catalogueFailures()
+{
+    QFETCH(sim::SimFault, fault);
+    QFETCH(QString, message);
+    server().failNext(QStringLiteral("pinggu/cartype.ashx"), fault);
+    Completion c;
+    api()->getChexiCarList(QStringLiteral("9"), c.block());
+    waitFor(c);
+    QCOMPARE(c.calls, 1);
+    QVERIFY(!c.succ);
+    QCOMPARE(c.text(), message);
+}
+
+// ---- photo upload -------------------------------------------------------------------------------
+
+namespace {
+QByteArray smallJpeg()
+{
+    QByteArray jpeg = QByteArray::fromHex("FFD8FFE000104A46494600010100000100010000");
+    jpeg += QByteArray("\r\n--not-a-boundary\r\n", 20);
+    jpeg += QByteArray::fromHex("FFD9");
+    return jpeg;
+}
+} // namespace
+
+void TestHttpRequestSim::uploadSendsShortSignatureAndMultipart()
+{
+    QVERIFY(m_harness->signIn());
+    const QByteArray jpeg = smallJpeg();
+    QList<double> progress;
+    Completion c;
+    ImageHttpRequest().uploadpic(jpeg, c.block(), nullptr, [&](double f) { progress << f; });
+    waitFor(c);
+    QVERIFY2(c.succ, qPrintable(c.text()));
+    const QVariantMap result = c.result.toMap();
+    QVERIFY(!result.value(QStringLiteral("PictureName")).toString().isEmpty());
+    QCOMPARE(result.value(QStringLiteral("PictureMd5")).toString(),
+             QString::fromLatin1(QCryptographicHash::hash(jpeg, QCryptographicHash::Md5).toHex().toUpper()));
+
+    const sim::SimRecordedRequest request = server().lastRequest(QStringLiteral("dadibasic/uploadpic.api"));
+    const QByteArray query = request.target.mid(request.target.indexOf('?'));
+    QCOMPARE(query.split('&').size(), 2);
+    QVERIFY(query.startsWith("?timestamp="));
+    QVERIFY(query.split('&').at(1).startsWith("sign="));
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last(), 1.0);
+}
+
+void TestHttpRequestSim::uploadFailures_data()
+{
+    QTest::addColumn<sim::SimFault>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("stale token: Msg, no renewal") << sim::SimFault::stale() << "<Msg>";
+    QTest::newRow("error without body") << sim::SimFault::empty500() << "上传图片失败,请检查网络";
+    QTest::newRow("refusal") << sim::SimFault::refusal(QStringLiteral("图片格式错误")) << "图片格式错误";
+}
+
+void TestHttpRequestSim::uploadFailures()
+{
+    QFETCH(sim::SimFault, fault);
+    QFETCH(QString, message);
+    QVERIFY(m_harness->signIn());
+    const QString token = storedToken();
+    const int renewals = server().requestCount(QStringLiteral("Account/gettoken.api"));
+    server().failNext(QStringLiteral("dadibasic/uploadpic.api"), fault);
+    Completion c;
+    ImageHttpRequest().uploadpic(smallJpeg(), c.block());
+    waitFor(c);
+    QTest::qWait(100);
+    QVERIFY(!c.succ);
+    if (message == QLatin1String("<Msg>"))
+        QVERIFY(!c.text().isEmpty());
+    else
+        QCOMPARE(c.text(), message);
+    QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")), renewals);
+    QCOMPARE(storedToken(), token);
+}
+
+void TestHttpRequestSim::uploadFromBackgroundThread()
+{
+    Completion c;
+    QThread *worker = QThread::create([&] { ImageHttpRequest().uploadpic(smallJpeg(), c.block()); });
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    delete worker;
+    waitFor(c);
+    QCOMPARE(c.calls, 1);
+    QVERIFY(c.onMainThread);
+    QVERIFY2(c.succ, qPrintable(c.text()));
+}
+
+// ---- web desk -------------------------------------------------------------------------------------
+
+void TestHttpRequestSim::webDeskSignIn()
+{
+    QVERIFY(m_harness->signIn());
+    const QJsonObject code = QJsonDocument::fromJson(server().webDeskCode().toUtf8()).object();
+    const QString clientId = code.value(QLatin1String("clientid")).toString();
+    Completion c;
+    api()->codeLogin(clientId, code.value(QLatin1String("loginurl")).toString(), c.block());
+    waitFor(c);
+    QVERIFY2(c.succ, qPrintable(c.text()));
+    QCOMPARE(c.text(), QStringLiteral("授权成功"));
+    QVERIFY(server().authorizedWebDeskClients().contains(clientId));
+    QVERIFY(!server().lastRequest(QStringLiteral("webdesk/login")).form.isEmpty());
+
+    // The same code again is refused with the service's message.
+    Completion again;
+    api()->codeLogin(clientId, code.value(QLatin1String("loginurl")).toString(), again.block());
+    waitFor(again);
+    QVERIFY(!again.succ);
+    QVERIFY(!again.text().isEmpty());
+}
+
+void TestHttpRequestSim::webDeskRefusesUnlistedHostBeforeSending()
+{
+    QVERIFY(m_harness->signIn());
+    const int before = server().totalRequestCount();
+    const QString host = m_harness->hostText();
+    for (const QString &address : {host + QStringLiteral("@127.0.0.2/webdesk/login"),
+                                   QStringLiteral("localhost:%1/webdesk/login").arg(m_harness->port()),
+                                   QStringLiteral("127.0.0.1/webdesk/login")}) {
+        Completion c;
+        api()->codeLogin(QStringLiteral("client"), address, c.block());
+        waitFor(c);
+        QVERIFY(!c.succ);
+        QCOMPARE(c.text(), QStringLiteral("授权失败"));
+    }
+    QCOMPARE(server().totalRequestCount(), before);
+}
+
+namespace {
+
+// A loopback server that answers every request with one canned response and counts requests.
+class CannedServer : public QTcpServer
+{
+public:
+    explicit CannedServer(const QByteArray &response)
+        : m_response(response)
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_received += socket->readAll();
+                    if (!m_received.contains("\r\n\r\n"))
+                        return;
+                    ++requests;
+                    socket->write(m_response);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    int requests = 0;
+
+private:
+    QByteArray m_response;
+    QByteArray m_received;
+};
+
+} // namespace
+
+void TestHttpRequestSim::webDeskDoesNotFollowRedirects()
+{
+    QVERIFY(m_harness->signIn());
+    CannedServer elsewhere("HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n{\"Status\":100}");
+    QVERIFY(elsewhere.listen(QHostAddress::LocalHost));
+    const QByteArray location = "http://127.0.0.1:" + QByteArray::number(elsewhere.serverPort()) + "/collect";
+    CannedServer redirecting("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + location
+                             + "\r\nContent-Length: 0\r\n\r\n");
+    QVERIFY(redirecting.listen(QHostAddress::LocalHost));
+    const QString listed = QStringLiteral("127.0.0.1:%1").arg(redirecting.serverPort());
+    Settings::setOverride(Settings::WebDeskHosts, listed);
+
+    Completion c;
+    api()->codeLogin(QStringLiteral("client"), listed + QStringLiteral("/webdesk/login"), c.block());
+    waitFor(c);
+    Settings::setOverride(Settings::WebDeskHosts, m_harness->hostText());
+    QCOMPARE(redirecting.requests, 1);
+    QCOMPARE(elsewhere.requests, 0);
+    QVERIFY(!c.succ);
+    QCOMPARE(c.text(), QStringLiteral("授权失败"));
+}
+
+QTEST_GUILESS_MAIN(TestHttpRequestSim)
+#include "tst_HttpRequestSim.moc"

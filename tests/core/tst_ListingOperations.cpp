@@ -1,0 +1,350 @@
+// The listing operations against the local dealer service: the list queries, page 1 with the
+// outbox rows of its state, the stored first-row times, detail, state change, refresh, the
+// publish right, and refusals and failures.
+
+#include "tests/core/OutboxSimFixture.h"
+
+#include "core/ListingOperations.h"
+#include "platform/UserDefaults.h"
+
+#include <QTest>
+
+using namespace outboxtest;
+
+namespace {
+
+const QString kList = QStringLiteral("dadibasic/getcarlist.api");
+
+QString target(SimOutbox &s, const QString &route)
+{
+    return QString::fromUtf8(s.sim().lastRequest(route).target);
+}
+
+QStringList dadiIds(const QList<CarListBeanPtr> &rows)
+{
+    QStringList out;
+    for (const auto &r : rows)
+        out.append(r->DadiID());
+    return out;
+}
+
+QStringList titlesOf(const BeanList &rows)
+{
+    QStringList out;
+    for (const auto &r : beanListCast<CarListBean>(rows))
+        out.append(r->CarTitle());
+    return out;
+}
+
+EdReqPtr pageOf(const Reply &r)
+{
+    return r.result.value<EdReqPtr>();
+}
+
+} // namespace
+
+class TestListingOperations : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listQuery_data();
+    void listQuery();
+    void pageOneMergesOutboxRows();
+    void pageOneWithRowBeingSentChangesNothing();
+    void laterPagesShowEveryServerRow();
+    void firstRowTimes();
+    void detailStateChangeAndRefresh();
+    void publishRight();
+    void resultTruth_data();
+    void resultTruth();
+    void refusalsAndFailures();
+};
+
+void TestListingOperations::listQuery_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("expected");   // the query before the signature
+    QTest::newRow("page 1") << 1 << "" << "?DVAID=%1&DAdiStatus=1&PageSize=20&PageIndex=1&timestamp=";
+    QTest::newRow("page 3, no keyword") << 3 << "" << "?DVAID=%1&DAdiStatus=1&PageSize=20&PageIndex=3&timestamp=";
+    QTest::newRow("space and Chinese") << 1 << "宝马 X5"
+                                       << "?DVAID=%1&DAdiStatus=1&DadiWhere=%E5%AE%9D%E9%A9%AC%20X5&PageSize=20&PageIndex=1&timestamp=";
+    QTest::newRow("ampersand, equals, plus") << 2 << "a&b=c+d/e"
+                                             << "?DVAID=%1&DAdiStatus=1&DadiWhere=a%26b%3Dc%2Bd%2Fe&PageSize=20&PageIndex=2&timestamp=";
+}
+
+void TestListingOperations::listQuery()
+{
+    QFETCH(int, page);
+    QFETCH(QString, keyword);
+    QFETCH(QString, expected);
+    SimOutbox s;
+    QVERIFY(s.start());
+    Reply r;
+    if (keyword.isEmpty())
+        ListingOperations::getCarList(1, page, into(r));
+    else
+        ListingOperations::searchCarList(1, page, keyword, into(r));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY2(r.succ, qPrintable(r.text()));
+    const QString sent = target(s, kList);
+    QVERIFY2(sent.contains("getcarlist.api" + expected.arg(s.dvaId)), qPrintable(sent));
+    if (keyword.isEmpty())
+        QCOMPARE(pageOf(r)->TotalCount(), s.hooks().listingCount(s.dvaId, 1));
+}
+
+// Page 1: the outbox groups in their order, the first waiting row shown as being sent, and
+// every server row an outbox row stands for left out.
+void TestListingOperations::pageOneMergesOutboxRows()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    const QList<QJsonObject> onSale = s.hooks().listings(s.dvaId, 1);
+    QVERIFY(onSale.size() > 20);
+    const QString edited = onSale.at(2).value("DadiID").toString();   // on page 1
+
+    auto failedEdit = makeListing("失败的修改", "1", "4");
+    failedEdit->setDadiId(edited);
+    QVERIFY(CarDBControl::SaveCarBeanToDb(failedEdit));
+    const QString waiting1 = storedListing("等待一", "1", "2");
+    const QString unsent = storedListing("未提交", "1", "1");
+    const QString waiting2 = storedListing("等待二", "1", "2");
+    QVERIFY(!storedListing("草稿的", "3", "2").isEmpty());     // another state
+    QVERIFY(!waiting1.isEmpty() && !unsent.isEmpty() && !waiting2.isEmpty());
+
+    Reply r;
+    ListingOperations::getCarList(1, 1, into(r));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY2(r.succ, qPrintable(r.text()));
+    const EdReqPtr page = pageOf(r);
+    QCOMPARE(page->dataArray().size(), 20);
+    QCOMPARE(page->pageCount(), 2);
+    QVERIFY(page->SubmitingDbArray().isEmpty());
+    QCOMPARE(titlesOf(page->SubmitDbArray()), QStringList({"等待一", "等待二"}));
+    QCOMPARE(page->SubmitDbArray().first()->value("submitType").toString(), QStringLiteral("3"));
+    QCOMPARE(page->SubmitDbArray().at(1)->value("submitType").toString(), QStringLiteral("2"));
+    QCOMPARE(titlesOf(page->SubmitFailDbArray()), QStringList({"未提交", "失败的修改"}));
+    // Only the page shows it as being sent; the store keeps it waiting.
+    QCOMPARE(CarDBControl::getCarBeanFromDb(waiting1)->submitType(), QStringLiteral("2"));
+
+    const QList<CarListBeanPtr> rows = ListingOperations::mergedPageOneRows(*page);
+    QCOMPARE(rows.size(), 4 + 19);
+    QCOMPARE(dadiIds(rows.mid(0, 4)), QStringList({"0", "0", "0", edited}));
+    QStringList server = dadiIds(rows.mid(4));
+    QVERIFY(!server.contains(edited));
+    QCOMPARE(server.size(), 19);
+    for (const auto &row : rows.mid(0, 4))
+        QVERIFY(row->IsLocalData());
+}
+
+void TestListingOperations::pageOneWithRowBeingSentChangesNothing()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    QVERIFY(!storedListing("发送中", "3", "3").isEmpty());
+    QVERIFY(!storedListing("等待一", "3", "2").isEmpty());
+    QVERIFY(!storedListing("等待二", "3", "2").isEmpty());
+    Reply r;
+    ListingOperations::getCarList(3, 1, into(r));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY(r.succ);
+    const EdReqPtr page = pageOf(r);
+    QCOMPARE(titlesOf(page->SubmitingDbArray()), QStringList({"发送中"}));
+    for (const auto &row : page->SubmitDbArray())
+        QCOMPARE(row->value("submitType").toString(), QStringLiteral("2"));
+}
+
+void TestListingOperations::laterPagesShowEveryServerRow()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    const QList<QJsonObject> onSale = s.hooks().listings(s.dvaId, 1);
+    const QString onPageTwo = onSale.last().value("DadiID").toString();
+    auto failedEdit = makeListing("失败的修改", "1", "4");
+    failedEdit->setDadiId(onPageTwo);
+    QVERIFY(CarDBControl::SaveCarBeanToDb(failedEdit));
+    QVERIFY(!storedListing("等待", "1", "2").isEmpty());
+
+    Reply one, two;
+    ListingOperations::getCarList(1, 1, into(one));
+    ListingOperations::getCarList(1, 2, into(two));
+    QTRY_VERIFY_WITH_TIMEOUT(one.done() && two.done(), 10000);
+    QVERIFY(one.succ && two.succ);
+    // Page 1 shows the outbox row; page 2 still shows the server row it stands for.
+    QVERIFY(dadiIds(ListingOperations::mergedPageOneRows(*pageOf(one))).contains(onPageTwo));
+    const EdReqPtr page2 = pageOf(two);
+    QCOMPARE(page2->dataArray().size(), onSale.size() - 20);
+    QVERIFY(dadiIds(beanListCast<CarListBean>(page2->dataArray())).contains(onPageTwo));
+    QVERIFY(!page2->hasSubmitFailDbArray());
+    QVERIFY(page2->hasSubmitDbArray());
+    QCOMPARE(titlesOf(page2->SubmitDbArray()), QStringList({"等待"}));
+    QCOMPARE(page2->SubmitDbArray().first()->value("submitType").toString(), QStringLiteral("3"));
+}
+
+void TestListingOperations::firstRowTimes()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setString("2000-01-01 00:00", "oldDraftTime");
+    defaults.setString("2000-01-01 00:00", "oldProblemTime");
+
+    // A search of the on-sale list stores neither.
+    Reply onSale;
+    ListingOperations::searchCarList(1, 1, QString(), into(onSale));
+    QTRY_VERIFY_WITH_TIMEOUT(onSale.done(), 10000);
+    QCOMPARE(defaults.stringForKey("oldDraftTime"), QStringLiteral("2000-01-01 00:00"));
+    QCOMPARE(defaults.stringForKey("oldProblemTime"), QStringLiteral("2000-01-01 00:00"));
+
+    // Page 1 of the draft list stores its first row's time.
+    Reply drafts;
+    ListingOperations::getCarList(3, 1, into(drafts));
+    QTRY_VERIFY_WITH_TIMEOUT(drafts.done(), 10000);
+    const QString first = beanListCast<CarListBean>(pageOf(drafts)->dataArray()).first()->LastModifyTime();
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(defaults.stringForKey("oldDraftTime"), first);
+
+    // A search of the problem list on page 1 stores oldProblemTime.
+    Reply problems;
+    ListingOperations::searchCarList(5, 1, QString(), into(problems));
+    QTRY_VERIFY_WITH_TIMEOUT(problems.done(), 10000);
+    QCOMPARE(defaults.stringForKey("oldProblemTime"),
+             beanListCast<CarListBean>(pageOf(problems)->dataArray()).first()->LastModifyTime());
+
+    // A draft page without rows keeps the earlier value.
+    Reply none;
+    ListingOperations::searchCarList(3, 1, "没有这样的车", into(none));
+    QTRY_VERIFY_WITH_TIMEOUT(none.done(), 10000);
+    QVERIFY(none.succ);
+    QVERIFY(pageOf(none)->dataArray().isEmpty());
+    QCOMPARE(defaults.stringForKey("oldDraftTime"), first);
+}
+
+void TestListingOperations::detailStateChangeAndRefresh()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    const QJsonObject stored = s.hooks().listings(s.dvaId, 1).first();
+    const QString id = stored.value("DadiID").toString();
+
+    Reply detail;
+    ListingOperations::GetCarDetail(id, into(detail));
+    QTRY_VERIFY_WITH_TIMEOUT(detail.done(), 10000);
+    QVERIFY2(detail.succ, qPrintable(detail.text()));
+    const auto listing = detail.result.value<BeanPtr>().dynamicCast<CarMoreDeatilBean>();
+    QVERIFY(listing);
+    QCOMPARE(listing->SalePrice(), stored.value("Fields").toObject().value("SalePrice").toString());
+    QVERIFY(!listing->PicOBJList().isEmpty());
+
+    Reply refresh;
+    ListingOperations::RefreshCarWithDadiId(id, into(refresh));
+    QTRY_VERIFY_WITH_TIMEOUT(refresh.done(), 10000);
+    QCOMPARE(refresh.text(), QStringLiteral("刷新成功"));
+    QVERIFY(target(s, "dadibasic/RefreshCar.api").contains(QString("?UserId=%1&DVAID=%2&DadiId=%3&timestamp=").arg(s.userId, s.dvaId, id)));
+
+    Reply sold;
+    ListingOperations::UpdateDadiStateWithDadiId(id, 4, into(sold));
+    QTRY_VERIFY_WITH_TIMEOUT(sold.done(), 10000);
+    QCOMPARE(sold.text(), QStringLiteral("修改成功"));
+    QVERIFY(sold.succ);
+    QVERIFY(target(s, "dadibasic/UpdateDadiState.api").contains(QString("?VendorOperateType=4&DVAID=%1&UserId=%2&DadiId=%3&").arg(s.dvaId, s.userId, id)));
+    QCOMPARE(s.hooks().listing(s.dvaId, id)->value("DadiStatus").toInt(), 4);
+
+    Reply features;
+    ListingOperations::GetCtconfig(listing->CarId(), into(features));
+    QTRY_VERIFY_WITH_TIMEOUT(features.done(), 10000);
+    QVERIFY(features.succ);
+    QVERIFY(!features.result.value<EdReqPtr>()->dataArray().isEmpty());
+
+    Reply price;
+    ListingOperations::GetPriceByCarIdAndCity(listing->CarId(), into(price));
+    QTRY_VERIFY_WITH_TIMEOUT(price.done(), 10000);
+    QVERIFY2(price.succ, qPrintable(price.text()));
+    QVERIFY(price.result.isValid());
+}
+
+void TestListingOperations::publishRight()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    Reply may;
+    ListingOperations::IsCanPublishCar(into(may));
+    QTRY_VERIFY_WITH_TIMEOUT(may.done(), 10000);
+    QVERIFY(may.succ);
+    QCOMPARE(may.text(), QStringLiteral("能发"));
+
+    s.hooks().setOnSaleLimit(s.dvaId, 1);
+    Reply mayNot;
+    ListingOperations::IsCanPublishCar(into(mayNot));
+    QTRY_VERIFY_WITH_TIMEOUT(mayNot.done(), 10000);
+    QVERIFY(!mayNot.succ);
+    QCOMPARE(mayNot.text(), QStringLiteral("您没有发布新车的权限"));
+}
+
+void TestListingOperations::resultTruth_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<bool>("truth");
+    QTest::newRow("true") << QJsonValue(true) << true;
+    QTest::newRow("false") << QJsonValue(false) << false;
+    QTest::newRow("1") << QJsonValue(1) << true;
+    QTest::newRow("0") << QJsonValue(0) << false;
+    QTest::newRow("-3") << QJsonValue(-3) << true;
+    QTest::newRow("\"  007\"") << QJsonValue("  007") << true;
+    QTest::newRow("\"000\"") << QJsonValue("000") << false;
+    QTest::newRow("\"yes\"") << QJsonValue("yes") << true;
+    QTest::newRow("\"True\"") << QJsonValue("True") << true;
+    QTest::newRow("\"no\"") << QJsonValue("no") << false;
+    QTest::newRow("\"\"") << QJsonValue("") << false;
+    QTest::newRow("null") << QJsonValue() << false;
+    QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false;
+    QTest::newRow("object") << QJsonValue(QJsonObject{{"a", 1}}) << false;
+}
+
+void TestListingOperations::resultTruth()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(bool, truth);
+    QCOMPARE(ListingOperations::resultTruth(value), truth);
+}
+
+void TestListingOperations::refusalsAndFailures()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    QVERIFY(!storedListing("等待", "1", "2").isEmpty());
+
+    // A stale token: the refusal's message, one renewal, the outbox untouched.
+    HttpRequest::sharedHttpRequest()->resetRenewalState();
+    const int renewals = HttpRequest::sharedHttpRequest()->renewalsStarted();
+    s.sim().expireAllTokens();
+    Reply stale;
+    ListingOperations::getCarList(1, 1, into(stale));
+    QTRY_VERIFY_WITH_TIMEOUT(stale.done(), 10000);
+    QVERIFY(!stale.succ);
+    QVERIFY(!stale.text().isEmpty());
+    QCOMPARE(stale.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(HttpRequest::sharedHttpRequest()->renewalsStarted(), renewals + 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!HttpRequest::sharedHttpRequest()->isRenewingToken(), 10000);
+
+    // A server error: the fixed text.
+    s.sim().failNext(kList, sim::SimFault::html500());
+    Reply failed;
+    ListingOperations::getCarList(1, 1, into(failed));
+    QTRY_VERIFY_WITH_TIMEOUT(failed.done(), 10000);
+    QVERIFY(!failed.succ);
+    QCOMPARE(failed.text(), QStringLiteral("获取列表失败,请检查网络"));
+
+    // An unknown listing: the service's message.
+    Reply unknown;
+    ListingOperations::GetCarDetail("999999999", into(unknown));
+    QTRY_VERIFY_WITH_TIMEOUT(unknown.done(), 10000);
+    QVERIFY(!unknown.succ);
+    QVERIFY(!unknown.text().isEmpty());
+
+    QCOMPARE(RawDb().scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL"), QStringLiteral("2"));
+}
+
+QTEST_GUILESS_MAIN(TestListingOperations)
+#include "tst_ListingOperations.moc"

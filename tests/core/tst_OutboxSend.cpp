@@ -1,0 +1,445 @@
+// Sending stored listings to the local dealer service: the form with its photos inline, the
+// outcomes (accepted, refused, transport failure, clean-up failure), one POST per row however
+// often it is asked for, progress per list, and the editor's publish.
+
+#include "tests/core/OutboxSimFixture.h"
+
+#include "core/ListingOperations.h"
+#include "core/NewCarBean.h"
+#include "core/PublishOperations.h"
+#include "core/SubmitJindu.h"
+#include "platform/Jpeg.h"
+#include "platform/Settings.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace outboxtest;
+
+namespace {
+
+const QString kSend = QStringLiteral("dadibasic/AddOrUpdateDadi.api");
+const QString kPublish = QStringLiteral("dadibasic/publish.api");
+const char *kRefuseDelete = "CREATE TRIGGER refuse_delete BEFORE DELETE ON TB_CARMOREDEATIL "
+                            "BEGIN SELECT RAISE(ABORT, 'the disk refused'); END";
+
+QString submitTypeOf(const QString &rowId)
+{
+    return RawDb().scalar("SELECT ifnull(SUBMITTYPE, '') FROM TB_CARMOREDEATIL WHERE ID = ?", rowId);
+}
+
+// A stored draft waiting to be sent, with photos a, b, c (edit types 0, 2, 1; server ids x, y, z).
+struct ThreePhotoRow
+{
+    QString id, a, b, c;
+};
+
+ThreePhotoRow storeThreePhotoRow(const QString &name = QStringLiteral("三张照片"))
+{
+    ThreePhotoRow r;
+    r.a = storePhoto(qRgb(255, 0, 0));
+    r.b = storePhoto(qRgb(0, 255, 0));
+    r.c = storePhoto(qRgb(0, 0, 255), 80, 60);
+    auto l = sendableListing(name, "3", "2");
+    l->setPictureFilePathStr(r.a + "|" + r.b + "|" + r.c);
+    l->setPictureEditTypeStr("0|2|1");
+    l->setPictureUppIDStr("x|y|z");
+    if (CarDBControl::SaveCarBeanToDb(l))
+        r.id = l->id();
+    return r;
+}
+
+} // namespace
+
+class TestOutboxSend : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void acceptedSendCarriesChangedPhotos();
+    void fifteenPhonePhotos();
+    void pictureFieldsWithoutChangedPhotos_data();
+    void pictureFieldsWithoutChangedPhotos();
+    void missingPhotoFailsTheSendWithoutPosting();
+    void fieldsWithoutValueGoAsEmptyText();
+    void failedSends_data();
+    void failedSends();
+    void acceptedSendWhoseCleanUpFailsIsNotSentAgain();
+    void rowTakenTwiceIsPostedOnce();
+    void overlappingPageLoadsPostOnce();
+    void progressFollowsTheListState_data();
+    void progressFollowsTheListState();
+    void publishFromTheEditor();
+    void publishTransportFailureMarksTheRow_data();
+    void publishTransportFailureMarksTheRow();
+};
+
+void TestOutboxSend::acceptedSendCarriesChangedPhotos()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    const ThreePhotoRow row = storeThreePhotoRow();
+    QVERIFY(!row.id.isEmpty());
+
+    Reply r;
+    QVERIFY(PublishOperations::sendWaitingRow(row.id, into(r)));
+    QCOMPARE(submitTypeOf(row.id), QStringLiteral("3"));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY2(r.succ, qPrintable(r.text()));
+    QCOMPARE(r.calls, 1);
+    const QVariantMap result = r.result.toMap();
+    QCOMPARE(result.value("DadiStatus").toInt(), 3);
+
+    const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
+    QCOMPARE(s.sim().requestCount(kSend), 1);
+    QVERIFY(!QString::fromUtf8(sent.target).contains('?'));   // no signature on the path
+    QCOMPARE(formValue(sent, "PicturePosition"), QStringLiteral("y|z"));
+    QCOMPARE(formValue(sent, "PictureOperateDec"), QStringLiteral("2|1"));
+    const QStringList infos = formValue(sent, "PictureInfoList").split('|');
+    QCOMPARE(infos.size(), 2);
+    QCOMPARE(infos.first(), QString());
+    const QImage c = Jpeg::decode(QByteArray::fromBase64(infos.at(1).toLatin1()));
+    QCOMPARE(c.size(), QSize(80, 60));
+    QCOMPARE(QColor(c.pixel(40, 30)).blue() > 200, true);
+    QCOMPARE(formValue(sent, "OperationType"), QStringLiteral("1"));
+    QCOMPARE(formValue(sent, "UserId"), s.userId);
+    QCOMPARE(formValue(sent, "DVAID"), s.dvaId);
+
+    // The service has it once, with the new photo; the row and all its files are gone.
+    const QString dadiId = result.value("DadiID").toString();
+    const auto stored = s.hooks().listing(s.dvaId, dadiId);
+    QVERIFY(stored);
+    QCOMPARE(stored->value("Photos").toArray().size(), 1);
+    QCOMPARE(RawDb().rowCount(), 0);
+    QVERIFY(!photoExists(row.a));
+    QVERIFY(!photoExists(row.b));
+    QVERIFY(!photoExists(row.c));
+}
+
+// A full listing as a dealer sends it: 15 photos of phone size, several MB of form.
+void TestOutboxSend::fifteenPhonePhotos()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    QStringList files;
+    for (int n = 0; n < 15; ++n) {
+        QImage image(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 7 + n * 31) % 256, (y * 5 + x * x) % 256, (x ^ y) % 256));
+        files.append(ImageDBControl::sharedImageDBControl()->storeImageToLocal(image));
+        QVERIFY(!files.last().isEmpty());
+    }
+    auto l = sendableListing("十五张照片", "3", "2");
+    l->setPictureFilePathStr(files.join('|'));
+    l->setPictureEditTypeStr(QStringList(15, "1").join('|'));
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+
+    Reply r;
+    QVERIFY(PublishOperations::sendWaitingRow(l->id(), into(r)));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 30000);
+    QVERIFY2(r.succ, qPrintable(r.text()));
+    QVERIFY(s.sim().lastRequest(kSend).body.size() > 1000000);
+    const auto stored = s.hooks().listing(s.dvaId, r.result.toMap().value("DadiID").toString());
+    QVERIFY(stored);
+    QCOMPARE(stored->value("Photos").toArray().size(), 15);
+    QCOMPARE(RawDb().rowCount(), 0);
+    for (const QString &f : files)
+        QVERIFY(!photoExists(f));
+}
+
+void TestOutboxSend::pictureFieldsWithoutChangedPhotos_data()
+{
+    QTest::addColumn<QString>("editTypes");
+    QTest::addColumn<bool>("withFiles");
+    QTest::newRow("no photo lists") << "" << false;
+    QTest::newRow("every photo unchanged") << "0|0" << true;
+}
+
+void TestOutboxSend::pictureFieldsWithoutChangedPhotos()
+{
+    QFETCH(QString, editTypes);
+    QFETCH(bool, withFiles);
+    SimOutbox s;
+    QVERIFY(s.start());
+    auto l = sendableListing("没有新照片", "3", "2");
+    if (withFiles) {
+        l->setPictureFilePathStr(storePhoto() + "|" + storePhoto());
+        l->setPictureUppIDStr("x|y");
+    }
+    l->setPictureEditTypeStr(editTypes);
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    Reply r;
+    QVERIFY(PublishOperations::sendWaitingRow(l->id(), into(r)));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY2(r.succ, qPrintable(r.text()));
+    const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
+    for (const char *key : {"PicturePosition", "PictureOperateDec", "PictureInfoList"}) {
+        QVERIFY2(formHas(sent, key), key);
+        QCOMPARE(formValue(sent, key), QString());
+    }
+}
+
+void TestOutboxSend::missingPhotoFailsTheSendWithoutPosting()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    const QString kept = storePhoto(), lost = storePhoto(), after = storePhoto();
+    auto l = sendableListing("丢了一张", "3", "2");
+    l->setPictureFilePathStr(kept + "|" + lost + "|" + after);
+    l->setPictureEditTypeStr("1|1|3");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    QVERIFY(ImageDBControl::sharedImageDBControl()->deletePicByFileName(lost));
+
+    Reply r;
+    QVERIFY(PublishOperations::sendWaitingRow(l->id(), into(r)));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY(!r.succ);
+    QCOMPARE(r.text(), PublishOperations::MissingPhotoText);
+    QCOMPARE(s.sim().requestCount(kSend), 0);
+    QCOMPARE(submitTypeOf(l->id()), QStringLiteral("4"));
+    QVERIFY(photoExists(kept));
+    QVERIFY(photoExists(after));
+}
+
+void TestOutboxSend::fieldsWithoutValueGoAsEmptyText()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    auto l = sendableListing("空字段", "3", "2");   // no colour, no contact, no introduction...
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    Reply r;
+    QVERIFY(PublishOperations::sendWaitingRow(l->id(), into(r)));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY2(r.succ, qPrintable(r.text()));
+    const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
+    QVERIFY(!QString::fromUtf8(sent.body).contains("%3Cnull%3E"));
+    QVERIFY(!QString::fromUtf8(sent.body).contains("<null>"));
+    for (const char *key : {"Color", "LinkManId", "CarIntroduction", "piclist"}) {
+        QVERIFY2(formHas(sent, key), key);
+        QCOMPARE(formValue(sent, key), QString());
+    }
+}
+
+void TestOutboxSend::failedSends_data()
+{
+    QTest::addColumn<int>("kind");        // 0 refusal, 1 empty 500, 2 HTML 500, 3 connection refused
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << 0 << "车源信息不完整";
+    QTest::newRow("server error, empty body") << 1 << "编辑车辆失败,请检查网络";
+    QTest::newRow("server error page") << 2 << "编辑车辆失败,请检查网络";
+    QTest::newRow("no service") << 3 << "编辑车辆失败,请检查网络";
+}
+
+// A send that does not get through marks the row failed, keeps its photos and reports why.
+void TestOutboxSend::failedSends()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    SimOutbox s;
+    QVERIFY(s.start());
+    const ThreePhotoRow row = storeThreePhotoRow();
+    switch (kind) {
+    case 0: s.sim().failNext(kSend, sim::SimFault::refusal(message)); break;
+    case 1: s.sim().failNext(kSend, sim::SimFault::empty500()); break;
+    case 2: s.sim().failNext(kSend, sim::SimFault::html500()); break;
+    default: {
+        // Nothing listens on the service's port any more.
+        const QString host = s.harness.hostText();
+        s.stopService();
+        Settings::setOverride(Settings::DealerApiHost, host);
+        break;
+    }
+    }
+    Reply r;
+    QVERIFY(PublishOperations::sendWaitingRow(row.id, into(r)));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY(!r.succ);
+    QCOMPARE(r.text(), message);
+    QCOMPARE(r.calls, 1);
+    QCOMPARE(submitTypeOf(row.id), QStringLiteral("4"));
+    QVERIFY(photoExists(row.a) && photoExists(row.b) && photoExists(row.c));
+    // Failed rows come back on page 1 to be sent again by hand.
+    QCOMPARE(CarDBControl::sharedCarDBControl()->getSubmitFailCarListWithType(3).size(), 1);
+}
+
+void TestOutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    const ThreePhotoRow row = storeThreePhotoRow();
+    RawDb raw;
+    QVERIFY(raw.exec(kRefuseDelete));
+
+    Reply r;
+    QVERIFY(PublishOperations::sendWaitingRow(row.id, into(r)));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY2(r.succ, qPrintable(r.text()));                 // the service has it: a success
+    QCOMPARE(r.result.toMap().value("DadiStatus").toInt(), 3);
+    QCOMPARE(submitTypeOf(row.id), QStringLiteral("5"));
+    QVERIFY(photoExists(row.c));
+
+    // Neither a list load, a send, a failure report nor a restart offers it again.
+    Reply page;
+    ListingOperations::getCarList(3, 1, into(page));
+    QTRY_VERIFY_WITH_TIMEOUT(page.done(), 10000);
+    const EdReqPtr p = page.result.value<EdReqPtr>();
+    QVERIFY(p->SubmitDbArray().isEmpty() && p->SubmitingDbArray().isEmpty() && p->SubmitFailDbArray().isEmpty());
+    QVERIFY(!PublishOperations::sendWaitingRow(row.id, into(r)));
+    QVERIFY(CarDBControl::markRowsFailedAtStartUp());
+    QCOMPARE(submitTypeOf(row.id), QStringLiteral("5"));
+    QCOMPARE(s.sim().requestCount(kSend), 1);
+
+    // When the disk lets it, the next page load finishes the clean-up.
+    QVERIFY(raw.exec("DROP TRIGGER refuse_delete"));
+    Reply again;
+    ListingOperations::getCarList(3, 1, into(again));
+    QTRY_VERIFY_WITH_TIMEOUT(again.done(), 10000);
+    QCOMPARE(raw.rowCount(), 0);
+    QVERIFY(!photoExists(row.a) && !photoExists(row.b) && !photoExists(row.c));
+}
+
+void TestOutboxSend::rowTakenTwiceIsPostedOnce()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    const QString id = storedListing("只发一次", "3", "2");
+    auto l = CarDBControl::getCarBeanFromDb(id);
+    l->setCarId("0");
+    l->setCarName("只发一次");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    Reply first, second;
+    QVERIFY(PublishOperations::sendWaitingRow(id, into(first)));
+    QVERIFY(!PublishOperations::sendWaitingRow(id, into(second)));
+    QTRY_VERIFY_WITH_TIMEOUT(first.done(), 10000);
+    QVERIFY2(first.succ, qPrintable(first.text()));
+    QCOMPARE(s.sim().requestCount(kSend), 1);
+    QCOMPARE(second.calls, 0);
+}
+
+// Two loads of one list whose answers arrive together: each runs the sender on what it saw.
+void TestOutboxSend::overlappingPageLoadsPostOnce()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    QVERIFY(!CarDBControl::SaveCarBeanToDb(CarMoreDeatilBeanPtr()));
+    auto l = sendableListing("并发", "3", "2");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+
+    int started = 0;
+    Reply sent;
+    const auto sender = [&](const QVariant &result, bool succ) {
+        QVERIFY(succ);
+        const EdReqPtr page = result.value<EdReqPtr>();
+        if (!page->SubmitingDbArray().isEmpty() || page->SubmitDbArray().isEmpty())
+            return;
+        if (PublishOperations::sendWaitingRow(page->SubmitDbArray().first()->id(), into(sent)))
+            ++started;
+    };
+    Reply one, two;
+    ListingOperations::getCarList(3, 1, [&](const QVariant &r, bool ok) { sender(r, ok); into(one)(r, ok); });
+    ListingOperations::getCarList(3, 1, [&](const QVariant &r, bool ok) { sender(r, ok); into(two)(r, ok); });
+    QTRY_VERIFY_WITH_TIMEOUT(one.done() && two.done(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sent.done(), 10000);
+    QVERIFY2(sent.succ, qPrintable(sent.text()));
+    QCOMPARE(started, 1);
+    QCOMPARE(s.sim().requestCount(kSend), 1);
+    QCOMPARE(s.hooks().listings(s.dvaId, 3).first().value("Fields").toObject().value("CarName").toString(),
+             QStringLiteral("并发"));
+}
+
+void TestOutboxSend::progressFollowsTheListState_data()
+{
+    QTest::addColumn<QString>("statusType");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("draft") << "3" << "caogaoJindu";
+    QTest::newRow("on sale") << "1" << "zaishouJindu";
+    QTest::newRow("sold: none") << "4" << "";
+}
+
+void TestOutboxSend::progressFollowsTheListState()
+{
+    QFETCH(QString, statusType);
+    QFETCH(QString, key);
+    SimOutbox s;
+    QVERIFY(s.start());
+    auto l = sendableListing("进度", statusType, "2");
+    l->setPictureFilePathStr(storePhoto(qRgb(10, 20, 30), 640, 480));
+    l->setPictureEditTypeStr("1");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    QSignalSpy spy(SubmitJindu::sharedSubmitJindu(), &SubmitJindu::jinduChanged);
+    Reply r;
+    QVERIFY(PublishOperations::sendWaitingRow(l->id(), into(r)));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY2(r.succ, qPrintable(r.text()));
+    if (key.isEmpty()) {
+        QCOMPARE(spy.count(), 0);
+        return;
+    }
+    QVERIFY(spy.count() > 0);
+    for (const auto &args : spy)
+        QCOMPARE(args.at(0).toString(), key);
+    QCOMPARE(spy.last().at(1).toDouble(), 1.0);
+}
+
+void TestOutboxSend::publishFromTheEditor()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    auto listing = sendableListing("编辑器发布", "3", "");
+    auto form = NewCarBean::initWithCarDeatilBean(*listing);
+    form->setColor(QString());
+    QVERIFY(form->Color().isNull());
+    Reply r;
+    PublishOperations::publish(form, 1, into(r));
+    QVERIFY(!form->Color().isNull());                   // set to the empty text on the caller's record
+    QCOMPARE(form->Color(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY2(r.succ, qPrintable(r.text()));
+    QCOMPARE(r.result.toMap().value("DadiStatus").toInt(), 3);
+    const sim::SimRecordedRequest sent = s.sim().lastRequest(kPublish);
+    QVERIFY(QString::fromUtf8(sent.target).contains("publish.api?timestamp="));
+    QVERIFY(formHas(sent, "Color"));
+    QCOMPARE(formValue(sent, "Color"), QString());
+    QCOMPARE(formValue(sent, "OperationType"), QStringLiteral("1"));
+    QVERIFY(!QString::fromUtf8(sent.body).contains("%3Cnull%3E"));
+}
+
+void TestOutboxSend::publishTransportFailureMarksTheRow_data()
+{
+    QTest::addColumn<bool>("transport");
+    QTest::addColumn<bool>("hasRow");
+    QTest::addColumn<QString>("expectedType");
+    QTest::newRow("transport failure, queued listing") << true << true << "4";
+    QTest::newRow("transport failure, never queued") << true << false << "";
+    QTest::newRow("refused, queued listing") << false << true << "2";
+}
+
+void TestOutboxSend::publishTransportFailureMarksTheRow()
+{
+    QFETCH(bool, transport);
+    QFETCH(bool, hasRow);
+    QFETCH(QString, expectedType);
+    SimOutbox s;
+    QVERIFY(s.start());
+    const QString other = storedListing("别的车", "3", "2");
+    auto listing = sendableListing("编辑器发布", "3", "2");
+    if (hasRow)
+        QVERIFY(CarDBControl::SaveCarBeanToDb(listing));
+    auto form = NewCarBean::initWithCarDeatilBean(*listing);
+    if (transport)
+        s.sim().failNext(kPublish, sim::SimFault::empty500());
+    else
+        s.sim().failNext(kPublish, sim::SimFault::refusal("请完善车辆信息"));
+    Reply r;
+    PublishOperations::publish(form, 5, into(r));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY(!r.succ);
+    QCOMPARE(r.text(), transport ? QStringLiteral("编辑车辆失败,请检查网络") : QStringLiteral("请完善车辆信息"));
+    if (hasRow)
+        QCOMPARE(submitTypeOf(listing->id()), expectedType);
+    QCOMPARE(submitTypeOf(other), QStringLiteral("2"));
+}
+
+QTEST_MAIN(TestOutboxSend)
+#include "tst_OutboxSend.moc"

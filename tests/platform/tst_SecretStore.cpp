@@ -1,0 +1,186 @@
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/TempHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+struct ReadResult
+{
+    bool done = false;
+    bool ok = false;
+    QString value;
+};
+
+ReadResult readNow(const QString &key)
+{
+    ReadResult r;
+    SecretStore::instance()->readSecret(key, nullptr, [&r](bool ok, const QString &value, const QString &) {
+        r.done = true;
+        r.ok = ok;
+        r.value = value;
+    });
+    (void)QTest::qWaitFor([&r] { return r.done; }, 5000);
+    return r;
+}
+
+bool writeNow(const QString &key, const QString &value)
+{
+    bool done = false, result = false;
+    SecretStore::instance()->writeSecret(key, value, nullptr, [&](bool ok, const QString &) {
+        done = true;
+        result = ok;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, 5000);
+    return done && result;
+}
+} // namespace
+
+class tst_SecretStore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_home = new TempHome; }
+    void cleanup()
+    {
+        delete m_home;
+        m_home = nullptr;
+    }
+    void testsUseTheFile();
+    void roundTrip();
+    void callbackComesOnALaterTurn();
+    void callbackDroppedWithItsContext();
+    void fileIsPrivateAndNotTheDefaults();
+    void moveLegacyCredentials_data();
+    void moveLegacyCredentials();
+
+private:
+    TempHome *m_home = nullptr;
+};
+
+void tst_SecretStore::testsUseTheFile()
+{
+    // The test environment sets MORVALINE_SECRET_BACKEND=file: no keyring is asked.
+    SecretStore::instance()->resetBackend();
+    QCOMPARE(SecretStore::instance()->backend(), SecretStore::File);
+}
+
+void tst_SecretStore::roundTrip()
+{
+    const ReadResult missing = readNow(SecretStore::LoginPassword);
+    QVERIFY(missing.ok);
+    QVERIFY(missing.value.isNull());
+
+    QVERIFY(writeNow(SecretStore::LoginPassword, QStringLiteral("p@ss 密码")));
+    const ReadResult read = readNow(SecretStore::LoginPassword);
+    QVERIFY(read.ok);
+    QCOMPARE(read.value, QStringLiteral("p@ss 密码"));
+    QCOMPARE(SecretStore::instance()->readSecretNow(SecretStore::LoginPassword), QStringLiteral("p@ss 密码"));
+
+    bool deleted = false;
+    SecretStore::instance()->deleteSecret(SecretStore::LoginPassword, nullptr,
+                                          [&](bool ok, const QString &) { deleted = ok; });
+    QTRY_VERIFY(deleted);
+    QVERIFY(readNow(SecretStore::LoginPassword).value.isNull());
+}
+
+void tst_SecretStore::callbackComesOnALaterTurn()
+{
+    bool called = false;
+    SecretStore::instance()->readSecret(SecretStore::LoginUserName, nullptr,
+                                        [&](bool, const QString &, const QString &) { called = true; });
+    QVERIFY(!called); // never inside the caller's call
+    QTRY_VERIFY(called);
+}
+
+void tst_SecretStore::callbackDroppedWithItsContext()
+{
+    auto *context = new QObject;
+    bool called = false;
+    SecretStore::instance()->readSecret(SecretStore::LoginUserName, context,
+                                        [&](bool, const QString &, const QString &) { called = true; });
+    delete context;
+    QTest::qWait(50);
+    QVERIFY(!called);
+}
+
+void tst_SecretStore::fileIsPrivateAndNotTheDefaults()
+{
+    QVERIFY(writeNow(SecretStore::LoginPassword, QStringLiteral("hunter22")));
+    UserDefaults::standardUserDefaults().synchronize();
+    const QFileInfo info(SecretStore::instance()->filePath());
+    QVERIFY(info.exists());
+    QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    QCOMPARE(QFileInfo(info.absolutePath()).permissions()
+                     & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+             QFile::Permissions());
+    QFile defaults(UserDefaults::standardUserDefaults().filePath());
+    if (defaults.open(QIODevice::ReadOnly))
+        QVERIFY(!defaults.readAll().contains("hunter22"));
+}
+
+void tst_SecretStore::moveLegacyCredentials_data()
+{
+    QTest::addColumn<QString>("oldName");     // in user defaults; null = absent
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("storedName");  // already in the store; null = absent
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<QString>("expectedPassword");
+
+    QTest::newRow("both moved") << "dealer" << "secret1" << QString() << true << "dealer" << "secret1";
+    QTest::newRow("only name") << "dealer" << QString() << QString() << true << "dealer" << QString();
+    QTest::newRow("nothing to move") << QString() << QString() << QString() << false << QString() << QString();
+    QTest::newRow("store already holds credentials") << "old" << "oldpw" << "current" << false << "current"
+                                                     << QString();
+}
+
+void tst_SecretStore::moveLegacyCredentials()
+{
+    QFETCH(QString, oldName);
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, storedName);
+    QFETCH(bool, moved);
+    QFETCH(QString, expectedName);
+    QFETCH(QString, expectedPassword);
+
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (!oldName.isNull())
+        defaults.setString(oldName, SecretStore::LoginUserName);
+    if (!oldPassword.isNull())
+        defaults.setString(oldPassword, SecretStore::LoginPassword);
+    QVERIFY(defaults.synchronize());
+    if (!storedName.isNull())
+        QVERIFY(writeNow(SecretStore::LoginUserName, storedName));
+
+    bool done = false, result = !moved;
+    SecretStore::instance()->moveLegacyCredentials(nullptr, [&](bool m) {
+        done = true;
+        result = m;
+    });
+    QTRY_VERIFY(done);
+    QCOMPARE(result, moved);
+
+    QCOMPARE(readNow(SecretStore::LoginUserName).value, expectedName);
+    QCOMPARE(readNow(SecretStore::LoginPassword).value, expectedPassword);
+    // The old entries are gone from user defaults, also on disk.
+    defaults.reload();
+    QVERIFY(!defaults.contains(SecretStore::LoginUserName));
+    QVERIFY(!defaults.contains(SecretStore::LoginPassword));
+
+    // Once only: a second run has nothing left to move.
+    done = false;
+    SecretStore::instance()->moveLegacyCredentials(nullptr, [&](bool m) {
+        done = true;
+        result = m;
+    });
+    QTRY_VERIFY(done);
+    QVERIFY(!result);
+    QCOMPARE(readNow(SecretStore::LoginUserName).value, expectedName);
+}
+
+QTEST_GUILESS_MAIN(tst_SecretStore)
+#include "tst_SecretStore.moc"

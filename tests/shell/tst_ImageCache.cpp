@@ -1,0 +1,130 @@
+// The image download cache against the local service: memory, disk folder, network, and the
+// cases where nothing may be fetched or stored.
+#include "platform/ImageCache.h"
+#include "tests/support/SimHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_ImageCache : public QObject
+{
+    Q_OBJECT
+private:
+    SimHarness m_harness;
+    QString base() const { return QStringLiteral("http://") + m_harness.hostText(); }
+
+    // Loads url through cache and waits for the callback.
+    static QImage loadAndWait(ImageCache &cache, const QUrl &url, bool *called = nullptr)
+    {
+        QImage result;
+        bool done = false;
+        cache.load(url, nullptr, [&](const QImage &image) {
+            result = image;
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, 10000))
+            qWarning("no answer within 10 s");
+        if (called)
+            *called = done;
+        return result;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_harness.start(), qPrintable(m_harness.errorString())); }
+
+    void downloadsOnceThenServesFromMemoryAndDisk()
+    {
+        QTemporaryDir dir;
+        const QUrl url(base() + QStringLiteral("/images/ad_320x568.bmp"));
+        const int before = m_harness.sim().requestCount(QStringLiteral("images/ad_320x568.bmp"));
+        {
+            ImageCache cache(dir.filePath(QStringLiteral("ImageCache")));
+            const QImage image = loadAndWait(cache, url);
+            QCOMPARE(image.size(), QSize(320, 568));
+            QVERIFY(QFile::exists(cache.filePathFor(url)));
+            QVERIFY(cache.diskSize() > 320 * 568 * 3);
+            QCOMPARE(cache.memoryImage(url).size(), QSize(320, 568));
+            QCOMPARE(loadAndWait(cache, url).size(), QSize(320, 568));
+        }
+        // A new cache over the same folder (the next launch) finds it on disk.
+        ImageCache next(dir.filePath(QStringLiteral("ImageCache")));
+        QVERIFY(next.memoryImage(url).isNull());
+        QCOMPARE(loadAndWait(next, url).size(), QSize(320, 568));
+        QCOMPARE(m_harness.sim().requestCount(QStringLiteral("images/ad_320x568.bmp")), before + 1);
+    }
+
+    void concurrentLoadsShareOneDownload()
+    {
+        QTemporaryDir dir;
+        ImageCache cache(dir.path());
+        const QUrl url(base() + QStringLiteral("/images/ad_320x480.bmp"));
+        const int before = m_harness.sim().requestCount(QStringLiteral("images/ad_320x480.bmp"));
+        int calls = 0;
+        for (int i = 0; i < 5; ++i)
+            cache.load(url, nullptr, [&](const QImage &image) { calls += image.isNull() ? 0 : 1; });
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 5, 10000);
+        QCOMPARE(m_harness.sim().requestCount(QStringLiteral("images/ad_320x480.bmp")), before + 1);
+    }
+
+    void failuresGiveANullImageAndStoreNothing_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("not found") << "{base}/images/missing.bmp";
+        QTest::newRow("not an image") << "{base}/pages/ad";
+        QTest::newRow("a file address") << "file:///etc/hostname";
+        QTest::newRow("no scheme") << "127.0.0.1/images/ad_320x480.bmp";
+        QTest::newRow("empty") << "";
+        QTest::newRow("closed port") << "http://127.0.0.1:1/a.png";
+    }
+    void failuresGiveANullImageAndStoreNothing()
+    {
+        QFETCH(QString, address);
+        QTemporaryDir dir;
+        ImageCache cache(dir.filePath(QStringLiteral("c")));
+        bool called = false;
+        const QImage image = loadAndWait(cache, QUrl(address.replace(QStringLiteral("{base}"), base())), &called);
+        QVERIFY(called);
+        QVERIFY(image.isNull());
+        QCOMPARE(cache.diskSize(), 0);
+        QVERIFY(!QDir(cache.diskFolder()).exists() || QDir(cache.diskFolder()).isEmpty());
+    }
+
+    void noCallbackForAGoneGuard()
+    {
+        QTemporaryDir dir;
+        ImageCache cache(dir.path());
+        QSignalSpy ready(&cache, &ImageCache::imageReady);
+        auto *screen = new QObject;
+        bool called = false;
+        cache.load(QUrl(base() + QStringLiteral("/images/ad_100x100.bmp")), screen, [&](const QImage &) { called = true; });
+        delete screen;
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        QVERIFY(!called);
+        // The image was still cached for the next caller.
+        QVERIFY(!cache.memoryImage(QUrl(base() + QStringLiteral("/images/ad_100x100.bmp"))).isNull());
+    }
+
+    void clearRemovesTheFolder()
+    {
+        QTemporaryDir dir;
+        ImageCache cache(dir.filePath(QStringLiteral("ImageCache")));
+        const QUrl url(base() + QStringLiteral("/images/ad_200x200.bmp"));
+        QVERIFY(!loadAndWait(cache, url).isNull());
+        QVERIFY(cache.diskSize() > 0);
+        cache.clear();
+        QCOMPARE(cache.diskSize(), 0);
+        QVERIFY(!QDir(cache.diskFolder()).exists());
+        QVERIFY(cache.memoryImage(url).isNull());
+    }
+
+    void defaultFolderIsInTheCaches()
+    {
+        QVERIFY(ImageCache::instance()->diskFolder().contains(QStringLiteral("/Library/Caches/")));
+    }
+};
+
+QTEST_MAIN(tst_ImageCache)
+#include "tst_ImageCache.moc"

@@ -1,0 +1,158 @@
+#include "tests/support/SimHarness.h"
+
+#include "core/HttpRequest.h"
+#include "platform/SecretStore.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+sim::SimConfig SimHarness::testConfig()
+{
+    sim::SimConfig config;
+    config.apiSignKey = QStringLiteral("0D1E2F30-4152-6374-8596-A7B8C9DAEBFC");
+    config.carBasicSignKey = QStringLiteral("tEsTcAtK3y");
+    config.passwordCipherKey = QByteArrayLiteral("t3stK3y!");
+    config.passwordCipherIv = QByteArray::fromHex("0F1E2D3C4B5A6978");
+    config.logToStderr = qEnvironmentVariableIsSet("MORVALINE_SIM_LOG");
+    return config;
+}
+
+SimHarness::SimHarness(const sim::SimConfig &config)
+    : m_sim(std::make_unique<sim::DealerSim>(config))
+{
+}
+
+SimHarness::~SimHarness()
+{
+    stop();
+}
+
+bool SimHarness::start()
+{
+    if (m_sim->isRunning())
+        return true;
+    if (m_sim->start(0) == 0) {
+        m_error = m_sim->errorString();
+        return false;
+    }
+    const sim::SimConfig &config = m_sim->config();
+    const QString host = m_sim->hostText();
+    Settings::setOverride(Settings::DealerApiHost, host);
+    Settings::setOverride(Settings::CarBasicInfoHost, host);
+    Settings::setOverride(Settings::WebDeskHosts, host);
+    Settings::setOverride(Settings::ApiSignKey, config.apiSignKey);
+    Settings::setOverride(Settings::CarBasicSignKey, config.carBasicSignKey);
+    Settings::setOverride(Settings::PasswordCipherKey, QString::fromUtf8(config.passwordCipherKey));
+    Settings::setOverride(Settings::PasswordCipherIv,
+                          QString::fromLatin1(config.passwordCipherIv.toHex().toUpper()));
+    return true;
+}
+
+void SimHarness::stop()
+{
+    if (m_sim->isRunning()) {
+        m_sim->stop();
+        Settings::clearOverrides();
+    }
+}
+
+QString SimHarness::errorString() const
+{
+    return m_error;
+}
+
+sim::DealerSim &SimHarness::sim()
+{
+    return *m_sim;
+}
+
+QString SimHarness::hostText() const
+{
+    return m_sim->hostText();
+}
+
+quint16 SimHarness::port() const
+{
+    return m_sim->port();
+}
+
+namespace {
+
+// Runs the event loop until `done` is set or 10 s pass.
+void waitFor(const bool &done)
+{
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(10000);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done)
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done)
+        loop.exec();
+}
+
+} // namespace
+
+bool SimHarness::signIn(const QString &userName, const QString &password)
+{
+    bool answered = false;
+    bool ok = false;
+    HttpRequest::sharedHttpRequest()->login(userName, password, [&](const QVariant &, bool succ) {
+        ok = succ;
+        answered = true;
+    });
+    waitFor(answered);
+    if (!ok)
+        return false;
+
+    int stored = 0;
+    bool allStored = true;
+    const auto written = [&](bool okWrite, const QString &) {
+        allStored = allStored && okWrite;
+        ++stored;
+    };
+    SecretStore::instance()->writeSecret(SecretStore::LoginUserName, userName, nullptr, written);
+    SecretStore::instance()->writeSecret(SecretStore::LoginPassword, password, nullptr, written);
+    bool bothDone = false;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (stored == 2) {
+            bothDone = true;
+            loop.quit();
+        }
+    });
+    poll.start(5);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return bothDone && allStored;
+}
+
+void SimHarness::clearSignInData()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    for (const char *key : {"Token", "AccountContent", "UserContent", "Business", "Resource", "servertime",
+                            "cityArray", "adinfo", "startDate", "endDate"})
+        defaults.removeObjectForKey(QLatin1String(key));
+    defaults.synchronize();
+    int pending = 2;
+    const auto removed = [&](bool, const QString &) { --pending; };
+    SecretStore::instance()->deleteSecret(SecretStore::LoginUserName, nullptr, removed);
+    SecretStore::instance()->deleteSecret(SecretStore::LoginPassword, nullptr, removed);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (pending == 0)
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
