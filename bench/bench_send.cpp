@@ -103,7 +103,7 @@ QByteArray sendBody()
     PublishOperations::encodePhotos(photos);
     FormEncoder::set(fields, QStringLiteral("PicturePosition"), photos.positions.join(QLatin1Char('|')));
     FormEncoder::set(fields, QStringLiteral("PictureOperateDec"), photos.operations.join(QLatin1Char('|')));
-    FormEncoder::set(fields, QStringLiteral("PictureInfoList"), photos.infos.join(QLatin1Char('|')));
+    FormEncoder::set(fields, QStringLiteral("PictureInfoList"), photos.infos.join('|'));
     CarDBControl::deleteCarFromDb(id);
     return FormEncoder::encode(fields);
 }

@@ -158,6 +158,8 @@ void appFirstFrame(benchmark::State &state, bool firstLaunch)
     QTemporaryDir warmHome;
     QProcessEnvironment env = baseEnvironment(warmHome.path());
     env.insert(QStringLiteral("MORVALINE_EXIT_AT"), QStringLiteral("login"));
+    // No service: no advertisement is stored, whose 5-second showing would be measured instead.
+    env.insert(QStringLiteral("MORVALINE_DEALER_API_HOST"), QStringLiteral("127.0.0.1:9"));
     const QString program = binaryDir() + QStringLiteral("/shell/morvaline");
     if (!firstLaunch && !runUntil(program, env, QStringLiteral("first-frame login")).ok) {
         state.SkipWithError("the application gave no first frame of the sign-in screen");

@@ -179,23 +179,23 @@ namespace {
 
 // One changed photo's entry: "" for a removed photo, else its JPEG (quality 1.0) in Base64;
 // nothing when the file cannot be read.
-std::optional<QString> photoEntry(const QString &operation, const QString &file)
+std::optional<QByteArray> photoEntry(const QString &operation, const QString &file)
 {
     if (operation == QLatin1String("2"))
-        return QString(QLatin1String(""));
+        return QByteArray("");
     const QImage image = file.isEmpty() ? QImage() : ImageDBControl::sharedImageDBControl()->getPicByFileName(file);
     const QByteArray jpeg = image.isNull() ? QByteArray() : Jpeg::encode(image, 1.0);
     if (jpeg.isEmpty())
         return std::nullopt;
-    return QString::fromLatin1(jpeg.toBase64());
+    return jpeg.toBase64();
 }
 
-void collect(PublishOperations::PhotoFields &fields, const QList<std::optional<QString>> &entries)
+void collect(PublishOperations::PhotoFields &fields, const QList<std::optional<QByteArray>> &entries)
 {
     fields.infos.clear();
     fields.missing.clear();
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        fields.infos.append(entries.at(i).value_or(QString(QLatin1String(""))));
+        fields.infos.append(entries.at(i).value_or(QByteArray("")));
         if (!entries.at(i))
             fields.missing.append(fields.files.at(i));
     }
@@ -205,7 +205,7 @@ void collect(PublishOperations::PhotoFields &fields, const QList<std::optional<Q
 
 void PublishOperations::encodePhotos(PhotoFields &fields)
 {
-    QList<std::optional<QString>> entries;
+    QList<std::optional<QByteArray>> entries;
     for (qsizetype i = 0; i < fields.operations.size(); ++i)
         entries.append(photoEntry(fields.operations.at(i), fields.files.at(i)));
     collect(fields, entries);
@@ -255,7 +255,8 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
         }
         FormEncoder::set(form, QStringLiteral("PicturePosition"), photos->positions.join(QLatin1Char('|')));
         FormEncoder::set(form, QStringLiteral("PictureOperateDec"), photos->operations.join(QLatin1Char('|')));
-        FormEncoder::set(form, QStringLiteral("PictureInfoList"), photos->infos.join(QLatin1Char('|')));
+        // Bytes, not text: the megabytes of Base64 go into the body without a round trip.
+        FormEncoder::set(form, QStringLiteral("PictureInfoList"), photos->infos.join('|'));
         ApiLog::info(QStringLiteral("图片数据====%1=====%2").arg(logList(photos->positions), logList(photos->operations)));
         // The row is already marked as being sent: it goes even when nobody waits for the answer.
         if (callerGone)
@@ -267,7 +268,7 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
     QList<int> positions;
     for (int i = 0; i < int(photos->operations.size()); ++i)
         positions.append(i);
-    auto *watcher = new QFutureWatcher<std::optional<QString>>();
+    auto *watcher = new QFutureWatcher<std::optional<QByteArray>>();
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
                      [watcher, photos, finish = std::move(finish)]() mutable {
                          collect(*photos, watcher->future().results());

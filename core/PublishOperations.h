@@ -4,6 +4,7 @@
 #include "core/HttpRequest.h"
 #include "core/NewCarBean.h"
 
+#include <QByteArrayList>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -60,7 +61,7 @@ public:
         QStringList operations;          // their edit types
         QStringList files;               // their file names
         QStringList missing;             // changed (not removed) photos whose file is missing
-        QStringList infos;               // Base64 JPEG, "" for a removed photo
+        QByteArrayList infos;            // Base64 JPEG, "" for a removed photo
     };
     // Which photos changed (edit type not "0"), in order; missing entries of the file or id
     // lists read as "".

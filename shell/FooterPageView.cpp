@@ -119,7 +119,7 @@ void FooterPageView::pageChange()
 
 void FooterPageView::selectedTableViewIndex(int page)
 {
-    QPointer<FooterPageView> self(this);
+    // The delegate may replace this footer (a new page arrives): touch only what is still there.
     QPointer<KXPickerView> picker = m_pagePicker;
     tellDelegate(page);
     // The sheet goes at once (the slide-out of "完成" is cut short).
@@ -129,7 +129,6 @@ void FooterPageView::selectedTableViewIndex(int page)
         ui::Animation::stop(picker, "frame");
         ui::removeFromSuperview(picker);
     }
-    Q_UNUSED(self);
 }
 
 void FooterPageView::hiddenTableView()

@@ -215,6 +215,7 @@ void LoginViewController::versionArrived(const QVariant &result, bool succ)
     switch (VersionGate::decide(ios)) {
     case VersionGate::Blocked: {
         // No sign-in with this version; the button keeps its signing-in state.
+        m_pendingPassword.clear();
         auto *alert = new ui::AlertView(QStringLiteral("您的版本过低"), note, QString(), {QStringLiteral("确定")});
         alert->setTag(LowVersionAlertTag);
         alert->show([url](int) { UrlOpener::openWeb(url); });
@@ -235,6 +236,7 @@ void LoginViewController::versionArrived(const QVariant &result, bool succ)
             UrlOpener::openWeb(url);
             // The dealer chose to update: the button is usable again.
             self->m_signingIn = false;
+            self->m_pendingPassword.clear();
             self->removieRemindView();
         });
         Q_EMIT updatePromptShown(NewVersionAlertTag);
@@ -258,6 +260,7 @@ void LoginViewController::loginFinished(const QVariant &result, bool succ)
 {
     m_signingIn = false;
     if (!succ) {
+        m_pendingPassword.clear();
         const QString message = result.toString();
         reminderType(Refused, message);
         Q_EMIT signInFinished(false, message);

@@ -82,14 +82,42 @@ quint16 DealerSim::start(quint16 port)
     if (d->loadFailed)
         return 0;
     d->server = std::make_unique<httplib::Server>();
-    d->server->set_payload_max_length(32 * 1024 * 1024);
+    d->server->set_payload_max_length(256 * 1024 * 1024);
+    // Answer at once on kept-alive connections instead of waiting on delayed ACKs.
+    d->server->set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request &in, httplib::Response &out) { d->handle(in, out); };
+    // Bodies are read here rather than by the library, which refuses url-encoded forms above
+    // 8 KB (a listing sent with its photos inline is far larger).
+    const auto bodyHandler = [this](const httplib::Request &in, httplib::Response &out,
+                                    const httplib::ContentReader &reader) {
+        httplib::Request request = in;
+        if (in.is_multipart_form_data()) {
+            httplib::MultipartFormDataItems parts;
+            reader(
+                [&parts](const httplib::MultipartFormData &part) {
+                    parts.push_back(part);
+                    return true;
+                },
+                [&parts](const char *data, size_t length) {
+                    parts.back().content.append(data, length);
+                    return true;
+                });
+            for (const httplib::MultipartFormData &part : parts)
+                request.files.emplace(part.name, part);
+        } else {
+            reader([&request](const char *data, size_t length) {
+                request.body.append(data, length);
+                return true;
+            });
+        }
+        d->handle(request, out);
+    };
     d->server->Get(".*", handler);
-    d->server->Post(".*", handler);
-    d->server->Put(".*", handler);
-    d->server->Delete(".*", handler);
-    d->server->Patch(".*", handler);
     d->server->Options(".*", handler);
+    d->server->Post(".*", bodyHandler);
+    d->server->Put(".*", bodyHandler);
+    d->server->Delete(".*", bodyHandler);
+    d->server->Patch(".*", bodyHandler);
 
     int bound = -1;
     if (port == 0)
@@ -314,6 +342,7 @@ void DealerSim::Private::handle(const httplib::Request &in, httplib::Response &o
     if (!router.locate(request)) {
         reply = SimReply::raw(400, QByteArrayLiteral("text/plain; charset=utf-8"), QByteArrayLiteral("bad request target"));
         verdict = QStringLiteral("refused");
+        request.service = SimService::Root;
         request.route = QStringLiteral("?");
     } else {
         std::optional<SimFault> fault;

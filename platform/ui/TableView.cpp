@@ -344,8 +344,6 @@ void TableView::placeCell(TableViewCell *cell, const IndexPath &ip)
         cell->setParent(contentView());
     cell->setGeometry(frameRect(r));
     cell->setSelected(ip == m_selected);
-    const Section &s = m_sections[ip.section];
-    Q_UNUSED(s);
     cell->setSeparator(m_separatorStyle == SeparatorSingleLine, m_separatorColor, m_separatorInset);
     cell->show();
 }
@@ -647,7 +645,7 @@ void TableView::dragBy(const QPointF &delta)
     if (!m_swiping && !isDragging())
         return;
     if (!m_swiping && std::abs(delta.x()) > std::abs(delta.y()) && m_swipeRow.isValid() && m_dataSource
-        && m_dataSource->canEditRow(this, m_swipeRow) && contentOffset() == contentOffset()) {
+        && m_dataSource->canEditRow(this, m_swipeRow)) {
         // First movement is horizontal: this drag swipes the row instead of scrolling.
         m_swiping = true;
     }

@@ -259,8 +259,8 @@ void TestCarDBControl::startUpMarksEveryUnsentRowFailed()
     OutboxHome home;
     signInAs("u1");
     const QString photo = storePhoto();
-    for (const QString &type : {"1", "2", "3", "4"})
-        QVERIFY(!storedListing("车" + type, "3", type).isEmpty());
+    for (const char *type : {"1", "2", "3", "4"})
+        QVERIFY(!storedListing(QString("车") + type, "3", type).isEmpty());
     auto sent = makeListing("已发出", "3", "5");
     sent->setPictureFilePathStr(photo);
     QVERIFY(CarDBControl::SaveCarBeanToDb(sent));

@@ -36,6 +36,7 @@ namespace {
 const QString Format = QStringLiteral("yyyy-MM-dd HH:mm");
 
 SimHarness *s_harness = nullptr;
+std::terminate_handler s_defaultTerminate = nullptr;
 
 // One launch of the application on a fresh data folder against the local service.
 struct Launch
@@ -74,6 +75,7 @@ class tst_AppDelegate : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        s_defaultTerminate = std::get_terminate();
         s_harness = new SimHarness;
         QVERIFY2(s_harness->start(), qPrintable(s_harness->errorString()));
     }
@@ -144,10 +146,9 @@ private Q_SLOTS:
         Settings::setOverride(Settings::AnalyticsAppKey, QStringLiteral("0123456789abcdef01234567"));
         Settings::setOverride(Settings::PerformanceAppId, QStringLiteral("0123456789abcdef0123456789abcdef"));
         PushClient::instance()->setApplicationIconBadgeNumber(4);
-        const std::terminate_handler before = std::get_terminate();
         launch.start();
 
-        QVERIFY(std::get_terminate() != before || NdUncaughtExceptionHandler::getHandler() == before);
+        QVERIFY(NdUncaughtExceptionHandler::getHandler() != s_defaultTerminate);
         QCOMPARE(ShareClient::instance()->appKey(), QStringLiteral("0123456789abcdef01234567"));
         QVERIFY(PerformanceMonitor::instance()->isStarted());
         QVERIFY(!PerformanceMonitor::instance()->isCrashReportEnabled());

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void unreadableDataFile();
     void commandLine();
     void stopRightAfterStart();
+    void largeBodiesReachTheRoutes();
 
 private:
     QByteArray loginTarget(const QString &user, const QString &password);
@@ -709,6 +710,27 @@ void tst_DealerSim::stopRightAfterStart()
     Client client(sim.port());
     QCOMPARE(client.get(loginTarget(QStringLiteral("demo"), QStringLiteral("demo1234"))).statusText(),
              QStringLiteral("100"));
+}
+
+void tst_DealerSim::largeBodiesReachTheRoutes()
+{
+    // A form far above 8 KB is read and checked like any other (here: refused for its extra field).
+    const QByteArray form = webDeskBody(QStringLiteral("demo"), QStringLiteral("demo1234"), QStringLiteral("c"),
+                                        QString())
+        + "&PictureInfoList=" + QByteArray(64 * 1024, 'A');
+    const Reply reply = m_client->post("/webdesk/login/", form);
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.msg(), QStringLiteral("未知参数: PictureInfoList"));
+    QCOMPARE(m_sim->lastRequest(QStringLiteral("webdesk/login")).body.size(), form.size());
+
+    // A photo of several megabytes arrives whole.
+    QByteArray photo = kJpeg;
+    photo.insert(4, QByteArray(3 * 1024 * 1024, '\x5A'));
+    httplib::MultipartFormDataItems items{{"pic", photo.toStdString(), "file", "application/octet-stream"}};
+    const Reply uploaded = m_client->multipart(kDealerBase + "dadibasic/uploadpic.api" + signShort(), items);
+    QCOMPARE(uploaded.statusText(), QStringLiteral("100"));
+    QCOMPARE(uploaded.json().value(QStringLiteral("Result")).toObject().value(QStringLiteral("PictureMd5")).toString().toLatin1(),
+             md5(photo));
 }
 
 QTEST_GUILESS_MAIN(tst_DealerSim)
