@@ -182,7 +182,8 @@ void ViewController::presentViewController(ViewController *vc, bool animated, st
     QPointer<ViewController> guardVc(vc);
     Animation::fade(v, 1.0, PresentMs, Animation::EaseInOut,
                     [guardHost, guardVc, completion = std::move(completion)](bool) mutable {
-                        if (guardHost && guardVc)
+                        // A dismissal during the fade has already settled the screens.
+                        if (guardHost && guardVc && guardHost->m_presented == guardVc)
                             finishPresent(guardHost, guardVc, std::move(completion));
                     });
 }
@@ -237,8 +238,12 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
             if (guardHost && guardHost->m_presented == t)
                 guardHost->m_presented = nullptr;
             t->endAppearanceTransition();
-            if (guardHost)
+            if (guardHost) {
+                // A present's fade that ended during this dismissal may have hidden the host.
+                if (guardHost->m_view)
+                    guardHost->m_view->show();
                 guardHost->endAppearanceTransition();
+            }
             if (t->isAdopted())
                 t->deleteLater();
         } else if (guardHost) {

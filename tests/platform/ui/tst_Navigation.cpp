@@ -54,6 +54,8 @@ private Q_SLOTS:
     void barHiddenGivesWholeWindowToContent();
     void presentCrossDissolvesThenCompletes();
     void dismissFromInsidePresentedStack();
+    void dismissDuringPresentFadeKeepsPresenterShown_data();
+    void dismissDuringPresentFadeKeepsPresenterShown();
     void viewWithTagFindsSubviews();
 
 private:
@@ -276,6 +278,34 @@ void tst_Navigation::dismissFromInsidePresentedStack()
     QVERIFY(ui::isShownOnScreen(login->view()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(stack.isNull()); // adopted by the presenter, gone after dismissal
+}
+
+void tst_Navigation::dismissDuringPresentFadeKeepsPresenterShown_data()
+{
+    QTest::addColumn<bool>("animatedDismiss");
+    QTest::newRow("at once") << false;
+    QTest::newRow("animated") << true;
+}
+
+void tst_Navigation::dismissDuringPresentFadeKeepsPresenterShown()
+{
+    QFETCH(bool, animatedDismiss);
+    ui::ManualScheduler clock;
+    auto *login = new Recorder("Login", &m_log);
+    m_window->setRootViewController(new ui::NavigationController(login));
+    auto *home = new Recorder("Home", &m_log);
+    auto *stack = new ui::NavigationController(home);
+    bool presented = false;
+    login->presentViewController(stack, true, [&] { presented = true; });
+    clock.advance(100); // still fading in
+    bool dismissed = false;
+    home->dismissViewController(animatedDismiss, [&] { dismissed = true; });
+    clock.advance(1000);
+    QVERIFY(dismissed);
+    if (!animatedDismiss)
+        QVERIFY(!presented); // the presentation was cut short
+    QCOMPARE(m_window->topViewController(), m_window->rootViewController());
+    QVERIFY(ui::isShownOnScreen(login->view()));
 }
 
 void tst_Navigation::viewWithTagFindsSubviews()
