@@ -7,3 +7,9 @@ QSharedPointer<AccountContentBean> AccountContentBean::sharedAccountContentBean(
     static const QSharedPointer<AccountContentBean> shared = AccountContentBean::create();
     return shared;
 }
+
+QString AccountContentBean::signedInDVAId()
+{
+    const AccountContentBeanPtr account = getDate();
+    return account ? account->DVAId() : QString();
+}

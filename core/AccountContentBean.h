@@ -26,6 +26,9 @@ class AccountContentBean : public BaseBean
     MORVALINE_RECORD(AccountContentBean, BaseBean, ACCOUNTCONTENTBEAN_FIELDS)
 public:
     static QSharedPointer<AccountContentBean> sharedAccountContentBean();
+    // The signed-in dealership's `DVAId` (the DVAID parameter of most requests); empty before
+    // the first sign-in.
+    static QString signedInDVAId();
 };
 
 using AccountContentBeanPtr = QSharedPointer<AccountContentBean>;

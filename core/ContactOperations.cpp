@@ -14,12 +14,6 @@ const QString ContactOperations::TemplateSavedText = QStringLiteral("提交模�
 const QString ContactOperations::TemplateSaveFailureText = QStringLiteral("提交模板失败");
 
 namespace {
-QString signedInDvaId()
-{
-    const AccountContentBeanPtr account = AccountContentBean::getDate();
-    return account ? account->DVAId() : QString();
-}
-
 QString emptyIfNull(const QString &text)
 {
     return text.isNull() ? QString(QLatin1String("")) : text;
@@ -52,7 +46,7 @@ FormFields ContactOperations::templateForm(const QString &templateText, const QS
 void ContactOperations::linkmanList(RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("linkman/getlist.api"), listQuery(signedInDvaId()), ListFailureText,
+            QStringLiteral("linkman/getlist.api"), listQuery(AccountContentBean::signedInDVAId()), ListFailureText,
             [](const DealerResponse &response) {
                 return RequestOutcome::success(QVariant::fromValue(EdReq::fromReply<AdressListBean>(response.root())));
             },
@@ -65,7 +59,7 @@ void ContactOperations::editLinkManWithDate(const AdressListBean &contact, Reque
     auto transportFailed = std::make_shared<bool>(false);
     ApiCall call;
     call.path = QStringLiteral("linkman/edit.api");
-    call.query = editQuery(contact, signedInDvaId());
+    call.query = editQuery(contact, AccountContentBean::signedInDVAId());
     call.signature = ApiCall::Signature::Get;
     call.failureText = EditFailureText;
     call.onSuccess = [](const DealerResponse &) { return RequestOutcome::success(EditDoneText); };
@@ -90,7 +84,7 @@ void ContactOperations::addLinkMan(const AdressListBean &contact, RequestFinishB
 void ContactOperations::getdestpl(RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("dadibasic/getdestpl.api"), listQuery(signedInDvaId()), TemplateReadFailureText,
+            QStringLiteral("dadibasic/getdestpl.api"), listQuery(AccountContentBean::signedInDVAId()), TemplateReadFailureText,
             [](const DealerResponse &response) {
                 const QJsonValue result = response.result();
                 QString text(QLatin1String(""));
@@ -104,7 +98,7 @@ void ContactOperations::getdestpl(RequestFinishBlock done, QObject *guard)
 void ContactOperations::savedestplWithDestpl(const QString &templateText, RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->postSigned(
-            QStringLiteral("dadibasic/savedestpl.api"), templateForm(templateText, signedInDvaId()),
+            QStringLiteral("dadibasic/savedestpl.api"), templateForm(templateText, AccountContentBean::signedInDVAId()),
             TemplateSaveFailureText,
             [](const DealerResponse &) { return RequestOutcome::success(TemplateSavedText); }, std::move(done),
             guard);

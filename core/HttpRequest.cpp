@@ -461,3 +461,16 @@ QString HttpRequest::getCheSignStr(const QString &value, const QString &operatio
 {
     return ApiSignature::getCheSignStr(value, operation, parameterName, currentSignContext());
 }
+
+void HttpRequest::deliverLater(RequestFinishBlock done, QObject *guard, const QVariant &result, bool succ)
+{
+    if (!done)
+        return;
+    const QPointer<QObject> g = guard;
+    const bool guarded = guard != nullptr;
+    MainQueue::post([done = std::move(done), g, guarded, result, succ] {
+        if (guarded && !g)
+            return;
+        done(result, succ);
+    });
+}

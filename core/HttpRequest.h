@@ -226,6 +226,10 @@ public:
     // Clears the renewal bookkeeping (a test starting afresh).
     void resetRenewalState();
 
+    // Hands a result to `done` on a later turn of the main loop, as every operation does, unless
+    // `guard` was given and is gone by then. For operations that fail before sending anything.
+    static void deliverLater(RequestFinishBlock done, QObject *guard, const QVariant &result, bool succ);
+
 Q_SIGNALS:
     // A token renewal finished; ok tells whether a new token was stored.
     void tokenRenewed(bool ok);

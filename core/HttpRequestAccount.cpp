@@ -61,19 +61,6 @@ void readStoredCredentials(QObject *context, std::function<void(const QString &,
                       });
 }
 
-void deliverLater(RequestFinishBlock done, QObject *guard, const QVariant &result, bool succ)
-{
-    if (!done)
-        return;
-    const QPointer<QObject> g = guard;
-    const bool guarded = guard != nullptr;
-    MainQueue::post([done = std::move(done), g, guarded, result, succ] {
-        if (guarded && !g)
-            return;
-        done(result, succ);
-    });
-}
-
 int defaultPort(const QString &scheme)
 {
     return scheme == QLatin1String("https") ? 443 : 80;
@@ -152,7 +139,7 @@ void HttpRequest::gettoken(RequestFinishBlock done)
         if (user.isNull()) {
             ApiLog::warning(QStringLiteral("没有保存的登录信息，无法获取token"));
             renewalFinished(false);
-            deliverLater(done, nullptr, kTokenFailed, false);
+            HttpRequest::deliverLater(done, nullptr, kTokenFailed, false);
             return;
         }
         ApiCall call;
@@ -301,7 +288,7 @@ void HttpRequest::codeLogin(const QString &clientId, const QString &address, Req
 {
     if (!isWebDeskAddressAllowed(address, ApiSettings::webDeskHosts())) {
         ApiLog::warning(QStringLiteral("扫描的地址不在允许的网页端列表中"));
-        deliverLater(std::move(done), guard, kDeskFailed, false);
+        HttpRequest::deliverLater(std::move(done), guard, kDeskFailed, false);
         return;
     }
     const QPointer<QObject> g = guard;
@@ -312,7 +299,7 @@ void HttpRequest::codeLogin(const QString &clientId, const QString &address, Req
             return;
         if (user.isNull()) {
             ApiLog::warning(QStringLiteral("没有保存的登录信息，无法授权网页端"));
-            deliverLater(done, g.data(), kDeskFailed, false);
+            HttpRequest::deliverLater(done, g.data(), kDeskFailed, false);
             return;
         }
         UserDefaults &defaults = UserDefaults::standardUserDefaults();

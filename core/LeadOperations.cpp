@@ -9,12 +9,6 @@ const QString LeadOperations::ChangeDoneText = QStringLiteral("操作成功");
 const QString LeadOperations::ChangeFailedText = QStringLiteral("操作失败");
 
 namespace {
-QString signedInDvaId()
-{
-    const AccountContentBeanPtr account = AccountContentBean::getDate();
-    return account ? account->DVAId() : QString();
-}
-
 QString esc(const QString &value)
 {
     return PercentEscape::encode(value);
@@ -43,7 +37,7 @@ void LeadOperations::GetBusinessList(const BusinessRepBean &query, RequestFinish
     const int type = recordIntValue(query.type());
     const bool firstPage = query.PageIndex() == 1;
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("Buycar/GetBusinessList.api"), businessListQuery(query, signedInDvaId()), FailureText,
+            QStringLiteral("Buycar/GetBusinessList.api"), businessListQuery(query, AccountContentBean::signedInDVAId()), FailureText,
             [type, firstPage](const DealerResponse &response) {
                 const EdReqPtr page = EdReq::fromReply<BusinessShowBean>(response.root());
                 if (firstPage) {
@@ -59,7 +53,7 @@ void LeadOperations::GetBusinessList(const BusinessRepBean &query, RequestFinish
 void LeadOperations::UpdateBusinessState(const BusinessChangeBean &change, RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("Buycar/UpdateBusinessState.api"), businessStateQuery(change, signedInDvaId()),
+            QStringLiteral("Buycar/UpdateBusinessState.api"), businessStateQuery(change, AccountContentBean::signedInDVAId()),
             FailureText,
             [](const DealerResponse &response) {
                 if (DealerResponse::integerValue(response.result()) == 1)

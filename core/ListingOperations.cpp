@@ -22,12 +22,6 @@ const QString ListingOperations::MayNotPublishText = QStringLiteral("您没有�
 
 namespace {
 
-QString dvaId()
-{
-    const auto account = AccountContentBean::getDate();
-    return account ? account->DVAId() : QString();
-}
-
 QString cityId()
 {
     const auto account = AccountContentBean::getDate();
@@ -94,7 +88,7 @@ EdReqPtr listPage(const DealerResponse &response)
 
 QString ListingOperations::listQuery(int statusType, int pageIndex, const QString &keyword)
 {
-    QString query = QStringLiteral("?DVAID=%1&DAdiStatus=%2").arg(v(dvaId())).arg(statusType);
+    QString query = QStringLiteral("?DVAID=%1&DAdiStatus=%2").arg(v(AccountContentBean::signedInDVAId())).arg(statusType);
     if (!keyword.isEmpty())
         query += QStringLiteral("&DadiWhere=") + PercentEscape::encode(keyword);
     query += QStringLiteral("&PageSize=%1&PageIndex=%2").arg(PageSize).arg(pageIndex);
@@ -177,7 +171,7 @@ void ListingOperations::RefreshCarWithDadiId(const QString &dadiId, RequestFinis
 {
     HttpRequest::sharedHttpRequest()->signedGet(
             QStringLiteral("dadibasic/RefreshCar.api"),
-            QStringLiteral("?UserId=%1&DVAID=%2&DadiId=%3").arg(v(userId()), v(dvaId()), v(dadiId)),
+            QStringLiteral("?UserId=%1&DVAID=%2&DadiId=%3").arg(v(userId()), v(AccountContentBean::signedInDVAId()), v(dadiId)),
             RefreshFailureText,
             [](const DealerResponse &) { return RequestOutcome::success(RefreshDoneText); }, std::move(done),
             guard);
@@ -190,7 +184,7 @@ void ListingOperations::UpdateDadiStateWithDadiId(const QString &dadiId, int ven
             QStringLiteral("dadibasic/UpdateDadiState.api"),
             QStringLiteral("?VendorOperateType=%1&DVAID=%2&UserId=%3&DadiId=%4")
                     .arg(vendorOperateType)
-                    .arg(v(dvaId()), v(userId()), v(dadiId)),
+                    .arg(v(AccountContentBean::signedInDVAId()), v(userId()), v(dadiId)),
             StateFailureText,
             [](const DealerResponse &) { return RequestOutcome::success(StateDoneText); }, std::move(done),
             guard);
@@ -199,7 +193,7 @@ void ListingOperations::UpdateDadiStateWithDadiId(const QString &dadiId, int ven
 void ListingOperations::IsCanPublishCar(RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("dadibasic/IsCanPublishCar.api"), QStringLiteral("?DVAID=") + v(dvaId()),
+            QStringLiteral("dadibasic/IsCanPublishCar.api"), QStringLiteral("?DVAID=") + v(AccountContentBean::signedInDVAId()),
             RightFailureText,
             [](const DealerResponse &response) {
                 if (resultTruth(response.result()))
@@ -212,7 +206,7 @@ void ListingOperations::IsCanPublishCar(RequestFinishBlock done, QObject *guard)
 void ListingOperations::getDealerCarCountCanRefresh(RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(QStringLiteral("dadibasic/getDealerCarCountCanRefresh.api"),
-                                                QStringLiteral("?DVAID=") + v(dvaId()), CountFailureText, {},
+                                                QStringLiteral("?DVAID=") + v(AccountContentBean::signedInDVAId()), CountFailureText, {},
                                                 std::move(done), guard);
 }
 

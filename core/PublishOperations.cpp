@@ -33,20 +33,6 @@ QString bodyText(const DealerResponse &response)
     return ApiLog::redact(QString::fromUtf8(response.body()));
 }
 
-// Delivers on a later turn of the main loop, unless the guard went away meanwhile.
-void deliverLater(RequestFinishBlock done, QObject *guard, const QVariant &result, bool succ)
-{
-    if (!done)
-        return;
-    const QPointer<QObject> g = guard;
-    const bool guarded = guard != nullptr;
-    MainQueue::post([done = std::move(done), g, guarded, result, succ] {
-        if (guarded && !g)
-            return;
-        done(result, succ);
-    });
-}
-
 // "a|b|" - every entry followed by the separator, as the send's log line shows them.
 QString logList(const QStringList &entries)
 {
@@ -106,7 +92,7 @@ void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType,
                                 QObject *guard)
 {
     if (!listing) {
-        deliverLater(std::move(done), guard, FailureText, false);
+        HttpRequest::deliverLater(std::move(done), guard, FailureText, false);
         return;
     }
     if (IsEmptyValue(listing->Color()))
@@ -141,7 +127,7 @@ void PublishOperations::uploadpic(const QImage &image, RequestFinishBlock done, 
     const QString name = photos->storeImageToLocal(image);
     const QByteArray jpeg = name.isEmpty() ? QByteArray() : FileManger::readFile(photos->getPathByFile(name));
     if (jpeg.isEmpty()) {
-        deliverLater(std::move(done), guard, UploadFailureText, false);
+        HttpRequest::deliverLater(std::move(done), guard, UploadFailureText, false);
         return;
     }
     ApiCall call;
@@ -215,7 +201,7 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
                                         QObject *guard)
 {
     if (!listing) {
-        deliverLater(std::move(done), guard, FailureText, false);
+        HttpRequest::deliverLater(std::move(done), guard, FailureText, false);
         return;
     }
     FormFields form = formOf(*listing);

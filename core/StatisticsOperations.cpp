@@ -7,14 +7,6 @@
 
 const QString StatisticsOperations::FailureText = QStringLiteral("获取详情失败,请检查网络");
 
-namespace {
-QString signedInDvaId()
-{
-    const AccountContentBeanPtr account = AccountContentBean::getDate();
-    return account ? account->DVAId() : QString();
-}
-} // namespace
-
 QString StatisticsOperations::statisticsQuery(const QString &dvaId)
 {
     return QStringLiteral("?DVAID=") + PercentEscape::encode(dvaId);
@@ -40,7 +32,7 @@ QJsonArray StatisticsOperations::storableBusinessTypes(const QJsonValue &types)
 void StatisticsOperations::getstatistics(RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("Account/getstatistics.api"), statisticsQuery(signedInDvaId()), FailureText,
+            QStringLiteral("Account/getstatistics.api"), statisticsQuery(AccountContentBean::signedInDVAId()), FailureText,
             [](const DealerResponse &response) {
                 const StateListBeanPtr record = StateListBean::fromResult(response.result());
                 UserDefaults::standardUserDefaults().setObject(storableBusinessTypes(record->BusinessTypes()),
