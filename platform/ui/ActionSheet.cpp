@@ -17,8 +17,7 @@ constexpr int ButtonHeight = 44;
 
 ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
                          const QString &destructiveButtonTitle, const QStringList &otherButtonTitles, QWidget *parent)
-    : View(parent)
-    , m_title(title)
+    : ButtonOverlay(title, parent)
 {
     if (!destructiveButtonTitle.isEmpty()) {
         m_destructiveIndex = 0;
@@ -88,57 +87,9 @@ void ActionSheet::layoutSheet()
     m_group->setVisible(y > 0);
 }
 
-void ActionSheet::resizeEvent(QResizeEvent *)
-{
-    layoutSheet();
-}
-
 void ActionSheet::showInView(QWidget *, std::function<void(int)> completion)
 {
-    if (completion)
-        m_completion = std::move(completion);
-    PhoneWindow *win = PhoneWindow::current();
-    if (!win || m_shown)
-        return;
-    m_shown = true;
-    setGeometry(win->rect());
-    win->addOverlay(this);
-    layoutSheet();
-}
-
-void ActionSheet::clickButton(int index)
-{
-    if (m_done || index < 0 || index >= m_buttonTitles.size())
-        return;
-    m_done = true;
-    QPointer<ActionSheet> self(this);
-    auto completion = std::move(m_completion);
-    Q_EMIT clicked(index);
-    if (completion)
-        completion(index);
-    if (self)
-        dismiss();
-}
-
-void ActionSheet::dismiss()
-{
-    m_done = true;
-    if (!m_shown)
-        return;
-    m_shown = false;
-    hide();
-    Q_EMIT dismissed();
-    deleteLater();
-}
-
-QList<ActionSheet *> ActionSheet::visibleSheets()
-{
-    QList<ActionSheet *> out;
-    if (PhoneWindow *win = PhoneWindow::current())
-        for (ActionSheet *s : win->overlaysOf<ActionSheet>())
-            if (s->isShown())
-                out.append(s);
-    return out;
+    showOverlay(std::move(completion));
 }
 
 } // namespace ui

@@ -20,8 +20,7 @@ constexpr int ButtonHeight = 44;
 
 AlertView::AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
                      const QStringList &otherButtonTitles, QWidget *parent)
-    : View(parent)
-    , m_title(title)
+    : ButtonOverlay(title, parent)
     , m_message(message)
 {
     if (!cancelButtonTitle.isEmpty()) {
@@ -114,57 +113,9 @@ void AlertView::layoutBox()
     m_box->setGeometry((width() - BoxWidth) / 2, (height() - y) / 2, BoxWidth, y);
 }
 
-void AlertView::resizeEvent(QResizeEvent *)
-{
-    layoutBox();
-}
-
 void AlertView::show(std::function<void(int)> completion)
 {
-    if (completion)
-        m_completion = std::move(completion);
-    PhoneWindow *win = PhoneWindow::current();
-    if (!win || m_shown)
-        return;
-    m_shown = true;
-    setGeometry(win->rect());
-    win->addOverlay(this);
-    layoutBox();
-}
-
-void AlertView::clickButton(int index)
-{
-    if (m_done || index < 0 || index >= m_buttonTitles.size())
-        return;
-    m_done = true;
-    QPointer<AlertView> self(this);
-    auto completion = std::move(m_completion);
-    Q_EMIT clicked(index);
-    if (completion)
-        completion(index);
-    if (self)
-        dismiss();
-}
-
-void AlertView::dismiss()
-{
-    m_done = true;
-    if (!m_shown)
-        return;
-    m_shown = false;
-    hide();
-    Q_EMIT dismissed();
-    deleteLater();
-}
-
-QList<AlertView *> AlertView::visibleAlerts()
-{
-    QList<AlertView *> out;
-    if (PhoneWindow *win = PhoneWindow::current())
-        for (AlertView *a : win->overlaysOf<AlertView>())
-            if (a->isShown())
-                out.append(a);
-    return out;
+    showOverlay(std::move(completion));
 }
 
 } // namespace ui

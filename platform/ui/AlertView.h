@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "platform/ui/ButtonOverlay.h"
 
 #include <QList>
 #include <QStringList>
@@ -19,56 +19,32 @@ class Label;
 //     auto *alert = new ui::AlertView("登录失败", message, "我知道了");
 //     alert->setTag(40001);
 //     alert->show([](int index) { ... });
-class AlertView : public View
+class AlertView : public ButtonOverlay
 {
     Q_OBJECT
 public:
     AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
               const QStringList &otherButtonTitles = {}, QWidget *parent = nullptr);
 
-    QString title() const { return m_title; }
     QString message() const { return m_message; }
-    int numberOfButtons() const { return int(m_buttonTitles.size()); }
-    int cancelButtonIndex() const { return m_cancelIndex; }
-    QString buttonTitle(int index) const { return m_buttonTitles.value(index); }
-    // The button widget of an index, for pressing it with the mouse.
-    Button *button(int index) const { return m_buttons.value(index); }
 
-    void setCompletion(std::function<void(int)> completion) { m_completion = std::move(completion); }
     // Shows the alert in the application's window (above every screen).
     void show(std::function<void(int)> completion = {});
-    // As a press of the button: completion, then the alert goes.
-    void clickButton(int index);
-    // Takes the alert away without calling the completion.
-    void dismiss();
-    bool isShown() const { return m_shown; }
 
     // Alerts now showing in the application's window, oldest first.
-    static QList<AlertView *> visibleAlerts();
-
-Q_SIGNALS:
-    void clicked(int index);
-    void dismissed();
+    static QList<AlertView *> visibleAlerts() { return visibleOverlays<AlertView>(); }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutContent() override { layoutBox(); }
 
 private:
     void build();
     void layoutBox();
 
-    QString m_title;
     QString m_message;
-    QStringList m_buttonTitles;
-    int m_cancelIndex = -1;
-    std::function<void(int)> m_completion;
     View *m_box = nullptr;
     Label *m_titleLabel = nullptr;
     Label *m_messageLabel = nullptr;
-    QList<Button *> m_buttons;
-    QList<View *> m_lines;
-    bool m_shown = false;
-    bool m_done = false;
 };
 
 } // namespace ui

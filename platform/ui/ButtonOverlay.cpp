@@ -1,0 +1,56 @@
+#include "platform/ui/ButtonOverlay.h"
+
+#include <QPointer>
+
+namespace ui {
+
+ButtonOverlay::ButtonOverlay(const QString &title, QWidget *parent)
+    : View(parent)
+    , m_title(title)
+{
+}
+
+void ButtonOverlay::resizeEvent(QResizeEvent *)
+{
+    layoutContent();
+}
+
+void ButtonOverlay::showOverlay(std::function<void(int)> completion)
+{
+    if (completion)
+        m_completion = std::move(completion);
+    PhoneWindow *win = PhoneWindow::current();
+    if (!win || m_shown)
+        return;
+    m_shown = true;
+    setGeometry(win->rect());
+    win->addOverlay(this);
+    layoutContent();
+}
+
+void ButtonOverlay::clickButton(int index)
+{
+    if (m_done || index < 0 || index >= m_buttonTitles.size())
+        return;
+    m_done = true;
+    QPointer<ButtonOverlay> self(this);
+    auto completion = std::move(m_completion);
+    Q_EMIT clicked(index);
+    if (completion)
+        completion(index);
+    if (self)
+        dismiss();
+}
+
+void ButtonOverlay::dismiss()
+{
+    m_done = true;
+    if (!m_shown)
+        return;
+    m_shown = false;
+    hide();
+    Q_EMIT dismissed();
+    deleteLater();
+}
+
+} // namespace ui
