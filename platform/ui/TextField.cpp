@@ -114,9 +114,16 @@ bool TextField::resignFirstResponder()
     return true;
 }
 
+void TextField::setClearButtonWhileEditing(bool on)
+{
+    m_clearWhileEditing = on;
+    setClearButtonEnabled(on && m_editing);
+}
+
 void TextField::beginEditing()
 {
     m_editing = true;
+    setClearButtonEnabled(m_clearWhileEditing);
     Q_EMIT editingBegan();
     Keyboard::instance().editorBegan(this);
 }
@@ -124,6 +131,7 @@ void TextField::beginEditing()
 void TextField::endEditing()
 {
     m_editing = false;
+    setClearButtonEnabled(false);
     Q_EMIT editingEnded();
     Keyboard::instance().editorEnded(this);
 }

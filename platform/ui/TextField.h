@@ -28,7 +28,9 @@ public:
     void setPlaceholderColor(const QColor &color);
     void setSecureTextEntry(bool secure);
     bool isSecureTextEntry() const { return echoMode() == QLineEdit::Password; }
-    void setClearButtonWhileEditing(bool on) { setClearButtonEnabled(on); }
+    // The clear button shows only while the field is being edited.
+    void setClearButtonWhileEditing(bool on);
+    bool clearButtonWhileEditing() const { return m_clearWhileEditing; }
     void setReturnKeyType(ReturnKey key) { m_returnKey = key; }
     ReturnKey returnKeyType() const { return m_returnKey; }
     // A number or decimal pad admits only digits (and one decimal point).
@@ -69,6 +71,7 @@ private:
     std::function<bool(TextField *)> m_shouldReturn;
     std::function<bool(TextField *)> m_shouldBegin;
     bool m_editing = false;
+    bool m_clearWhileEditing = false;
 };
 
 } // namespace ui

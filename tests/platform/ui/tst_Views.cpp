@@ -214,6 +214,9 @@ void tst_Views::keyboardNoticesFollowEditing()
 {
     auto *user = new ui::TextField(QRectF(60, 220, 240, 21), m_root);
     auto *password = new ui::TextField(QRectF(60, 266, 240, 21), m_root);
+    user->setClearButtonWhileEditing(true);
+    user->setText(QStringLiteral("demo"));
+    QVERIFY(!user->isClearButtonEnabled()); // not while the field is idle
     QSignalSpy willShow(&ui::Keyboard::instance(), &ui::Keyboard::willShow);
     QSignalSpy willHide(&ui::Keyboard::instance(), &ui::Keyboard::willHide);
     QTest::mouseClick(user, Qt::LeftButton);
@@ -221,8 +224,10 @@ void tst_Views::keyboardNoticesFollowEditing()
     QCOMPARE(willShow.count(), 1);
     QCOMPARE(willShow.first().first().toRect(), QRect(0, ui::Screen::height() - 216, 320, 216));
     QVERIFY(ui::Keyboard::instance().isVisible());
+    QVERIFY(user->isClearButtonEnabled());
     // Moving to the next field keeps the keyboard up.
     password->becomeFirstResponder();
+    QVERIFY(!user->isClearButtonEnabled());
     QCOMPARE(willHide.count(), 0);
     QVERIFY(ui::Keyboard::instance().isVisible());
     ui::endEditing(m_root);
