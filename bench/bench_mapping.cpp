@@ -1,4 +1,5 @@
 // Mapping a 20-row list page into records, against parsing the same bytes alone.
+#include "core/CarListBean.h"
 #include "core/EdReq.h"
 #include "core/EntityHelper.h"
 
@@ -8,29 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-// A record of the shape of a listing list row (15 fields).
-#define BENCHROWBEAN_FIELDS(F) \
-    F(Flag, IsLocalData, setIsLocalData) \
-    F(Text, BuyCarDate, setBuyCarDate) \
-    F(Text, CarPicUrl, setCarPicUrl) \
-    F(Text, CarTitle, setCarTitle) \
-    F(Text, DisplayPrice, setDisplayPrice) \
-    F(Text, DrivingMileage, setDrivingMileage) \
-    F(Text, LastModifyTime, setLastModifyTime) \
-    F(Text, DadiID, setDadiID) \
-    F(Text, DadiMsg, setDadiMsg) \
-    F(Text, DadiNumber, setDadiNumber) \
-    F(Text, DadiStatus, setDadiStatus) \
-    F(Text, DadiUrl, setDadiUrl) \
-    F(Text, submitType, setSubmitType) \
-    F(Text, LinkMan, setLinkMan) \
-    F(Text, Contact, setContact)
-
-class BenchRowBean : public BaseBean
-{
-    MORVALINE_RECORD(BenchRowBean, BaseBean, BENCHROWBEAN_FIELDS)
-};
-MORVALINE_RECORD_IMPL(BenchRowBean, BaseBean, BENCHROWBEAN_FIELDS)
 
 namespace {
 QByteArray pageBytes()
@@ -76,7 +54,7 @@ void BM_ParseAndMapPage(benchmark::State &state)
     const QByteArray bytes = pageBytes();
     for (auto _ : state) {
         const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-        const EdReqPtr page = EdReq::fromReply<BenchRowBean>(doc.object());
+        const EdReqPtr page = EdReq::fromReply<CarListBean>(doc.object());
         benchmark::DoNotOptimize(page->dataArray().size());
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -87,7 +65,7 @@ void BM_MapOnly(benchmark::State &state)
 {
     const QJsonObject reply = QJsonDocument::fromJson(pageBytes()).object();
     for (auto _ : state) {
-        const EdReqPtr page = EdReq::fromReply(reply, QStringLiteral("BenchRowBean"));
+        const EdReqPtr page = EdReq::fromReply(reply, QStringLiteral("CarListBean"));
         benchmark::DoNotOptimize(page->dataArray().size());
     }
 }

@@ -24,6 +24,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "bench/BenchService.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,19 +38,6 @@ QString g_host;
 QString g_bodyFile;
 QStringList g_sourcePhotos;
 double g_curlMeanNs = 0;
-
-QString simExecutable()
-{
-    const QString binary = QString::fromLocal8Bit(qgetenv("MORVALINE_BINARY_DIR"));
-    const QStringList candidates{
-        binary + QStringLiteral("/sim/morvaline-sim"),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../sim/morvaline-sim"),
-    };
-    for (const QString &c : candidates)
-        if (QFileInfo(c).isExecutable())
-            return QFileInfo(c).canonicalFilePath();
-    return QString();
-}
 
 // A phone photo as the editor stores it: 640 x 480, with detail that JPEG has to keep.
 QString paintPhoto(int n)
@@ -167,22 +156,10 @@ int main(int argc, char **argv)
     qputenv("MORVALINE_HOME", home.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
 
-    const QString sim = simExecutable();
-    if (sim.isEmpty()) {
-        std::fprintf(stderr, "bench_send: morvaline-sim not found (set MORVALINE_BINARY_DIR)\n");
+    BenchService service;
+    g_host = service.start("bench_send");
+    if (g_host.isEmpty())
         return 1;
-    }
-    QProcess server;
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(sim, {QStringLiteral("--port"), QStringLiteral("0")});
-    if (!server.waitForStarted(10000) || !server.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "bench_send: the service did not start\n");
-        return 1;
-    }
-    const QByteArray line = server.readLine().trimmed(); // "listening on 127.0.0.1:PORT"
-    g_host = QString::fromLatin1(line.mid(line.lastIndexOf(' ') + 1));
-    // The app's settings default to the same demo keys as the service.
-    qputenv("MORVALINE_DEALER_API_HOST", g_host.toLatin1());
 
     int status = 0;
     {
@@ -217,10 +194,6 @@ int main(int argc, char **argv)
         benchmark::Shutdown();
     }
 
-    server.terminate();
-    if (!server.waitForFinished(5000)) {
-        server.kill();
-        server.waitForFinished(5000);
-    }
+    service.stop();
     return status;
 }

@@ -11,11 +11,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include "bench/BenchService.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,19 +27,6 @@ namespace {
 const QString kPath = QStringLiteral("ad/getadinfo.api");
 QString g_host;
 double g_bareMeanNs = 0;
-
-QString simExecutable()
-{
-    const QString binary = QString::fromLocal8Bit(qgetenv("MORVALINE_BINARY_DIR"));
-    const QStringList candidates{
-        binary + QStringLiteral("/sim/morvaline-sim"),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../sim/morvaline-sim"),
-    };
-    for (const QString &c : candidates)
-        if (QFileInfo(c).isExecutable())
-            return QFileInfo(c).canonicalFilePath();
-    return QString();
-}
 
 void bareGet(benchmark::State &state)
 {
@@ -108,31 +95,15 @@ int main(int argc, char **argv)
     qputenv("MORVALINE_HOME", home.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
 
-    const QString sim = simExecutable();
-    if (sim.isEmpty()) {
-        std::fprintf(stderr, "bench_signed_call: morvaline-sim not found (set MORVALINE_BINARY_DIR)\n");
+    BenchService service;
+    g_host = service.start("bench_signed_call");
+    if (g_host.isEmpty())
         return 1;
-    }
-    QProcess server;
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.start(sim, {QStringLiteral("--port"), QStringLiteral("0")});
-    if (!server.waitForStarted(10000) || !server.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "bench_signed_call: the service did not start\n");
-        return 1;
-    }
-    const QByteArray line = server.readLine().trimmed(); // "listening on 127.0.0.1:PORT"
-    g_host = QString::fromLatin1(line.mid(line.lastIndexOf(' ') + 1));
-    // The app's settings default to the same demo keys as the service.
-    qputenv("MORVALINE_DEALER_API_HOST", g_host.toLatin1());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    server.terminate();
-    if (!server.waitForFinished(5000)) {
-        server.kill();
-        server.waitForFinished(5000);
-    }
+    service.stop();
     return 0;
 }
