@@ -9,33 +9,32 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 QByteArray pageBytes()
 {
     QJsonArray rows;
     for (int i = 0; i < 20; ++i) {
-        rows.append(QJsonObject {
-                { "BuyCarDate", "2019-06" },
-                { "CarPicUrl", QStringLiteral("http://127.0.0.1:8808/pic/%1_big.jpg").arg(100000 + i) },
-                { "CarTitle", QStringLiteral("大众 朗逸 2019款 1.5L 自动舒适版 %1").arg(i) },
-                { "DisplayPrice", 8.58 + i },
-                { "DrivingMileage", "3.2" },
-                { "LastModifyTime", "2024-03-05 09:30" },
-                { "DadiID", 20141201123456789LL + i },
-                { "DadiMsg", "" },
-                { "DadiNumber", QStringLiteral("N%1").arg(i) },
-                { "DadiStatus", 1 },
-                { "DadiUrl", QStringLiteral("http://127.0.0.1:8808/car/%1.html").arg(i) },
-                { "LinkMan", "王经理" },
-                { "Contact", "13800138000" },
-                { "PicList", QJsonArray() },
-                { "sjtype", "1" },
-                { "Unknown", QJsonValue() },
+        rows.append(QJsonObject{
+            {"BuyCarDate", "2019-06"},
+            {"CarPicUrl", QStringLiteral("http://127.0.0.1:8808/pic/%1_big.jpg").arg(100000 + i)},
+            {"CarTitle", QStringLiteral("大众 朗逸 2019款 1.5L 自动舒适版 %1").arg(i)},
+            {"DisplayPrice", 8.58 + i},
+            {"DrivingMileage", "3.2"},
+            {"LastModifyTime", "2024-03-05 09:30"},
+            {"DadiID", 20141201123456789LL + i},
+            {"DadiMsg", ""},
+            {"DadiNumber", QStringLiteral("N%1").arg(i)},
+            {"DadiStatus", 1},
+            {"DadiUrl", QStringLiteral("http://127.0.0.1:8808/car/%1.html").arg(i)},
+            {"LinkMan", "王经理"},
+            {"Contact", "13800138000"},
+            {"PicList", QJsonArray()},
+            {"sjtype", "1"},
+            {"Unknown", QJsonValue()},
         });
     }
-    return QJsonDocument(QJsonObject { { "Status", 100 }, { "Msg", "" }, { "TotalCount", 57 }, { "Result", rows } })
-            .toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{"Status", 100}, {"Msg", ""}, {"TotalCount", 57}, {"Result", rows}})
+        .toJson(QJsonDocument::Compact);
 }
 
 void BM_ParseOnly(benchmark::State &state)

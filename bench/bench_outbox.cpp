@@ -46,7 +46,8 @@ CarMoreDeatilBeanPtr fullListing()
     }
     l->setPicList(QJsonArray{QJsonObject{{"PictureName", "p1"}}});
     l->setBasicSet(QJsonArray{QJsonObject{{"CCName", "天窗"}}});
-    l->setValueAt(CarMoreDeatilBean::staticRecordClass().slotOfStorage(QStringLiteral("dr")), QStringLiteral("0"));
+    l->setValueAt(CarMoreDeatilBean::staticRecordClass().slotOfStorage(QStringLiteral("dr")),
+                  QStringLiteral("0"));
     return l;
 }
 
@@ -68,15 +69,16 @@ void storeSaveLoad(benchmark::State &state)
 void bareInsertSelect(benchmark::State &state)
 {
     sqlite3 *db = DbHelper::instance().db();
-    const QList<QPair<QString, QString>> columns = DbHelper::columnsOf(CarMoreDeatilBean::staticRecordClass());
+    const QList<QPair<QString, QString>> columns =
+        DbHelper::columnsOf(CarMoreDeatilBean::staticRecordClass());
     QStringList names, marks;
     for (const auto &c : columns) {
         names.append(c.first.toUpper());
         marks.append(QStringLiteral("?"));
     }
     const QByteArray insertSql = QStringLiteral("INSERT INTO TB_CARMOREDEATIL (%1) VALUES (%2)")
-                                         .arg(names.join(','), marks.join(','))
-                                         .toUtf8();
+                                     .arg(names.join(','), marks.join(','))
+                                     .toUtf8();
     sqlite3_stmt *insert = nullptr;
     sqlite3_stmt *select = nullptr;
     sqlite3_prepare_v2(db, insertSql.constData(), -1, &insert, nullptr);
@@ -111,7 +113,8 @@ void BM_BarePreparedInsertSelect(benchmark::State &state)
 {
     const auto start = std::chrono::steady_clock::now();
     bareInsertSelect(state);
-    const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const auto ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     if (state.iterations() > 0)
         g_bareMeanNs = ns / double(state.iterations());
 }
@@ -120,7 +123,8 @@ void BM_OutboxSaveLoad(benchmark::State &state)
 {
     const auto start = std::chrono::steady_clock::now();
     storeSaveLoad(state);
-    const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const auto ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     if (state.iterations() > 0 && g_bareMeanNs > 0)
         state.counters["ratio"] = (ns / double(state.iterations())) / g_bareMeanNs;
 }
@@ -136,7 +140,7 @@ int main(int argc, char **argv)
     qputenv("MORVALINE_HOME", home.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     UserDefaults::standardUserDefaults().setObject(
-            QJsonObject{{"UserId", "bench-user"}, {"UserName", "bench"}}, QStringLiteral("UserContent"));
+        QJsonObject{{"UserId", "bench-user"}, {"UserName", "bench"}}, QStringLiteral("UserContent"));
     if (!BeanDao::getDao<CarMoreDeatilBean>()) {
         std::fprintf(stderr, "bench_outbox: %s\n", qPrintable(DbHelper::instance().lastError()));
         return 1;

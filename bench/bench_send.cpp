@@ -99,20 +99,22 @@ QByteArray sendBody()
 
 void BM_CurlSameBody(benchmark::State &state)
 {
-    const QString url = QStringLiteral("http://%1/dealerapp/Pellinor/dadibasic/AddOrUpdateDadi.api").arg(g_host);
+    const QString url =
+        QStringLiteral("http://%1/dealerapp/Pellinor/dadibasic/AddOrUpdateDadi.api").arg(g_host);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         QProcess curl;
         curl.start(QStringLiteral("curl"),
-                   {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
-                    QStringLiteral("%{http_code}"), QStringLiteral("-H"),
+                   {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                    QStringLiteral("-w"), QStringLiteral("%{http_code}"), QStringLiteral("-H"),
                     QStringLiteral("Content-Type: application/x-www-form-urlencoded"), QStringLiteral("-H"),
-                    QStringLiteral("Expect:"), QStringLiteral("--data-binary"),
-                    QLatin1Char('@') + g_bodyFile, url});
+                    QStringLiteral("Expect:"), QStringLiteral("--data-binary"), QLatin1Char('@') + g_bodyFile,
+                    url});
         if (!curl.waitForFinished(30000) || curl.readAllStandardOutput() != "200")
             state.SkipWithError("curl failed");
     }
-    const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const auto ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     if (state.iterations() > 0)
         g_curlMeanNs = ns / double(state.iterations());
     state.counters["bodyBytes"] = double(QFileInfo(g_bodyFile).size());
@@ -182,7 +184,8 @@ int main(int argc, char **argv)
         g_bodyFile = home.path() + QStringLiteral("/body.form");
         QFile body(g_bodyFile);
         const QByteArray bytes = sendBody();
-        std::fprintf(stderr, "bench_send: the form body of %d photos is %lld bytes\n", kPhotos, qlonglong(bytes.size()));
+        std::fprintf(stderr, "bench_send: the form body of %d photos is %lld bytes\n", kPhotos,
+                     qlonglong(bytes.size()));
         if (!body.open(QIODevice::WriteOnly) || body.write(bytes) <= 0) {
             std::fprintf(stderr, "bench_send: cannot write the form body\n");
             status = 1;

@@ -32,8 +32,8 @@ void bareGet(benchmark::State &state)
 {
     QNetworkAccessManager manager;
     // The same bytes a signed call sends (signed once; the service does not refuse a repeat).
-    const QString url = QStringLiteral("http://") + g_host + QStringLiteral("/dealerapp/Pellinor/") + kPath
-        + HttpRequest::sharedHttpRequest()->getSignStr(QStringLiteral("?"));
+    const QString url = QStringLiteral("http://") + g_host + QStringLiteral("/dealerapp/Pellinor/") + kPath +
+                        HttpRequest::sharedHttpRequest()->getSignStr(QStringLiteral("?"));
     const QNetworkRequest request(QUrl::fromEncoded(url.toUtf8()));
     qint64 bytes = 0;
     for (auto _ : state) {
@@ -70,7 +70,8 @@ void BM_BareNetworkGet(benchmark::State &state)
 {
     const auto start = std::chrono::steady_clock::now();
     bareGet(state);
-    const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const auto ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     if (state.iterations() > 0)
         g_bareMeanNs = ns / double(state.iterations());
 }
@@ -79,7 +80,8 @@ void BM_SignedCall(benchmark::State &state)
 {
     const auto start = std::chrono::steady_clock::now();
     signedCall(state);
-    const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const auto ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     if (state.iterations() > 0 && g_bareMeanNs > 0)
         state.counters["ratio"] = (ns / double(state.iterations())) / g_bareMeanNs;
 }

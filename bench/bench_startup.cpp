@@ -99,8 +99,9 @@ bool storeCredentials(const QString &home)
     int written = 0;
     bool ok = true;
     QObject context;
-    for (const auto &[key, value] : {std::make_pair(SecretStore::LoginUserName, QStringLiteral("demo")),
-                                     std::make_pair(SecretStore::LoginPassword, QStringLiteral("demo1234"))}) {
+    for (const auto &[key, value] :
+         {std::make_pair(SecretStore::LoginUserName, QStringLiteral("demo")),
+          std::make_pair(SecretStore::LoginPassword, QStringLiteral("demo1234"))}) {
         SecretStore::instance()->writeSecret(key, value, &context, [&](bool done, const QString &) {
             ok = ok && done;
             ++written;
@@ -117,7 +118,8 @@ bool storeCredentials(const QString &home)
 bool startSim()
 {
     g_sim = new QProcess;
-    g_sim->start(binaryDir() + QStringLiteral("/sim/morvaline-sim"), {QStringLiteral("--port"), QStringLiteral("0")});
+    g_sim->start(binaryDir() + QStringLiteral("/sim/morvaline-sim"),
+                 {QStringLiteral("--port"), QStringLiteral("0")});
     QByteArray out;
     QElapsedTimer timer;
     timer.start();
@@ -205,7 +207,8 @@ void BM_AppAtHomeScreen(benchmark::State &state)
         }
         QProcessEnvironment env = baseEnvironment(home.path());
         env.insert(QStringLiteral("MORVALINE_EXIT_AT"), QStringLiteral("home"));
-        const Sample s = runUntil(binaryDir() + QStringLiteral("/shell/morvaline"), env, QStringLiteral("home counts="));
+        const Sample s =
+            runUntil(binaryDir() + QStringLiteral("/shell/morvaline"), env, QStringLiteral("home counts="));
         if (!s.ok) {
             state.SkipWithError("the application did not reach the home screen");
             break;
@@ -247,7 +250,8 @@ int main(int argc, char **argv)
     const double bare = median(g_bareSeconds), appFrame = median(g_appSeconds);
     const double barePeak = median(g_barePeak), homePeak = median(g_homePeak);
     if (bare > 0 && appFrame > 0)
-        std::printf("first frame: application %.1f ms / bare window %.1f ms = %.2f\n", appFrame * 1000, bare * 1000, appFrame / bare);
+        std::printf("first frame: application %.1f ms / bare window %.1f ms = %.2f\n", appFrame * 1000,
+                    bare * 1000, appFrame / bare);
     if (barePeak > 0 && homePeak > 0)
         std::printf("peak resident memory: application at home %.0f KiB / bare window %.0f KiB = %.2f\n",
                     homePeak, barePeak, homePeak / barePeak);

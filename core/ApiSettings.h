@@ -13,8 +13,8 @@ public:
     static QString carBasicInfoHost();
     static QString apiSignKey();
     static QString carBasicSignKey();
-    static QByteArray passwordCipherKey();   // the key's UTF-8 bytes
-    static QByteArray passwordCipherIv();    // 8 bytes (the setting holds 16 hex digits)
+    static QByteArray passwordCipherKey(); // the key's UTF-8 bytes
+    static QByteArray passwordCipherIv(); // 8 bytes (the setting holds 16 hex digits)
     static QStringList webDeskHosts();
     // A request that makes no progress for this long fails as a transport failure.
     static int requestTimeoutMs();

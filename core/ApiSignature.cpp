@@ -80,8 +80,8 @@ QString ApiSignature::getCheSignStr(const QString &value, const QString &operati
         query = QLatin1String("?username=") + user + QLatin1String("&apiname=") + operation;
     } else {
         signedText = operation + value + user + ctx.carBasicSignKey;
-        query = QLatin1String("?username=") + user + QLatin1String("&apiname=") + operation
-            + QLatin1Char('&') + parameterName + QLatin1Char('=') + value;
+        query = QLatin1String("?username=") + user + QLatin1String("&apiname=") + operation +
+                QLatin1Char('&') + parameterName + QLatin1Char('=') + value;
     }
     return query + QLatin1String("&sign=") + md5Hex(signedText);
 }

@@ -8,11 +8,11 @@
 // tests fill it by hand.
 struct SignContext
 {
-    double now = 0;                 // phone clock, seconds since 1970
-    bool hasServerOffset = false;   // user default `servertime` present and not empty
-    double serverOffset = 0;        // server clock minus phone clock, seconds
-    QString equipmentNumber;        // sent unescaped
-    QString token;                  // stored token, raw (escaped by the signature)
+    double now = 0; // phone clock, seconds since 1970
+    bool hasServerOffset = false; // user default `servertime` present and not empty
+    double serverOffset = 0; // server clock minus phone clock, seconds
+    QString equipmentNumber; // sent unescaped
+    QString token; // stored token, raw (escaped by the signature)
     QString apiSignKey;
     QString carBasicSignKey;
 };
@@ -32,8 +32,8 @@ public:
     // Photo upload: prefix + "?timestamp=" (phone clock) + sign only.
     static QString getShortSignStr(const QString &prefix, const SignContext &ctx);
     // Catalogue: "?username=dealerapp&apiname=O[&N=V]&sign=..." (no timestamp, device or token).
-    static QString getCheSignStr(const QString &value, const QString &operation,
-                                 const QString &parameterName, const SignContext &ctx);
+    static QString getCheSignStr(const QString &value, const QString &operation, const QString &parameterName,
+                                 const SignContext &ctx);
 
     static QString catalogueUserName();
 };

@@ -15,27 +15,23 @@ const RecordClass &BaseBean::staticRecordClass()
 {
     static const RecordClass cls(QStringLiteral("BaseBean"), nullptr,
                                  {
-                                         { "id", FieldKind::Text, "" },
-                                         { "user_id", FieldKind::Text, "" },
-                                         // A text field of this name that no accessor reaches.
-                                         { "", FieldKind::Text, "dr" },
-                                         // The deletion mark, property "dr".
-                                         { "dr", FieldKind::Number, "_dr" },
+                                     {"id", FieldKind::Text, ""},
+                                     {"user_id", FieldKind::Text, ""},
+                                     // A text field of this name that no accessor reaches.
+                                     {"", FieldKind::Text, "dr"},
+                                     // The deletion mark, property "dr".
+                                     {"dr", FieldKind::Number, "_dr"},
                                  },
                                  []() -> BaseBean * { return new BaseBean(); });
     return cls;
 }
 
 [[maybe_unused]] static const bool BaseBean_registered =
-        RecordClass::registerClass("BaseBean", &BaseBean::staticRecordClass);
+    RecordClass::registerClass("BaseBean", &BaseBean::staticRecordClass);
 
-BaseBean::BaseBean()
-    : BaseBean(staticRecordClass())
-{
-}
+BaseBean::BaseBean() : BaseBean(staticRecordClass()) { }
 
-BaseBean::BaseBean(const RecordClass &cls)
-    : m_class(&cls)
+BaseBean::BaseBean(const RecordClass &cls) : m_class(&cls)
 {
     m_values.resize(cls.slotCount());
 }

@@ -68,16 +68,20 @@ public:
     // The record's own (most derived) class.
     const RecordClass &recordClass() const { return *m_class; }
     QString className() const { return m_class->name(); }
-    template<class T> bool isA() const { return m_class->inheritsFrom(T::staticRecordClass()); }
+    template<class T>
+    bool isA() const
+    {
+        return m_class->inheritsFrom(T::staticRecordClass());
+    }
 
     // Fields of the base record.
     QString id() const;
     void setId(const QString &id);
     QString user_id() const;
     void setUser_id(const QString &userId);
-    QVariant dr() const;               // the deletion mark (kept in the storage field "_dr")
+    QVariant dr() const; // the deletion mark (kept in the storage field "_dr")
     void setDr(const QVariant &dr);
-    bool isDr() const;                 // the integer value of dr is not 0
+    bool isDr() const; // the integer value of dr is not 0
 
     // "TB_" + the class name upper-cased with every "BEAN" removed.
     QString tableName() const;
@@ -92,7 +96,7 @@ public:
 
     // Generic access by property name (any property of the class or its bases).
     bool hasProperty(const QString &name) const { return m_class->slotOfProperty(name) >= 0; }
-    QVariant value(const QString &name) const;         // invalid when absent or no such property
+    QVariant value(const QString &name) const; // invalid when absent or no such property
     bool setValue(const QString &name, const QVariant &value); // false when no such property
     bool isSet(const QString &name) const { return value(name).isValid(); }
     // Key-value access as by field name: a property of that name, else a storage field of it.
@@ -166,7 +170,7 @@ BeanList toBeanList(const QList<QSharedPointer<T>> &list)
 #define MORVALINE_KIND_Records FieldKind::Records
 #define MORVALINE_KIND_RecordsCustom FieldKind::Records
 
-#define MORVALINE_FIELD_SPEC(Kind, Name, Setter, ...) { #Name, MORVALINE_KIND_##Kind, "" __VA_ARGS__ },
+#define MORVALINE_FIELD_SPEC(Kind, Name, Setter, ...) {#Name, MORVALINE_KIND_##Kind, "" __VA_ARGS__},
 
 #define MORVALINE_FIELD_SLOT(Name) \
     static int Name##_slot() \
@@ -176,24 +180,60 @@ BeanList toBeanList(const QList<QSharedPointer<T>> &list)
     }
 
 #define MORVALINE_ACCESSOR_Text(Name, Setter) \
-    QString Name() const { return textAt(Name##_slot()); } \
-    void Setter(const QString &v) { setTextAt(Name##_slot(), v); }
+    QString Name() const \
+    { \
+        return textAt(Name##_slot()); \
+    } \
+    void Setter(const QString &v) \
+    { \
+        setTextAt(Name##_slot(), v); \
+    }
 #define MORVALINE_ACCESSOR_Number(Name, Setter) \
-    QVariant Name() const { return valueAt(Name##_slot()); } \
-    void Setter(const QVariant &v) { setValueAt(Name##_slot(), v); }
+    QVariant Name() const \
+    { \
+        return valueAt(Name##_slot()); \
+    } \
+    void Setter(const QVariant &v) \
+    { \
+        setValueAt(Name##_slot(), v); \
+    }
 #define MORVALINE_ACCESSOR_Flag(Name, Setter) \
-    bool Name() const { return flagAt(Name##_slot()); } \
-    void Setter(bool v) { setValueAt(Name##_slot(), QVariant(v)); }
+    bool Name() const \
+    { \
+        return flagAt(Name##_slot()); \
+    } \
+    void Setter(bool v) \
+    { \
+        setValueAt(Name##_slot(), QVariant(v)); \
+    }
 #define MORVALINE_ACCESSOR_List(Name, Setter) \
-    QJsonValue Name() const { return jsonAt(Name##_slot()); } \
-    void Setter(const QJsonValue &v) { setJsonAt(Name##_slot(), v); }
+    QJsonValue Name() const \
+    { \
+        return jsonAt(Name##_slot()); \
+    } \
+    void Setter(const QJsonValue &v) \
+    { \
+        setJsonAt(Name##_slot(), v); \
+    }
 #define MORVALINE_ACCESSOR_Value(Name, Setter) MORVALINE_ACCESSOR_List(Name, Setter)
 #define MORVALINE_ACCESSOR_Records(Name, Setter) \
-    BeanList Name() const { return recordsAt(Name##_slot()); } \
-    void Setter(const BeanList &v) { setValueAt(Name##_slot(), QVariant::fromValue(v)); }
+    BeanList Name() const \
+    { \
+        return recordsAt(Name##_slot()); \
+    } \
+    void Setter(const BeanList &v) \
+    { \
+        setValueAt(Name##_slot(), QVariant::fromValue(v)); \
+    }
 #define MORVALINE_ACCESSOR_RecordsCustom(Name, Setter) \
-    BeanList Name##Stored() const { return recordsAt(Name##_slot()); } \
-    void Setter(const BeanList &v) { setValueAt(Name##_slot(), QVariant::fromValue(v)); }
+    BeanList Name##Stored() const \
+    { \
+        return recordsAt(Name##_slot()); \
+    } \
+    void Setter(const BeanList &v) \
+    { \
+        setValueAt(Name##_slot(), QVariant::fromValue(v)); \
+    }
 
 #define MORVALINE_DECLARE_ACCESSORS(Kind, Name, Setter, ...) \
     MORVALINE_FIELD_SLOT(Name) \
@@ -203,20 +243,27 @@ BeanList toBeanList(const QList<QSharedPointer<T>> &list)
 public: \
     Class(); \
     static const RecordClass &staticRecordClass(); \
-    static QString getName() { return QStringLiteral(#Class); } \
-    static QSharedPointer<Class> create() { return QSharedPointer<Class>::create(); } \
+    static QString getName() \
+    { \
+        return QStringLiteral(#Class); \
+    } \
+    static QSharedPointer<Class> create() \
+    { \
+        return QSharedPointer<Class>::create(); \
+    } \
     static QSharedPointer<Class> getDate(); \
     FIELDS(MORVALINE_DECLARE_ACCESSORS) \
 protected: \
-    explicit Class(const RecordClass &cls) : Base(cls) {} \
+    explicit Class(const RecordClass &cls) : Base(cls) { } \
+\
 private:
 
 #define MORVALINE_RECORD_IMPL(Class, Base, FIELDS) \
-    Class::Class() : Base(Class::staticRecordClass()) {} \
+    Class::Class() : Base(Class::staticRecordClass()) { } \
     const RecordClass &Class::staticRecordClass() \
     { \
         static const RecordClass cls(QStringLiteral(#Class), &Base::staticRecordClass(), \
-                                     { FIELDS(MORVALINE_FIELD_SPEC) }, \
+                                     {FIELDS(MORVALINE_FIELD_SPEC)}, \
                                      []() -> BaseBean * { return new Class(); }); \
         return cls; \
     } \
@@ -224,4 +271,5 @@ private:
     { \
         return BaseBean::getDate(Class::staticRecordClass()).template staticCast<Class>(); \
     } \
-    [[maybe_unused]] static const bool Class##_registered = RecordClass::registerClass(#Class, &Class::staticRecordClass);
+    [[maybe_unused]] static const bool Class##_registered = \
+        RecordClass::registerClass(#Class, &Class::staticRecordClass);

@@ -19,10 +19,7 @@ QHash<QString, BeanDao *> &daoCache()
 }
 } // namespace
 
-BeanDao::BeanDao(const RecordClass &cls)
-    : m_class(&cls)
-{
-}
+BeanDao::BeanDao(const RecordClass &cls) : m_class(&cls) { }
 
 BeanDao *BeanDao::getDao(const RecordClass &cls)
 {
@@ -110,8 +107,8 @@ bool BeanDao::update(const QVariantMap &values, const QString &where, const QVar
     return DbHelper::instance().update(m_tableName, values, condition, bound);
 }
 
-BeanList BeanDao::find(const QString &where, const QString &order, const QVariantList &params,
-                       int offset, int count)
+BeanList BeanDao::find(const QString &where, const QString &order, const QVariantList &params, int offset,
+                       int count)
 {
     const auto [condition, bound] = addUserWhere(where, params);
     return DbHelper::instance().queryObj(*m_class, condition, order, bound, offset, count);

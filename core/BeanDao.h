@@ -31,7 +31,10 @@ public:
     // why, and the next call tries again.
     static BeanDao *getDao(const RecordClass &cls);
     template<class T>
-    static BeanDao *getDao() { return getDao(T::staticRecordClass()); }
+    static BeanDao *getDao()
+    {
+        return getDao(T::staticRecordClass());
+    }
     // Forgets every DAO (with DbHelper::shutdown(), for a restart in tests).
     static void clearCache();
 
@@ -53,14 +56,17 @@ public:
 
     BeanList find(const QString &where) { return find(where, {}, {}); }
     BeanList find(const QString &where, const QVariantList &params) { return find(where, {}, params); }
-    BeanList find(const QString &where, const QString &order, const QVariantList &params,
-                  int offset = 0, int count = 0);
+    BeanList find(const QString &where, const QString &order, const QVariantList &params, int offset = 0,
+                  int count = 0);
     BeanList findAll() { return find(QString()); }
     BeanPtr findUnique(const QString &where) { return findUnique(where, {}); }
     BeanPtr findUnique(const QString &where, const QVariantList &params);
     BeanPtr findById(const QString &id);
     template<class T>
-    QSharedPointer<T> findById(const QString &id) { return findById(id).template dynamicCast<T>(); }
+    QSharedPointer<T> findById(const QString &id)
+    {
+        return findById(id).template dynamicCast<T>();
+    }
 
     bool deleteById(const QString &id);
     bool deleteByWhere(const QString &where, const QVariantList &params = {});

@@ -18,9 +18,8 @@ struct LastSeenKey
 };
 
 constexpr LastSeenKey kLastSeenKeys[] = {
-    { 1, "BUYCARTime" },  { 2, "SellCarTime" },   { 3, "ZhiHuanTime" },
-    { 4, "PingGuTime" },  { 6, "dijiaTime" },     { 7, "YuyueTime" },
-    { 100, "QiugouTime" }, { 101, "ErshoucheTime" }, { 102, "huanxincheTime" },
+    {1, "BUYCARTime"}, {2, "SellCarTime"},  {3, "ZhiHuanTime"},     {4, "PingGuTime"},       {6, "dijiaTime"},
+    {7, "YuyueTime"},  {100, "QiugouTime"}, {101, "ErshoucheTime"}, {102, "huanxincheTime"},
 };
 } // namespace
 
@@ -81,6 +80,6 @@ bool BusinessTypeBean::noteSeen(int bid, const QString &time)
 bool BusinessTypeBean::noteSeenNow(int bid)
 {
     const QString now = QLocale(QLocale::English, QLocale::UnitedStates)
-                                .toString(Clock::currentDateTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
+                            .toString(Clock::currentDateTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
     return noteSeen(bid, now);
 }

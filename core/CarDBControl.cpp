@@ -109,8 +109,8 @@ QList<CarListBeanPtr> CarDBControl::listWithTypes(int statusType, const QString 
     BeanDao *dao = outboxDao();
     if (!dao)
         return {};
-    const BeanList found = dao->find(QStringLiteral("SUBMITTYPE = ? AND STATUSTYPE = ?"), QStringLiteral("rowid"),
-                                     {submitType, QString::number(statusType)});
+    const BeanList found = dao->find(QStringLiteral("SUBMITTYPE = ? AND STATUSTYPE = ?"),
+                                     QStringLiteral("rowid"), {submitType, QString::number(statusType)});
     QList<CarMoreDeatilBeanPtr> stored;
     for (const auto &row : beanListCast<CarMoreDeatilBean>(found)) {
         if (!acceptedInMemory().contains(row->id()))
@@ -174,14 +174,16 @@ bool CarDBControl::moveSubmitType(const QString &rowId, const QStringList &from,
         marks.append(QStringLiteral("?"));
         params.append(state);
     }
-    return setSubmitTypeWhere(rowId, to, QStringLiteral("SUBMITTYPE IN (%1)").arg(marks.join(QLatin1Char(','))), params);
+    return setSubmitTypeWhere(rowId, to,
+                              QStringLiteral("SUBMITTYPE IN (%1)").arg(marks.join(QLatin1Char(','))), params);
 }
 
 bool CarDBControl::markFailed(const QString &rowId)
 {
     if (acceptedInMemory().contains(rowId))
         return false;
-    return setSubmitTypeWhere(rowId, Failed, QStringLiteral("(SUBMITTYPE IS NULL OR SUBMITTYPE <> ?)"), {Sent});
+    return setSubmitTypeWhere(rowId, Failed, QStringLiteral("(SUBMITTYPE IS NULL OR SUBMITTYPE <> ?)"),
+                              {Sent});
 }
 
 bool CarDBControl::finishAccepted(const QString &rowId)
@@ -218,7 +220,8 @@ int CarDBControl::retryCleanUp()
     if (!dao)
         return int(acceptedInMemory().size());
     QSet<QString> ids = acceptedInMemory();
-    for (const QVariantMap &row : dao->select(QStringLiteral("ID"), QStringLiteral("SUBMITTYPE = ?"), QString(), {Sent}))
+    for (const QVariantMap &row :
+         dao->select(QStringLiteral("ID"), QStringLiteral("SUBMITTYPE = ?"), QString(), {Sent}))
         ids.insert(row.value(QStringLiteral("ID")).toString());
     int left = 0;
     for (const QString &id : std::as_const(ids)) {

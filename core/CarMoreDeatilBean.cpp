@@ -20,7 +20,8 @@ QString listText(const QJsonValue &value)
 }
 } // namespace
 
-QSharedPointer<CarMoreDeatilBean> CarMoreDeatilBean::initWithCarDeatilBean(const QSharedPointer<CarMoreDeatilBean> &record)
+QSharedPointer<CarMoreDeatilBean>
+CarMoreDeatilBean::initWithCarDeatilBean(const QSharedPointer<CarMoreDeatilBean> &record)
 {
     if (!record)
         return record;

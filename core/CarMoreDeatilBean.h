@@ -40,7 +40,8 @@ class CarMoreDeatilBean : public CarDeatilBean
 public:
     // Writes the record's PicListStr and BasicSetStr (the JSON texts of PicList and BasicSet;
     // nothing for a value that is not a list) and hands back the very record it was given.
-    static QSharedPointer<CarMoreDeatilBean> initWithCarDeatilBean(const QSharedPointer<CarMoreDeatilBean> &record);
+    static QSharedPointer<CarMoreDeatilBean>
+    initWithCarDeatilBean(const QSharedPointer<CarMoreDeatilBean> &record);
 
     // The photos as records: the stored list when it holds at least one record, else a list
     // made anew from PicList (empty when PicList is empty or not a list). Not kept.

@@ -39,21 +39,24 @@ QString ContactOperations::editQuery(const AdressListBean &contact, const QStrin
 
 FormFields ContactOperations::templateForm(const QString &templateText, const QString &dvaId)
 {
-    return FormFields{ { QStringLiteral("dvaid"), emptyIfNull(dvaId) },
-                       { QStringLiteral("destpl"), emptyIfNull(templateText) } };
+    return FormFields{{QStringLiteral("dvaid"), emptyIfNull(dvaId)},
+                      {QStringLiteral("destpl"), emptyIfNull(templateText)}};
 }
 
 void ContactOperations::linkmanList(RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("linkman/getlist.api"), listQuery(AccountContentBean::signedInDVAId()), ListFailureText,
-            [](const DealerResponse &response) {
-                return RequestOutcome::success(QVariant::fromValue(EdReq::fromReply<AdressListBean>(response.root())));
-            },
-            std::move(done), guard);
+        QStringLiteral("linkman/getlist.api"), listQuery(AccountContentBean::signedInDVAId()),
+        ListFailureText,
+        [](const DealerResponse &response) {
+            return RequestOutcome::success(
+                QVariant::fromValue(EdReq::fromReply<AdressListBean>(response.root())));
+        },
+        std::move(done), guard);
 }
 
-void ContactOperations::editLinkManWithDate(const AdressListBean &contact, RequestFinishBlock done, QObject *guard)
+void ContactOperations::editLinkManWithDate(const AdressListBean &contact, RequestFinishBlock done,
+                                            QObject *guard)
 {
     // Every transport failure reports the fixed text, whatever the reply carried.
     auto transportFailed = std::make_shared<bool>(false);
@@ -84,22 +87,24 @@ void ContactOperations::addLinkMan(const AdressListBean &contact, RequestFinishB
 void ContactOperations::getdestpl(RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("dadibasic/getdestpl.api"), listQuery(AccountContentBean::signedInDVAId()), TemplateReadFailureText,
-            [](const DealerResponse &response) {
-                const QJsonValue result = response.result();
-                QString text(QLatin1String(""));
-                if (result.isString() || result.isDouble() || result.isBool())
-                    text = DealerResponse::textValue(result);
-                return RequestOutcome::success(emptyIfNull(text));
-            },
-            std::move(done), guard);
+        QStringLiteral("dadibasic/getdestpl.api"), listQuery(AccountContentBean::signedInDVAId()),
+        TemplateReadFailureText,
+        [](const DealerResponse &response) {
+            const QJsonValue result = response.result();
+            QString text(QLatin1String(""));
+            if (result.isString() || result.isDouble() || result.isBool())
+                text = DealerResponse::textValue(result);
+            return RequestOutcome::success(emptyIfNull(text));
+        },
+        std::move(done), guard);
 }
 
-void ContactOperations::savedestplWithDestpl(const QString &templateText, RequestFinishBlock done, QObject *guard)
+void ContactOperations::savedestplWithDestpl(const QString &templateText, RequestFinishBlock done,
+                                             QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->postSigned(
-            QStringLiteral("dadibasic/savedestpl.api"), templateForm(templateText, AccountContentBean::signedInDVAId()),
-            TemplateSaveFailureText,
-            [](const DealerResponse &) { return RequestOutcome::success(TemplateSavedText); }, std::move(done),
-            guard);
+        QStringLiteral("dadibasic/savedestpl.api"),
+        templateForm(templateText, AccountContentBean::signedInDVAId()), TemplateSaveFailureText,
+        [](const DealerResponse &) { return RequestOutcome::success(TemplateSavedText); }, std::move(done),
+        guard);
 }

@@ -38,7 +38,7 @@ void installSqliteLog()
 class Statement
 {
 public:
-    explicit Statement(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    explicit Statement(sqlite3_stmt *stmt) : m_stmt(stmt) { }
     ~Statement()
     {
         if (m_stmt) {
@@ -209,8 +209,8 @@ bool DbHelper::open()
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         m_openError = QStringLiteral("cannot open the outbox database %1: %2")
-                              .arg(path, db ? QString::fromUtf8(sqlite3_errmsg(db))
-                                            : QString::fromUtf8(sqlite3_errstr(rc)));
+                          .arg(path, db ? QString::fromUtf8(sqlite3_errmsg(db))
+                                        : QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close(db);
         return fail(m_openError);
     }
@@ -220,11 +220,12 @@ bool DbHelper::open()
 
     // WAL keeps a committed transaction whole when the process is killed; FULL syncs every commit.
     const QList<QVariantMap> mode = select(QStringLiteral("PRAGMA journal_mode=WAL"), {}, false);
-    const QString journal = mode.isEmpty() ? QString() : mode.first().value(QStringLiteral("journal_mode")).toString();
-    if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0
-        || !run(QStringLiteral("PRAGMA synchronous=FULL"), {})) {
+    const QString journal =
+        mode.isEmpty() ? QString() : mode.first().value(QStringLiteral("journal_mode")).toString();
+    if (journal.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 ||
+        !run(QStringLiteral("PRAGMA synchronous=FULL"), {})) {
         m_openError = QStringLiteral("cannot set up the outbox database %1: %2")
-                              .arg(path, m_lastError.isEmpty() ? QStringLiteral("no WAL journal") : m_lastError);
+                          .arg(path, m_lastError.isEmpty() ? QStringLiteral("no WAL journal") : m_lastError);
         close();
         return fail(m_openError);
     }
@@ -247,8 +248,8 @@ sqlite3_stmt *DbHelper::prepared(const QString &sql)
         return cached;
     sqlite3_stmt *stmt = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return nullptr;
     }
@@ -289,10 +290,11 @@ bool DbHelper::run(const QString &sql, const QVariantList &params)
         return fail(m_openError.isEmpty() ? QStringLiteral("the outbox database is not open") : m_openError);
     Statement st(prepared(sql));
     if (!st.prepared())
-        return fail(QStringLiteral("cannot prepare \"%1\": %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(m_db))));
+        return fail(
+            QStringLiteral("cannot prepare \"%1\": %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(m_db))));
     if (st.bind(params) != SQLITE_OK)
         return fail(QStringLiteral("cannot bind the values of \"%1\": %2")
-                            .arg(sql, QString::fromUtf8(sqlite3_errmsg(m_db))));
+                        .arg(sql, QString::fromUtf8(sqlite3_errmsg(m_db))));
     int rc;
     do {
         rc = sqlite3_step(st.get());
@@ -317,7 +319,8 @@ QList<QVariantMap> DbHelper::select(const QString &sql, const QVariantList &para
         return rows;
     }
     if (st.bind(params) != SQLITE_OK) {
-        fail(QStringLiteral("cannot bind the values of \"%1\": %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(m_db))));
+        fail(QStringLiteral("cannot bind the values of \"%1\": %2")
+                 .arg(sql, QString::fromUtf8(sqlite3_errmsg(m_db))));
         return rows;
     }
     // The names are read after the first step: a kept statement is prepared again by that step
@@ -396,9 +399,8 @@ QList<QPair<QString, QString>> DbHelper::columnsOf(const RecordClass &cls)
 
 bool DbHelper::isExistsTable(const QString &tableName)
 {
-    const QList<QVariantMap> rows =
-            select(QStringLiteral("select 1 from sqlite_master where type ='table' and name = ?"),
-                   {tableName}, false);
+    const QList<QVariantMap> rows = select(
+        QStringLiteral("select 1 from sqlite_master where type ='table' and name = ?"), {tableName}, false);
     return !rows.isEmpty();
 }
 
@@ -417,7 +419,8 @@ QStringList DbHelper::tableColumns(const QString &tableName)
     const QByteArray sql = QStringLiteral("SELECT * FROM %1 WHERE 1<>1").arg(quoted(tableName)).toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        fail(QStringLiteral("cannot read the columns of %1: %2").arg(tableName, QString::fromUtf8(sqlite3_errmsg(m_db))));
+        fail(QStringLiteral("cannot read the columns of %1: %2")
+                 .arg(tableName, QString::fromUtf8(sqlite3_errmsg(m_db))));
         sqlite3_finalize(stmt);
         return names;
     }
@@ -441,7 +444,9 @@ bool DbHelper::createTableByClass(const RecordClass &cls)
             return fail(QStringLiteral("not a column name: %1").arg(storage));
         columns += QStringLiteral(", %1 %2").arg(storage.toUpper(), type);
     }
-    return run(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID TEXT PRIMARY KEY NOT NULL %2)").arg(table, columns), {});
+    return run(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID TEXT PRIMARY KEY NOT NULL %2)").arg(table, columns),
+        {});
 }
 
 bool DbHelper::createOrAlterTable(const RecordClass &cls)
@@ -472,7 +477,8 @@ bool DbHelper::createOrAlterTable(const RecordClass &cls)
         for (const auto &[storage, type] : missing) {
             if (!isPlainIdentifier(storage))
                 return fail(QStringLiteral("not a column name: %1").arg(storage));
-            if (!run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;").arg(table, storage.toUpper(), type), {}))
+            if (!run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;").arg(table, storage.toUpper(), type),
+                     {}))
                 return false;
         }
         return true;
@@ -512,7 +518,8 @@ bool DbHelper::insert(const BaseBean &record)
     QStringList marks;
     for (int i = 0; i < names.size(); ++i)
         marks.append(QStringLiteral("?"));
-    return run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    return run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                params);
 }
 
@@ -531,7 +538,8 @@ bool DbHelper::insert(const QString &tableName, const QVariantMap &values)
         marks.append(QStringLiteral("?"));
         params.append(it.value());
     }
-    return run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tableName, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    return run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(tableName, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                params);
 }
 
@@ -554,7 +562,8 @@ bool DbHelper::update(const BaseBean &record)
         params.append(storedValue(f, record.valueAt(f.slot)));
     }
     params.append(record.id());
-    if (!run(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(table, sets.join(QStringLiteral(", "))), params))
+    if (!run(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(table, sets.join(QStringLiteral(", "))),
+             params))
         return false;
     if (m_changes == 0)
         return fail(QStringLiteral("no row of %1 has the id to update").arg(table));

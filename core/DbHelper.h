@@ -74,9 +74,9 @@ public:
     // "SELECT <columns> FROM <table> [WHERE ..] [ORDER BY ..] [LIMIT offset, count]" (the limit
     // only when count > 0). Each row maps the column's name to its value; NULL columns are left
     // out. Values: text QString, integer qlonglong, real double, blob QByteArray.
-    QList<QVariantMap> query(const QString &columns, const QString &tableName,
-                             const QString &where = {}, const QString &order = {},
-                             const QVariantList &params = {}, int offset = 0, int count = 0);
+    QList<QVariantMap> query(const QString &columns, const QString &tableName, const QString &where = {},
+                             const QString &order = {}, const QVariantList &params = {}, int offset = 0,
+                             int count = 0);
     // The rows as records of the class; list fields are never read back (they stay empty).
     BeanList queryObj(const RecordClass &cls, const QString &where = {}, const QString &order = {},
                       const QVariantList &params = {}, int offset = 0, int count = 0);

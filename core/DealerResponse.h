@@ -17,7 +17,7 @@ public:
     static DealerResponse fromBody(const QByteArray &body);
     static DealerResponse fromObject(const QJsonObject &root);
 
-    bool isJson() const { return m_isJson; }          // the body parsed as a JSON object
+    bool isJson() const { return m_isJson; } // the body parsed as a JSON object
     const QJsonObject &root() const { return m_root; }
     QByteArray body() const { return m_body; }
 

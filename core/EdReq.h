@@ -23,14 +23,21 @@ public:
     static EdReqPtr fromReply(const QJsonObject &reply, const RecordClass &cls);
     static EdReqPtr fromReply(const QJsonObject &reply, const QString &className);
     template<class T>
-    static EdReqPtr fromReply(const QJsonObject &reply) { return fromReply(reply, T::staticRecordClass()); }
+    static EdReqPtr fromReply(const QJsonObject &reply)
+    {
+        return fromReply(reply, T::staticRecordClass());
+    }
 
     // Pages of 20 rows for a total count: total / 20, plus one for a remainder; 0 for total <= 0.
     static int pagesForTotal(int totalCount);
 
     const BeanList &dataArray() const { return m_dataArray; }
     void setDataArray(const BeanList &rows) { m_dataArray = rows; }
-    template<class T> QList<QSharedPointer<T>> rows() const { return beanListCast<T>(m_dataArray); }
+    template<class T>
+    QList<QSharedPointer<T>> rows() const
+    {
+        return beanListCast<T>(m_dataArray);
+    }
 
     int TotalCount() const { return m_totalCount; }
     void setTotalCount(int count) { m_totalCount = count; }

@@ -263,7 +263,7 @@ QList<QPair<QString, QVariant>> EntityHelper::entityToFields(const BaseBean &ent
     QList<QPair<QString, QVariant>> out;
     for (const FieldInfo &f : entity.recordClass().declaredFields()) {
         if (f.isProperty())
-            out.append({ f.name, entity.valueAt(f.slot) });
+            out.append({f.name, entity.valueAt(f.slot)});
     }
     return out;
 }
@@ -377,7 +377,8 @@ QString EntityHelper::DateStrWithSecond(const QString &text)
 
 bool EntityHelper::OperationJudgment(const QString &resourceId)
 {
-    const QJsonValue flag = UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("Resource")).value(resourceId);
+    const QJsonValue flag =
+        UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("Resource")).value(resourceId);
     if (flag.isBool())
         return flag.toBool();
     if (flag.isDouble())
@@ -387,7 +388,8 @@ bool EntityHelper::OperationJudgment(const QString &resourceId)
         if (s.isEmpty())
             return false;
         const QChar c = s.at(0).toLower();
-        return c == QLatin1Char('y') || c == QLatin1Char('t') || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+        return c == QLatin1Char('y') || c == QLatin1Char('t') ||
+               (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
     }
     return false;
 }

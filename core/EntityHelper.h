@@ -16,7 +16,10 @@
 // without elements. Numbers and flags are never empty.
 bool IsEmptyValue(const QJsonValue &value);
 bool IsEmptyValue(const QVariant &value);
-inline bool IsEmptyValue(const QString &text) { return text.isEmpty(); }
+inline bool IsEmptyValue(const QString &text)
+{
+    return text.isEmpty();
+}
 
 // Seconds from B to A (A minus B) of two "yyyy-MM-dd HH:mm" texts read in the clock's time zone;
 // a null, empty or unreadable text counts as 2001-01-01 00:00:00 UTC. A is earlier when < 0.
@@ -37,7 +40,10 @@ public:
     // "-JSONRepresentation failed. Error is: ..." / "-JSONValue failed. Error is: ...".
     static QString JSONRepresentation(const QJsonValue &listOrDictionary);
     static QString JSONRepresentation(const QJsonArray &list) { return JSONRepresentation(QJsonValue(list)); }
-    static QString JSONRepresentation(const QJsonObject &dict) { return JSONRepresentation(QJsonValue(dict)); }
+    static QString JSONRepresentation(const QJsonObject &dict)
+    {
+        return JSONRepresentation(QJsonValue(dict));
+    }
     static QJsonValue JSONValue(const QString &text);
     static QJsonValue JSONValue(const QByteArray &utf8);
 
@@ -85,10 +91,10 @@ public:
 
     // Dates (all through Clock: its current time and time zone).
     static QString timeBeforeNew(qint64 msecsSince1970);
-    static QString dateString(const QString &text);      // the first 10 characters
-    static QString nowDate();                            // "yyyy-MM-dd HH:mm", now, local
+    static QString dateString(const QString &text); // the first 10 characters
+    static QString nowDate(); // "yyyy-MM-dd HH:mm", now, local
     static QString DateStrWithDateAndTime(const QString &text); // "MM-dd HH:mm"; null when unreadable
-    static QString DateStr(const QString &text);         // "HH:mm" today, "MM-dd" this year, else "yy-MM-dd"
+    static QString DateStr(const QString &text); // "HH:mm" today, "MM-dd" this year, else "yy-MM-dd"
     static QString DateStrWithSecond(const QString &text); // as DateStr for "yyyy/MM/dd HH:mm"
     static double DateStrInterval(const QString &a, const QString &b) { return ::DateStrInterval(a, b); }
 
@@ -103,4 +109,7 @@ public:
 };
 
 // Copies same-named fields from one record to another (see BaseBean::cloneTo).
-inline void cloneTo(const BaseBean &source, BaseBean *target) { source.cloneTo(target); }
+inline void cloneTo(const BaseBean &source, BaseBean *target)
+{
+    source.cloneTo(target);
+}

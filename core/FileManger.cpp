@@ -135,16 +135,15 @@ bool FileManger::isValidateMobile(const QString &text)
 
 bool FileManger::isValidateEmail(const QString &text)
 {
-    static const QRegularExpression re(
-            QStringLiteral("^[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}$"));
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}$"));
     return re.match(text).hasMatch();
 }
 
 bool FileManger::canAutologon()
 {
     const UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    return !defaults.stringForKey(QStringLiteral("loginUserName")).isEmpty()
-        && !defaults.stringForKey(QStringLiteral("loginPassword")).isEmpty();
+    return !defaults.stringForKey(QStringLiteral("loginUserName")).isEmpty() &&
+           !defaults.stringForKey(QStringLiteral("loginPassword")).isEmpty();
 }
 
 void FileManger::writeLog(const QString &message)
@@ -152,7 +151,7 @@ void FileManger::writeLog(const QString &message)
     static QMutex mutex;
     static bool first = true;
     const QString time = QLocale(QLocale::English, QLocale::UnitedStates)
-                                 .toString(Clock::currentDateTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                             .toString(Clock::currentDateTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString line = QStringLiteral("%1:--->: %2\n").arg(time, message);
     qInfo("%s", qPrintable(line.trimmed()));
     QMutexLocker lock(&mutex);

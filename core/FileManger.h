@@ -29,7 +29,7 @@ public:
 
     static QByteArray readFile(const QString &path);
     static QByteArray readFile(const QString &path, qint64 index, qint64 length);
-    static QString getResourceFilePath(const QString &name);  // ":/" resources
+    static QString getResourceFilePath(const QString &name); // ":/" resources
     static QString readResourceFileText(const QString &name);
     static QString base64forData(const QByteArray &data);
 

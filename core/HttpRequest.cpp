@@ -44,8 +44,8 @@ QString wireQuery(const QString &query)
 {
     if (query.isEmpty())
         return query;
-    const QUrl probe = QUrl::fromEncoded(QByteArrayLiteral("http://h/p") + query.toUtf8(),
-                                         QUrl::TolerantMode);
+    const QUrl probe =
+        QUrl::fromEncoded(QByteArrayLiteral("http://h/p") + query.toUtf8(), QUrl::TolerantMode);
     if (!probe.isValid() || probe.hasFragment())
         return query; // left as it is; the final check refuses to send it
     return QLatin1Char('?') + QString::fromLatin1(probe.query(QUrl::FullyEncoded).toLatin1());
@@ -93,9 +93,7 @@ QString showableFailureText(const QByteArray &body)
 
 // ---- the shared client ------------------------------------------------------------------------
 
-HttpRequest::HttpRequest(QObject *parent)
-    : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
+HttpRequest::HttpRequest(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
     m_manager->setCache(nullptr);
 }
@@ -158,9 +156,9 @@ void HttpRequest::postSigned(const QString &path, const FormFields &form, const 
     send(std::move(call));
 }
 
-void HttpRequest::catalogueGet(const QString &operation, const QString &parameterName,
-                               const QString &value, const QString &refusalText,
-                               const QString &failureText, RequestFinishBlock done, QObject *guard)
+void HttpRequest::catalogueGet(const QString &operation, const QString &parameterName, const QString &value,
+                               const QString &refusalText, const QString &failureText,
+                               RequestFinishBlock done, QObject *guard)
 {
     ApiCall call;
     call.host = ApiCall::Host::Catalogue;
@@ -194,7 +192,8 @@ void HttpRequest::send(ApiCall call)
     // Always start on a later turn of the main loop: the caller has returned before anything
     // (even a local refusal) can be delivered, and the network manager lives on the main thread.
     auto shared = std::make_shared<ApiCall>(std::move(call));
-    QMetaObject::invokeMethod(this, [this, shared] { start(std::move(*shared)); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, shared] { start(std::move(*shared)); }, Qt::QueuedConnection);
 }
 
 // ---- one request -------------------------------------------------------------------------------
@@ -241,8 +240,8 @@ void HttpRequest::start(ApiCall call)
     const qsizetype schemeEnd = target.indexOf("://");
     const qsizetype pathStart = schemeEnd < 0 ? -1 : target.indexOf('/', schemeEnd + 3);
     const QByteArray builtLine = pathStart < 0 ? QByteArray() : target.mid(pathStart);
-    const QByteArray requestLine = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority
-                                                 | QUrl::RemoveFragment | QUrl::FullyEncoded);
+    const QByteArray requestLine =
+        url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment | QUrl::FullyEncoded);
     const bool signedCall = call.signature != ApiCall::Signature::None;
     if (!url.isValid() || url.host().isEmpty() || (signedCall && requestLine != builtLine)) {
         ApiLog::warning(QStringLiteral("请求地址无效 === %1").arg(ApiLog::redact(QString::fromUtf8(target))));
@@ -327,12 +326,13 @@ void HttpRequest::finished(QNetworkReply *reply, ApiCall &call)
         const CarBasicResponse response = CarBasicResponse::fromBody(body);
         if (returnCarResult(response)) {
             const RequestOutcome outcome = call.onCatalogueSuccess
-                ? call.onCatalogueSuccess(response)
-                : RequestOutcome::success(response.dataVariant());
+                                               ? call.onCatalogueSuccess(response)
+                                               : RequestOutcome::success(response.dataVariant());
             deliver(call, outcome.result, outcome.succ);
             return;
         }
-        ApiLog::warning(QStringLiteral("失败返回的字符串 === %1").arg(ApiLog::redact(QString::fromUtf8(body))));
+        ApiLog::warning(
+            QStringLiteral("失败返回的字符串 === %1").arg(ApiLog::redact(QString::fromUtf8(body))));
         if (call.onRefused)
             call.onRefused(refusalText);
         deliver(call, refusalText, false);
@@ -341,8 +341,8 @@ void HttpRequest::finished(QNetworkReply *reply, ApiCall &call)
 
     const DealerResponse response = DealerResponse::fromBody(body);
     if (returnResult(response)) {
-        const RequestOutcome outcome = call.onSuccess ? call.onSuccess(response)
-                                                      : RequestOutcome::success(response.resultVariant());
+        const RequestOutcome outcome =
+            call.onSuccess ? call.onSuccess(response) : RequestOutcome::success(response.resultVariant());
         deliver(call, outcome.result, outcome.succ);
         return;
     }
@@ -382,8 +382,8 @@ bool HttpRequest::returnResult(const DealerResponse &response)
 {
     if (response.isSuccess())
         return true;
-    ApiLog::warning(QStringLiteral("失败返回的字符串 === %1")
-                        .arg(ApiLog::redact(QString::fromUtf8(response.body()))));
+    ApiLog::warning(
+        QStringLiteral("失败返回的字符串 === %1").arg(ApiLog::redact(QString::fromUtf8(response.body()))));
     return false;
 }
 
@@ -424,8 +424,8 @@ SignContext currentSignContext()
     SignContext ctx;
     ctx.now = Clock::currentSecsSinceEpoch();
     const QJsonValue offset = defaults.objectForKey(QStringLiteral("servertime"));
-    const bool emptyOffset = offset.isUndefined() || offset.isNull()
-        || (offset.isString() && offset.toString().isEmpty());
+    const bool emptyOffset =
+        offset.isUndefined() || offset.isNull() || (offset.isString() && offset.toString().isEmpty());
     if (!emptyOffset) {
         ctx.hasServerOffset = true;
         ctx.serverOffset = defaults.doubleForKey(QStringLiteral("servertime"));

@@ -75,16 +75,16 @@ using ProgressBlock = std::function<void(double fraction)>;
 struct ApiCall
 {
     enum class Host {
-        Dealer,     // DealerApiHost + "/dealerapp/Pellinor/" + path
-        Catalogue,  // CarBasicInfoHost + "/carbasicino/" + path
-        Address     // `address` itself ("host[:port][/path]", scheme optional) + "/" + path
+        Dealer, // DealerApiHost + "/dealerapp/Pellinor/" + path
+        Catalogue, // CarBasicInfoHost + "/carbasicino/" + path
+        Address // `address` itself ("host[:port][/path]", scheme optional) + "/" + path
     };
     enum class Signature {
-        None,       // the query (may be empty) is appended unchanged
-        Get,        // `query` (beginning with "?") with timestamp, device, token and sign
-        Post,       // "?timestamp=..&EquipmentNumber=..&token=..&sign=.." (the form is not signed)
-        Short,      // "?timestamp=..&sign=.." (photo upload)
-        Catalogue   // catalogueOperation / catalogueParameter / catalogueValue
+        None, // the query (may be empty) is appended unchanged
+        Get, // `query` (beginning with "?") with timestamp, device, token and sign
+        Post, // "?timestamp=..&EquipmentNumber=..&token=..&sign=.." (the form is not signed)
+        Short, // "?timestamp=..&sign=.." (photo upload)
+        Catalogue // catalogueOperation / catalogueParameter / catalogueValue
     };
     enum class Envelope { Dealer, Catalogue };
 
@@ -116,8 +116,8 @@ struct ApiCall
     // recognise: log neither.
     bool sensitive = false;
 
-    DealerBranch onSuccess;              // Envelope::Dealer; empty: (Result, YES)
-    CatalogueBranch onCatalogueSuccess;  // Envelope::Catalogue; empty: (Data, YES)
+    DealerBranch onSuccess; // Envelope::Dealer; empty: (Result, YES)
+    CatalogueBranch onCatalogueSuccess; // Envelope::Catalogue; empty: (Data, YES)
     // Hooks that run on the main thread just before the failure is delivered (for example,
     // marking an outbox row failed). They receive the message the caller will get.
     std::function<void(const QString &message)> onRefused;
@@ -125,7 +125,7 @@ struct ApiCall
     ProgressBlock progress;
 
     QPointer<QObject> guard;
-    bool guarded = false;                // set by setGuard(); a null guard at delivery drops it
+    bool guarded = false; // set by setGuard(); a null guard at delivery drops it
     RequestFinishBlock done;
 
     void setGuard(QObject *object)
@@ -207,8 +207,7 @@ public:
     QString getSignStr(const QString &query) const;
     QString getPostSignStr(const QString &prefix) const;
     QString getShortSignStr(const QString &prefix) const;
-    QString getCheSignStr(const QString &value, const QString &operation,
-                          const QString &parameterName) const;
+    QString getCheSignStr(const QString &value, const QString &operation, const QString &parameterName) const;
 
     // Whether a scanned web-desk address may receive the credentials.
     static bool isWebDeskAddressAllowed(const QString &address, const QStringList &listedHosts);

@@ -50,14 +50,14 @@ void readStoredCredentials(QObject *context, std::function<void(const QString &,
     SecretStore *store = SecretStore::instance();
     store->readSecret(SecretStore::LoginUserName, context,
                       [store, context, then](bool okUser, const QString &user, const QString &) {
-                          store->readSecret(SecretStore::LoginPassword, context,
-                                            [okUser, user, then](bool okPass, const QString &pass,
-                                                                 const QString &) {
-                                                if (!okUser || !okPass || user.isEmpty() || pass.isNull())
-                                                    then(QString(), QString());
-                                                else
-                                                    then(user, pass);
-                                            });
+                          store->readSecret(
+                              SecretStore::LoginPassword, context,
+                              [okUser, user, then](bool okPass, const QString &pass, const QString &) {
+                                  if (!okUser || !okPass || user.isEmpty() || pass.isNull())
+                                      then(QString(), QString());
+                                  else
+                                      then(user, pass);
+                              });
                       });
 }
 
@@ -86,8 +86,8 @@ void HttpRequest::login(const QString &userName, const QString &password, Reques
         const QJsonValue token = parts.value(QLatin1String("Token"));
         const QJsonValue account = parts.value(QLatin1String("AccountContent"));
         const QJsonValue user = parts.value(QLatin1String("UserContent"));
-        if (!result.isObject() || DealerResponse::textValue(token).isEmpty() || !account.isObject()
-            || !user.isObject()) {
+        if (!result.isObject() || DealerResponse::textValue(token).isEmpty() || !account.isObject() ||
+            !user.isObject()) {
             ApiLog::warning(QStringLiteral("登录返回的数据不完整，保留原有登录数据"));
             return RequestOutcome::failure(kLoginIncomplete);
         }
@@ -179,12 +179,14 @@ void HttpRequest::getVerson(RequestFinishBlock done, QObject *guard)
     signedGet(
         QStringLiteral("version/get.api"), QStringLiteral("?verson=1"), kVersionFailed,
         [](const DealerResponse &response) {
-            const QString serverTime = DealerResponse::textValue(response.resultValue(QStringLiteral("servertime")));
+            const QString serverTime =
+                DealerResponse::textValue(response.resultValue(QStringLiteral("servertime")));
             const QDateTime read = QLocale(QLocale::English, QLocale::UnitedStates)
                                        .toDateTime(serverTime, QStringLiteral("yyyy-MM-dd HH:mm"));
             if (read.isValid()) {
                 const QDateTime server(read.date(), read.time(), Clock::timeZone());
-                const double offset = double(server.toMSecsSinceEpoch()) / 1000.0 - Clock::currentSecsSinceEpoch();
+                const double offset =
+                    double(server.toMSecsSinceEpoch()) / 1000.0 - Clock::currentSecsSinceEpoch();
                 UserDefaults &defaults = UserDefaults::standardUserDefaults();
                 defaults.setDouble(offset, QStringLiteral("servertime"));
                 defaults.synchronize();
@@ -192,7 +194,8 @@ void HttpRequest::getVerson(RequestFinishBlock done, QObject *guard)
                 // Without a readable server time the previous offset stays.
                 ApiLog::warning(QStringLiteral("版本返回的服务器时间无法读取: %1").arg(serverTime));
             }
-            return RequestOutcome::success(DealerResponse::toVariant(response.resultValue(QStringLiteral("ios"))));
+            return RequestOutcome::success(
+                DealerResponse::toVariant(response.resultValue(QStringLiteral("ios"))));
         },
         std::move(done), guard);
 }
@@ -293,40 +296,41 @@ void HttpRequest::codeLogin(const QString &clientId, const QString &address, Req
     }
     const QPointer<QObject> g = guard;
     const bool guarded = guard != nullptr;
-    readStoredCredentials(this, [this, clientId, address, done, g, guarded](const QString &user,
-                                                                             const QString &password) {
-        if (guarded && !g)
-            return;
-        if (user.isNull()) {
-            ApiLog::warning(QStringLiteral("没有保存的登录信息，无法授权网页端"));
-            HttpRequest::deliverLater(done, g.data(), kDeskFailed, false);
-            return;
-        }
-        UserDefaults &defaults = UserDefaults::standardUserDefaults();
-        const auto escaped = [](const QString &v) {
-            const QString e = PercentEscape::encode(v);
-            return e.isNull() ? QString(QLatin1String("")) : e;
-        };
-        ApiCall call;
-        call.host = ApiCall::Host::Address;
-        call.address = address;
-        call.method = "POST";
-        call.signature = ApiCall::Signature::None;
-        call.failureText = kDeskFailed;
-        call.sensitive = true;
-        call.form = {
-            {QStringLiteral("user"), PercentEscape::reescape(user)},
-            {QStringLiteral("password"), passwordParameter(password)},
-            {QStringLiteral("clientid"), escaped(clientId)},
-            {QStringLiteral("equipmentnumber"), escaped(defaults.stringForKey(QStringLiteral("equipmentNumber")))},
-            {QStringLiteral("token"), escaped(defaults.stringForKey(QStringLiteral("Token")))},
-        };
-        call.onSuccess = [](const DealerResponse &) {
-            return RequestOutcome::success(QStringLiteral("授权成功"));
-        };
-        call.done = done;
-        if (guarded)
-            call.setGuard(g.data());
-        send(std::move(call));
-    });
+    readStoredCredentials(
+        this, [this, clientId, address, done, g, guarded](const QString &user, const QString &password) {
+            if (guarded && !g)
+                return;
+            if (user.isNull()) {
+                ApiLog::warning(QStringLiteral("没有保存的登录信息，无法授权网页端"));
+                HttpRequest::deliverLater(done, g.data(), kDeskFailed, false);
+                return;
+            }
+            UserDefaults &defaults = UserDefaults::standardUserDefaults();
+            const auto escaped = [](const QString &v) {
+                const QString e = PercentEscape::encode(v);
+                return e.isNull() ? QString(QLatin1String("")) : e;
+            };
+            ApiCall call;
+            call.host = ApiCall::Host::Address;
+            call.address = address;
+            call.method = "POST";
+            call.signature = ApiCall::Signature::None;
+            call.failureText = kDeskFailed;
+            call.sensitive = true;
+            call.form = {
+                {QStringLiteral("user"), PercentEscape::reescape(user)},
+                {QStringLiteral("password"), passwordParameter(password)},
+                {QStringLiteral("clientid"), escaped(clientId)},
+                {QStringLiteral("equipmentnumber"),
+                 escaped(defaults.stringForKey(QStringLiteral("equipmentNumber")))},
+                {QStringLiteral("token"), escaped(defaults.stringForKey(QStringLiteral("Token")))},
+            };
+            call.onSuccess = [](const DealerResponse &) {
+                return RequestOutcome::success(QStringLiteral("授权成功"));
+            };
+            call.done = done;
+            if (guarded)
+                call.setGuard(g.data());
+            send(std::move(call));
+        });
 }

@@ -42,8 +42,8 @@ bool ImageDBControl::isPlainFileName(const QString &fileName)
 {
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         return false;
-    return !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'))
-        && !fileName.contains(QChar(0));
+    return !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\')) &&
+           !fileName.contains(QChar(0));
 }
 
 QString ImageDBControl::getPathByFile(const QString &fileName)

@@ -13,7 +13,8 @@ ApiCall ImageHttpRequest::uploadCall(const QByteArray &jpeg)
     call.renewsToken = false; // the upload carries no token
     call.failureText = FailureText;
     MultipartBody body;
-    body.addFile(QStringLiteral("pic"), QStringLiteral("file"), QByteArrayLiteral("application/octet-stream"), jpeg);
+    body.addFile(QStringLiteral("pic"), QStringLiteral("file"), QByteArrayLiteral("application/octet-stream"),
+                 jpeg);
     call.multipart = body;
     call.onTransportFailure = [](const QString &message) {
         ApiLog::warning(QStringLiteral("发布车失败 ===%1").arg(message));

@@ -19,17 +19,17 @@ QString LeadOperations::businessListQuery(const BusinessRepBean &query, const QS
 {
     return QStringLiteral("?mbid=%1&serialId=%2&carID=%3&provinceId=%4&cityId=%5&state=%6&sjtype=%7"
                           "&dvaId=%8&type=%9")
-                   .arg(esc(query.mbID()), esc(query.serialId()), esc(query.carID()), esc(query.provinceId()),
-                        esc(query.cityId()), esc(query.state()), esc(query.sjtype()), esc(dvaId),
-                        esc(query.type()))
-           + QStringLiteral("&PageIndex=") + QString::number(query.PageIndex());
+               .arg(esc(query.mbID()), esc(query.serialId()), esc(query.carID()), esc(query.provinceId()),
+                    esc(query.cityId()), esc(query.state()), esc(query.sjtype()), esc(dvaId),
+                    esc(query.type())) +
+           QStringLiteral("&PageIndex=") + QString::number(query.PageIndex());
 }
 
 QString LeadOperations::businessStateQuery(const BusinessChangeBean &change, const QString &dvaId)
 {
     return QStringLiteral("?operateType=%1&sjtype=%2&dvaId=%3&type=%4&id=%5")
-            .arg(esc(change.operateType()), esc(change.sjtype()), esc(dvaId), esc(change.type()),
-                 esc(change.Bid()));
+        .arg(esc(change.operateType()), esc(change.sjtype()), esc(dvaId), esc(change.type()),
+             esc(change.Bid()));
 }
 
 void LeadOperations::GetBusinessList(const BusinessRepBean &query, RequestFinishBlock done, QObject *guard)
@@ -37,28 +37,30 @@ void LeadOperations::GetBusinessList(const BusinessRepBean &query, RequestFinish
     const int type = recordIntValue(query.type());
     const bool firstPage = query.PageIndex() == 1;
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("Buycar/GetBusinessList.api"), businessListQuery(query, AccountContentBean::signedInDVAId()), FailureText,
-            [type, firstPage](const DealerResponse &response) {
-                const EdReqPtr page = EdReq::fromReply<BusinessShowBean>(response.root());
-                if (firstPage) {
-                    const QList<BusinessShowBeanPtr> rows = page->rows<BusinessShowBean>();
-                    if (!rows.isEmpty() && rows.first())
-                        BusinessTypeBean::noteSeen(type, rows.first()->Time());
-                }
-                return RequestOutcome::success(QVariant::fromValue(page));
-            },
-            std::move(done), guard);
+        QStringLiteral("Buycar/GetBusinessList.api"),
+        businessListQuery(query, AccountContentBean::signedInDVAId()), FailureText,
+        [type, firstPage](const DealerResponse &response) {
+            const EdReqPtr page = EdReq::fromReply<BusinessShowBean>(response.root());
+            if (firstPage) {
+                const QList<BusinessShowBeanPtr> rows = page->rows<BusinessShowBean>();
+                if (!rows.isEmpty() && rows.first())
+                    BusinessTypeBean::noteSeen(type, rows.first()->Time());
+            }
+            return RequestOutcome::success(QVariant::fromValue(page));
+        },
+        std::move(done), guard);
 }
 
-void LeadOperations::UpdateBusinessState(const BusinessChangeBean &change, RequestFinishBlock done, QObject *guard)
+void LeadOperations::UpdateBusinessState(const BusinessChangeBean &change, RequestFinishBlock done,
+                                         QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("Buycar/UpdateBusinessState.api"), businessStateQuery(change, AccountContentBean::signedInDVAId()),
-            FailureText,
-            [](const DealerResponse &response) {
-                if (DealerResponse::integerValue(response.result()) == 1)
-                    return RequestOutcome::success(ChangeDoneText);
-                return RequestOutcome::failure(ChangeFailedText);
-            },
-            std::move(done), guard);
+        QStringLiteral("Buycar/UpdateBusinessState.api"),
+        businessStateQuery(change, AccountContentBean::signedInDVAId()), FailureText,
+        [](const DealerResponse &response) {
+            if (DealerResponse::integerValue(response.result()) == 1)
+                return RequestOutcome::success(ChangeDoneText);
+            return RequestOutcome::failure(ChangeFailedText);
+        },
+        std::move(done), guard);
 }

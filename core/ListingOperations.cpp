@@ -88,7 +88,8 @@ EdReqPtr listPage(const DealerResponse &response)
 
 QString ListingOperations::listQuery(int statusType, int pageIndex, const QString &keyword)
 {
-    QString query = QStringLiteral("?DVAID=%1&DAdiStatus=%2").arg(v(AccountContentBean::signedInDVAId())).arg(statusType);
+    QString query =
+        QStringLiteral("?DVAID=%1&DAdiStatus=%2").arg(v(AccountContentBean::signedInDVAId())).arg(statusType);
     if (!keyword.isEmpty())
         query += QStringLiteral("&DadiWhere=") + PercentEscape::encode(keyword);
     query += QStringLiteral("&PageSize=%1&PageIndex=%2").arg(PageSize).arg(pageIndex);
@@ -106,108 +107,109 @@ void ListingOperations::getCarList(int statusType, int pageIndex, RequestFinishB
 void ListingOperations::getPageOneCarList(int statusType, RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, 1, QString()), ListFailureText,
-            [statusType](const DealerResponse &response) {
-                EdReqPtr page = listPage(response);
-                CarDBControl *store = CarDBControl::sharedCarDBControl();
-                // Sent rows whose clean-up failed earlier get another chance first.
-                CarDBControl::retryCleanUp();
-                QList<CarListBeanPtr> unsent = store->getUnSubmitCarListWithType(statusType);
-                unsent.append(store->getSubmitFailCarListWithType(statusType));
-                addSendingAndWaiting(*page, statusType);
-                page->setSubmitFailDbArray(rowsOf(unsent));
-                noteFirstRowTime(*page, statusType);
-                return RequestOutcome::success(QVariant::fromValue(page));
-            },
-            std::move(done), guard);
+        QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, 1, QString()), ListFailureText,
+        [statusType](const DealerResponse &response) {
+            EdReqPtr page = listPage(response);
+            CarDBControl *store = CarDBControl::sharedCarDBControl();
+            // Sent rows whose clean-up failed earlier get another chance first.
+            CarDBControl::retryCleanUp();
+            QList<CarListBeanPtr> unsent = store->getUnSubmitCarListWithType(statusType);
+            unsent.append(store->getSubmitFailCarListWithType(statusType));
+            addSendingAndWaiting(*page, statusType);
+            page->setSubmitFailDbArray(rowsOf(unsent));
+            noteFirstRowTime(*page, statusType);
+            return RequestOutcome::success(QVariant::fromValue(page));
+        },
+        std::move(done), guard);
 }
 
 void ListingOperations::searchCarList(int statusType, int pageIndex, const QString &keyword,
                                       RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, pageIndex, keyword), ListFailureText,
-            [statusType, pageIndex](const DealerResponse &response) {
-                EdReqPtr page = listPage(response);
-                addSendingAndWaiting(*page, statusType);
-                if (pageIndex == 1)
-                    noteFirstRowTime(*page, statusType);
-                return RequestOutcome::success(QVariant::fromValue(page));
-            },
-            std::move(done), guard);
+        QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, pageIndex, keyword),
+        ListFailureText,
+        [statusType, pageIndex](const DealerResponse &response) {
+            EdReqPtr page = listPage(response);
+            addSendingAndWaiting(*page, statusType);
+            if (pageIndex == 1)
+                noteFirstRowTime(*page, statusType);
+            return RequestOutcome::success(QVariant::fromValue(page));
+        },
+        std::move(done), guard);
 }
 
 void ListingOperations::GetCarDetail(const QString &dadiId, RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("dadibasic/GetCarDetail.api"), QStringLiteral("?dadiId=") + v(dadiId), DetailFailureText,
-            [](const DealerResponse &response) {
-                const QJsonValue result = response.result();
-                if (!result.isObject())
-                    return RequestOutcome::failure(DetailFailureText);
-                const BeanPtr detail = EntityHelper::getPersonnalBean<CarMoreDeatilBean>(result);
-                return RequestOutcome::success(QVariant::fromValue(detail));
-            },
-            std::move(done), guard);
+        QStringLiteral("dadibasic/GetCarDetail.api"), QStringLiteral("?dadiId=") + v(dadiId),
+        DetailFailureText,
+        [](const DealerResponse &response) {
+            const QJsonValue result = response.result();
+            if (!result.isObject())
+                return RequestOutcome::failure(DetailFailureText);
+            const BeanPtr detail = EntityHelper::getPersonnalBean<CarMoreDeatilBean>(result);
+            return RequestOutcome::success(QVariant::fromValue(detail));
+        },
+        std::move(done), guard);
 }
 
 void ListingOperations::GetPriceByCarIdAndCity(const QString &carId, RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api"),
-            QStringLiteral("?carid=%1&cityid=%2").arg(v(carId), v(cityId())), DetailFailureText, {},
-            std::move(done), guard);
+        QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api"),
+        QStringLiteral("?carid=%1&cityid=%2").arg(v(carId), v(cityId())), DetailFailureText, {},
+        std::move(done), guard);
 }
 
 void ListingOperations::GetCtconfig(const QString &carId, RequestFinishBlock done, QObject *guard)
 {
-    HttpRequest::sharedHttpRequest()->signedGetPage(QStringLiteral("ctconfig/get.api"),
-                                                    QStringLiteral("?dadiId=") + v(carId),
-                                                    QStringLiteral("BasicSetBean"), DetailFailureText,
-                                                    std::move(done), guard);
+    HttpRequest::sharedHttpRequest()->signedGetPage(
+        QStringLiteral("ctconfig/get.api"), QStringLiteral("?dadiId=") + v(carId),
+        QStringLiteral("BasicSetBean"), DetailFailureText, std::move(done), guard);
 }
 
 void ListingOperations::RefreshCarWithDadiId(const QString &dadiId, RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("dadibasic/RefreshCar.api"),
-            QStringLiteral("?UserId=%1&DVAID=%2&DadiId=%3").arg(v(userId()), v(AccountContentBean::signedInDVAId()), v(dadiId)),
-            RefreshFailureText,
-            [](const DealerResponse &) { return RequestOutcome::success(RefreshDoneText); }, std::move(done),
-            guard);
+        QStringLiteral("dadibasic/RefreshCar.api"),
+        QStringLiteral("?UserId=%1&DVAID=%2&DadiId=%3")
+            .arg(v(userId()), v(AccountContentBean::signedInDVAId()), v(dadiId)),
+        RefreshFailureText, [](const DealerResponse &) { return RequestOutcome::success(RefreshDoneText); },
+        std::move(done), guard);
 }
 
 void ListingOperations::UpdateDadiStateWithDadiId(const QString &dadiId, int vendorOperateType,
                                                   RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("dadibasic/UpdateDadiState.api"),
-            QStringLiteral("?VendorOperateType=%1&DVAID=%2&UserId=%3&DadiId=%4")
-                    .arg(vendorOperateType)
-                    .arg(v(AccountContentBean::signedInDVAId()), v(userId()), v(dadiId)),
-            StateFailureText,
-            [](const DealerResponse &) { return RequestOutcome::success(StateDoneText); }, std::move(done),
-            guard);
+        QStringLiteral("dadibasic/UpdateDadiState.api"),
+        QStringLiteral("?VendorOperateType=%1&DVAID=%2&UserId=%3&DadiId=%4")
+            .arg(vendorOperateType)
+            .arg(v(AccountContentBean::signedInDVAId()), v(userId()), v(dadiId)),
+        StateFailureText, [](const DealerResponse &) { return RequestOutcome::success(StateDoneText); },
+        std::move(done), guard);
 }
 
 void ListingOperations::IsCanPublishCar(RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("dadibasic/IsCanPublishCar.api"), QStringLiteral("?DVAID=") + v(AccountContentBean::signedInDVAId()),
-            RightFailureText,
-            [](const DealerResponse &response) {
-                if (resultTruth(response.result()))
-                    return RequestOutcome::success(MayPublishText);
-                return RequestOutcome::failure(MayNotPublishText);
-            },
-            std::move(done), guard);
+        QStringLiteral("dadibasic/IsCanPublishCar.api"),
+        QStringLiteral("?DVAID=") + v(AccountContentBean::signedInDVAId()), RightFailureText,
+        [](const DealerResponse &response) {
+            if (resultTruth(response.result()))
+                return RequestOutcome::success(MayPublishText);
+            return RequestOutcome::failure(MayNotPublishText);
+        },
+        std::move(done), guard);
 }
 
 void ListingOperations::getDealerCarCountCanRefresh(RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(QStringLiteral("dadibasic/getDealerCarCountCanRefresh.api"),
-                                                QStringLiteral("?DVAID=") + v(AccountContentBean::signedInDVAId()), CountFailureText, {},
-                                                std::move(done), guard);
+                                                QStringLiteral("?DVAID=") +
+                                                    v(AccountContentBean::signedInDVAId()),
+                                                CountFailureText, {}, std::move(done), guard);
 }
 
 QList<CarListBeanPtr> ListingOperations::mergedPageOneRows(const EdReq &page)

@@ -39,14 +39,16 @@ public:
     static void getPageOneCarList(int statusType, RequestFinishBlock done, QObject *guard = nullptr);
     // A page of a state's list filtered by a keyword (none when empty), with the rows being sent
     // and waiting; no SubmitFailDbArray.
-    static void searchCarList(int statusType, int pageIndex, const QString &keyword,
-                              RequestFinishBlock done, QObject *guard = nullptr);
+    static void searchCarList(int statusType, int pageIndex, const QString &keyword, RequestFinishBlock done,
+                              QObject *guard = nullptr);
     static void GetCarDetail(const QString &dadiId, RequestFinishBlock done, QObject *guard = nullptr);
     // The reference price of a model in the dealership's city: the reply's Result unchanged.
-    static void GetPriceByCarIdAndCity(const QString &carId, RequestFinishBlock done, QObject *guard = nullptr);
+    static void GetPriceByCarIdAndCity(const QString &carId, RequestFinishBlock done,
+                                       QObject *guard = nullptr);
     static void GetCtconfig(const QString &carId, RequestFinishBlock done, QObject *guard = nullptr);
     // "刷新成功" / "修改成功".
-    static void RefreshCarWithDadiId(const QString &dadiId, RequestFinishBlock done, QObject *guard = nullptr);
+    static void RefreshCarWithDadiId(const QString &dadiId, RequestFinishBlock done,
+                                     QObject *guard = nullptr);
     // VendorOperateType: 0 delete on sale / off shelf, 4 sold, 5 delete draft / problem /
     // pending, 9 relist.
     static void UpdateDadiStateWithDadiId(const QString &dadiId, int vendorOperateType,

@@ -2,8 +2,7 @@
 
 #include <QRandomGenerator>
 
-MultipartBody::MultipartBody(const QByteArray &boundary)
-    : m_boundary(boundary)
+MultipartBody::MultipartBody(const QByteArray &boundary) : m_boundary(boundary)
 {
     if (m_boundary.isEmpty()) {
         QByteArray random(12, Qt::Uninitialized);
@@ -35,12 +34,12 @@ void MultipartBody::addField(const QString &name, const QString &value)
     m_parts.append(part);
 }
 
-void MultipartBody::addFile(const QString &name, const QString &fileName,
-                            const QByteArray &contentType, const QByteArray &data)
+void MultipartBody::addFile(const QString &name, const QString &fileName, const QByteArray &contentType,
+                            const QByteArray &data)
 {
     Part part;
-    part.headers = QByteArrayLiteral("Content-Disposition: form-data; name=") + quoted(name)
-        + "; filename=" + quoted(fileName) + "\r\nContent-Type: " + contentType + "\r\n";
+    part.headers = QByteArrayLiteral("Content-Disposition: form-data; name=") + quoted(name) +
+                   "; filename=" + quoted(fileName) + "\r\nContent-Type: " + contentType + "\r\n";
     part.data = data;
     m_parts.append(part);
 }

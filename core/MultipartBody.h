@@ -17,8 +17,8 @@ public:
                  const QByteArray &data);
 
     QByteArray boundary() const { return m_boundary; }
-    QByteArray contentType() const;   // "multipart/form-data; boundary=..."
-    QByteArray body() const;          // the parts and the closing delimiter
+    QByteArray contentType() const; // "multipart/form-data; boundary=..."
+    QByteArray body() const; // the parts and the closing delimiter
     bool isEmpty() const { return m_parts.isEmpty(); }
 
 private:

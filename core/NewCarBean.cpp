@@ -44,8 +44,8 @@ void NewCarBean::setLicenseCityId(const QString &cityId)
     setLicenseCityIdOnly(cityId);
     if (IsEmptyValue(cityId))
         return;
-    const QString province =
-            provinceOfCity(UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("cityArray")), cityId);
+    const QString province = provinceOfCity(
+        UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("cityArray")), cityId);
     if (!province.isNull())
         setLicenseProviceId(province);
 }

@@ -11,8 +11,8 @@
 #include "platform/Jpeg.h"
 #include "platform/MainQueue.h"
 
-#include <QPointer>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <optional>
@@ -143,8 +143,8 @@ void PublishOperations::uploadpic(const QImage &image, RequestFinishBlock done, 
     HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
 
-PublishOperations::PhotoFields PublishOperations::changedPhotos(const QString &editTypes, const QString &files,
-                                                                const QString &uppIds)
+PublishOperations::PhotoFields PublishOperations::changedPhotos(const QString &editTypes,
+                                                                const QString &files, const QString &uppIds)
 {
     PhotoFields out;
     const QStringList types = CarMoreDeatilBean::photoEntries(editTypes);
@@ -169,7 +169,8 @@ std::optional<QByteArray> photoEntry(const QString &operation, const QString &fi
 {
     if (operation == QLatin1String("2"))
         return QByteArray("");
-    const QImage image = file.isEmpty() ? QImage() : ImageDBControl::sharedImageDBControl()->getPicByFileName(file);
+    const QImage image =
+        file.isEmpty() ? QImage() : ImageDBControl::sharedImageDBControl()->getPicByFileName(file);
     const QByteArray jpeg = image.isNull() ? QByteArray() : Jpeg::encode(image, 1.0);
     if (jpeg.isEmpty())
         return std::nullopt;
@@ -197,8 +198,8 @@ void PublishOperations::encodePhotos(PhotoFields &fields)
     collect(fields, entries);
 }
 
-void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType, RequestFinishBlock done,
-                                        QObject *guard)
+void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType,
+                                        RequestFinishBlock done, QObject *guard)
 {
     if (!listing) {
         HttpRequest::deliverLater(std::move(done), guard, FailureText, false);
@@ -229,21 +230,25 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
     // Reading and encoding up to 15 photos is slow work: off the main thread, then back.
     const QPointer<QObject> g = guard;
     const bool guarded = guard != nullptr;
-    auto finish = [photos, form = std::move(form), rowId, statusType, done = std::move(done), g, guarded]() mutable {
+    auto finish = [photos, form = std::move(form), rowId, statusType, done = std::move(done), g,
+                   guarded]() mutable {
         const bool callerGone = guarded && !g;
         if (!photos->missing.isEmpty()) {
             // Sending the others would shift every later photo onto the wrong position.
-            ApiLog::warning(QStringLiteral("发布车失败 ===图片文件丢失 %1").arg(photos->missing.join(QLatin1Char(','))));
+            ApiLog::warning(
+                QStringLiteral("发布车失败 ===图片文件丢失 %1").arg(photos->missing.join(QLatin1Char(','))));
             CarDBControl::markFailed(rowId);
             if (done && !callerGone)
                 done(MissingPhotoText, false);
             return;
         }
         FormEncoder::set(form, QStringLiteral("PicturePosition"), photos->positions.join(QLatin1Char('|')));
-        FormEncoder::set(form, QStringLiteral("PictureOperateDec"), photos->operations.join(QLatin1Char('|')));
+        FormEncoder::set(form, QStringLiteral("PictureOperateDec"),
+                         photos->operations.join(QLatin1Char('|')));
         // Bytes, not text: the megabytes of Base64 go into the body without a round trip.
         FormEncoder::set(form, QStringLiteral("PictureInfoList"), photos->infos.join('|'));
-        ApiLog::info(QStringLiteral("图片数据====%1=====%2").arg(logList(photos->positions), logList(photos->operations)));
+        ApiLog::info(QStringLiteral("图片数据====%1=====%2")
+                         .arg(logList(photos->positions), logList(photos->operations)));
         // The row is already marked as being sent: it goes even when nobody waits for the answer.
         if (callerGone)
             postSend(std::move(form), rowId, statusType, {}, nullptr);
@@ -261,9 +266,8 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
                          watcher->deleteLater();
                          finish();
                      });
-    watcher->setFuture(QtConcurrent::mapped(positions, [photos](int i) {
-        return photoEntry(photos->operations.at(i), photos->files.at(i));
-    }));
+    watcher->setFuture(QtConcurrent::mapped(
+        positions, [photos](int i) { return photoEntry(photos->operations.at(i), photos->files.at(i)); }));
 }
 
 bool PublishOperations::sendWaitingRow(const QString &rowId, RequestFinishBlock done, QObject *guard)

@@ -56,12 +56,12 @@ public:
     // The picture fields of the outbox send, built from the three photo lists.
     struct PhotoFields
     {
-        bool hasPhotos = false;          // at least one photo changed
-        QStringList positions;           // server ids of the changed photos
-        QStringList operations;          // their edit types
-        QStringList files;               // their file names
-        QStringList missing;             // changed (not removed) photos whose file is missing
-        QByteArrayList infos;            // Base64 JPEG, "" for a removed photo
+        bool hasPhotos = false; // at least one photo changed
+        QStringList positions; // server ids of the changed photos
+        QStringList operations; // their edit types
+        QStringList files; // their file names
+        QStringList missing; // changed (not removed) photos whose file is missing
+        QByteArrayList infos; // Base64 JPEG, "" for a removed photo
     };
     // Which photos changed (edit type not "0"), in order; missing entries of the file or id
     // lists read as "".

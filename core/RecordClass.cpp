@@ -32,9 +32,7 @@ QString capitalised(const QString &name)
 
 RecordClass::RecordClass(const QString &name, const RecordClass *superClass,
                          std::initializer_list<FieldSpec> fields, Factory factory)
-    : m_name(name)
-    , m_super(superClass)
-    , m_factory(factory)
+    : m_name(name), m_super(superClass), m_factory(factory)
 {
     if (m_super) {
         m_stored = m_super->m_stored;
@@ -68,7 +66,7 @@ RecordClass::RecordClass(const QString &name, const RecordClass *superClass,
     }
     for (auto it = m_jsonKeySlots.constBegin(); it != m_jsonKeySlots.constEnd(); ++it) {
         if (slotForJsonKey(it.key()) == it.value())
-            m_jsonKeyList.append({ it.key(), it.value() });
+            m_jsonKeyList.append({it.key(), it.value()});
     }
 }
 

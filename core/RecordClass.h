@@ -16,18 +16,18 @@ using BeanList = QList<BeanPtr>;
 
 // What a record field holds.
 enum class FieldKind {
-    Text,    // text (QString); numbers from JSON arrive as their decimal text
-    Number,  // a number (QVariant holding a double or an integer)
-    Flag,    // a yes/no value (bool)
-    List,    // a raw JSON list (QJsonArray); the empty text when a reply sent an empty list
-    Value,   // any raw JSON value, e.g. a nested dictionary (QJsonObject)
+    Text, // text (QString); numbers from JSON arrive as their decimal text
+    Number, // a number (QVariant holding a double or an integer)
+    Flag, // a yes/no value (bool)
+    List, // a raw JSON list (QJsonArray); the empty text when a reply sent an empty list
+    Value, // any raw JSON value, e.g. a nested dictionary (QJsonObject)
     Records, // a list of records (BeanList)
 };
 
 // One entry of a record class's field table, as written in the class's field list.
 struct FieldSpec
 {
-    const char *name;    // the property name; "" for a storage-only field that no accessor reaches
+    const char *name; // the property name; "" for a storage-only field that no accessor reaches
     FieldKind kind;
     const char *storage; // the storage (column) name; "" when it is the property name
 };
@@ -35,11 +35,11 @@ struct FieldSpec
 // One field of a record class.
 struct FieldInfo
 {
-    QString name;     // property name: the JSON key, form key and query key; empty when storage-only
-    QString storage;  // storage name (its upper-cased form is the database column)
+    QString name; // property name: the JSON key, form key and query key; empty when storage-only
+    QString storage; // storage name (its upper-cased form is the database column)
     FieldKind kind = FieldKind::Text;
     const RecordClass *declaringClass = nullptr;
-    int slot = -1;    // index of the value in a record of this class (and of every subclass)
+    int slot = -1; // index of the value in a record of this class (and of every subclass)
 
     bool isProperty() const { return !name.isEmpty(); }
 };
@@ -55,8 +55,8 @@ class RecordClass
 public:
     using Factory = BaseBean *(*)();
 
-    RecordClass(const QString &name, const RecordClass *superClass,
-                std::initializer_list<FieldSpec> fields, Factory factory);
+    RecordClass(const QString &name, const RecordClass *superClass, std::initializer_list<FieldSpec> fields,
+                Factory factory);
     RecordClass(const RecordClass &) = delete;
     RecordClass &operator=(const RecordClass &) = delete;
 

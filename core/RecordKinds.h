@@ -9,8 +9,14 @@
 #ifndef MORVALINE_KIND_TextCustom
 #define MORVALINE_KIND_TextCustom FieldKind::Text
 #define MORVALINE_ACCESSOR_TextCustom(Name, Setter) \
-    QString Name##Stored() const { return textAt(Name##_slot()); } \
-    void Setter(const QString &v) { setTextAt(Name##_slot(), v); }
+    QString Name##Stored() const \
+    { \
+        return textAt(Name##_slot()); \
+    } \
+    void Setter(const QString &v) \
+    { \
+        setTextAt(Name##_slot(), v); \
+    }
 #endif
 
 // The integer value of a text as the service's clients read it: optional spaces, an optional

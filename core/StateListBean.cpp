@@ -65,7 +65,8 @@ void StateListBean::setBusinessTypes(const QJsonValue &types)
         for (const QJsonValue &element : types.toArray()) {
             if (!element.isObject())
                 continue;
-            const QString time = EntityHelper::convertJsonValue(element.toObject().value(QLatin1String("BTime"))).toString();
+            const QString time =
+                EntityHelper::convertJsonValue(element.toObject().value(QLatin1String("BTime"))).toString();
             if (DateStrInterval(newest, time) < 0)
                 newest = time;
         }

@@ -51,9 +51,9 @@ public:
     void setBusinessTypes(const QJsonValue &types);
 
     // The user-defaults keys read and written here.
-    static const QString BusinessTypesKey;   // "BusinessTypes"
-    static const QString OldDraftTimeKey;    // "oldDraftTime"
-    static const QString OldProblemTimeKey;  // "oldProblemTime"
+    static const QString BusinessTypesKey; // "BusinessTypes"
+    static const QString OldDraftTimeKey; // "oldDraftTime"
+    static const QString OldProblemTimeKey; // "oldProblemTime"
 
 private:
     static bool isNewSince(const QString &oldTimeKey, const QString &count, const QString &time);

@@ -22,7 +22,8 @@ QJsonArray StatisticsOperations::storableBusinessTypes(const QJsonValue &types)
         if (element.isObject()) {
             const QJsonObject source = element.toObject();
             for (auto it = source.constBegin(); it != source.constEnd(); ++it)
-                type.insert(it.key(), it.value().isNull() ? QJsonValue(QString(QLatin1String(""))) : it.value());
+                type.insert(it.key(),
+                            it.value().isNull() ? QJsonValue(QString(QLatin1String(""))) : it.value());
         }
         out.append(type);
     }
@@ -32,12 +33,13 @@ QJsonArray StatisticsOperations::storableBusinessTypes(const QJsonValue &types)
 void StatisticsOperations::getstatistics(RequestFinishBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
-            QStringLiteral("Account/getstatistics.api"), statisticsQuery(AccountContentBean::signedInDVAId()), FailureText,
-            [](const DealerResponse &response) {
-                const StateListBeanPtr record = StateListBean::fromResult(response.result());
-                UserDefaults::standardUserDefaults().setObject(storableBusinessTypes(record->BusinessTypes()),
-                                                               StateListBean::BusinessTypesKey);
-                return RequestOutcome::success(QVariant::fromValue(record));
-            },
-            std::move(done), guard);
+        QStringLiteral("Account/getstatistics.api"), statisticsQuery(AccountContentBean::signedInDVAId()),
+        FailureText,
+        [](const DealerResponse &response) {
+            const StateListBeanPtr record = StateListBean::fromResult(response.result());
+            UserDefaults::standardUserDefaults().setObject(storableBusinessTypes(record->BusinessTypes()),
+                                                           StateListBean::BusinessTypesKey);
+            return RequestOutcome::success(QVariant::fromValue(record));
+        },
+        std::move(done), guard);
 }

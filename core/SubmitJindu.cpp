@@ -6,10 +6,7 @@ SubmitJindu *SubmitJindu::sharedSubmitJindu()
     return shared;
 }
 
-SubmitJindu::SubmitJindu(QObject *parent)
-    : QObject(parent)
-{
-}
+SubmitJindu::SubmitJindu(QObject *parent) : QObject(parent) { }
 
 QString SubmitJindu::keyForStatusType(int statusType)
 {
@@ -102,12 +99,14 @@ bool SubmitJindu::setJinduForStatusType(int statusType, double value)
     return !key.isEmpty() && setValueForKey(key, value);
 }
 
-QMetaObject::Connection SubmitJindu::observe(const QString &key, QObject *context, std::function<void(double)> fn)
+QMetaObject::Connection SubmitJindu::observe(const QString &key, QObject *context,
+                                             std::function<void(double)> fn)
 {
     if (!fn)
         return QMetaObject::Connection();
     auto bind = [&](void (SubmitJindu::*signal)(double)) {
-        return connect(this, signal, context ? context : this, [fn](double v) { fn(v); }, Qt::DirectConnection);
+        return connect(
+            this, signal, context ? context : this, [fn](double v) { fn(v); }, Qt::DirectConnection);
     };
     if (key == ZaishouKey)
         return bind(&SubmitJindu::zaishouJinduChanged);

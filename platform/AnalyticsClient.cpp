@@ -16,9 +16,9 @@ AnalyticsClient *AnalyticsClient::instance()
 }
 
 AnalyticsClient::AnalyticsClient(const QString &logFile, QObject *parent)
-    : QObject(parent)
-    , m_logFile(logFile.isEmpty() ? Folders::dataRoot() + QStringLiteral("/analytics.log") : logFile)
-    , m_writer(new QThreadPool(this))
+    : QObject(parent),
+      m_logFile(logFile.isEmpty() ? Folders::dataRoot() + QStringLiteral("/analytics.log") : logFile),
+      m_writer(new QThreadPool(this))
 {
     m_writer->setMaxThreadCount(1); // one writer keeps the lines in order
 }
@@ -40,8 +40,9 @@ void AnalyticsClient::event(const QString &eventId)
 {
     m_events.append(eventId);
     const QString path = m_logFile;
-    const QByteArray line = (QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('\t')
-                             + eventId + QLatin1Char('\n')).toUtf8();
+    const QByteArray line =
+        (QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('\t') + eventId + QLatin1Char('\n'))
+            .toUtf8();
     m_writer->start([this, path, line] {
         QMutexLocker lock(&m_fileMutex);
         QDir().mkpath(QFileInfo(path).absolutePath());

@@ -75,11 +75,7 @@ void Clock::resetInstance()
     setInstance(nullptr);
 }
 
-FixedClock::FixedClock(const QDateTime &now, const QTimeZone &zone)
-    : m_now(now.toUTC())
-    , m_zone(zone)
-{
-}
+FixedClock::FixedClock(const QDateTime &now, const QTimeZone &zone) : m_now(now.toUTC()), m_zone(zone) { }
 
 void FixedClock::setNow(const QDateTime &now)
 {

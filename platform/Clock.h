@@ -24,7 +24,7 @@ public:
     static QDateTime currentDateTime();
     static qint64 currentMSecsSinceEpoch();
     static double currentSecsSinceEpoch(); // with fraction, like a phone's time interval
-    static QDate currentDate();            // today in the clock's time zone
+    static QDate currentDate(); // today in the clock's time zone
     // The phone's time zone (the system zone unless a test set another).
     static QTimeZone timeZone();
 

@@ -17,9 +17,9 @@ FeedbackClient *FeedbackClient::instance()
 }
 
 FeedbackClient::FeedbackClient(const QString &logFile, QObject *parent)
-    : QObject(parent)
-    , m_logFile(logFile.isEmpty() ? Folders::dataRoot() + QStringLiteral("/feedback.log") : logFile)
-    , m_writer(new QThreadPool(this))
+    : QObject(parent),
+      m_logFile(logFile.isEmpty() ? Folders::dataRoot() + QStringLiteral("/feedback.log") : logFile),
+      m_writer(new QThreadPool(this))
 {
     m_writer->setMaxThreadCount(1);
 }
@@ -39,7 +39,8 @@ void FeedbackClient::startWithAppKey(const QString &appKey, QObject *delegate)
 void FeedbackClient::post(const QVariantMap &feedback)
 {
     m_posts.append(feedback);
-    const QByteArray line = QJsonDocument(QJsonObject::fromVariantMap(feedback)).toJson(QJsonDocument::Compact) + '\n';
+    const QByteArray line =
+        QJsonDocument(QJsonObject::fromVariantMap(feedback)).toJson(QJsonDocument::Compact) + '\n';
     const QString path = m_logFile;
     m_writer->start([this, path, line] {
         QMutexLocker lock(&m_fileMutex);

@@ -11,7 +11,7 @@ QMutex g_mutex;
 QString g_override;
 
 constexpr QFileDevice::Permissions kDirPerms =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 QString rootPath()
 {

@@ -23,9 +23,10 @@ QString keyFor(const QUrl &url)
 bool isWeb(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
-}
+} // namespace
 
 ImageCache *ImageCache::instance()
 {
@@ -34,12 +35,10 @@ ImageCache *ImageCache::instance()
 }
 
 ImageCache::ImageCache(const QString &diskFolder, QObject *parent)
-    : QObject(parent)
-    , m_folder(diskFolder.isEmpty() ? Folders::cachesPath() + QStringLiteral("/ImageCache") : diskFolder)
-    , m_network(new QNetworkAccessManager(this))
-    , m_memory(64 * 1024) // cost in KiB: 64 MiB of decoded images
-{
-}
+    : QObject(parent),
+      m_folder(diskFolder.isEmpty() ? Folders::cachesPath() + QStringLiteral("/ImageCache") : diskFolder),
+      m_network(new QNetworkAccessManager(this)), m_memory(64 * 1024) // cost in KiB: 64 MiB of decoded images
+{ }
 
 ImageCache::~ImageCache() = default;
 
@@ -64,12 +63,15 @@ void ImageCache::load(const QUrl &url, QObject *guard, Done done)
         const bool guarded = guard != nullptr;
         // Same turn for a memory hit would surprise callers that set state after calling;
         // deliver on the next turn like every other outcome.
-        QMetaObject::invokeMethod(this, [g, guarded, done, copy] {
-            if (guarded && !g)
-                return;
-            if (done)
-                done(copy);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [g, guarded, done, copy] {
+                if (guarded && !g)
+                    return;
+                if (done)
+                    done(copy);
+            },
+            Qt::QueuedConnection);
         return;
     }
     const bool first = !m_waiting.contains(key);
@@ -77,7 +79,8 @@ void ImageCache::load(const QUrl &url, QObject *guard, Done done)
     if (!first)
         return;
     if (!isWeb(url)) {
-        QMetaObject::invokeMethod(this, [this, key, url] { finish(key, url, QImage()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, key, url] { finish(key, url, QImage()); }, Qt::QueuedConnection);
         return;
     }
     fetchFromDisk(url, key);
@@ -165,7 +168,8 @@ void ImageCache::finish(const QString &key, const QUrl &url, const QImage &image
 qint64 ImageCache::diskSize() const
 {
     qint64 total = 0;
-    QDirIterator it(m_folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(m_folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         total += it.fileInfo().size();

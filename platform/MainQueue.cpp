@@ -9,7 +9,8 @@ void MainQueue::post(std::function<void()> fn)
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || !fn)
         return;
-    QMetaObject::invokeMethod(app, [fn = std::move(fn)] { fn(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [fn = std::move(fn)] { fn(); }, Qt::QueuedConnection);
 }
 
 void MainQueue::post(QObject *guard, std::function<void()> fn)

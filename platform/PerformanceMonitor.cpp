@@ -8,10 +8,7 @@ PerformanceMonitor *PerformanceMonitor::instance()
     return monitor;
 }
 
-PerformanceMonitor::PerformanceMonitor(QObject *parent)
-    : QObject(parent)
-{
-}
+PerformanceMonitor::PerformanceMonitor(QObject *parent) : QObject(parent) { }
 
 void PerformanceMonitor::setCrashReportEnabled(bool enabled)
 {

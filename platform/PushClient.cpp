@@ -6,10 +6,7 @@ PushClient *PushClient::instance()
     return client;
 }
 
-PushClient::PushClient(QObject *parent)
-    : QObject(parent)
-{
-}
+PushClient::PushClient(QObject *parent) : QObject(parent) { }
 
 void PushClient::registerForRemoteNotificationTypes(int types)
 {

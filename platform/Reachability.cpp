@@ -23,8 +23,8 @@ bool anyLinkUp(bool localOnly)
             continue;
         if (localOnly) {
             const auto type = iface.type();
-            if (type != QNetworkInterface::Wifi && type != QNetworkInterface::Ethernet
-                && type != QNetworkInterface::Unknown)
+            if (type != QNetworkInterface::Wifi && type != QNetworkInterface::Ethernet &&
+                type != QNetworkInterface::Unknown)
                 continue;
         }
         if (!iface.addressEntries().isEmpty())

@@ -117,9 +117,7 @@ SecretStore *SecretStore::instance()
     return store;
 }
 
-SecretStore::SecretStore(QObject *parent)
-    : QObject(parent)
-    , d(new Private)
+SecretStore::SecretStore(QObject *parent) : QObject(parent), d(new Private)
 {
     resetBackend();
 }
@@ -159,8 +157,8 @@ QString SecretStore::filePath() const
 namespace {
 bool keyringUnavailable(QKeychain::Error error)
 {
-    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented
-        || error == QKeychain::OtherError || error == QKeychain::AccessDenied;
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
+           error == QKeychain::OtherError || error == QKeychain::AccessDenied;
 }
 } // namespace
 
@@ -180,37 +178,52 @@ void SecretStore::readSecret(const QString &key, QObject *context, ReadCallback 
     auto *job = new QKeychain::ReadPasswordJob(kService, this);
     job->setKey(key);
     job->setAutoDelete(true);
-    connect(job, &QKeychain::Job::finished, this, [this, job, key, guard, hadContext, callback](QKeychain::Job *) {
-        if (hadContext && !guard)
-            return;
-        const QKeychain::Error err = job->error();
-        if (err == QKeychain::NoError) {
-            const QString value = job->textData();
-            deliver(guard, [callback, value] { if (callback) callback(true, value, QString()); });
-        } else if (err == QKeychain::EntryNotFound) {
-            deliver(guard, [callback] { if (callback) callback(true, QString(), QString()); });
-        } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
-            qWarning("SecretStore: the keyring is not available (%s); secrets are kept in a private file",
-                     qPrintable(job->errorString()));
-            d->backend = File;
-            Q_EMIT backendChanged(File);
-            readSecret(key, guard, callback);
-        } else {
-            const QString message = job->errorString();
-            deliver(guard, [callback, message] { if (callback) callback(false, QString(), message); });
-        }
-    });
+    connect(job, &QKeychain::Job::finished, this,
+            [this, job, key, guard, hadContext, callback](QKeychain::Job *) {
+                if (hadContext && !guard)
+                    return;
+                const QKeychain::Error err = job->error();
+                if (err == QKeychain::NoError) {
+                    const QString value = job->textData();
+                    deliver(guard, [callback, value] {
+                        if (callback)
+                            callback(true, value, QString());
+                    });
+                } else if (err == QKeychain::EntryNotFound) {
+                    deliver(guard, [callback] {
+                        if (callback)
+                            callback(true, QString(), QString());
+                    });
+                } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
+                    qWarning(
+                        "SecretStore: the keyring is not available (%s); secrets are kept in a private file",
+                        qPrintable(job->errorString()));
+                    d->backend = File;
+                    Q_EMIT backendChanged(File);
+                    readSecret(key, guard, callback);
+                } else {
+                    const QString message = job->errorString();
+                    deliver(guard, [callback, message] {
+                        if (callback)
+                            callback(false, QString(), message);
+                    });
+                }
+            });
     job->start();
 }
 
-void SecretStore::writeSecret(const QString &key, const QString &value, QObject *context, WriteCallback callback)
+void SecretStore::writeSecret(const QString &key, const QString &value, QObject *context,
+                              WriteCallback callback)
 {
     QPointer<QObject> guard(context);
     const bool hadContext = context != nullptr;
     if (d->backend == File) {
         QString error;
         const bool ok = d->fileWrite(key, value, &error);
-        deliver(context, [callback, ok, error] { if (callback) callback(ok, error); });
+        deliver(context, [callback, ok, error] {
+            if (callback)
+                callback(ok, error);
+        });
         return;
     }
     auto *job = new QKeychain::WritePasswordJob(kService, this);
@@ -223,16 +236,23 @@ void SecretStore::writeSecret(const QString &key, const QString &value, QObject 
                     return;
                 const QKeychain::Error err = job->error();
                 if (err == QKeychain::NoError) {
-                    deliver(guard, [callback] { if (callback) callback(true, QString()); });
+                    deliver(guard, [callback] {
+                        if (callback)
+                            callback(true, QString());
+                    });
                 } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
-                    qWarning("SecretStore: the keyring is not available (%s); secrets are kept in a private file",
-                             qPrintable(job->errorString()));
+                    qWarning(
+                        "SecretStore: the keyring is not available (%s); secrets are kept in a private file",
+                        qPrintable(job->errorString()));
                     d->backend = File;
                     Q_EMIT backendChanged(File);
                     writeSecret(key, value, guard, callback);
                 } else {
                     const QString message = job->errorString();
-                    deliver(guard, [callback, message] { if (callback) callback(false, message); });
+                    deliver(guard, [callback, message] {
+                        if (callback)
+                            callback(false, message);
+                    });
                 }
             });
     job->start();
@@ -245,27 +265,37 @@ void SecretStore::deleteSecret(const QString &key, QObject *context, WriteCallba
     if (d->backend == File) {
         QString error;
         const bool ok = d->fileWrite(key, std::nullopt, &error);
-        deliver(context, [callback, ok, error] { if (callback) callback(ok, error); });
+        deliver(context, [callback, ok, error] {
+            if (callback)
+                callback(ok, error);
+        });
         return;
     }
     auto *job = new QKeychain::DeletePasswordJob(kService, this);
     job->setKey(key);
     job->setAutoDelete(true);
-    connect(job, &QKeychain::Job::finished, this, [this, job, key, guard, hadContext, callback](QKeychain::Job *) {
-        if (hadContext && !guard)
-            return;
-        const QKeychain::Error err = job->error();
-        if (err == QKeychain::NoError || err == QKeychain::EntryNotFound) {
-            deliver(guard, [callback] { if (callback) callback(true, QString()); });
-        } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
-            d->backend = File;
-            Q_EMIT backendChanged(File);
-            deleteSecret(key, guard, callback);
-        } else {
-            const QString message = job->errorString();
-            deliver(guard, [callback, message] { if (callback) callback(false, message); });
-        }
-    });
+    connect(job, &QKeychain::Job::finished, this,
+            [this, job, key, guard, hadContext, callback](QKeychain::Job *) {
+                if (hadContext && !guard)
+                    return;
+                const QKeychain::Error err = job->error();
+                if (err == QKeychain::NoError || err == QKeychain::EntryNotFound) {
+                    deliver(guard, [callback] {
+                        if (callback)
+                            callback(true, QString());
+                    });
+                } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
+                    d->backend = File;
+                    Q_EMIT backendChanged(File);
+                    deleteSecret(key, guard, callback);
+                } else {
+                    const QString message = job->errorString();
+                    deliver(guard, [callback, message] {
+                        if (callback)
+                            callback(false, message);
+                    });
+                }
+            });
     job->start();
 }
 
@@ -347,7 +377,7 @@ void SecretStore::moveFromUserDefaults(const QStringList &keys, QObject *context
     QList<QPair<QString, QString>> legacy;
     for (const QString &key : keys) {
         if (defaults.contains(key))
-            legacy.append({ key, defaults.stringForKey(key) });
+            legacy.append({key, defaults.stringForKey(key)});
     }
     if (legacy.isEmpty()) {
         MainQueue::post([finish] { finish(false); });
@@ -377,5 +407,5 @@ void SecretStore::moveFromUserDefaults(const QStringList &keys, QObject *context
 
 void SecretStore::moveLegacyCredentials(QObject *context, std::function<void(bool moved)> callback)
 {
-    moveFromUserDefaults({ LoginUserName, LoginPassword }, context, std::move(callback));
+    moveFromUserDefaults({LoginUserName, LoginPassword}, context, std::move(callback));
 }

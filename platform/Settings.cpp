@@ -18,19 +18,19 @@ struct Entry
 const QList<Entry> &entries()
 {
     static const QList<Entry> list = {
-        { Settings::DealerApiHost, "127.0.0.1:8808" },
-        { Settings::CarBasicInfoHost, "127.0.0.1:8808" },
-        { Settings::ApiSignKey, "6F1C2A9E-3B7D-4E58-9A21-C0D4E7F81B36" },
-        { Settings::CarBasicSignKey, "mv7Qk2Lp9x" },
-        { Settings::PasswordCipherKey, "mvDes#8k" },
-        { Settings::PasswordCipherIv, "1234567890ABCDEF" },
-        { Settings::WebDeskHosts, "127.0.0.1:8808" },
-        { Settings::AnalyticsAppKey, "5f3a9c1e7b2d4a6c8e0f1a2b" },
-        { Settings::PerformanceAppId, "0c9e8d7f6a5b4c3d2e1f0a9b8c7d6e5f" },
-        { Settings::WeChatAppId, "wx0000000000000000" },
-        { Settings::WeChatAppSecret, "00000000000000000000000000000000" },
-        { Settings::WeiboAppKey, "0000000000" },
-        { Settings::FeedbackAppKey, "5f3a9c1e7b2d4a6c8e0f1a2b" },
+        {Settings::DealerApiHost, "127.0.0.1:8808"},
+        {Settings::CarBasicInfoHost, "127.0.0.1:8808"},
+        {Settings::ApiSignKey, "6F1C2A9E-3B7D-4E58-9A21-C0D4E7F81B36"},
+        {Settings::CarBasicSignKey, "mv7Qk2Lp9x"},
+        {Settings::PasswordCipherKey, "mvDes#8k"},
+        {Settings::PasswordCipherIv, "1234567890ABCDEF"},
+        {Settings::WebDeskHosts, "127.0.0.1:8808"},
+        {Settings::AnalyticsAppKey, "5f3a9c1e7b2d4a6c8e0f1a2b"},
+        {Settings::PerformanceAppId, "0c9e8d7f6a5b4c3d2e1f0a9b8c7d6e5f"},
+        {Settings::WeChatAppId, "wx0000000000000000"},
+        {Settings::WeChatAppSecret, "00000000000000000000000000000000"},
+        {Settings::WeiboAppKey, "0000000000"},
+        {Settings::FeedbackAppKey, "5f3a9c1e7b2d4a6c8e0f1a2b"},
     };
     return list;
 }
@@ -147,8 +147,14 @@ QString Settings::value(const QString &name)
     return QString::fromUtf8(e->defaultValue);
 }
 
-QString Settings::dealerApiHost() { return value(DealerApiHost).trimmed(); }
-QString Settings::carBasicInfoHost() { return value(CarBasicInfoHost).trimmed(); }
+QString Settings::dealerApiHost()
+{
+    return value(DealerApiHost).trimmed();
+}
+QString Settings::carBasicInfoHost()
+{
+    return value(CarBasicInfoHost).trimmed();
+}
 
 QString Settings::apiSignKey()
 {
@@ -172,7 +178,8 @@ QByteArray Settings::passwordCipherIv()
 {
     static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{16}$"));
     const QString v = value(PasswordCipherIv).trimmed();
-    return QByteArray::fromHex(checked(PasswordCipherIv, v, hex.match(v).hasMatch(), "16 hexadecimal digits").toLatin1());
+    return QByteArray::fromHex(
+        checked(PasswordCipherIv, v, hex.match(v).hasMatch(), "16 hexadecimal digits").toLatin1());
 }
 
 QStringList Settings::webDeskHosts()
@@ -187,12 +194,30 @@ QStringList Settings::webDeskHosts()
     return out;
 }
 
-QString Settings::analyticsAppKey() { return value(AnalyticsAppKey); }
-QString Settings::performanceAppId() { return value(PerformanceAppId); }
-QString Settings::weChatAppId() { return value(WeChatAppId); }
-QString Settings::weChatAppSecret() { return value(WeChatAppSecret); }
-QString Settings::weiboAppKey() { return value(WeiboAppKey); }
-QString Settings::feedbackAppKey() { return value(FeedbackAppKey); }
+QString Settings::analyticsAppKey()
+{
+    return value(AnalyticsAppKey);
+}
+QString Settings::performanceAppId()
+{
+    return value(PerformanceAppId);
+}
+QString Settings::weChatAppId()
+{
+    return value(WeChatAppId);
+}
+QString Settings::weChatAppSecret()
+{
+    return value(WeChatAppSecret);
+}
+QString Settings::weiboAppKey()
+{
+    return value(WeiboAppKey);
+}
+QString Settings::feedbackAppKey()
+{
+    return value(FeedbackAppKey);
+}
 
 void Settings::setOverride(const QString &name, const QString &value)
 {

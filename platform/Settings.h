@@ -31,13 +31,13 @@ public:
     static inline const QString FeedbackAppKey = QStringLiteral("FeedbackAppKey");
 
     // Typed accessors.
-    static QString dealerApiHost();     // "host[:port]"
-    static QString carBasicInfoHost();  // "host[:port]"
-    static QString apiSignKey();        // 36 characters, GUID form
-    static QString carBasicSignKey();   // 10 characters
+    static QString dealerApiHost(); // "host[:port]"
+    static QString carBasicInfoHost(); // "host[:port]"
+    static QString apiSignKey(); // 36 characters, GUID form
+    static QString carBasicSignKey(); // 10 characters
     static QByteArray passwordCipherKey(); // 8 bytes (DES key)
-    static QByteArray passwordCipherIv();  // 8 bytes, written as 16 hex digits
-    static QStringList webDeskHosts();  // "host[:port]" entries, trimmed, lower-cased
+    static QByteArray passwordCipherIv(); // 8 bytes, written as 16 hex digits
+    static QStringList webDeskHosts(); // "host[:port]" entries, trimmed, lower-cased
     static QString analyticsAppKey();
     static QString performanceAppId();
     static QString weChatAppId();

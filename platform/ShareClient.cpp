@@ -11,10 +11,7 @@ ShareClient *ShareClient::instance()
     return client;
 }
 
-ShareClient::ShareClient(QObject *parent)
-    : QObject(parent)
-{
-}
+ShareClient::ShareClient(QObject *parent) : QObject(parent) { }
 
 void ShareClient::setAppKey(const QString &appKey)
 {
@@ -31,8 +28,8 @@ bool ShareClient::handleOpenUrl(const QUrl &url)
     m_handledUrls.append(url);
     // Only the WeChat and Weibo return addresses (scheme "wx..." or "sina..." / "wb...") are ours.
     const QString scheme = url.scheme().toLower();
-    return scheme.startsWith(QLatin1String("wx")) || scheme.startsWith(QLatin1String("wb"))
-        || scheme.startsWith(QLatin1String("sina"));
+    return scheme.startsWith(QLatin1String("wx")) || scheme.startsWith(QLatin1String("wb")) ||
+           scheme.startsWith(QLatin1String("sina"));
 }
 
 void ShareClient::setWeChat(const QString &appId, const QString &appSecret, const QString &url)

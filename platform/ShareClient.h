@@ -12,11 +12,11 @@
 // the arguments of the sheet itself.
 struct ShareRequest
 {
-    QPointer<QObject> presenter;   // the screen the sheet opens over
-    QString appKey;                // the key passed with the sheet (usually empty)
+    QPointer<QObject> presenter; // the screen the sheet opens over
+    QString appKey; // the key passed with the sheet (usually empty)
     QString shareText;
     QImage shareImage;
-    QStringList targets;           // ShareClient::TargetSina, ... in sheet order
+    QStringList targets; // ShareClient::TargetSina, ... in sheet order
     bool hasDelegate = false;
 
     QString title;
@@ -42,10 +42,10 @@ class ShareClient : public QObject
 public:
     enum WeChatMessageType { WeChatNone = 0, WeChatText = 1, WeChatImage = 2, WeChatApp = 3, WeChatWeb = 4 };
 
-    static const QString TargetSina;       // "sina"
-    static const QString TargetWxSession;  // "wxsession"
+    static const QString TargetSina; // "sina"
+    static const QString TargetWxSession; // "wxsession"
     static const QString TargetWxTimeline; // "wxtimeline"
-    static const QString TargetSms;        // "sms"
+    static const QString TargetSms; // "sms"
 
     static ShareClient *instance();
     explicit ShareClient(QObject *parent = nullptr);

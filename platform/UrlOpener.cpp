@@ -19,7 +19,8 @@ QList<QUrl> &opened()
 
 bool defaultOpen(const QUrl &url)
 {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen") || QGuiApplication::platformName().isEmpty()) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        QGuiApplication::platformName().isEmpty()) {
         qInfo().noquote() << "no desktop to open" << url.toString(QUrl::RemoveUserInfo) << "on";
         return false;
     }
@@ -31,7 +32,7 @@ bool hand(const QUrl &url)
     opened().append(url);
     return handler() ? handler()(url) : defaultOpen(url);
 }
-}
+} // namespace
 
 bool UrlOpener::isWebAddress(const QUrl &url)
 {
@@ -52,8 +53,9 @@ bool UrlOpener::isAllowed(const QUrl &url)
     if (number.isEmpty())
         return false;
     for (const QChar c : number) {
-        if (!(c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char(' ')
-              || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('*') || c == QLatin1Char('#')))
+        if (!(c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char(' ') ||
+              c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('*') ||
+              c == QLatin1Char('#')))
             return false;
     }
     return true;

@@ -18,11 +18,11 @@ public:
 
     QJsonValue objectForKey(const QString &key) const;
     bool contains(const QString &key) const;
-    QString stringForKey(const QString &key) const;     // numbers as decimal text; else null text
-    double doubleForKey(const QString &key) const;      // texts read as numbers; else 0
+    QString stringForKey(const QString &key) const; // numbers as decimal text; else null text
+    double doubleForKey(const QString &key) const; // texts read as numbers; else 0
     qint64 integerForKey(const QString &key) const;
-    bool boolForKey(const QString &key) const;          // true, non-zero numbers, "1"/"true"/"yes"
-    QJsonArray arrayForKey(const QString &key) const;   // empty when not a list
+    bool boolForKey(const QString &key) const; // true, non-zero numbers, "1"/"true"/"yes"
+    QJsonArray arrayForKey(const QString &key) const; // empty when not a list
     QJsonObject dictionaryForKey(const QString &key) const; // empty when not a dictionary
     QStringList allKeys() const;
 

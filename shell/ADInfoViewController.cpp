@@ -21,10 +21,9 @@
 namespace {
 const QString AdInfoKey = QStringLiteral("adinfo");
 const QString PresentBoolKey = QStringLiteral("presentBool");
-}
+} // namespace
 
-ADInfoViewController::ADInfoViewController(QObject *parent)
-    : UIBaseViewController(parent)
+ADInfoViewController::ADInfoViewController(QObject *parent) : UIBaseViewController(parent)
 {
     setHidesBottomBarWhenPushed(true);
 }
@@ -76,7 +75,7 @@ void ADInfoViewController::viewDidLoad()
     if (!m_hasAdInfo)
         return;
     const QString key = DeviceResolution::currentResolution() == 3 ? QStringLiteral("img_iphone_2")
-                                                                    : QStringLiteral("img_iphone_1");
+                                                                   : QStringLiteral("img_iphone_1");
     m_imageAddress = adinfo.value(key).toString();
     QPointer<ui::ImageView> imageView = m_adImageview;
     ImageCache::instance()->load(QUrl(m_imageAddress), m_adImageview, [imageView](const QImage &image) {

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/Button.h"
 #include "MyLoadingView.h"
 #include "UIBaseViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
 
 #include <QJsonObject>
 
 namespace ui {
 class ImageView;
 class TapRecognizer;
-}
+} // namespace ui
 
 // The launch screen: shows the stored advertisement's image while the application starts,
 // tells the application delegate whether a current advertisement is stored (which makes the

@@ -23,10 +23,7 @@ namespace {
 constexpr int TopAreaHeight = 65;
 }
 
-AdWebViewController::AdWebViewController(QObject *parent)
-    : UIBaseViewController(parent)
-{
-}
+AdWebViewController::AdWebViewController(QObject *parent) : UIBaseViewController(parent) { }
 
 int AdWebViewController::webViewHeight()
 {

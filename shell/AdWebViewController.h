@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/Button.h"
 #include "MyLoadingView.h"
 #include "UIBaseViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
 
 class PQLabel;
 class WebView;

@@ -28,12 +28,11 @@ QPointer<AppDelegate> s_instance;
 
 constexpr int HandOverWithAdMs = 5000;
 constexpr int AnalyticsReportPolicy = 6;
-}
+} // namespace
 
 const QString AppDelegate::EquipmentNumberKey = QStringLiteral("equipmentNumber");
 
-AppDelegate::AppDelegate(QObject *parent)
-    : QObject(parent)
+AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
 {
     s_instance = this;
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -130,7 +129,8 @@ void AppDelegate::startPlatformServices(const QVariantMap &launchOptions)
 
     AnalyticsClient::instance()->startWithAppKey(appKey, AnalyticsReportPolicy, QString());
 
-    PushClient::instance()->registerForRemoteNotificationTypes(PushClient::Badge | PushClient::Sound | PushClient::Alert);
+    PushClient::instance()->registerForRemoteNotificationTypes(PushClient::Badge | PushClient::Sound |
+                                                               PushClient::Alert);
     PushClient::instance()->setupWithOptions(launchOptions);
 }
 
@@ -164,7 +164,8 @@ void AppDelegate::presentWebUrl()
     if (!m_window || !m_adViewController)
         return;
     m_adViewController->setShowMain(false);
-    const QJsonObject adinfo = UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("adinfo"));
+    const QJsonObject adinfo =
+        UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("adinfo"));
     auto *page = new AdWebViewController();
     page->setWebUrl(adinfo.value(QStringLiteral("PicUrl")).toString());
     page->setADTitle(adinfo.value(QStringLiteral("adTitle")).toString());
@@ -178,22 +179,16 @@ void AppDelegate::didBecomeActive()
     ShareClient::instance()->applicationDidBecomeActive();
 }
 
-void AppDelegate::willResignActive()
-{
-}
+void AppDelegate::willResignActive() { }
 
-void AppDelegate::didEnterBackground()
-{
-}
+void AppDelegate::didEnterBackground() { }
 
 void AppDelegate::willEnterForeground()
 {
     PushClient::instance()->setApplicationIconBadgeNumber(0);
 }
 
-void AppDelegate::willTerminate()
-{
-}
+void AppDelegate::willTerminate() { }
 
 bool AppDelegate::handleOpenUrl(const QUrl &url)
 {
@@ -210,7 +205,8 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap &userInfo)
     PushClient::instance()->handleRemoteNotification(userInfo);
 }
 
-void AppDelegate::didReceiveRemoteNotification(const QVariantMap &userInfo, const std::function<void(int)> &completion)
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap &userInfo,
+                                               const std::function<void(int)> &completion)
 {
     PushClient::instance()->handleRemoteNotification(userInfo);
     if (completion)

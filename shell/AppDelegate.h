@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/PhoneWindow.h"
 #include "ADInfoViewController.h"
 #include "LoginViewController.h"
+#include "platform/ui/PhoneWindow.h"
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -48,7 +48,8 @@ public:
     void didRegisterForRemoteNotifications(const QByteArray &deviceToken);
     void didReceiveRemoteNotification(const QVariantMap &userInfo);
     // Calls completion with 0 (new data) after handing the notification on.
-    void didReceiveRemoteNotification(const QVariantMap &userInfo, const std::function<void(int)> &completion);
+    void didReceiveRemoteNotification(const QVariantMap &userInfo,
+                                      const std::function<void(int)> &completion);
 
     // ---- hand-overs ------------------------------------------------------------------------
     // The window's root becomes the sign-in stack; once per showing of the launch screen.

@@ -26,8 +26,7 @@ ui::Button *pageButton(const QRectF &frame, const QString &title, int tag, QWidg
 
 } // namespace
 
-FooterPageView::FooterPageView()
-    : ui::View(QRectF(0, 0, 320, 50))
+FooterPageView::FooterPageView() : ui::View(QRectF(0, 0, 320, 50))
 {
     setObjectName(QStringLiteral("FooterPageView"));
     m_left = pageButton(QRectF(16, 7, 74, 36), QStringLiteral("上一页"), 1000, this);

@@ -2,5 +2,4 @@
 
 HPNavigationController::HPNavigationController(ui::ViewController *root, QObject *parent)
     : ui::NavigationController(root, parent)
-{
-}
+{ }

@@ -79,8 +79,8 @@ void HomePageButton::setImage(const QString &name)
     const QPointF centre = QRectF(m_icon->geometry()).center();
     const QSize size = ui::Images::pointSize(name);
     m_icon->setImageNamed(name);
-    m_icon->setFrame(QRectF(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0,
-                            size.width(), size.height()));
+    m_icon->setFrame(QRectF(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(),
+                            size.height()));
 }
 
 void HomePageButton::setRemindPointHidden(bool hidden)

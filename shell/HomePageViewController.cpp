@@ -45,19 +45,16 @@ struct TileInfo
 };
 
 const TileInfo Tiles[HomePageViewController::TileCount] = {
-    {"在售", &StateListBean::OnSaleCount},
-    {"草稿", &StateListBean::DraftCount},
-    {"问题", &StateListBean::ProblemCount},
-    {"过期", &StateListBean::DownCount},
-    {"待审", &StateListBean::ExamCarCount},
-    {"已售", &StateListBean::SaledCount},
+    {"在售", &StateListBean::OnSaleCount},  {"草稿", &StateListBean::DraftCount},
+    {"问题", &StateListBean::ProblemCount}, {"过期", &StateListBean::DownCount},
+    {"待审", &StateListBean::ExamCarCount}, {"已售", &StateListBean::SaledCount},
 };
 
 QString rectText(const QRect &r)
 {
     return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
-}
+} // namespace
 
 QStringList HomePageViewController::tileTitles()
 {
@@ -67,10 +64,7 @@ QStringList HomePageViewController::tileTitles()
     return titles;
 }
 
-HomePageViewController::HomePageViewController(QObject *parent)
-    : UIBaseViewController(parent)
-{
-}
+HomePageViewController::HomePageViewController(QObject *parent) : UIBaseViewController(parent) { }
 
 HomePageViewController::~HomePageViewController()
 {
@@ -91,8 +85,10 @@ void HomePageViewController::viewDidLoad()
     const int w = ui::Screen::width();
     const int h = ui::Screen::height() - 64;
 
-    leftBarButtomItemWithNormalName(QStringLiteral("saoma"), QString(), QString(), [this] { leftButtonPressed(); });
-    rightBarButtomItemWithNormalName(QStringLiteral("Cshezhi"), QString(), QString(), [this] { rightButtonPressed(); });
+    leftBarButtomItemWithNormalName(QStringLiteral("saoma"), QString(), QString(),
+                                    [this] { leftButtonPressed(); });
+    rightBarButtomItemWithNormalName(QStringLiteral("Cshezhi"), QString(), QString(),
+                                     [this] { rightButtonPressed(); });
 
     m_bgScrollView = new ui::ScrollView(QRectF(0, 0, w, h), view());
 
@@ -115,7 +111,8 @@ void HomePageViewController::viewDidLoad()
     m_cheyuanScrollView = new ui::ScrollView(QRectF(0, 245, w, StripHeight));
     m_cheyuanScrollView->setPagingEnabled(true);
     m_cheyuanScrollView->setShowsHorizontalScrollIndicator(false);
-    connect(m_cheyuanScrollView, &ui::ScrollView::didScroll, this, &HomePageViewController::scrollViewDidScroll);
+    connect(m_cheyuanScrollView, &ui::ScrollView::didScroll, this,
+            &HomePageViewController::scrollViewDidScroll);
     ui::addSubview(m_bgScrollView, m_cheyuanScrollView);
     m_cheyuanPageControl = new ui::PageControl(QRectF(0, 335, w, 25));
     ui::addSubview(m_bgScrollView, m_cheyuanPageControl);
@@ -170,9 +167,11 @@ void HomePageViewController::headerViewInit()
                                       .value(QStringLiteral("MemberType"));
     if (memberType.isString() && !memberType.toString().isEmpty()) {
         const QFont levelFont = ui::Fonts::boldSystem(7);
-        const qreal lw = noZero(EntityHelper::sizeWithString(memberType.toString(), levelFont, QSizeF(s, 12))).width();
+        const qreal lw =
+            noZero(EntityHelper::sizeWithString(memberType.toString(), levelFont, QSizeF(s, 12))).width();
         const QRectF idFrame = m_labelVIPId->frame();
-        m_imageViewVersion = new ui::ImageView(QRectF(idFrame.x() + idFrame.width() + 5, idFrame.y() + 2, lw + 11, 12));
+        m_imageViewVersion =
+            new ui::ImageView(QRectF(idFrame.x() + idFrame.width() + 5, idFrame.y() + 2, lw + 11, 12));
         m_imageViewVersion->setImageNamed(QStringLiteral("levelbg"));
         ui::addSubview(m_imageViewHeader, m_imageViewVersion);
         m_labelVersion = new PQLabel(QRectF(5, 0, lw + 5, 12));
@@ -187,7 +186,8 @@ void HomePageViewController::headerViewInit()
     arrow->setImageNamed(QStringLiteral("r-arrow"));
     ui::addSubview(m_imageViewHeader, arrow);
 
-    auto *headerButton = new ui::Button(QRectF(0, 0, m_imageViewHeader->width(), m_imageViewHeader->height()));
+    auto *headerButton =
+        new ui::Button(QRectF(0, 0, m_imageViewHeader->width(), m_imageViewHeader->height()));
     connect(headerButton, &ui::Button::clicked, this, &HomePageViewController::accountInfoButtonPressed);
     ui::addSubview(m_imageViewHeader, headerButton);
     ui::setUserInteractionEnabled(m_imageViewHeader, true);
@@ -195,8 +195,10 @@ void HomePageViewController::headerViewInit()
 
 void HomePageViewController::toolBarViewInit()
 {
-    const QStringList titles{QStringLiteral("发布车源"), QStringLiteral("拍照助手"), QStringLiteral("我的微店")};
-    const QStringList icons{QStringLiteral("fabucheyuan"), QStringLiteral("paizhaozhushou"), QStringLiteral("weidian")};
+    const QStringList titles{QStringLiteral("发布车源"), QStringLiteral("拍照助手"),
+                             QStringLiteral("我的微店")};
+    const QStringList icons{QStringLiteral("fabucheyuan"), QStringLiteral("paizhaozhushou"),
+                            QStringLiteral("weidian")};
     for (int i = 0; i < 3; ++i) {
         HomePageButton *button = HomePageButton::homePageButtonWithType(5, QRectF(14 + 102 * i, 5, 85, 98));
         button->setTitle(titles.at(i));
@@ -240,8 +242,8 @@ void HomePageViewController::businessDataButtonInit()
 {
     const int w = m_cheyuanScrollView->width();
     for (int i = 0; i < TileCount; ++i) {
-        HomePageButton *tile = HomePageButton::homePageButtonWithType(
-            5, QRectF(14 + 102 * (i % 3) + w * (i / 3), 5, 85, 85));
+        HomePageButton *tile =
+            HomePageButton::homePageButtonWithType(5, QRectF(14 + 102 * (i % 3) + w * (i / 3), 5, 85, 85));
         tile->setTitle(QString::fromUtf8(Tiles[i].title));
         tile->setData(QStringLiteral("--"));
         tile->setBackgroundImage(QStringLiteral("kuangkuang"));
@@ -273,7 +275,8 @@ void HomePageViewController::shangjiBarInit()
 qreal HomePageViewController::shangjiButtonInitWithSideY(qreal y0)
 {
     const QStringList titles{QStringLiteral("我的商机"), QStringLiteral("公共商机")};
-    const QStringList icons{QStringLiteral("img_button_shangji_wo"), QStringLiteral("img_button_shangji_gonggong")};
+    const QStringList icons{QStringLiteral("img_button_shangji_wo"),
+                            QStringLiteral("img_button_shangji_gonggong")};
     qreal bottom = y0;
     for (int i = 0; i < 2; ++i) {
         const QRectF frame(14 + 102 * (i % 3), y0 + 5 + 100 * (i / 3), 85, 85);
@@ -363,7 +366,8 @@ void HomePageViewController::applyStatistics(const QVariant &result, bool succ)
         return;
     }
     m_state = reply;
-    m_labelRefreshTime->setText(QStringLiteral("更新时间：%1").arg(EntityHelper::DateStrWithDateAndTime(m_state->CurrentTime())));
+    m_labelRefreshTime->setText(
+        QStringLiteral("更新时间：%1").arg(EntityHelper::DateStrWithDateAndTime(m_state->CurrentTime())));
     for (int i = 0; i < TileCount; ++i) {
         const QString count = (m_state.data()->*Tiles[i].count)();
         if (count.isNull())
@@ -459,7 +463,8 @@ void HomePageViewController::toolbarButtonPressed(int tag)
     case MicroShopTag: {
         if (!entries.microShop)
             return;
-        const QJsonObject account = UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("AccountContent"));
+        const QJsonObject account =
+            UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("AccountContent"));
         pushOnSignedInStack(entries.microShop(account.value(QStringLiteral("StoreUrl")).toString(),
                                               account.value(QStringLiteral("CompanyFullName")).toString()));
         return;
@@ -528,17 +533,19 @@ bool HomePageViewController::showsAdvertisementMarker(const QJsonValue &picUrl, 
                                                       const QString &lastDate, const QString &endDate,
                                                       const QString &now)
 {
-    return DateStrInterval(lastDate, startDate) < 0 && DateStrInterval(now, endDate) < 0 && !IsEmptyValue(picUrl);
+    return DateStrInterval(lastDate, startDate) < 0 && DateStrInterval(now, endDate) < 0 &&
+           !IsEmptyValue(picUrl);
 }
 
 void HomePageViewController::updateAdvertisementMarker()
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    const QJsonValue picUrl = defaults.dictionaryForKey(QStringLiteral("adinfo")).value(QStringLiteral("PicUrl"));
-    const bool show = showsAdvertisementMarker(picUrl, defaults.stringForKey(QStringLiteral("startDate")),
-                                               defaults.stringForKey(QStringLiteral("lastDate")),
-                                               defaults.stringForKey(QStringLiteral("endDate")),
-                                               EntityHelper::nowDate());
+    const QJsonValue picUrl =
+        defaults.dictionaryForKey(QStringLiteral("adinfo")).value(QStringLiteral("PicUrl"));
+    const bool show =
+        showsAdvertisementMarker(picUrl, defaults.stringForKey(QStringLiteral("startDate")),
+                                 defaults.stringForKey(QStringLiteral("lastDate")),
+                                 defaults.stringForKey(QStringLiteral("endDate")), EntityHelper::nowDate());
     if (show)
         m_imageViewPoint->setImageNamed(QStringLiteral("Flagged-拷贝"));
     else

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/Button.h"
 #include "MyLoadingView.h"
-#include "platform/ui/View.h"
 #include "UIBaseViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
 
 #include "core/StateListBean.h"
 #include "platform/ui/Scheduler.h"
@@ -19,7 +19,7 @@ class ImageView;
 class PageControl;
 class ScrollView;
 class View;
-}
+} // namespace ui
 
 // The dealer's dashboard after sign-in, the root of the signed-in stack: the dealership header
 // (with the marker of an advertisement not yet opened), the tool bar (publish, photo
@@ -35,9 +35,12 @@ class HomePageViewController : public UIBaseViewController
 public:
     // Button tags.
     enum Tag {
-        PublishTag = 1000, PhotoAssistantTag = 1001, MicroShopTag = 1002,
+        PublishTag = 1000,
+        PhotoAssistantTag = 1001,
+        MicroShopTag = 1002,
         FirstTileTag = 2000, // 2000..2005, the tag minus 2000 is the pager's tab
-        MyLeadsTag = 3000, PublicLeadsTag = 3001
+        MyLeadsTag = 3000,
+        PublicLeadsTag = 3001
     };
     static constexpr int TileCount = 6;
     // Tile titles, in pager order.
@@ -91,7 +94,7 @@ public:
     // The advertisement marker's rule: a page not opened since the start of a stored
     // advertisement that has not ended (to the minute) and has a page address.
     static bool showsAdvertisementMarker(const QJsonValue &picUrl, const QString &startDate,
-                                        const QString &lastDate, const QString &endDate, const QString &now);
+                                         const QString &lastDate, const QString &endDate, const QString &now);
 
 Q_SIGNALS:
     // A statistics reply was applied (ok) or reported as failed.

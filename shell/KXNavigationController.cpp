@@ -2,5 +2,4 @@
 
 KXNavigationController::KXNavigationController(ui::ViewController *root, QObject *parent)
     : ui::NavigationController(root, parent)
-{
-}
+{ }

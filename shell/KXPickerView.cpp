@@ -10,8 +10,7 @@
 
 #include <QPointer>
 
-KXPickerView::KXPickerView()
-    : ui::View(QRectF(0, 1110, 320, 206))
+KXPickerView::KXPickerView() : ui::View(QRectF(0, 1110, 320, 206))
 {
     setObjectName(QStringLiteral("KXPickerView"));
     setBackgroundColor(Qt::white);
@@ -107,7 +106,8 @@ void KXPickerView::doneButtonPressed()
 {
     hidden(true);
     const int row = m_pickerView->selectedRow(0);
-    const QVariant chosen = !m_dataArray.isEmpty() ? m_dataArray.value(row) : QVariant(QString::number(row + 1));
+    const QVariant chosen =
+        !m_dataArray.isEmpty() ? m_dataArray.value(row) : QVariant(QString::number(row + 1));
     // A sheet given no block just closes.
     if (m_chooseDataBlock) {
         ChooseBlock block = m_chooseDataBlock;

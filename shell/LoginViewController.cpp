@@ -29,12 +29,9 @@ const QString ButtonTitle = QStringLiteral("登  录");
 const QString SigningInTitle = QStringLiteral("  正在登录...");
 constexpr int KeyboardShift = 80;
 constexpr int KeyboardMoveMs = 250;
-}
+} // namespace
 
-LoginViewController::LoginViewController(QObject *parent)
-    : UIBaseViewController(parent)
-{
-}
+LoginViewController::LoginViewController(QObject *parent) : UIBaseViewController(parent) { }
 
 void LoginViewController::setBackButton()
 {
@@ -135,9 +132,10 @@ void LoginViewController::loadCredentials()
 {
     SecretStore *store = SecretStore::instance();
     store->moveLegacyCredentials(this, [this](bool) {
-        SecretStore::instance()->readSecret(SecretStore::LoginUserName, this,
-            [this](bool okUser, const QString &userName, const QString &) {
-                SecretStore::instance()->readSecret(SecretStore::LoginPassword, this,
+        SecretStore::instance()->readSecret(
+            SecretStore::LoginUserName, this, [this](bool okUser, const QString &userName, const QString &) {
+                SecretStore::instance()->readSecret(
+                    SecretStore::LoginPassword, this,
                     [this, okUser, userName](bool okPassword, const QString &password, const QString &) {
                         // The fields take the stored values unless the dealer typed there meanwhile.
                         if (okUser && m_userIDTextField->text().isEmpty())
@@ -216,14 +214,16 @@ void LoginViewController::versionArrived(const QVariant &result, bool succ)
     case VersionGate::Blocked: {
         // No sign-in with this version; the button keeps its signing-in state.
         m_pendingPassword.clear();
-        auto *alert = new ui::AlertView(QStringLiteral("您的版本过低"), note, QString(), {QStringLiteral("确定")});
+        auto *alert =
+            new ui::AlertView(QStringLiteral("您的版本过低"), note, QString(), {QStringLiteral("确定")});
         alert->setTag(LowVersionAlertTag);
         alert->show([url](int) { UrlOpener::openWeb(url); });
         Q_EMIT updatePromptShown(LowVersionAlertTag);
         return;
     }
     case VersionGate::OfferUpdate: {
-        auto *alert = new ui::AlertView(QStringLiteral("有新的版本"), note, QStringLiteral("取消"), {QStringLiteral("确定")});
+        auto *alert = new ui::AlertView(QStringLiteral("有新的版本"), note, QStringLiteral("取消"),
+                                        {QStringLiteral("确定")});
         alert->setTag(NewVersionAlertTag);
         QPointer<LoginViewController> self(this);
         alert->show([self, url](int index) {
@@ -270,14 +270,16 @@ void LoginViewController::loginFinished(const QVariant &result, bool succ)
 
     // The credentials that signed in are the ones captured at the press.
     SecretStore *store = SecretStore::instance();
-    store->writeSecret(SecretStore::LoginUserName, m_pendingUserName, this, [](bool ok, const QString &error) {
-        if (!ok)
-            qWarning().noquote() << "the user name could not be stored:" << error;
-    });
-    store->writeSecret(SecretStore::LoginPassword, m_pendingPassword, this, [](bool ok, const QString &error) {
-        if (!ok)
-            qWarning().noquote() << "the password could not be stored:" << error;
-    });
+    store->writeSecret(SecretStore::LoginUserName, m_pendingUserName, this,
+                       [](bool ok, const QString &error) {
+                           if (!ok)
+                               qWarning().noquote() << "the user name could not be stored:" << error;
+                       });
+    store->writeSecret(SecretStore::LoginPassword, m_pendingPassword, this,
+                       [](bool ok, const QString &error) {
+                           if (!ok)
+                               qWarning().noquote() << "the password could not be stored:" << error;
+                       });
     m_pendingPassword.clear();
 
     m_homePage = new HomePageViewController();

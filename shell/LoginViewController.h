@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/Button.h"
+#include "HPNavigationController.h"
+#include "HomePageViewController.h"
 #include "MyLoadingView.h"
 #include "PQLabel.h"
-#include "HPNavigationController.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "HomePageViewController.h"
 #include "UIBaseViewController.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -20,7 +20,7 @@ class ActivityIndicator;
 class AlertView;
 class Button;
 class TextField;
-}
+} // namespace ui
 
 // The sign-in screen: the root of the window's stack for the rest of the process. It signs in
 // by itself on its first appearance when stored credentials fill both fields, passes every

@@ -9,8 +9,7 @@
 #include "shell/Color16.h"
 #include "shell/PQLabel.h"
 
-MTableViewController::MTableViewController(QObject *parent)
-    : UIBaseViewController(parent)
+MTableViewController::MTableViewController(QObject *parent) : UIBaseViewController(parent)
 {
     setHidesBottomBarWhenPushed(true);
 }

@@ -8,7 +8,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 
-
 // A list screen: one plain, full-screen table (clear, no separators) with this screen as data
 // source and delegate, the rows in dataArray, and the empty-state placeholder.
 class MTableViewController : public UIBaseViewController

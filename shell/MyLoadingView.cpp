@@ -32,14 +32,12 @@ protected:
 
 } // namespace
 
-MyLoadingView::MyLoadingView(const QString &title, QWidget *parent)
-    : ui::View(parent)
+MyLoadingView::MyLoadingView(const QString &title, QWidget *parent) : ui::View(parent)
 {
     build(title, 1);
 }
 
-MyLoadingView::MyLoadingView()
-    : ui::View(nullptr)
+MyLoadingView::MyLoadingView() : ui::View(nullptr)
 {
     build(QStringLiteral("正在加载..."), 0);
 }
@@ -79,7 +77,8 @@ void MyLoadingView::build(const QString &title, int lines)
 
 void MyLoadingView::setLoadingText(const QString &text)
 {
-    const QSizeF s = noZero(ui::TextMeasure::size(text, ui::Fonts::system(16), QSizeF(110, ui::TextMeasure::Unbounded)));
+    const QSizeF s =
+        noZero(ui::TextMeasure::size(text, ui::Fonts::system(16), QSizeF(110, ui::TextMeasure::Unbounded)));
     if (s.height() > 35 && !m_tall) {
         // A text of two lines or more takes the larger layout for good, on as many lines as it
         // needs (a single line there would cut the text off).

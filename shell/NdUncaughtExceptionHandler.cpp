@@ -33,24 +33,36 @@ const int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 const char *signalName(int sig)
 {
     switch (sig) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGFPE: return "SIGFPE";
-    case SIGABRT: return "SIGABRT";
-    default: return "SIGNAL";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "SIGNAL";
     }
 }
 
 const char *signalReason(int sig)
 {
     switch (sig) {
-    case SIGSEGV: return "segmentation fault";
-    case SIGBUS: return "bus error";
-    case SIGILL: return "illegal instruction";
-    case SIGFPE: return "floating-point exception";
-    case SIGABRT: return "abort";
-    default: return "fatal signal";
+    case SIGSEGV:
+        return "segmentation fault";
+    case SIGBUS:
+        return "bus error";
+    case SIGILL:
+        return "illegal instruction";
+    case SIGFPE:
+        return "floating-point exception";
+    case SIGABRT:
+        return "abort";
+    default:
+        return "fatal signal";
     }
 }
 
@@ -225,7 +237,8 @@ void NdUncaughtExceptionHandler::setDefaultHandler()
     stack.ss_size = sizeof(alternateStack);
     ::sigaltstack(&stack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action
+    { };
     action.sa_sigaction = onFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
@@ -248,8 +261,10 @@ QString NdUncaughtExceptionHandler::reportFilePath()
     return applicationDocumentsDirectory() + QLatin1Char('/') + QLatin1String(ReportFileName);
 }
 
-QString NdUncaughtExceptionHandler::reportText(const QString &name, const QString &reason, const QStringList &callStackSymbols)
+QString NdUncaughtExceptionHandler::reportText(const QString &name, const QString &reason,
+                                               const QStringList &callStackSymbols)
 {
-    return QStringLiteral("=============异常崩溃报告=============\nname:\n%1\nreason:\n%2\ncallStackSymbols:\n%3")
+    return QStringLiteral(
+               "=============异常崩溃报告=============\nname:\n%1\nreason:\n%2\ncallStackSymbols:\n%3")
         .arg(name, reason, callStackSymbols.join(QLatin1Char('\n')));
 }

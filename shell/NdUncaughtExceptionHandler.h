@@ -32,5 +32,6 @@ public:
     static QString reportFilePath();
 
     // The report's text for the given name, reason and call-stack symbols.
-    static QString reportText(const QString &name, const QString &reason, const QStringList &callStackSymbols);
+    static QString reportText(const QString &name, const QString &reason,
+                              const QStringList &callStackSymbols);
 };

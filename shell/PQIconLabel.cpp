@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-PQIconLabel::PQIconLabel(const QRectF &frame, QWidget *parent)
-    : ui::View(frame, parent)
+PQIconLabel::PQIconLabel(const QRectF &frame, QWidget *parent) : ui::View(frame, parent)
 {
     m_textLabel = new PQLabel(QRectF(rect()), this);
     m_imageView = new ui::ImageView(this);

@@ -4,14 +4,12 @@
 
 #include <cmath>
 
-PQLabel::PQLabel(QWidget *parent)
-    : ui::Label(parent)
+PQLabel::PQLabel(QWidget *parent) : ui::Label(parent)
 {
     setBackgroundColor(Qt::transparent);
 }
 
-PQLabel::PQLabel(const QRectF &frame, QWidget *parent)
-    : PQLabel(parent)
+PQLabel::PQLabel(const QRectF &frame, QWidget *parent) : PQLabel(parent)
 {
     setFrame(frame);
 }

@@ -9,10 +9,7 @@
 
 #include <cmath>
 
-PaomaLabel::PaomaLabel(const QRectF &frame, QWidget *parent)
-    : ui::Label(frame, parent)
-{
-}
+PaomaLabel::PaomaLabel(const QRectF &frame, QWidget *parent) : ui::Label(frame, parent) { }
 
 bool PaomaLabel::isMoving() const
 {
@@ -22,17 +19,18 @@ bool PaomaLabel::isMoving() const
 void PaomaLabel::setBtnText(const QVariant &value)
 {
     QString text;
-    const bool empty = !value.isValid() || value.isNull()
-                       || (value.canConvert<QVariantList>() && value.typeId() != QMetaType::QString
-                           && value.toList().isEmpty())
-                       || (value.typeId() == QMetaType::QVariantMap && value.toMap().isEmpty());
+    const bool empty = !value.isValid() || value.isNull() ||
+                       (value.canConvert<QVariantList>() && value.typeId() != QMetaType::QString &&
+                        value.toList().isEmpty()) ||
+                       (value.typeId() == QMetaType::QVariantMap && value.toMap().isEmpty());
     if (!empty)
         text = value.toString();
     setText(QString());
     m_btnText = text;
     const int W = width(), H = height();
     setBackgroundColor(Qt::transparent);
-    const QSizeF measured = noZero(ui::TextMeasure::size(text, font(), QSizeF(ui::TextMeasure::Unbounded, H)));
+    const QSizeF measured =
+        noZero(ui::TextMeasure::size(text, font(), QSizeF(ui::TextMeasure::Unbounded, H)));
     const int tw = int(std::ceil(measured.width()));
     if (tw <= W) {
         if (m_textLabel)

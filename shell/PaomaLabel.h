@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QVariant>
 
-
 // A one-line label whose text, when wider than the label, scrolls from right to left for ever,
 // crossing the label in 7.0 s (a marquee). Set the font and colour on the label itself.
 class PaomaLabel : public ui::Label

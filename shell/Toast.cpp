@@ -34,8 +34,7 @@ constexpr int ShadowPad = 12; // room around the box for its shadow
 class ToastHost : public ui::View
 {
 public:
-    explicit ToastHost(ui::View *box)
-        : m_box(box)
+    explicit ToastHost(ui::View *box) : m_box(box)
     {
         setObjectName(QStringLiteral("ToastHost"));
         ui::setUserInteractionEnabled(this, false);
@@ -55,7 +54,8 @@ protected:
         // A soft shadow: rings of falling opacity out to the shadow radius.
         for (int i = int(ShadowRadius); i >= 1; --i) {
             QPainterPath path;
-            path.addRoundedRect(r.adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0), CornerRadius + i, CornerRadius + i);
+            path.addRoundedRect(r.adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0), CornerRadius + i,
+                                CornerRadius + i);
             p.fillPath(path, QColor(0, 0, 0, int(255 * ShadowOpacity / (ShadowRadius * 1.8))));
         }
     }
@@ -92,7 +92,8 @@ QPointF Toast::centerPointForPosition(const QVariant &position, const QSizeF &bo
     return screenCentre(box);
 }
 
-ui::View *Toast::viewForMessage(QWidget *view, const QString &message, const QString &title, const QPixmap &image)
+ui::View *Toast::viewForMessage(QWidget *view, const QString &message, const QString &title,
+                                const QPixmap &image)
 {
     if (message.isNull() && title.isNull() && image.isNull())
         return nullptr;
@@ -148,7 +149,8 @@ ui::View *Toast::viewForMessage(QWidget *view, const QString &message, const QSt
         messageLeft = imageLeft + imageWidth + Margin;
         messageTop = titleTop + titleHeight + Margin;
     }
-    const qreal width = qMax(imageWidth + 2 * Margin, qMax(titleLeft, messageLeft) + qMax(titleWidth, messageWidth) + Margin);
+    const qreal width =
+        qMax(imageWidth + 2 * Margin, qMax(titleLeft, messageLeft) + qMax(titleWidth, messageWidth) + Margin);
     const qreal height = qMax(messageTop + messageHeight + Margin, imageHeight + 2 * Margin);
     box->setGeometry(ui::frameRect(0, 0, width, height));
     if (titleLabel) {

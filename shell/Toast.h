@@ -46,7 +46,8 @@ public:
     static QPointF centerPointForPosition(const QVariant &position, const QSizeF &boxSize);
     // The box for a message, title and image laid out as on the phone; nullptr when all three
     // are absent. Sizes come from the receiving view's width and height.
-    static ui::View *viewForMessage(QWidget *view, const QString &message, const QString &title, const QPixmap &image);
+    static ui::View *viewForMessage(QWidget *view, const QString &message, const QString &title,
+                                    const QPixmap &image);
 
     // The toast boxes now in the application's window, oldest first.
     static QList<ui::View *> visibleToasts();

@@ -29,8 +29,7 @@
 
 #include <cmath>
 
-UIBaseViewController::UIBaseViewController(QObject *parent)
-    : ui::ViewController(parent)
+UIBaseViewController::UIBaseViewController(QObject *parent) : ui::ViewController(parent)
 {
     setHidesBottomBarWhenPushed(true);
 }
@@ -68,7 +67,8 @@ void UIBaseViewController::viewDidLoad()
 
 void UIBaseViewController::setBackButton()
 {
-    leftBarButtomItemWithNormalName(QStringLiteral("mfanhui"), QString(), QStringLiteral("返回"), [this]() { onBack(); });
+    leftBarButtomItemWithNormalName(QStringLiteral("mfanhui"), QString(), QStringLiteral("返回"),
+                                    [this]() { onBack(); });
 }
 
 void UIBaseViewController::onBack()
@@ -138,7 +138,7 @@ void UIBaseViewController::keyboardWillHide(const QRect &frame)
     changeViewFrame(frame);
 }
 
-void UIBaseViewController::changeViewFrame(const QRect &) {}
+void UIBaseViewController::changeViewFrame(const QRect &) { }
 
 bool UIBaseViewController::eventFilter(QObject *watched, QEvent *event)
 {
@@ -165,7 +165,8 @@ ui::Button *UIBaseViewController::createButtonWithImage(const QString &normalNam
     button->setTitleFont(font);
     if (normal.isNull() && high.isNull()) {
         int w = int(std::ceil(ui::TextMeasure::size(title, font, QSizeF(ui::TextMeasure::Unbounded, 44),
-                                                    ui::LineBreak::CharWrap).width()));
+                                                    ui::LineBreak::CharWrap)
+                                  .width()));
         if (w == 0)
             w = 64;
         button->resize(w, 44);
@@ -202,7 +203,8 @@ void UIBaseViewController::placeBarButton(ui::Button *button, bool left)
         navigationItem()->setRightBarButtonItem(item);
 }
 
-ui::Button *UIBaseViewController::leftBarButtomItemWithNormalName(const QString &normalName, const QString &highName,
+ui::Button *UIBaseViewController::leftBarButtomItemWithNormalName(const QString &normalName,
+                                                                  const QString &highName,
                                                                   const QString &title, Action action)
 {
     if (!action)
@@ -212,7 +214,8 @@ ui::Button *UIBaseViewController::leftBarButtomItemWithNormalName(const QString 
     return b;
 }
 
-ui::Button *UIBaseViewController::rightBarButtomItemWithNormalName(const QString &normalName, const QString &highName,
+ui::Button *UIBaseViewController::rightBarButtomItemWithNormalName(const QString &normalName,
+                                                                   const QString &highName,
                                                                    const QString &title, Action action)
 {
     ui::Button *b = createButtonWithImage(normalName, highName, title, std::move(action));
@@ -272,8 +275,8 @@ bool grants(const QJsonValue &v)
     if (i >= s.size())
         return false;
     const QChar c = s.at(i);
-    return (c >= QLatin1Char('1') && c <= QLatin1Char('9')) || c == QLatin1Char('Y') || c == QLatin1Char('y')
-           || c == QLatin1Char('T') || c == QLatin1Char('t');
+    return (c >= QLatin1Char('1') && c <= QLatin1Char('9')) || c == QLatin1Char('Y') ||
+           c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t');
 }
 
 } // namespace
@@ -297,13 +300,20 @@ bool UIBaseViewController::QuanXianLeiXing(const QString &resourceId, bool hasRe
 int UIBaseViewController::pageIndex(int dadiStatusType)
 {
     switch (dadiStatusType) {
-    case 1: return 0;
-    case 2: return 3;
-    case 3: return 1;
-    case 4: return 5;
-    case 5: return 2;
-    case 6: return 4;
-    default: return 0;
+    case 1:
+        return 0;
+    case 2:
+        return 3;
+    case 3:
+        return 1;
+    case 4:
+        return 5;
+    case 5:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 0;
     }
 }
 

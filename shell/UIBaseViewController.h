@@ -24,7 +24,9 @@ class TapRecognizer;
 // Lifetime: a request or timer started by a screen passes the screen as its guard
 // (HttpRequest's guard, ui::Scheduler's guard, after()) so it never calls a screen that is gone;
 // the loading popup and its mask leave the window with the screen.
-class UIBaseViewController : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate
+class UIBaseViewController : public ui::ViewController,
+                             public ui::TableViewDataSource,
+                             public ui::TableViewDelegate
 {
     Q_OBJECT
 public:
@@ -48,8 +50,8 @@ public:
     ui::Button *rightBarButtomItemWithNormalName(const QString &normalName, const QString &highName,
                                                  const QString &title, Action action);
     ui::Button *rightBarButtomItemWithTitle(const QString &title, Action action);
-    ui::Button *createButtonWithImage(const QString &normalName, const QString &highName, const QString &title,
-                                      Action action);
+    ui::Button *createButtonWithImage(const QString &normalName, const QString &highName,
+                                      const QString &title, Action action);
 
     // Ends editing on the screen: the search bar resigns, the view ends editing.
     void hideKeyBoard();

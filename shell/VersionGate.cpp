@@ -7,7 +7,7 @@ struct Decimal
 {
     bool valid = false;
     bool negative = false;
-    QString integer;  // no leading zeros ("" for zero)
+    QString integer; // no leading zeros ("" for zero)
     QString fraction; // no trailing zeros
 };
 
@@ -101,7 +101,7 @@ int compareMagnitude(const Decimal &a, const Decimal &b)
         return c < 0 ? -1 : 1;
     return 0;
 }
-}
+} // namespace
 
 int VersionGate::compare(const QVariant &a, const QVariant &b)
 {

@@ -17,9 +17,9 @@ public:
     static constexpr const char *AppVersion = "1.3";
 
     enum Decision {
-        Proceed,     // sign in
-        Blocked,     // MinVer above the app's version: update prompt, no sign-in
-        OfferUpdate  // MaxVer above the app's version: optional update prompt
+        Proceed, // sign in
+        Blocked, // MinVer above the app's version: update prompt, no sign-in
+        OfferUpdate // MaxVer above the app's version: optional update prompt
     };
 
     static Decision decide(const QVariantMap &ios, const QString &appVersion = QLatin1String(AppVersion));

@@ -36,8 +36,8 @@ std::optional<SimAccount> checkCredentials(const SimRequest &request, const SimS
         return std::nullopt;
     }
     const SimConfig &config = store.config();
-    const auto password = SimCodec::decryptPassword(cipher->toLatin1(), config.passwordCipherKey,
-                                                    config.passwordCipherIv);
+    const auto password =
+        SimCodec::decryptPassword(cipher->toLatin1(), config.passwordCipherKey, config.passwordCipherIv);
     if (!password) {
         *refusal = SimReply::dealerRefuse(QStringLiteral("密码无法解密"), SimReply::BadRequest);
         return std::nullopt;
@@ -65,8 +65,8 @@ void registerAccountRoutes(SimRouter &router, SimStore &store)
 {
     const QStringList credentials{QStringLiteral("username"), QStringLiteral("password")};
 
-    router.get(SimService::Dealer, QStringLiteral("Account/Login.api"), SimSignature::Get,
-               SimAuth::Public, credentials, [&store, credentials](SimRequest &request) {
+    router.get(SimService::Dealer, QStringLiteral("Account/Login.api"), SimSignature::Get, SimAuth::Public,
+               credentials, [&store, credentials](SimRequest &request) {
                    SimReply refusal = refuseUnknown(request, credentials);
                    if (refusal.refused)
                        return refusal;
@@ -83,8 +83,8 @@ void registerAccountRoutes(SimRouter &router, SimStore &store)
                    return SimReply::dealerOk(result, QStringLiteral("登录成功"));
                });
 
-    router.get(SimService::Dealer, QStringLiteral("Account/gettoken.api"), SimSignature::Get,
-               SimAuth::Public, credentials, [&store, credentials](SimRequest &request) {
+    router.get(SimService::Dealer, QStringLiteral("Account/gettoken.api"), SimSignature::Get, SimAuth::Public,
+               credentials, [&store, credentials](SimRequest &request) {
                    SimReply refusal = refuseUnknown(request, credentials);
                    if (refusal.refused)
                        return refusal;
@@ -94,28 +94,29 @@ void registerAccountRoutes(SimRouter &router, SimStore &store)
                    return SimReply::dealerOk(store.issueToken(account->userId));
                });
 
-    router.get(SimService::Dealer, QStringLiteral("version/get.api"), SimSignature::Get,
-               SimAuth::Public, {QStringLiteral("verson")}, [&store](SimRequest &request) {
-                   SimReply refusal = refuseUnknown(request, {QStringLiteral("verson")});
-                   if (refusal.refused)
-                       return refusal;
-                   const QJsonObject result{
-                       {QStringLiteral("ios"), store.versionInfo()},
-                       {QStringLiteral("servertime"), store.now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
-                   };
-                   return SimReply::dealerOk(result);
-               });
+    router.get(
+        SimService::Dealer, QStringLiteral("version/get.api"), SimSignature::Get, SimAuth::Public,
+        {QStringLiteral("verson")}, [&store](SimRequest &request) {
+            SimReply refusal = refuseUnknown(request, {QStringLiteral("verson")});
+            if (refusal.refused)
+                return refusal;
+            const QJsonObject result{
+                {QStringLiteral("ios"), store.versionInfo()},
+                {QStringLiteral("servertime"), store.now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+            };
+            return SimReply::dealerOk(result);
+        });
 
-    router.get(SimService::Dealer, QStringLiteral("city/getall.api"), SimSignature::Get,
-               SimAuth::Public, {QStringLiteral("verson")}, [&store](SimRequest &request) {
+    router.get(SimService::Dealer, QStringLiteral("city/getall.api"), SimSignature::Get, SimAuth::Public,
+               {QStringLiteral("verson")}, [&store](SimRequest &request) {
                    SimReply refusal = refuseUnknown(request, {QStringLiteral("verson")});
                    if (refusal.refused)
                        return refusal;
                    return SimReply::dealerOk(store.cities());
                });
 
-    router.get(SimService::Dealer, QStringLiteral("ad/getadinfo.api"), SimSignature::Get,
-               SimAuth::Public, {}, [&store](SimRequest &request) {
+    router.get(SimService::Dealer, QStringLiteral("ad/getadinfo.api"), SimSignature::Get, SimAuth::Public, {},
+               [&store](SimRequest &request) {
                    SimReply refusal = refuseUnknown(request, {});
                    if (refusal.refused)
                        return refusal;
@@ -127,45 +128,46 @@ void registerAccountRoutes(SimRouter &router, SimStore &store)
     const QStringList webDeskFields{QStringLiteral("user"), QStringLiteral("password"),
                                     QStringLiteral("clientid"), QStringLiteral("equipmentnumber"),
                                     QStringLiteral("token")};
-    router.post(SimService::Root, QStringLiteral("webdesk/login"), SimSignature::None,
-                SimAuth::Public, webDeskFields, [&store, webDeskFields](SimRequest &request) {
-                    SimReply refusal = refuseUnknown(request, webDeskFields);
-                    if (refusal.refused)
-                        return refusal;
-                    QHash<QString, QString> values;
-                    for (const QString &field : webDeskFields) {
-                        const auto value = escapedText(request.form(field).toUtf8());
-                        if (!value)
-                            return SimReply::dealerRefuse(QStringLiteral("参数未转义: %1").arg(field),
-                                                          SimReply::BadRequest);
-                        values.insert(field, *value);
-                    }
-                    SimAccount account;
-                    const SimTokenState state = store.checkToken(values.value(QStringLiteral("token")), &account);
-                    if (state != SimTokenState::Valid)
-                        return SimReply::dealerStale();
-                    const SimConfig &config = store.config();
-                    const auto password = SimCodec::decryptPassword(
-                        values.value(QStringLiteral("password")).toLatin1(), config.passwordCipherKey,
-                        config.passwordCipherIv);
-                    if (account.userName != values.value(QStringLiteral("user")) || !password
-                        || *password != account.password) {
-                        return SimReply::dealerRefuse(QStringLiteral("用户名或密码错误"));
-                    }
-                    const QString clientId = values.value(QStringLiteral("clientid"));
-                    std::lock_guard lock(store.mutex());
-                    QJsonObject codes = store.area(QStringLiteral("webdesk")).toObject();
-                    QJsonObject code = codes.value(clientId).toObject();
-                    if (clientId.isEmpty() || code.isEmpty())
-                        return SimReply::dealerRefuse(QStringLiteral("二维码已失效,请刷新网页后重新扫描"));
-                    if (!code.value(QStringLiteral("authorizedBy")).toString().isEmpty())
-                        return SimReply::dealerRefuse(QStringLiteral("二维码已使用,请刷新网页后重新扫描"));
-                    code.insert(QStringLiteral("authorizedBy"), account.userName);
-                    code.insert(QStringLiteral("equipmentnumber"), values.value(QStringLiteral("equipmentnumber")));
-                    codes.insert(clientId, code);
-                    store.setArea(QStringLiteral("webdesk"), codes);
-                    return SimReply::dealerOk(QJsonValue(), QStringLiteral("授权成功"));
-                });
+    router.post(
+        SimService::Root, QStringLiteral("webdesk/login"), SimSignature::None, SimAuth::Public, webDeskFields,
+        [&store, webDeskFields](SimRequest &request) {
+            SimReply refusal = refuseUnknown(request, webDeskFields);
+            if (refusal.refused)
+                return refusal;
+            QHash<QString, QString> values;
+            for (const QString &field : webDeskFields) {
+                const auto value = escapedText(request.form(field).toUtf8());
+                if (!value)
+                    return SimReply::dealerRefuse(QStringLiteral("参数未转义: %1").arg(field),
+                                                  SimReply::BadRequest);
+                values.insert(field, *value);
+            }
+            SimAccount account;
+            const SimTokenState state = store.checkToken(values.value(QStringLiteral("token")), &account);
+            if (state != SimTokenState::Valid)
+                return SimReply::dealerStale();
+            const SimConfig &config = store.config();
+            const auto password =
+                SimCodec::decryptPassword(values.value(QStringLiteral("password")).toLatin1(),
+                                          config.passwordCipherKey, config.passwordCipherIv);
+            if (account.userName != values.value(QStringLiteral("user")) || !password ||
+                *password != account.password) {
+                return SimReply::dealerRefuse(QStringLiteral("用户名或密码错误"));
+            }
+            const QString clientId = values.value(QStringLiteral("clientid"));
+            std::lock_guard lock(store.mutex());
+            QJsonObject codes = store.area(QStringLiteral("webdesk")).toObject();
+            QJsonObject code = codes.value(clientId).toObject();
+            if (clientId.isEmpty() || code.isEmpty())
+                return SimReply::dealerRefuse(QStringLiteral("二维码已失效,请刷新网页后重新扫描"));
+            if (!code.value(QStringLiteral("authorizedBy")).toString().isEmpty())
+                return SimReply::dealerRefuse(QStringLiteral("二维码已使用,请刷新网页后重新扫描"));
+            code.insert(QStringLiteral("authorizedBy"), account.userName);
+            code.insert(QStringLiteral("equipmentnumber"), values.value(QStringLiteral("equipmentnumber")));
+            codes.insert(clientId, code);
+            store.setArea(QStringLiteral("webdesk"), codes);
+            return SimReply::dealerOk(QJsonValue(), QStringLiteral("授权成功"));
+        });
 }
 
 } // namespace sim

@@ -22,7 +22,8 @@ void registerCatalogueRoutes(SimRouter &router, SimStore &store)
 
                    const QStringList unknown = request.unknownParameters(base + QStringList{idName});
                    if (!unknown.isEmpty())
-                       return SimReply::catalogueRefuse(QStringLiteral("未知参数: %1").arg(unknown.join(QStringLiteral(", "))));
+                       return SimReply::catalogueRefuse(
+                           QStringLiteral("未知参数: %1").arg(unknown.join(QStringLiteral(", "))));
                    if (idName.isEmpty())
                        return SimReply::catalogueOk(store.brandGroups());
                    if (!request.hasQuery(idName))
@@ -31,8 +32,10 @@ void registerCatalogueRoutes(SimRouter &router, SimStore &store)
                    const QString id = request.query(idName);
                    const auto data = api == QLatin1String("gets") ? store.seriesGroups(id) : store.models(id);
                    if (!data)
-                       return SimReply::catalogueRefuse(QStringLiteral("没有编号为%1的%2").arg(
-                           id, api == QLatin1String("gets") ? QStringLiteral("品牌") : QStringLiteral("车系")));
+                       return SimReply::catalogueRefuse(QStringLiteral("没有编号为%1的%2")
+                                                            .arg(id, api == QLatin1String("gets")
+                                                                         ? QStringLiteral("品牌")
+                                                                         : QStringLiteral("车系")));
                    return SimReply::catalogueOk(*data);
                });
 }

@@ -54,7 +54,8 @@ SimReply contactEdit(SimStore &store, SimRequest &request)
                         {QStringLiteral("WebChatCode"), weChat}};
     if (id == QLatin1String("0")) {
         if (contacts.size() >= SimContactBook::kMaxContacts)
-            return SimReply::dealerRefuse(QStringLiteral("联系人不得多于%1个").arg(SimContactBook::kMaxContacts));
+            return SimReply::dealerRefuse(
+                QStringLiteral("联系人不得多于%1个").arg(SimContactBook::kMaxContacts));
         contact.insert(QStringLiteral("DVLId"), book.newContactId());
         contacts.append(contact);
     } else {
@@ -83,7 +84,8 @@ SimReply templateGet(SimStore &store, SimRequest &request)
 
 SimReply templateSave(SimStore &store, SimRequest &request)
 {
-    if (auto refusal = SimDealerCheck::unknownParameters(request, {QStringLiteral("dvaid"), QStringLiteral("destpl")}))
+    if (auto refusal =
+            SimDealerCheck::unknownParameters(request, {QStringLiteral("dvaid"), QStringLiteral("destpl")}))
         return *refusal;
     if (auto refusal = SimDealerCheck::sameDealership(request, request.form(QStringLiteral("dvaid"))))
         return *refusal;
@@ -101,13 +103,15 @@ void registerContactRoutes(SimRouter &router, SimStore &store)
     SimContactBook(store).ensureSeeded();
     const SimService dealer = SimService::Dealer;
     router.get(dealer, QStringLiteral("linkman/getlist.api"), SimSignature::Get, SimAuth::SignedIn,
-               {QStringLiteral("DVAID")}, [&store](SimRequest &request) { return contactList(store, request); });
+               {QStringLiteral("DVAID")},
+               [&store](SimRequest &request) { return contactList(store, request); });
     router.get(dealer, QStringLiteral("linkman/edit.api"), SimSignature::Get, SimAuth::SignedIn,
                {QStringLiteral("DVLId"), QStringLiteral("LinkmanMobile"), QStringLiteral("LinkmanName"),
                 QStringLiteral("WebChatCode"), QStringLiteral("DVAID")},
                [&store](SimRequest &request) { return contactEdit(store, request); });
     router.get(dealer, QStringLiteral("dadibasic/getdestpl.api"), SimSignature::Get, SimAuth::SignedIn,
-               {QStringLiteral("DVAID")}, [&store](SimRequest &request) { return templateGet(store, request); });
+               {QStringLiteral("DVAID")},
+               [&store](SimRequest &request) { return templateGet(store, request); });
     router.post(dealer, QStringLiteral("dadibasic/savedestpl.api"), SimSignature::Post, SimAuth::SignedIn,
                 {QStringLiteral("dvaid"), QStringLiteral("destpl")},
                 [&store](SimRequest &request) { return templateSave(store, request); });

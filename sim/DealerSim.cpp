@@ -20,12 +20,7 @@ namespace sim {
 
 struct DealerSim::Private
 {
-    explicit Private(const SimConfig &c)
-        : config(c)
-        , store(config)
-        , router(config, store)
-    {
-    }
+    explicit Private(const SimConfig &c) : config(c), store(config), router(config, store) { }
 
     void handle(const httplib::Request &in, httplib::Response &out);
     void log(const QString &verdict, const SimRequest &request, const SimReply &reply);
@@ -54,8 +49,7 @@ struct DealerSim::Private
     QStringList logLines;
 };
 
-DealerSim::DealerSim(const SimConfig &config)
-    : d(std::make_unique<Private>(config))
+DealerSim::DealerSim(const SimConfig &config) : d(std::make_unique<Private>(config))
 {
     // The data file is read before the routes seed their areas, so that seeding sees what was
     // kept. A file that cannot be read is left untouched and the service does not start.
@@ -289,9 +283,10 @@ SimReply DealerSim::Private::replyForFault(const SimFault &fault, const SimReque
         reply = SimReply::refuse(request.service, fault.message);
         break;
     case SimFault::RefusalWithoutMsg:
-        reply = SimReply::raw(200, QByteArrayLiteral("application/json; charset=utf-8"),
-                              request.service == SimService::Catalogue ? QByteArrayLiteral("{\"Result\":0}")
-                                                                       : QByteArrayLiteral("{\"Status\":\"0\"}"));
+        reply =
+            SimReply::raw(200, QByteArrayLiteral("application/json; charset=utf-8"),
+                          request.service == SimService::Catalogue ? QByteArrayLiteral("{\"Result\":0}")
+                                                                   : QByteArrayLiteral("{\"Status\":\"0\"}"));
         break;
     case SimFault::Stale:
         reply = SimReply::dealerStale();
@@ -340,7 +335,8 @@ void DealerSim::Private::handle(const httplib::Request &in, httplib::Response &o
     SimReply reply;
     QString verdict;
     if (!router.locate(request)) {
-        reply = SimReply::raw(400, QByteArrayLiteral("text/plain; charset=utf-8"), QByteArrayLiteral("bad request target"));
+        reply = SimReply::raw(400, QByteArrayLiteral("text/plain; charset=utf-8"),
+                              QByteArrayLiteral("bad request target"));
         verdict = QStringLiteral("refused");
         request.service = SimService::Root;
         request.route = QStringLiteral("?");
@@ -356,9 +352,11 @@ void DealerSim::Private::handle(const httplib::Request &in, httplib::Response &o
             record.route = request.route;
             record.body = request.body;
             for (const auto &pair : SimCodec::splitPairs(
-                     request.contentType.startsWith("application/x-www-form-urlencoded") ? request.body : QByteArray())) {
-                record.form.append({SimCodec::decodeText(pair.first).value_or(QString::fromLatin1(pair.first)),
-                                    SimCodec::decodeText(pair.second).value_or(QString::fromLatin1(pair.second))});
+                     request.contentType.startsWith("application/x-www-form-urlencoded") ? request.body
+                                                                                         : QByteArray())) {
+                record.form.append(
+                    {SimCodec::decodeText(pair.first).value_or(QString::fromLatin1(pair.first)),
+                     SimCodec::decodeText(pair.second).value_or(QString::fromLatin1(pair.second))});
             }
             for (const auto &[name, value] : in.headers)
                 record.headers.append({QString::fromStdString(name), QString::fromStdString(value)});
@@ -389,11 +387,11 @@ void DealerSim::Private::handle(const httplib::Request &in, httplib::Response &o
 void DealerSim::Private::log(const QString &verdict, const SimRequest &request, const SimReply &reply)
 {
     // Path only: the query and the form may carry the password or the token.
-    QString line = QStringLiteral("%1 %2 %3 %4%5 -> %6")
-                       .arg(QDateTime::currentDateTime().toString(Qt::ISODate), verdict,
-                            QString::fromLatin1(request.method), SimRouter::basePath(request.service),
-                            request.route)
-                       .arg(reply.httpStatus);
+    QString line =
+        QStringLiteral("%1 %2 %3 %4%5 -> %6")
+            .arg(QDateTime::currentDateTime().toString(Qt::ISODate), verdict,
+                 QString::fromLatin1(request.method), SimRouter::basePath(request.service), request.route)
+            .arg(reply.httpStatus);
     if (!reply.note.isEmpty())
         line += QStringLiteral(" \"%1\"").arg(reply.note);
     {

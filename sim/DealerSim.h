@@ -20,12 +20,12 @@ class SimRouter;
 struct SimRecordedRequest
 {
     QByteArray method;
-    QByteArray target;       // raw target, byte for byte
-    QString route;           // path under the service base
-    QByteArray body;         // raw body
-    QList<QPair<QString, QString>> form;  // decoded form fields (x-www-form-urlencoded)
+    QByteArray target; // raw target, byte for byte
+    QString route; // path under the service base
+    QByteArray body; // raw body
+    QList<QPair<QString, QString>> form; // decoded form fields (x-www-form-urlencoded)
     QList<QPair<QString, QString>> headers;
-    bool valid = false;      // false when nothing was received
+    bool valid = false; // false when nothing was received
 };
 
 // The local dealer and catalogue service, in process. The constructor reads the data file (when
@@ -49,8 +49,8 @@ public:
     void stop();
     bool isRunning() const;
     quint16 port() const;
-    QString hostText() const;   // "127.0.0.1:PORT"
-    QString baseUrl() const;    // "http://127.0.0.1:PORT"
+    QString hostText() const; // "127.0.0.1:PORT"
+    QString baseUrl() const; // "http://127.0.0.1:PORT"
     QString errorString() const; // why start() failed (bind, data file)
 
     SimStore &store();
@@ -58,19 +58,19 @@ public:
 
     // --- test hooks ---
     void expireAllTokens();
-    int requestCount(const QString &route) const;      // route: path under the service base
+    int requestCount(const QString &route) const; // route: path under the service base
     int totalRequestCount() const;
-    SimRecordedRequest lastRequest() const;            // any route
+    SimRecordedRequest lastRequest() const; // any route
     SimRecordedRequest lastRequest(const QString &route) const;
-    void failNext(const QString &route, const SimFault &fault);  // queued: one fault per call
+    void failNext(const QString &route, const SimFault &fault); // queued: one fault per call
     void clearFaults();
-    void releaseHeld();                                // answers held calls with HTTP 503
+    void releaseHeld(); // answers held calls with HTTP 503
     int heldCount() const;
-    QStringList logLines() const;                      // the log, as written to stderr
+    QStringList logLines() const; // the log, as written to stderr
     // A fresh web-desk sign-in code, the JSON text the web desk shows as a 2-D code:
     // {"type":"login","loginurl":"127.0.0.1:PORT/webdesk/login","clientid":"...","equipmentnumber":""}
     QString webDeskCode();
-    QStringList authorizedWebDeskClients() const;      // client ids signed in through the web desk
+    QStringList authorizedWebDeskClients() const; // client ids signed in through the web desk
 
 private:
     struct Private;

@@ -17,23 +17,28 @@ SimReply leadList(SimStore &store, SimRequest &request)
     const QStringList filters = {QStringLiteral("mbid"), QStringLiteral("serialId"), QStringLiteral("carID"),
                                  QStringLiteral("provinceId"), QStringLiteral("cityId")};
     if (auto refusal = SimDealerCheck::unknownParameters(
-            request, filters + QStringList{QStringLiteral("state"), QStringLiteral("sjtype"), QStringLiteral("dvaId"),
-                                           QStringLiteral("type"), QStringLiteral("PageIndex")}))
+            request,
+            filters + QStringList{QStringLiteral("state"), QStringLiteral("sjtype"), QStringLiteral("dvaId"),
+                                  QStringLiteral("type"), QStringLiteral("PageIndex")}))
         return *refusal;
     if (auto refusal = SimDealerCheck::sameDealership(request, request.query(QStringLiteral("dvaId"))))
         return *refusal;
 
     SimReply refusal;
-    const auto sjtype = SimDealerCheck::integerParameter(QStringLiteral("sjtype"), request.query(QStringLiteral("sjtype")), 0, 1, &refusal);
+    const auto sjtype = SimDealerCheck::integerParameter(
+        QStringLiteral("sjtype"), request.query(QStringLiteral("sjtype")), 0, 1, &refusal);
     if (!sjtype)
         return refusal;
-    const auto state = SimDealerCheck::integerParameter(QStringLiteral("state"), request.query(QStringLiteral("state")), 0, 2, &refusal);
+    const auto state = SimDealerCheck::integerParameter(
+        QStringLiteral("state"), request.query(QStringLiteral("state")), 0, 2, &refusal);
     if (!state)
         return refusal;
-    const auto type = SimDealerCheck::integerParameter(QStringLiteral("type"), request.query(QStringLiteral("type")), 0, 1000000, &refusal);
+    const auto type = SimDealerCheck::integerParameter(
+        QStringLiteral("type"), request.query(QStringLiteral("type")), 0, 1000000, &refusal);
     if (!type)
         return refusal;
-    const auto page = SimDealerCheck::integerParameter(QStringLiteral("PageIndex"), request.query(QStringLiteral("PageIndex")), 1, 100000, &refusal);
+    const auto page = SimDealerCheck::integerParameter(
+        QStringLiteral("PageIndex"), request.query(QStringLiteral("PageIndex")), 1, 100000, &refusal);
     if (!page)
         return refusal;
     for (const QString &name : filters) {
@@ -76,15 +81,20 @@ SimReply leadState(SimStore &store, SimRequest &request)
     if (auto refusal = SimDealerCheck::sameDealership(request, request.query(QStringLiteral("dvaId"))))
         return *refusal;
     if (request.query(QStringLiteral("operateType")) != QLatin1String("3"))
-        return SimReply::dealerRefuse(QStringLiteral("不支持的操作类型: %1").arg(request.query(QStringLiteral("operateType"))),
-                                      SimReply::BadRequest);
+        return SimReply::dealerRefuse(
+            QStringLiteral("不支持的操作类型: %1").arg(request.query(QStringLiteral("operateType"))),
+            SimReply::BadRequest);
 
     SimLeadBook book(store);
     std::lock_guard lock(store.mutex());
     auto lead = book.lead(request.account->dvaId, request.query(QStringLiteral("id")));
-    if (!lead || QString::number(lead->value(QStringLiteral("sjtype")).toInt()) != request.query(QStringLiteral("sjtype"))
-        || QString::number(lead->value(QStringLiteral("type")).toInt()) != request.query(QStringLiteral("type"))) {
-        return SimReply::dealerRefuse(QStringLiteral("商机不存在: %1").arg(request.query(QStringLiteral("id"))));
+    if (!lead ||
+        QString::number(lead->value(QStringLiteral("sjtype")).toInt()) !=
+            request.query(QStringLiteral("sjtype")) ||
+        QString::number(lead->value(QStringLiteral("type")).toInt()) !=
+            request.query(QStringLiteral("type"))) {
+        return SimReply::dealerRefuse(
+            QStringLiteral("商机不存在: %1").arg(request.query(QStringLiteral("id"))));
     }
     const QString dealStatus = lead->value(QStringLiteral("DealStatus")).toString();
     if (dealStatus == QLatin1String("4") || dealStatus == QLatin1String("5"))
@@ -99,15 +109,17 @@ SimReply leadState(SimStore &store, SimRequest &request)
 void registerLeadRoutes(SimRouter &router, SimStore &store)
 {
     SimLeadBook(store).ensureSeeded();
-    router.get(SimService::Dealer, QStringLiteral("Buycar/GetBusinessList.api"), SimSignature::Get, SimAuth::SignedIn,
-               {QStringLiteral("mbid"), QStringLiteral("serialId"), QStringLiteral("carID"), QStringLiteral("provinceId"),
-                QStringLiteral("cityId"), QStringLiteral("state"), QStringLiteral("sjtype"), QStringLiteral("dvaId"),
-                QStringLiteral("type"), QStringLiteral("PageIndex")},
+    router.get(SimService::Dealer, QStringLiteral("Buycar/GetBusinessList.api"), SimSignature::Get,
+               SimAuth::SignedIn,
+               {QStringLiteral("mbid"), QStringLiteral("serialId"), QStringLiteral("carID"),
+                QStringLiteral("provinceId"), QStringLiteral("cityId"), QStringLiteral("state"),
+                QStringLiteral("sjtype"), QStringLiteral("dvaId"), QStringLiteral("type"),
+                QStringLiteral("PageIndex")},
                [&store](SimRequest &request) { return leadList(store, request); });
     router.get(SimService::Dealer, QStringLiteral("Buycar/UpdateBusinessState.api"), SimSignature::Get,
                SimAuth::SignedIn,
-               {QStringLiteral("operateType"), QStringLiteral("sjtype"), QStringLiteral("dvaId"), QStringLiteral("type"),
-                QStringLiteral("id")},
+               {QStringLiteral("operateType"), QStringLiteral("sjtype"), QStringLiteral("dvaId"),
+                QStringLiteral("type"), QStringLiteral("id")},
                [&store](SimRequest &request) { return leadState(store, request); });
 }
 

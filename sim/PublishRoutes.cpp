@@ -12,11 +12,13 @@ namespace sim {
 void registerPublishRoutes(SimRouter &router, SimStore &store)
 {
     SimListingBook(store).ensureSeeded();
-    const QStringList required = {QStringLiteral("DVAID"), QStringLiteral("UserId"), QStringLiteral("OperationType")};
+    const QStringList required = {QStringLiteral("DVAID"), QStringLiteral("UserId"),
+                                  QStringLiteral("OperationType")};
 
-    router.post(SimService::Dealer, QStringLiteral("dadibasic/publish.api"), SimSignature::Post, SimAuth::SignedIn,
-                required, [&store](SimRequest &request) {
-                    return SimPublishDesk(store).run(*request.account, request, SimPublishDesk::Channel::Publish);
+    router.post(SimService::Dealer, QStringLiteral("dadibasic/publish.api"), SimSignature::Post,
+                SimAuth::SignedIn, required, [&store](SimRequest &request) {
+                    return SimPublishDesk(store).run(*request.account, request,
+                                                     SimPublishDesk::Channel::Publish);
                 });
 
     // The outbox send carries neither signature nor token: the form's UserId names the

@@ -22,8 +22,8 @@ int hexValue(char c)
 
 bool isUnreserved(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-        || c == '-' || c == '.' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 std::optional<QString> strictUtf8(const QByteArray &bytes)
@@ -149,8 +149,7 @@ std::optional<QString> SimCodec::decryptPassword(const QByteArray &base64, const
     return strictUtf8(plain);
 }
 
-QByteArray SimCodec::encryptPassword(const QString &password, const QByteArray &key,
-                                     const QByteArray &iv)
+QByteArray SimCodec::encryptPassword(const QString &password, const QByteArray &key, const QByteArray &iv)
 {
     if (key.size() != DES_KEY_SIZE || iv.size() != DES_BLOCK_SIZE)
         return QByteArray();

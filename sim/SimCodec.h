@@ -36,11 +36,10 @@ public:
 
     // Base64 text -> DES-CBC (PKCS #7) -> UTF-8 text. Nothing when the Base64, the padding,
     // the key/IV length or the UTF-8 is wrong.
-    static std::optional<QString> decryptPassword(const QByteArray &base64,
-                                                  const QByteArray &key, const QByteArray &iv);
+    static std::optional<QString> decryptPassword(const QByteArray &base64, const QByteArray &key,
+                                                  const QByteArray &iv);
     // The inverse, for tests and seed tooling.
-    static QByteArray encryptPassword(const QString &password,
-                                      const QByteArray &key, const QByteArray &iv);
+    static QByteArray encryptPassword(const QString &password, const QByteArray &key, const QByteArray &iv);
 };
 
 } // namespace sim

@@ -11,13 +11,13 @@ struct SimConfig
 {
     QString apiSignKey = QStringLiteral("6F1C2A9E-3B7D-4E58-9A21-C0D4E7F81B36");
     QString carBasicSignKey = QStringLiteral("mv7Qk2Lp9x");
-    QByteArray passwordCipherKey = QByteArrayLiteral("mvDes#8k");  // 8 bytes
-    QByteArray passwordCipherIv = QByteArray::fromHex("1234567890ABCDEF");  // 8 bytes
+    QByteArray passwordCipherKey = QByteArrayLiteral("mvDes#8k"); // 8 bytes
+    QByteArray passwordCipherIv = QByteArray::fromHex("1234567890ABCDEF"); // 8 bytes
 
-    int tokenLifetimeSeconds = 3600;      // a token issued now goes stale after this
-    QString dataFile;                     // SQLite file of the service; empty: memory only
-    bool logToStderr = true;              // one line per request on stderr
-    qint64 serverClockOffsetSeconds = 0;  // the service's clock minus the machine's clock
+    int tokenLifetimeSeconds = 3600; // a token issued now goes stale after this
+    QString dataFile; // SQLite file of the service; empty: memory only
+    bool logToStderr = true; // one line per request on stderr
+    qint64 serverClockOffsetSeconds = 0; // the service's clock minus the machine's clock
 
     // Defaults above, overridden by MORVALINE_API_SIGN_KEY, MORVALINE_CAR_BASIC_SIGN_KEY,
     // MORVALINE_PASSWORD_CIPHER_KEY and MORVALINE_PASSWORD_CIPHER_IV (16 hex digits).

@@ -17,10 +17,7 @@ struct ContactSeed
 };
 } // namespace
 
-SimContactBook::SimContactBook(SimStore &store)
-    : m_store(store)
-{
-}
+SimContactBook::SimContactBook(SimStore &store) : m_store(store) { }
 
 void SimContactBook::ensureSeeded()
 {
@@ -54,10 +51,11 @@ void SimContactBook::ensureSeeded()
         QJsonObject all;
         for (const SimAccount &account : m_store.accounts()) {
             if (account.userName == QLatin1String("demo")) {
-                all.insert(account.dvaId,
-                           QStringLiteral("本车由%1提供，车况精品，无事故无泡水，可随时到店看车试驾。"
-                                          "支持第三方检测，手续齐全，可按揭，可置换。")
-                               .arg(account.accountContent.value(QStringLiteral("CompanyShortName")).toString()));
+                all.insert(
+                    account.dvaId,
+                    QStringLiteral("本车由%1提供，车况精品，无事故无泡水，可随时到店看车试驾。"
+                                   "支持第三方检测，手续齐全，可按揭，可置换。")
+                        .arg(account.accountContent.value(QStringLiteral("CompanyShortName")).toString()));
             } else {
                 all.insert(account.dvaId, QString());
             }

@@ -64,10 +64,11 @@ bool SimDatabase::open(const QString &fileName, QString *error)
         return false;
     }
     sqlite3_busy_timeout(m_db, 2000);
-    const bool ok = exec("CREATE TABLE IF NOT EXISTS sim_area (name TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                         "CREATE TABLE IF NOT EXISTS sim_sequence (name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                         "CREATE TABLE IF NOT EXISTS sim_photo (name TEXT PRIMARY KEY, bytes BLOB NOT NULL);",
-                         error);
+    const bool ok =
+        exec("CREATE TABLE IF NOT EXISTS sim_area (name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+             "CREATE TABLE IF NOT EXISTS sim_sequence (name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+             "CREATE TABLE IF NOT EXISTS sim_photo (name TEXT PRIMARY KEY, bytes BLOB NOT NULL);",
+             error);
     if (!ok) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -79,7 +80,8 @@ QList<QPair<QString, QByteArray>> SimDatabase::areas(QString *error) const
 {
     QList<QPair<QString, QByteArray>> rows;
     Statement statement;
-    if (sqlite3_prepare_v2(m_db, "SELECT name, value FROM sim_area", -1, &statement.handle, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, "SELECT name, value FROM sim_area", -1, &statement.handle, nullptr) !=
+        SQLITE_OK) {
         if (error)
             *error = lastError();
         return rows;
@@ -93,8 +95,8 @@ QList<QPair<QString, qint64>> SimDatabase::sequences(QString *error) const
 {
     QList<QPair<QString, qint64>> rows;
     Statement statement;
-    if (sqlite3_prepare_v2(m_db, "SELECT name, value FROM sim_sequence", -1, &statement.handle, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, "SELECT name, value FROM sim_sequence", -1, &statement.handle, nullptr) !=
+        SQLITE_OK) {
         if (error)
             *error = lastError();
         return rows;
@@ -108,7 +110,8 @@ QList<QPair<QString, QByteArray>> SimDatabase::photos(QString *error) const
 {
     QList<QPair<QString, QByteArray>> rows;
     Statement statement;
-    if (sqlite3_prepare_v2(m_db, "SELECT name, bytes FROM sim_photo", -1, &statement.handle, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, "SELECT name, bytes FROM sim_photo", -1, &statement.handle, nullptr) !=
+        SQLITE_OK) {
         if (error)
             *error = lastError();
         return rows;
@@ -144,19 +147,20 @@ bool SimDatabase::put(const char *sql, const QString &name, const QByteArray *bl
 
 bool SimDatabase::putArea(const QString &name, const QByteArray &json, QString *error)
 {
-    return put("INSERT OR REPLACE INTO sim_area (name, value) VALUES (?1, ?2)", name, nullptr, &json, nullptr, error);
+    return put("INSERT OR REPLACE INTO sim_area (name, value) VALUES (?1, ?2)", name, nullptr, &json, nullptr,
+               error);
 }
 
 bool SimDatabase::putSequence(const QString &name, qint64 value, QString *error)
 {
-    return put("INSERT OR REPLACE INTO sim_sequence (name, value) VALUES (?1, ?2)", name, nullptr, nullptr, &value,
-               error);
+    return put("INSERT OR REPLACE INTO sim_sequence (name, value) VALUES (?1, ?2)", name, nullptr, nullptr,
+               &value, error);
 }
 
 bool SimDatabase::putPhoto(const QString &name, const QByteArray &bytes, QString *error)
 {
-    return put("INSERT OR REPLACE INTO sim_photo (name, bytes) VALUES (?1, ?2)", name, &bytes, nullptr, nullptr,
-               error);
+    return put("INSERT OR REPLACE INTO sim_photo (name, bytes) VALUES (?1, ?2)", name, &bytes, nullptr,
+               nullptr, error);
 }
 
 bool SimDatabase::begin(QString *error)

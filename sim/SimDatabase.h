@@ -25,7 +25,7 @@ public:
     bool open(const QString &fileName, QString *error);
     bool isOpen() const { return m_db != nullptr; }
 
-    QList<QPair<QString, QByteArray>> areas(QString *error) const;  // name, JSON text
+    QList<QPair<QString, QByteArray>> areas(QString *error) const; // name, JSON text
     QList<QPair<QString, qint64>> sequences(QString *error) const;
     QList<QPair<QString, QByteArray>> photos(QString *error) const; // name, bytes
 

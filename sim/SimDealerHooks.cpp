@@ -10,10 +10,7 @@
 
 namespace sim {
 
-SimDealerHooks::SimDealerHooks(SimStore &store)
-    : m_store(store)
-{
-}
+SimDealerHooks::SimDealerHooks(SimStore &store) : m_store(store) { }
 
 std::optional<QJsonObject> SimDealerHooks::listing(const QString &dvaId, const QString &dadiId) const
 {
@@ -75,10 +72,13 @@ QString SimDealerHooks::addLead(const QString &dvaId, int typeId, int sjtype, co
         {QStringLiteral("Title"), title},
         {QStringLiteral("Title2"), QString()},
         {QStringLiteral("Title3"), QString()},
-        {QStringLiteral("mbid"), model ? QString::number(model->value(QStringLiteral("bs_Id")).toInt()) : QStringLiteral("0")},
-        {QStringLiteral("serialId"), model ? QString::number(model->value(QStringLiteral("SerialID")).toInt()) : QStringLiteral("0")},
+        {QStringLiteral("mbid"),
+         model ? QString::number(model->value(QStringLiteral("bs_Id")).toInt()) : QStringLiteral("0")},
+        {QStringLiteral("serialId"),
+         model ? QString::number(model->value(QStringLiteral("SerialID")).toInt()) : QStringLiteral("0")},
         {QStringLiteral("carID"), model ? carId : QStringLiteral("0")},
-        {QStringLiteral("provinceId"), city ? city->value(QStringLiteral("pid")).toString() : QStringLiteral("0")},
+        {QStringLiteral("provinceId"),
+         city ? city->value(QStringLiteral("pid")).toString() : QStringLiteral("0")},
         {QStringLiteral("cityId"), city ? cityId : QStringLiteral("0")},
     });
     return bid;

@@ -43,9 +43,9 @@ public:
     // --- leads ---
     // Adds a lead of the dealership (a new customer); returns its Bid. The lead's filter keys
     // are those of the catalogue model carId (all "0" when unknown) and of the city cityId.
-    QString addLead(const QString &dvaId, int typeId, int sjtype, const QDateTime &time,
-                    const QString &title, const QString &dealStatus = QStringLiteral("1"),
-                    const QString &carId = QString(), const QString &cityId = QString());
+    QString addLead(const QString &dvaId, int typeId, int sjtype, const QDateTime &time, const QString &title,
+                    const QString &dealStatus = QStringLiteral("1"), const QString &carId = QString(),
+                    const QString &cityId = QString());
     std::optional<QJsonObject> lead(const QString &dvaId, const QString &bid) const;
     // One list kind (0 own, 1 public) of one lead type, newest first, as stored.
     QList<QJsonObject> leads(const QString &dvaId, int sjtype, int typeId) const;

@@ -9,11 +9,8 @@ const QString kArea = QStringLiteral("dealerIds");
 } // namespace
 
 SimDealerIds::SimDealerIds(SimStore &store)
-    : m_store(store)
-    , m_lock(store.mutex())
-    , m_counters(store.area(kArea).toObject())
-{
-}
+    : m_store(store), m_lock(store.mutex()), m_counters(store.area(kArea).toObject())
+{ }
 
 SimDealerIds::~SimDealerIds()
 {

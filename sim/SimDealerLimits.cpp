@@ -16,10 +16,7 @@ bool isMainDealership(const SimStore &store, const QString &dvaId)
 }
 } // namespace
 
-SimDealerLimits::SimDealerLimits(SimStore &store)
-    : m_store(store)
-{
-}
+SimDealerLimits::SimDealerLimits(SimStore &store) : m_store(store) { }
 
 int SimDealerLimits::value(const QString &dvaId, const QString &key, int fallback) const
 {
@@ -51,8 +48,8 @@ int SimDealerLimits::refreshesLeft(const QString &dvaId) const
     const QJsonObject mine = m_store.area(kArea).toObject().value(dvaId).toObject();
     const QString today = m_store.now().date().toString(Qt::ISODate);
     const int used = mine.value(QStringLiteral("refreshDay")).toString() == today
-        ? mine.value(QStringLiteral("refreshUsed")).toInt()
-        : 0;
+                         ? mine.value(QStringLiteral("refreshUsed")).toInt()
+                         : 0;
     return qMax(0, refreshPerDay(dvaId) - used);
 }
 

@@ -9,15 +9,15 @@ namespace sim {
 struct SimFault
 {
     enum Kind {
-        Html500,           // HTTP 500 with an HTML error page
-        Empty500,          // HTTP 500 with an empty body
-        Refusal,           // HTTP 200, dealer envelope refusal with `message` as Msg
+        Html500, // HTTP 500 with an HTML error page
+        Empty500, // HTTP 500 with an empty body
+        Refusal, // HTTP 200, dealer envelope refusal with `message` as Msg
         RefusalWithoutMsg, // HTTP 200, {"Status":"0"} without Msg
-        Stale,             // HTTP 200, {"Status":"-2","Msg":...}
-        StaleNumber,       // HTTP 200, {"Status":-2,"Msg":...} (a JSON number)
-        NotJson,           // HTTP 200 with a body that is not JSON
-        Body,              // HTTP `httpStatus` with `body` and `contentType` as given
-        Hold               // no answer until DealerSim::releaseHeld() or stop()
+        Stale, // HTTP 200, {"Status":"-2","Msg":...}
+        StaleNumber, // HTTP 200, {"Status":-2,"Msg":...} (a JSON number)
+        NotJson, // HTTP 200 with a body that is not JSON
+        Body, // HTTP `httpStatus` with `body` and `contentType` as given
+        Hold // no answer until DealerSim::releaseHeld() or stop()
     };
 
     Kind kind = Html500;
@@ -34,14 +34,20 @@ struct SimFault
     }
     static SimFault html500() { return of(Html500); }
     static SimFault empty500() { return of(Empty500); }
-    static SimFault refusal(const QString &msg) { SimFault f = of(Refusal); f.message = msg; return f; }
+    static SimFault refusal(const QString &msg)
+    {
+        SimFault f = of(Refusal);
+        f.message = msg;
+        return f;
+    }
     static SimFault refusalWithoutMsg() { return of(RefusalWithoutMsg); }
     static SimFault stale() { return of(Stale); }
     static SimFault staleNumber() { return of(StaleNumber); }
     static SimFault notJson() { return of(NotJson); }
     static SimFault hold() { return of(Hold); }
-    static SimFault reply(int status, const QByteArray &body,
-                          const QByteArray &contentType = QByteArrayLiteral("application/json; charset=utf-8"))
+    static SimFault
+    reply(int status, const QByteArray &body,
+          const QByteArray &contentType = QByteArrayLiteral("application/json; charset=utf-8"))
     {
         SimFault f = of(Body);
         f.httpStatus = status;

@@ -13,10 +13,7 @@ const QString kTypes = QStringLiteral("leadTypes");
 const QString kLeads = QStringLiteral("leads");
 } // namespace
 
-SimLeadBook::SimLeadBook(SimStore &store)
-    : m_store(store)
-{
-}
+SimLeadBook::SimLeadBook(SimStore &store) : m_store(store) { }
 
 void SimLeadBook::ensureSeeded()
 {
@@ -45,9 +42,9 @@ QList<QJsonObject> SimLeadBook::leadsOf(const QString &dvaId, int sjtype, int ty
     QList<QJsonObject> list;
     for (auto it = all.begin(); it != all.end(); ++it) {
         const QJsonObject lead = it.value().toObject();
-        if (lead.value(QStringLiteral("DVAID")).toString() == dvaId
-            && lead.value(QStringLiteral("sjtype")).toInt() == sjtype
-            && lead.value(QStringLiteral("type")).toInt() == typeId) {
+        if (lead.value(QStringLiteral("DVAID")).toString() == dvaId &&
+            lead.value(QStringLiteral("sjtype")).toInt() == sjtype &&
+            lead.value(QStringLiteral("type")).toInt() == typeId) {
             list.append(lead);
         }
     }
@@ -56,8 +53,8 @@ QList<QJsonObject> SimLeadBook::leadsOf(const QString &dvaId, int sjtype, int ty
         const double tb = b.value(QStringLiteral("TimeAt")).toDouble();
         if (ta != tb)
             return ta > tb;
-        return a.value(QStringLiteral("Bid")).toString().toLongLong()
-            > b.value(QStringLiteral("Bid")).toString().toLongLong();
+        return a.value(QStringLiteral("Bid")).toString().toLongLong() >
+               b.value(QStringLiteral("Bid")).toString().toLongLong();
     });
     return list;
 }

@@ -26,29 +26,45 @@ QString text(const QJsonObject &object, const QString &key)
 }
 
 const char *const kFeatureNames[] = {
-    "天窗", "真皮座椅", "倒车雷达", "倒车影像", "GPS导航", "定速巡航", "自动空调", "ESP车身稳定",
+    "天窗",       "真皮座椅", "倒车雷达",     "倒车影像", "GPS导航",  "定速巡航", "自动空调", "ESP车身稳定",
     "无钥匙启动", "氙气大灯", "多功能方向盘", "座椅加热", "电动座椅", "蓝牙电话", "胎压监测", "自动泊车",
 };
 } // namespace
 
-SimListingBook::SimListingBook(SimStore &store)
-    : m_store(store)
-{
-}
+SimListingBook::SimListingBook(SimStore &store) : m_store(store) { }
 
 const QStringList &SimListingBook::textFields()
 {
     static const QStringList fields = {
-        QStringLiteral("CarId"), QStringLiteral("CarIntroduction"), QStringLiteral("CarPurpose"),
-        QStringLiteral("CarSerialId"), QStringLiteral("CarTitle"), QStringLiteral("Color"),
-        QStringLiteral("DrivingMileage"), QStringLiteral("ExamineExpireDate"), QStringLiteral("InnerColor"),
-        QStringLiteral("InsuranceExpireDate"), QStringLiteral("IsFullCards"), QStringLiteral("Islicensed"),
-        QStringLiteral("IsVendorCertification"), QStringLiteral("LicenseCityId"), QStringLiteral("LicensedTime"),
-        QStringLiteral("MaintainRecord"), QStringLiteral("MasterBrandId"), QStringLiteral("MobilePhone"),
-        QStringLiteral("SalePrice"), QStringLiteral("WebChatCode"), QStringLiteral("LinkManId"),
-        QStringLiteral("LinkManId2"), QStringLiteral("DealerBusiness"), QStringLiteral("CarName"),
-        QStringLiteral("LowestPrice"), QStringLiteral("Exhaust"), QStringLiteral("GearBoxType"),
-        QStringLiteral("IsIncTransFee"), QStringLiteral("CarMsg"),
+        QStringLiteral("CarId"),
+        QStringLiteral("CarIntroduction"),
+        QStringLiteral("CarPurpose"),
+        QStringLiteral("CarSerialId"),
+        QStringLiteral("CarTitle"),
+        QStringLiteral("Color"),
+        QStringLiteral("DrivingMileage"),
+        QStringLiteral("ExamineExpireDate"),
+        QStringLiteral("InnerColor"),
+        QStringLiteral("InsuranceExpireDate"),
+        QStringLiteral("IsFullCards"),
+        QStringLiteral("Islicensed"),
+        QStringLiteral("IsVendorCertification"),
+        QStringLiteral("LicenseCityId"),
+        QStringLiteral("LicensedTime"),
+        QStringLiteral("MaintainRecord"),
+        QStringLiteral("MasterBrandId"),
+        QStringLiteral("MobilePhone"),
+        QStringLiteral("SalePrice"),
+        QStringLiteral("WebChatCode"),
+        QStringLiteral("LinkManId"),
+        QStringLiteral("LinkManId2"),
+        QStringLiteral("DealerBusiness"),
+        QStringLiteral("CarName"),
+        QStringLiteral("LowestPrice"),
+        QStringLiteral("Exhaust"),
+        QStringLiteral("GearBoxType"),
+        QStringLiteral("IsIncTransFee"),
+        QStringLiteral("CarMsg"),
     };
     return fields;
 }
@@ -78,8 +94,8 @@ QList<QJsonObject> SimListingBook::listingsOf(const QString &dvaId, int status) 
         const double tb = b.value(QStringLiteral("ModifiedAt")).toDouble();
         if (ta != tb)
             return ta > tb;
-        return a.value(QStringLiteral("DadiID")).toString().toLongLong()
-            > b.value(QStringLiteral("DadiID")).toString().toLongLong();
+        return a.value(QStringLiteral("DadiID")).toString().toLongLong() >
+               b.value(QStringLiteral("DadiID")).toString().toLongLong();
     });
     return list;
 }
@@ -137,9 +153,10 @@ QJsonObject SimListingBook::row(const QJsonObject &listing) const
     const QString dadiId = text(listing, QStringLiteral("DadiID"));
     const QString dvaId = text(listing, QStringLiteral("DVAID"));
     const QJsonArray photos = listing.value(QStringLiteral("Photos")).toArray();
-    const QString cover = photos.isEmpty()
-        ? QString()
-        : m_store.photoUrl(photos.first().toObject().value(QStringLiteral("PictureName")).toString());
+    const QString cover =
+        photos.isEmpty()
+            ? QString()
+            : m_store.photoUrl(photos.first().toObject().value(QStringLiteral("PictureName")).toString());
     QJsonObject contact = contactOf(dvaId, fields.value(QStringLiteral("LinkManId")).toString());
     if (contact.isEmpty())
         contact = contactOf(dvaId, fields.value(QStringLiteral("LinkManId2")).toString());
@@ -174,10 +191,12 @@ QJsonObject SimListingBook::detail(const QJsonObject &listing) const
                   city ? city->value(QStringLiteral("city_Name")).toString() : QString());
     detail.insert(QStringLiteral("LinkManName"),
                   contactOf(dvaId, fields.value(QStringLiteral("LinkManId")).toString())
-                      .value(QStringLiteral("LinkmanName")).toString());
+                      .value(QStringLiteral("LinkmanName"))
+                      .toString());
     detail.insert(QStringLiteral("LinkManName2"),
                   contactOf(dvaId, fields.value(QStringLiteral("LinkManId2")).toString())
-                      .value(QStringLiteral("LinkmanName")).toString());
+                      .value(QStringLiteral("LinkmanName"))
+                      .toString());
 
     QJsonArray picList;
     QStringList urls;
@@ -213,12 +232,14 @@ QString SimListingBook::listingUrl(const QString &dadiId) const
 bool SimListingBook::matches(const QJsonObject &listing, const QString &keyword)
 {
     const QJsonObject fields = listing.value(QStringLiteral("Fields")).toObject();
-    const QString haystack = QStringList{
-        fields.value(QStringLiteral("CarTitle")).toString(),
-        fields.value(QStringLiteral("CarName")).toString(),
-        fields.value(QStringLiteral("Color")).toString(),
-        text(listing, QStringLiteral("DadiNumber")),
-    }.join(QLatin1Char('\n'));
+    const QString haystack =
+        QStringList{
+            fields.value(QStringLiteral("CarTitle")).toString(),
+            fields.value(QStringLiteral("CarName")).toString(),
+            fields.value(QStringLiteral("Color")).toString(),
+            text(listing, QStringLiteral("DadiNumber")),
+        }
+            .join(QLatin1Char('\n'));
     const QStringList words = keyword.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     for (const QString &word : words) {
         if (!haystack.contains(word, Qt::CaseInsensitive))
@@ -238,7 +259,8 @@ QJsonArray SimListingBook::modelFeatures(const QString &carId)
         items.append(QJsonObject{
             {QStringLiteral("CCDID"), QString::number(i + 1)},
             {QStringLiteral("CCName"), QString::fromUtf8(kFeatureNames[i])},
-            {QStringLiteral("CCStatus"), n != 0 && (n + i * 5) % 4 != 0 ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("CCStatus"),
+             n != 0 && (n + i * 5) % 4 != 0 ? QStringLiteral("1") : QStringLiteral("0")},
         });
     }
     return items;

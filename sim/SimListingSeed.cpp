@@ -23,7 +23,7 @@ struct Colour
 };
 
 const Colour kColours[] = {
-    {"黑色", 0x19191C}, {"白色", 0xEBEBEB}, {"银色", 0xBEC0C4}, {"红色", 0xAA191E},
+    {"黑色", 0x19191C}, {"白色", 0xEBEBEB}, {"银色", 0xBEC0C4},   {"红色", 0xAA191E},
     {"蓝色", 0x1E4696}, {"灰色", 0x6E7073}, {"香槟色", 0xCDB996}, {"棕色", 0x6E462D},
 };
 constexpr int kColourCount = int(sizeof(kColours) / sizeof(kColours[0]));
@@ -109,9 +109,9 @@ void SimListingSeed::seed(SimStore &store)
     int serial = 0;
     for (const SimAccount &account : store.accounts()) {
         const bool main = account.userName == QLatin1String("demo");
-        const QList<QPair<int, int>> plan = main
-            ? QList<QPair<int, int>>{{1, 24}, {2, 5}, {3, 4}, {4, 6}, {5, 3}, {6, 3}}
-            : QList<QPair<int, int>>{{1, 6}, {2, 1}, {3, 2}, {4, 1}, {5, 1}, {6, 1}};
+        const QList<QPair<int, int>> plan =
+            main ? QList<QPair<int, int>>{{1, 24}, {2, 5}, {3, 4}, {4, 6}, {5, 3}, {6, 3}}
+                 : QList<QPair<int, int>>{{1, 6}, {2, 1}, {3, 2}, {4, 1}, {5, 1}, {6, 1}};
         const QJsonArray contacts = contactBook.contactsOf(account.dvaId);
         const QString homeCity = account.accountContent.value(QStringLiteral("CityId")).toString();
         const QJsonArray business = account.business;
@@ -119,31 +119,37 @@ void SimListingSeed::seed(SimStore &store)
         for (const auto &[status, count] : plan) {
             for (int j = 0; j < count; ++j) {
                 const int i = serial++;
-                const QJsonObject model = models.isEmpty() ? QJsonObject() : models.at((i * 7 + 3) % models.size());
+                const QJsonObject model =
+                    models.isEmpty() ? QJsonObject() : models.at((i * 7 + 3) % models.size());
                 const Colour &colour = kColours[(i * 3) % kColourCount];
                 const bool ownModel = status == 3 && j == 1;
                 const int modelYear = model.value(QStringLiteral("car_YearType")).toString().toInt();
-                const int licensedYear = qMin(now.date().year() - 1, (modelYear > 0 ? modelYear : 2013) + i % 3);
+                const int licensedYear =
+                    qMin(now.date().year() - 1, (modelYear > 0 ? modelYear : 2013) + i % 3);
 
                 QString cityId = homeCity;
                 if (i % 4 == 3 && !cities.isEmpty()) {
-                    const QJsonArray citys = cities.at(i % cities.size()).toObject().value(QStringLiteral("citys")).toArray();
+                    const QJsonArray citys =
+                        cities.at(i % cities.size()).toObject().value(QStringLiteral("citys")).toArray();
                     if (!citys.isEmpty())
-                        cityId = citys.at(i % citys.size()).toObject().value(QStringLiteral("city_Id")).toString();
+                        cityId =
+                            citys.at(i % citys.size()).toObject().value(QStringLiteral("city_Id")).toString();
                 }
-                const double price = SimListingBook::referencePrice(model, cityId, now.date().year())
-                    * (0.95 + (i % 7) * 0.02);
+                const double price = SimListingBook::referencePrice(model, cityId, now.date().year()) *
+                                     (0.95 + (i % 7) * 0.02);
 
                 QString dealerBusiness;
                 for (qsizetype b = 0; b < business.size(); ++b) {
-                    const bool offered = business.at(b).toObject().value(QStringLiteral("BStatus")).toInt() == 1;
+                    const bool offered =
+                        business.at(b).toObject().value(QStringLiteral("BStatus")).toInt() == 1;
                     dealerBusiness += offered && (i + b) % 2 == 0 ? QLatin1Char('1') : QLatin1Char('0');
                 }
 
-                const QJsonObject first = contacts.isEmpty() ? QJsonObject() : contacts.at(i % contacts.size()).toObject();
+                const QJsonObject first =
+                    contacts.isEmpty() ? QJsonObject() : contacts.at(i % contacts.size()).toObject();
                 const QJsonObject second = contacts.size() > 1 && i % 2 == 1
-                    ? contacts.at((i + 1) % contacts.size()).toObject()
-                    : QJsonObject();
+                                               ? contacts.at((i + 1) % contacts.size()).toObject()
+                                               : QJsonObject();
 
                 QJsonObject fields;
                 for (const QString &name : SimListingBook::textFields())
@@ -157,35 +163,48 @@ void SimListingSeed::seed(SimStore &store)
                     fields.insert(QStringLiteral("Exhaust"), QStringLiteral("1.5"));
                     fields.insert(QStringLiteral("GearBoxType"), QStringLiteral("手动"));
                 } else {
-                    fields.insert(QStringLiteral("CarId"), QString::number(model.value(QStringLiteral("car_Id")).toInt()));
-                    fields.insert(QStringLiteral("CarSerialId"), QString::number(model.value(QStringLiteral("SerialID")).toInt()));
-                    fields.insert(QStringLiteral("MasterBrandId"), QString::number(model.value(QStringLiteral("bs_Id")).toInt()));
-                    fields.insert(QStringLiteral("CarName"), model.value(QStringLiteral("car_Name")).toString());
+                    fields.insert(QStringLiteral("CarId"),
+                                  QString::number(model.value(QStringLiteral("car_Id")).toInt()));
+                    fields.insert(QStringLiteral("CarSerialId"),
+                                  QString::number(model.value(QStringLiteral("SerialID")).toInt()));
+                    fields.insert(QStringLiteral("MasterBrandId"),
+                                  QString::number(model.value(QStringLiteral("bs_Id")).toInt()));
+                    fields.insert(QStringLiteral("CarName"),
+                                  model.value(QStringLiteral("car_Name")).toString());
                     fields.insert(QStringLiteral("CarTitle"), SimListingBook::titleOf(model));
                 }
                 fields.insert(QStringLiteral("CarIntroduction"), QString::fromUtf8(kIntroductions[i % 4]));
-                fields.insert(QStringLiteral("CarPurpose"), i % 9 == 0 ? QStringLiteral("2") : QStringLiteral("0"));
+                fields.insert(QStringLiteral("CarPurpose"),
+                              i % 9 == 0 ? QStringLiteral("2") : QStringLiteral("0"));
                 fields.insert(QStringLiteral("Color"), QString::fromUtf8(colour.name));
-                fields.insert(QStringLiteral("InnerColor"), i % 3 == 0 ? QStringLiteral("浅") : QStringLiteral("深"));
+                fields.insert(QStringLiteral("InnerColor"),
+                              i % 3 == 0 ? QStringLiteral("浅") : QStringLiteral("深"));
                 fields.insert(QStringLiteral("DrivingMileage"), decimalText(2.0 + (i * 37 % 100) / 10.0, 1));
                 fields.insert(QStringLiteral("Islicensed"), QStringLiteral("1"));
                 fields.insert(QStringLiteral("LicenseCityId"), cityId);
-                fields.insert(QStringLiteral("LicensedTime"), QStringLiteral("%1-%2").arg(licensedYear).arg(1 + (i * 5) % 12));
+                fields.insert(QStringLiteral("LicensedTime"),
+                              QStringLiteral("%1-%2").arg(licensedYear).arg(1 + (i * 5) % 12));
                 fields.insert(QStringLiteral("ExamineExpireDate"),
                               QStringLiteral("%1-%2").arg(now.date().year() + 1).arg(1 + (i * 7) % 12));
-                fields.insert(QStringLiteral("InsuranceExpireDate"),
-                              i % 5 == 4 ? QStringLiteral("1900-01")
-                                         : QStringLiteral("%1-%2").arg(now.date().year() + 1).arg(1 + (i * 11) % 12));
+                fields.insert(
+                    QStringLiteral("InsuranceExpireDate"),
+                    i % 5 == 4 ? QStringLiteral("1900-01")
+                               : QStringLiteral("%1-%2").arg(now.date().year() + 1).arg(1 + (i * 11) % 12));
                 fields.insert(QStringLiteral("IsFullCards"), QStringLiteral("1"));
-                fields.insert(QStringLiteral("IsVendorCertification"), i % 4 == 0 ? QStringLiteral("1") : QStringLiteral("0"));
-                fields.insert(QStringLiteral("IsIncTransFee"), i % 2 == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+                fields.insert(QStringLiteral("IsVendorCertification"),
+                              i % 4 == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+                fields.insert(QStringLiteral("IsIncTransFee"),
+                              i % 2 == 0 ? QStringLiteral("1") : QStringLiteral("0"));
                 fields.insert(QStringLiteral("MaintainRecord"), QString::number(2 - i % 3));
                 fields.insert(QStringLiteral("SalePrice"), decimalText(price, 2));
-                fields.insert(QStringLiteral("LowestPrice"), i % 3 == 2 ? QString() : decimalText(price * 0.95, 2));
+                fields.insert(QStringLiteral("LowestPrice"),
+                              i % 3 == 2 ? QString() : decimalText(price * 0.95, 2));
                 fields.insert(QStringLiteral("LinkManId"), first.value(QStringLiteral("DVLId")).toString());
                 fields.insert(QStringLiteral("LinkManId2"), second.value(QStringLiteral("DVLId")).toString());
-                fields.insert(QStringLiteral("MobilePhone"), first.value(QStringLiteral("LinkmanMobile")).toString());
-                fields.insert(QStringLiteral("WebChatCode"), first.value(QStringLiteral("WebChatCode")).toString());
+                fields.insert(QStringLiteral("MobilePhone"),
+                              first.value(QStringLiteral("LinkmanMobile")).toString());
+                fields.insert(QStringLiteral("WebChatCode"),
+                              first.value(QStringLiteral("WebChatCode")).toString());
                 fields.insert(QStringLiteral("DealerBusiness"), dealerBusiness);
 
                 QJsonArray photos;
@@ -213,14 +232,19 @@ void SimListingSeed::seed(SimStore &store)
                     {QStringLiteral("DadiID"), dadiId},
                     {QStringLiteral("DVAID"), account.dvaId},
                     {QStringLiteral("DadiStatus"), status},
-                    {QStringLiteral("DadiMsg"), status == 5 ? QString::fromUtf8(kProblemNotes[j % 3]) : QString()},
+                    {QStringLiteral("DadiMsg"),
+                     status == 5 ? QString::fromUtf8(kProblemNotes[j % 3]) : QString()},
                     {QStringLiteral("DadiNumber"), QStringLiteral("MV") + dadiId},
                     {QStringLiteral("PageViewCount"), status == 3 ? 0 : (i * 37) % 400 + 12},
                     {QStringLiteral("Fields"), fields},
                     {QStringLiteral("Photos"), photos},
-                    {QStringLiteral("BasicSet"), ownModel ? QJsonArray() : SimListingBook::modelFeatures(fields.value(QStringLiteral("CarId")).toString())},
+                    {QStringLiteral("BasicSet"),
+                     ownModel
+                         ? QJsonArray()
+                         : SimListingBook::modelFeatures(fields.value(QStringLiteral("CarId")).toString())},
                 };
-                const QDateTime changed = now.addSecs(-(qint64(j) * (status == 3 ? 2 : 5) * 3600 + status * 37 * 60 + 11 * 60));
+                const QDateTime changed =
+                    now.addSecs(-(qint64(j) * (status == 3 ? 2 : 5) * 3600 + status * 37 * 60 + 11 * 60));
                 SimListingBook::touch(listing, changed);
                 listing.insert(QStringLiteral("PublicTime"),
                                status == 3 ? QString() : SimDealerCheck::timeText(changed.addDays(-2)));

@@ -31,10 +31,7 @@ constexpr quint32 kTyre = 0x1A1A1A;
 constexpr quint32 kRim = 0xABABB0;
 } // namespace
 
-SimPhotoPainter::SimPhotoPainter()
-    : m_rgb(kWidth * kHeight * 3, '\0')
-{
-}
+SimPhotoPainter::SimPhotoPainter() : m_rgb(kWidth * kHeight * 3, '\0') { }
 
 QByteArray SimPhotoPainter::paint(View view, quint32 bodyColour, quint32 trimColour)
 {

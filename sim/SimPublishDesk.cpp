@@ -48,29 +48,56 @@ int indexOfPhoto(const QJsonArray &photos, const QString &key, const QString &va
 }
 } // namespace
 
-SimPublishDesk::SimPublishDesk(SimStore &store)
-    : m_store(store)
-{
-}
+SimPublishDesk::SimPublishDesk(SimStore &store) : m_store(store) { }
 
 const QStringList &SimPublishDesk::formFields()
 {
     static const QStringList fields = {
-        QStringLiteral("WebChatCode"), QStringLiteral("Android"), QStringLiteral("CarId"),
-        QStringLiteral("CarIntroduction"), QStringLiteral("CarPurpose"), QStringLiteral("CarSerialId"),
-        QStringLiteral("CarTypeConfig"), QStringLiteral("Color"), QStringLiteral("DealerBusiness"),
-        QStringLiteral("DrivingMileage"), QStringLiteral("DVAID"), QStringLiteral("ExamineExpireDate"),
-        QStringLiteral("InnerColor"), QStringLiteral("InsuranceExpireDate"), QStringLiteral("IsFullCards"),
-        QStringLiteral("IsVendorCertification"), QStringLiteral("LicenseCityId"), QStringLiteral("LicensedTime"),
-        QStringLiteral("LicenseProviceId"), QStringLiteral("LinkManId"), QStringLiteral("MaintainRecord"),
-        QStringLiteral("MasterBrandId"), QStringLiteral("MobilePhone"), QStringLiteral("OperationType"),
-        QStringLiteral("PictureInfoList"), QStringLiteral("SalePrice"), QStringLiteral("DadiId"),
-        QStringLiteral("UserId"), QStringLiteral("UserName"), QStringLiteral("PictureOperateDec"),
-        QStringLiteral("PicturePosition"), QStringLiteral("Islicensed"), QStringLiteral("LinkManId2"),
-        QStringLiteral("submitType"), QStringLiteral("statusType"), QStringLiteral("LowestPrice"),
-        QStringLiteral("CarName"), QStringLiteral("CarPicName"), QStringLiteral("PictureEditTypeStr"),
-        QStringLiteral("PictureFilePathStr"), QStringLiteral("PictureUppIDStr"), QStringLiteral("Exhaust"),
-        QStringLiteral("GearBoxType"), QStringLiteral("IsIncTransFee"), QStringLiteral("piclist"),
+        QStringLiteral("WebChatCode"),
+        QStringLiteral("Android"),
+        QStringLiteral("CarId"),
+        QStringLiteral("CarIntroduction"),
+        QStringLiteral("CarPurpose"),
+        QStringLiteral("CarSerialId"),
+        QStringLiteral("CarTypeConfig"),
+        QStringLiteral("Color"),
+        QStringLiteral("DealerBusiness"),
+        QStringLiteral("DrivingMileage"),
+        QStringLiteral("DVAID"),
+        QStringLiteral("ExamineExpireDate"),
+        QStringLiteral("InnerColor"),
+        QStringLiteral("InsuranceExpireDate"),
+        QStringLiteral("IsFullCards"),
+        QStringLiteral("IsVendorCertification"),
+        QStringLiteral("LicenseCityId"),
+        QStringLiteral("LicensedTime"),
+        QStringLiteral("LicenseProviceId"),
+        QStringLiteral("LinkManId"),
+        QStringLiteral("MaintainRecord"),
+        QStringLiteral("MasterBrandId"),
+        QStringLiteral("MobilePhone"),
+        QStringLiteral("OperationType"),
+        QStringLiteral("PictureInfoList"),
+        QStringLiteral("SalePrice"),
+        QStringLiteral("DadiId"),
+        QStringLiteral("UserId"),
+        QStringLiteral("UserName"),
+        QStringLiteral("PictureOperateDec"),
+        QStringLiteral("PicturePosition"),
+        QStringLiteral("Islicensed"),
+        QStringLiteral("LinkManId2"),
+        QStringLiteral("submitType"),
+        QStringLiteral("statusType"),
+        QStringLiteral("LowestPrice"),
+        QStringLiteral("CarName"),
+        QStringLiteral("CarPicName"),
+        QStringLiteral("PictureEditTypeStr"),
+        QStringLiteral("PictureFilePathStr"),
+        QStringLiteral("PictureUppIDStr"),
+        QStringLiteral("Exhaust"),
+        QStringLiteral("GearBoxType"),
+        QStringLiteral("IsIncTransFee"),
+        QStringLiteral("piclist"),
     };
     return fields;
 }
@@ -78,18 +105,25 @@ const QStringList &SimPublishDesk::formFields()
 int SimPublishDesk::stateFor(int operationType)
 {
     switch (operationType) {
-    case 1: return 3;
-    case 2: return 6;
-    case 3: return 1;
-    case 4: return 6;
-    case 5: return 1;
-    default: return 0;
+    case 1:
+        return 3;
+    case 2:
+        return 6;
+    case 3:
+        return 1;
+    case 4:
+        return 6;
+    case 5:
+        return 1;
+    default:
+        return 0;
     }
 }
 
 void SimPublishDesk::forceNextState(SimStore &store, int state, const QString &note)
 {
-    store.setArea(kHooks, QJsonObject{{QStringLiteral("nextState"), state}, {QStringLiteral("nextNote"), note}});
+    store.setArea(kHooks,
+                  QJsonObject{{QStringLiteral("nextState"), state}, {QStringLiteral("nextNote"), note}});
 }
 
 std::optional<SimReply> SimPublishDesk::checkFields(const SimAccount &account, const SimRequest &request,
@@ -105,7 +139,11 @@ std::optional<SimReply> SimPublishDesk::checkFields(const SimAccount &account, c
         return SimReply::dealerRefuse(QStringLiteral("请选择车型或填写车型名称"), SimReply::BadRequest);
     }
 
-    const struct { const char *name; double max; } decimals[] = {
+    const struct
+    {
+        const char *name;
+        double max;
+    } decimals[] = {
         {"SalePrice", 1000.0}, {"LowestPrice", 1000.0}, {"DrivingMileage", 1000.0}, {"Exhaust", 100.0}};
     for (const auto &d : decimals) {
         const QString value = field(QLatin1String(d.name));
@@ -127,7 +165,11 @@ std::optional<SimReply> SimPublishDesk::checkFields(const SimAccount &account, c
         if (!value.isEmpty() && value != QLatin1String("0") && value != QLatin1String("1"))
             return SimDealerCheck::malformed(QLatin1String(name));
     }
-    const struct { const char *name; int max; } codes[] = {{"CarPurpose", 3}, {"MaintainRecord", 2}};
+    const struct
+    {
+        const char *name;
+        int max;
+    } codes[] = {{"CarPurpose", 3}, {"MaintainRecord", 2}};
     for (const auto &c : codes) {
         const QString value = field(QLatin1String(c.name));
         const auto number = SimDealerCheck::integer(value);
@@ -176,7 +218,8 @@ std::optional<SimReply> SimPublishDesk::photosFromNames(const QString &piclist, 
             return SimReply::dealerRefuse(kBadPhotos);
         const int known = indexOfPhoto(current, QStringLiteral("PictureName"), name);
         QJsonObject photo = known >= 0 ? current.at(known).toObject() : QJsonObject();
-        if (known < 0 || indexOfPhoto(*photos, QStringLiteral("UppId"), photo.value(QStringLiteral("UppId")).toString()) >= 0) {
+        if (known < 0 || indexOfPhoto(*photos, QStringLiteral("UppId"),
+                                      photo.value(QStringLiteral("UppId")).toString()) >= 0) {
             photo = QJsonObject{{QStringLiteral("UppId"), book.newPhotoId()},
                                 {QStringLiteral("PictureDesc"), QString()}};
         }
@@ -215,8 +258,8 @@ std::optional<SimReply> SimPublishDesk::photosFromInline(const SimRequest &reque
         }
         if (op != QLatin1String("1") && op != QLatin1String("3"))
             return SimReply::dealerRefuse(kBadPhotos);
-        const auto bytes = QByteArray::fromBase64Encoding(data.at(i).toLatin1(),
-                                                          QByteArray::AbortOnBase64DecodingErrors);
+        const auto bytes =
+            QByteArray::fromBase64Encoding(data.at(i).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!bytes || !isJpeg(*bytes))
             return SimReply::dealerRefuse(kBadPhotos);
         decoded.append(*bytes);
@@ -268,8 +311,8 @@ SimReply SimPublishDesk::run(const SimAccount &account, const SimRequest &reques
         return SimReply::dealerRefuse(QStringLiteral("用户名与登录账号不符"));
 
     SimReply refusal;
-    const auto operation = SimDealerCheck::integerParameter(QStringLiteral("OperationType"),
-                                                           field(QStringLiteral("OperationType")), 1, 5, &refusal);
+    const auto operation = SimDealerCheck::integerParameter(
+        QStringLiteral("OperationType"), field(QStringLiteral("OperationType")), 1, 5, &refusal);
     if (!operation)
         return refusal;
 
@@ -299,12 +342,13 @@ SimReply SimPublishDesk::run(const SimAccount &account, const SimRequest &reques
         note = hooks.value(QStringLiteral("nextNote")).toString();
     }
     const bool wasOnSale = existing && existing->value(QStringLiteral("DadiStatus")).toInt() == 1;
-    if (state == 1 && !wasOnSale
-        && book.countOf(account.dvaId, 1) >= SimDealerLimits(m_store).onSaleLimit(account.dvaId)) {
+    if (state == 1 && !wasOnSale &&
+        book.countOf(account.dvaId, 1) >= SimDealerLimits(m_store).onSaleLimit(account.dvaId)) {
         return SimReply::dealerRefuse(QStringLiteral("在售车源已达上限,请先下架或售出部分车辆"));
     }
 
-    const QJsonArray currentPhotos = existing ? existing->value(QStringLiteral("Photos")).toArray() : QJsonArray();
+    const QJsonArray currentPhotos =
+        existing ? existing->value(QStringLiteral("Photos")).toArray() : QJsonArray();
     QJsonArray photos = currentPhotos;
     if (channel == Channel::Publish) {
         if (request.hasForm(QStringLiteral("piclist"))) {
@@ -335,10 +379,13 @@ SimReply SimPublishDesk::run(const SimAccount &account, const SimRequest &reques
             fields.insert(name, QString());
     }
     const QString carId = fields.value(QStringLiteral("CarId")).toString();
-    const auto model = carId.isEmpty() || carId == QLatin1String("0") ? std::nullopt : m_store.modelById(carId);
+    const auto model =
+        carId.isEmpty() || carId == QLatin1String("0") ? std::nullopt : m_store.modelById(carId);
     if (model) {
-        fields.insert(QStringLiteral("CarSerialId"), QString::number(model->value(QStringLiteral("SerialID")).toInt()));
-        fields.insert(QStringLiteral("MasterBrandId"), QString::number(model->value(QStringLiteral("bs_Id")).toInt()));
+        fields.insert(QStringLiteral("CarSerialId"),
+                      QString::number(model->value(QStringLiteral("SerialID")).toInt()));
+        fields.insert(QStringLiteral("MasterBrandId"),
+                      QString::number(model->value(QStringLiteral("bs_Id")).toInt()));
         if (fields.value(QStringLiteral("CarName")).toString().isEmpty())
             fields.insert(QStringLiteral("CarName"), model->value(QStringLiteral("car_Name")).toString());
         fields.insert(QStringLiteral("CarTitle"), SimListingBook::titleOf(*model));
@@ -346,17 +393,20 @@ SimReply SimPublishDesk::run(const SimAccount &account, const SimRequest &reques
         fields.insert(QStringLiteral("CarId"), QStringLiteral("0"));
         fields.insert(QStringLiteral("CarSerialId"), QStringLiteral("-1"));
         fields.insert(QStringLiteral("MasterBrandId"), QStringLiteral("-1"));
-        fields.insert(QStringLiteral("CarTitle"), fields.value(QStringLiteral("CarName")).toString().trimmed());
+        fields.insert(QStringLiteral("CarTitle"),
+                      fields.value(QStringLiteral("CarName")).toString().trimmed());
     }
 
     if (request.hasForm(QStringLiteral("CarTypeConfig"))) {
         const QString config = field(QStringLiteral("CarTypeConfig"));
         QJsonArray basicSet;
         if (!config.isEmpty()) {
-            const QJsonArray features = SimListingBook::modelFeatures(fields.value(QStringLiteral("CarId")).toString());
+            const QJsonArray features =
+                SimListingBook::modelFeatures(fields.value(QStringLiteral("CarId")).toString());
             for (qsizetype i = 0; i < features.size(); ++i) {
                 QJsonObject item = features.at(i).toObject();
-                item.insert(QStringLiteral("CCStatus"), i < config.size() ? QString(config.at(i)) : QStringLiteral("0"));
+                item.insert(QStringLiteral("CCStatus"),
+                            i < config.size() ? QString(config.at(i)) : QStringLiteral("0"));
                 basicSet.append(item);
             }
         }
@@ -374,9 +424,9 @@ SimReply SimPublishDesk::run(const SimAccount &account, const SimRequest &reques
         listing.insert(QStringLiteral("PublicTime"), SimDealerCheck::timeText(now));
     book.put(listing);
 
-    return SimReply::dealerOk(QJsonObject{{QStringLiteral("DadiStatus"), state},
-                                          {QStringLiteral("DadiID"), dadiId}},
-                              state == 3 ? QStringLiteral("保存成功") : QStringLiteral("发布成功"));
+    return SimReply::dealerOk(
+        QJsonObject{{QStringLiteral("DadiStatus"), state}, {QStringLiteral("DadiID"), dadiId}},
+        state == 3 ? QStringLiteral("保存成功") : QStringLiteral("发布成功"));
 }
 
 } // namespace sim

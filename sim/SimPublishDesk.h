@@ -39,9 +39,12 @@ public:
     static void forceNextState(SimStore &store, int state, const QString &note);
 
 private:
-    std::optional<SimReply> checkFields(const SimAccount &account, const SimRequest &request, int operation) const;
-    std::optional<SimReply> photosFromNames(const QString &piclist, const QJsonArray &current, QJsonArray *photos);
-    std::optional<SimReply> photosFromInline(const SimRequest &request, const QJsonArray &current, QJsonArray *photos);
+    std::optional<SimReply> checkFields(const SimAccount &account, const SimRequest &request,
+                                        int operation) const;
+    std::optional<SimReply> photosFromNames(const QString &piclist, const QJsonArray &current,
+                                            QJsonArray *photos);
+    std::optional<SimReply> photosFromInline(const SimRequest &request, const QJsonArray &current,
+                                             QJsonArray *photos);
 
     SimStore &m_store;
 };

@@ -54,9 +54,8 @@ SimReply SimReply::catalogueOk(const QJsonValue &data)
 
 SimReply SimReply::catalogueRefuse(const QString &msg)
 {
-    SimReply reply = jsonReply(QJsonObject{{QStringLiteral("Result"), 0},
-                                           {QStringLiteral("Msg"), msg},
-                                           {QStringLiteral("Data"), QJsonValue()}});
+    SimReply reply = jsonReply(QJsonObject{
+        {QStringLiteral("Result"), 0}, {QStringLiteral("Msg"), msg}, {QStringLiteral("Data"), QJsonValue()}});
     reply.refused = true;
     reply.note = msg;
     return reply;

@@ -16,19 +16,19 @@ struct SimReply
     // Status codes of dealer refusals (any value but 100 is a refusal to the app).
     enum Status {
         Ok = 100,
-        Stale = -2,          // token unknown or stale
-        Refused = 0,         // the operation refused (wrong password, no such record ...)
-        BadSignature = 401,  // sign missing or wrong
-        BadRequest = 400,    // missing or malformed parameter
-        NotFound = 404,      // unknown path
-        BadMethod = 405      // known path, other method
+        Stale = -2, // token unknown or stale
+        Refused = 0, // the operation refused (wrong password, no such record ...)
+        BadSignature = 401, // sign missing or wrong
+        BadRequest = 400, // missing or malformed parameter
+        NotFound = 404, // unknown path
+        BadMethod = 405 // known path, other method
     };
 
     int httpStatus = 200;
     QByteArray contentType = QByteArrayLiteral("application/json; charset=utf-8");
     QByteArray body;
-    bool refused = false;  // for the log
-    QString note;          // for the log: the refusal message (never a secret)
+    bool refused = false; // for the log
+    QString note; // for the log: the refusal message (never a secret)
 
     static SimReply dealerOk(const QJsonValue &result, const QString &msg = QString());
     static SimReply dealerList(const QJsonArray &rows, qint64 totalCount);

@@ -40,11 +40,7 @@ const char *methodText(const QByteArray &method)
 }
 } // namespace
 
-SimRouter::SimRouter(const SimConfig &config, SimStore &store)
-    : m_config(config)
-    , m_store(store)
-{
-}
+SimRouter::SimRouter(const SimConfig &config, SimStore &store) : m_config(config), m_store(store) { }
 
 void SimRouter::add(const SimRoute &route)
 {
@@ -133,8 +129,8 @@ SimReply SimRouter::dispatch(SimRequest &request) const
                                         .arg(QString::fromLatin1(methodText(request.method)), request.route),
                                     SimReply::BadMethod);
         }
-        return SimReply::refuse(request.service,
-                                QStringLiteral("未知的接口: %1").arg(request.route), SimReply::NotFound);
+        return SimReply::refuse(request.service, QStringLiteral("未知的接口: %1").arg(request.route),
+                                SimReply::NotFound);
     }
 
     // Query pairs, decoded once; a broken escape is refused.
@@ -155,19 +151,19 @@ SimReply SimRouter::dispatch(SimRequest &request) const
 
     // Form body.
     if (request.method == "POST" && !request.contentType.startsWith("multipart/")) {
-        if (!request.body.isEmpty()
-            && !request.contentType.startsWith("application/x-www-form-urlencoded")) {
-            return SimReply::refuse(request.service,
-                                    QStringLiteral("表单类型错误: %1").arg(QString::fromLatin1(request.contentType)),
-                                    SimReply::BadRequest);
+        if (!request.body.isEmpty() && !request.contentType.startsWith("application/x-www-form-urlencoded")) {
+            return SimReply::refuse(
+                request.service,
+                QStringLiteral("表单类型错误: %1").arg(QString::fromLatin1(request.contentType)),
+                SimReply::BadRequest);
         }
         for (const auto &pair : SimCodec::splitPairs(request.body)) {
             const auto key = SimCodec::decodeText(pair.first);
             const auto value = SimCodec::decodeText(pair.second);
             if (!key || !value) {
-                return SimReply::refuse(request.service,
-                                        QStringLiteral("表单编码错误: %1").arg(QString::fromLatin1(pair.first)),
-                                        SimReply::BadRequest);
+                return SimReply::refuse(
+                    request.service, QStringLiteral("表单编码错误: %1").arg(QString::fromLatin1(pair.first)),
+                    SimReply::BadRequest);
             }
             request.formItems.append({*key, *value});
         }
@@ -280,8 +276,7 @@ SimReply SimRouter::checkCatalogue(SimRequest &request) const
     const SimCodec::RawPairs &pairs = request.rawQuery;
     if (pairs.size() != 3 && pairs.size() != 4)
         return SimReply::refuse(service, QStringLiteral("参数个数错误"), SimReply::BadSignature);
-    if (pairs.at(0).first != "username" || pairs.at(1).first != "apiname"
-        || pairs.last().first != "sign") {
+    if (pairs.at(0).first != "username" || pairs.at(1).first != "apiname" || pairs.last().first != "sign") {
         return SimReply::refuse(service, QStringLiteral("参数顺序错误"), SimReply::BadSignature);
     }
     const QByteArray user = pairs.at(0).second;

@@ -18,14 +18,14 @@ using SimHandler = std::function<SimReply(SimRequest &request)>;
 // One operation of the service.
 struct SimRoute
 {
-    QByteArray method;            // "GET" or "POST"
+    QByteArray method; // "GET" or "POST"
     SimService service = SimService::Dealer;
-    QString path;                 // under the service base, e.g. "dadibasic/getcarlist.api";
-                                  // a path ending in "*" matches every path that starts with the rest
+    QString path; // under the service base, e.g. "dadibasic/getcarlist.api";
+        // a path ending in "*" matches every path that starts with the rest
     SimSignature signature = SimSignature::Get;
     SimAuth auth = SimAuth::SignedIn;
-    QStringList required;         // parameters that must be present: query names for a GET,
-                                  // form names for a POST (signature fields are checked anyway)
+    QStringList required; // parameters that must be present: query names for a GET,
+        // form names for a POST (signature fields are checked anyway)
     SimHandler handler;
 };
 

@@ -13,10 +13,11 @@ class SimStore;
 // sim/SimRoutes.cpp (the one list of registrations). Seed the area's data there when
 // store.area("foo") is still undefined.
 
-void registerAccountRoutes(SimRouter &router, SimStore &store);   // gettoken, Login, version, city, ad, web desk
-void registerUploadRoutes(SimRouter &router, SimStore &store);    // photo upload
+void registerAccountRoutes(SimRouter &router,
+                           SimStore &store); // gettoken, Login, version, city, ad, web desk
+void registerUploadRoutes(SimRouter &router, SimStore &store); // photo upload
 void registerCatalogueRoutes(SimRouter &router, SimStore &store); // pinggu/cartype.ashx getb/gets/getc
-void registerStaticRoutes(SimRouter &router, SimStore &store);    // stored photos, ad images, pages
+void registerStaticRoutes(SimRouter &router, SimStore &store); // stored photos, ad images, pages
 
 // A fresh web-desk sign-in code (the JSON text the web desk shows as a 2-D code); the web-desk
 // sign-in accepts each code's client id once.
@@ -24,10 +25,11 @@ QString issueWebDeskCode(SimStore &store);
 
 // Further areas (listings, publish, outbox send, statistics, leads, contacts, templates):
 // declare here.
-void registerContactRoutes(SimRouter &router, SimStore &store);    // linkman getlist/edit, template get/save
-void registerListingRoutes(SimRouter &router, SimStore &store);    // getcarlist, detail, price, ctconfig, refresh, state, public page
-void registerPublishRoutes(SimRouter &router, SimStore &store);    // publish.api, AddOrUpdateDadi.api
-void registerLeadRoutes(SimRouter &router, SimStore &store);       // GetBusinessList, UpdateBusinessState
+void registerContactRoutes(SimRouter &router, SimStore &store); // linkman getlist/edit, template get/save
+void registerListingRoutes(
+    SimRouter &router, SimStore &store); // getcarlist, detail, price, ctconfig, refresh, state, public page
+void registerPublishRoutes(SimRouter &router, SimStore &store); // publish.api, AddOrUpdateDadi.api
+void registerLeadRoutes(SimRouter &router, SimStore &store); // GetBusinessList, UpdateBusinessState
 void registerStatisticsRoutes(SimRouter &router, SimStore &store); // Account/getstatistics
 
 // Calls every function above, in order.

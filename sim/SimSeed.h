@@ -28,9 +28,9 @@ public:
     struct Catalogue
     {
         QJsonArray brandGroups;
-        QHash<QString, QJsonArray> seriesByBrand;  // brand id -> series groups
+        QHash<QString, QJsonArray> seriesByBrand; // brand id -> series groups
         QHash<QString, QJsonArray> modelsBySeries; // series id -> models
-        QHash<QString, QJsonObject> modelIndex;    // model id -> model with its series and brand
+        QHash<QString, QJsonObject> modelIndex; // model id -> model with its series and brand
     };
     static Catalogue catalogue();
 };

@@ -40,8 +40,7 @@ QJsonValue resolve(const QJsonValue &value, const QString &base)
 
 } // namespace
 
-SimStore::SimStore(const SimConfig &config)
-    : m_config(config)
+SimStore::SimStore(const SimConfig &config) : m_config(config)
 {
     seed();
 }
@@ -126,7 +125,8 @@ void SimStore::endBatch()
 void SimStore::report(bool ok, const QString &error) const
 {
     if (!ok)
-        std::fprintf(stderr, "morvaline-sim: data file %s: %s\n", qPrintable(m_config.dataFile), qPrintable(error));
+        std::fprintf(stderr, "morvaline-sim: data file %s: %s\n", qPrintable(m_config.dataFile),
+                     qPrintable(error));
 }
 
 QList<SimAccount> SimStore::accounts() const
@@ -331,7 +331,8 @@ void SimStore::setArea(const QString &name, const QJsonValue &value)
     m_areas.insert(name, value);
     if (m_db) {
         QString error;
-        report(m_db->putArea(name, QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact), &error), error);
+        report(m_db->putArea(name, QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact), &error),
+               error);
     }
 }
 

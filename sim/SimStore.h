@@ -23,12 +23,12 @@ struct SimAccount
 {
     QString userName;
     QString password;
-    QString userId;             // UserContent.UserId
-    QString dvaId;              // AccountContent.DVAId, the DVAID parameter of most requests
-    QJsonObject userContent;    // sign-in reply part "UserContent"
+    QString userId; // UserContent.UserId
+    QString dvaId; // AccountContent.DVAId, the DVAID parameter of most requests
+    QJsonObject userContent; // sign-in reply part "UserContent"
     QJsonObject accountContent; // sign-in reply part "AccountContent" (with MemberType, StoreUrl)
-    QJsonArray business;        // sign-in reply part "Business"
-    QJsonObject resource;       // sign-in reply part "Resource": ResourceId -> 0/1
+    QJsonArray business; // sign-in reply part "Business"
+    QJsonObject resource; // sign-in reply part "Resource": ResourceId -> 0/1
 };
 
 enum class SimTokenState { Valid, Stale, Unknown };
@@ -36,7 +36,7 @@ enum class SimTokenState { Valid, Stale, Unknown };
 struct SimPhoto
 {
     QString name; // PictureName
-    QString md5;  // PictureMd5 (32 upper-case hex digits of the bytes)
+    QString md5; // PictureMd5 (32 upper-case hex digits of the bytes)
 };
 
 // The service's data: accounts, tokens, reference data (cities, catalogue, advertisement,
@@ -84,13 +84,14 @@ public:
     void expireAllTokens();
 
     // --- reference data ---
-    QJsonArray cities() const;            // provinces {pid, pname, citys:[{city_Id, city_Name}]}
-    QJsonObject advertisement() const;    // {PicUrl, adTitle, img_iphone_1, img_iphone_2, startDate, endDate}
-    QJsonObject versionInfo() const;      // the "ios" object {Url, Description, MinVer, MaxVer}
+    QJsonArray cities() const; // provinces {pid, pname, citys:[{city_Id, city_Name}]}
+    QJsonObject advertisement() const; // {PicUrl, adTitle, img_iphone_1, img_iphone_2, startDate, endDate}
+    QJsonObject versionInfo() const; // the "ios" object {Url, Description, MinVer, MaxVer}
     void setVersionInfo(const QJsonObject &ios);
-    QJsonArray brandGroups() const;       // [{GroupName, Value:[{bs_Id, bs_Name}]}]
-    std::optional<QJsonArray> seriesGroups(const QString &brandId) const; // [{BrandName, SerialDetail:[{SerialID, SerialName}]}]
-    std::optional<QJsonArray> models(const QString &seriesId) const;      // [{car_Id, car_Name, car_YearType}]
+    QJsonArray brandGroups() const; // [{GroupName, Value:[{bs_Id, bs_Name}]}]
+    std::optional<QJsonArray>
+    seriesGroups(const QString &brandId) const; // [{BrandName, SerialDetail:[{SerialID, SerialName}]}]
+    std::optional<QJsonArray> models(const QString &seriesId) const; // [{car_Id, car_Name, car_YearType}]
     // A model with its series and brand: {car_Id, car_Name, car_YearType, SerialID, SerialName,
     // bs_Id, bs_Name}; nothing for an unknown id.
     std::optional<QJsonObject> modelById(const QString &carId) const;
@@ -108,9 +109,9 @@ public:
     QString publicBase() const;
 
     // --- extension areas ---
-    QJsonValue area(const QString &name) const;          // undefined when never set
+    QJsonValue area(const QString &name) const; // undefined when never set
     void setArea(const QString &name, const QJsonValue &value);
-    qint64 nextId(const QString &sequence);              // 1, 2, 3 ... per sequence, persisted
+    qint64 nextId(const QString &sequence); // 1, 2, 3 ... per sequence, persisted
 
     // The service's clock (machine clock plus the configured offset).
     QDateTime now() const;
@@ -122,16 +123,21 @@ private:
     SimConfig m_config;
     mutable std::recursive_mutex m_mutex;
     QList<SimAccount> m_accounts;
-    struct Token { QString userId; qint64 expiresAt = 0; bool expired = false; };
+    struct Token
+    {
+        QString userId;
+        qint64 expiresAt = 0;
+        bool expired = false;
+    };
     QHash<QString, Token> m_tokens;
     QJsonArray m_cities;
     QJsonObject m_advertisement;
     QJsonObject m_version;
     QJsonArray m_brandGroups;
-    QHash<QString, QJsonArray> m_series;   // brand id -> series groups
-    QHash<QString, QJsonArray> m_models;   // series id -> models
+    QHash<QString, QJsonArray> m_series; // brand id -> series groups
+    QHash<QString, QJsonArray> m_models; // series id -> models
     QHash<QString, QJsonObject> m_modelIndex; // model id -> model with series and brand
-    QHash<QString, QByteArray> m_photos;   // name -> bytes (mirrored into the photo folder)
+    QHash<QString, QByteArray> m_photos; // name -> bytes (mirrored into the photo folder)
     QString m_publicBase;
     QMap<QString, QJsonValue> m_areas;
     QMap<QString, qint64> m_sequences;

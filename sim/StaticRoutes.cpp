@@ -56,11 +56,11 @@ QByteArray gradientBmp(int width, int height)
 
 SimReply html(const QString &title, const QString &body)
 {
-    const QString page = QStringLiteral(
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-        "<meta name=\"viewport\" content=\"width=device-width\"><title>%1</title></head>"
-        "<body style=\"font-family:sans-serif;margin:12px\"><h3>%1</h3>%2</body></html>")
-                             .arg(title.toHtmlEscaped(), body);
+    const QString page =
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                       "<meta name=\"viewport\" content=\"width=device-width\"><title>%1</title></head>"
+                       "<body style=\"font-family:sans-serif;margin:12px\"><h3>%1</h3>%2</body></html>")
+            .arg(title.toHtmlEscaped(), body);
     return SimReply::raw(200, QByteArrayLiteral("text/html; charset=utf-8"), page.toUtf8());
 }
 
@@ -86,7 +86,8 @@ void registerStaticRoutes(SimRouter &router, SimStore &store)
                    const QString name = request.route.mid(QStringLiteral("images/").size());
                    if (name == QLatin1String("avatar.bmp"))
                        return SimReply::raw(200, QByteArrayLiteral("image/bmp"), gradientBmp(80, 80));
-                   static const QRegularExpression pattern(QStringLiteral("^ad_(\\d{2,3})x(\\d{2,4})\\.bmp$"));
+                   static const QRegularExpression pattern(
+                       QStringLiteral("^ad_(\\d{2,3})x(\\d{2,4})\\.bmp$"));
                    const QRegularExpressionMatch match = pattern.match(name);
                    if (!match.hasMatch())
                        return notFound();
@@ -111,7 +112,8 @@ void registerStaticRoutes(SimRouter &router, SimStore &store)
 
     router.get(SimService::Root, QStringLiteral("shop/*"), SimSignature::None, SimAuth::Public, {},
                [&store](SimRequest &request) {
-                   const auto account = store.accountByDvaId(request.route.mid(QStringLiteral("shop/").size()));
+                   const auto account =
+                       store.accountByDvaId(request.route.mid(QStringLiteral("shop/").size()));
                    if (!account)
                        return notFound();
                    const QJsonObject company = account->accountContent;

@@ -31,7 +31,8 @@ SimReply statistics(SimStore &store, SimRequest &request)
     QJsonArray types;
     for (const QJsonValue value : leads.typesOf(dvaId)) {
         QJsonObject type = value.toObject();
-        type.insert(QStringLiteral("BTime"), leads.newestTime(dvaId, type.value(QStringLiteral("BId")).toInt()));
+        type.insert(QStringLiteral("BTime"),
+                    leads.newestTime(dvaId, type.value(QStringLiteral("BId")).toInt()));
         types.append(type);
     }
 

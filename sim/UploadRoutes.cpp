@@ -18,13 +18,14 @@ void registerUploadRoutes(SimRouter &router, SimStore &store)
                         return SimReply::dealerRefuse(QStringLiteral("须且仅须上传一个pic字段"),
                                                       SimReply::BadRequest);
                     const SimUpload &pic = *request.upload(QStringLiteral("pic"));
-                    if (pic.fileName != QStringLiteral("file")
-                        || pic.contentType != QStringLiteral("application/octet-stream")) {
+                    if (pic.fileName != QStringLiteral("file") ||
+                        pic.contentType != QStringLiteral("application/octet-stream")) {
                         return SimReply::dealerRefuse(QStringLiteral("照片字段的文件名或类型错误"),
                                                       SimReply::BadRequest);
                     }
                     if (!pic.content.startsWith("\xFF\xD8\xFF"))
-                        return SimReply::dealerRefuse(QStringLiteral("照片不是JPEG格式"), SimReply::BadRequest);
+                        return SimReply::dealerRefuse(QStringLiteral("照片不是JPEG格式"),
+                                                      SimReply::BadRequest);
                     const SimPhoto photo = store.addPhoto(pic.content);
                     return SimReply::dealerOk(QJsonObject{{QStringLiteral("PictureName"), photo.name},
                                                           {QStringLiteral("PictureMd5"), photo.md5}});

@@ -50,8 +50,9 @@ int main(int argc, char **argv)
     }
 
     if (config.passwordCipherKey.size() != 8 || config.passwordCipherIv.size() != 8) {
-        std::fprintf(stderr, "morvaline-sim: the password cipher key and IV must be 8 bytes each "
-                             "(MORVALINE_PASSWORD_CIPHER_KEY, MORVALINE_PASSWORD_CIPHER_IV as 16 hex digits)\n");
+        std::fprintf(stderr,
+                     "morvaline-sim: the password cipher key and IV must be 8 bytes each "
+                     "(MORVALINE_PASSWORD_CIPHER_KEY, MORVALINE_PASSWORD_CIPHER_IV as 16 hex digits)\n");
         return 2;
     }
 

@@ -16,7 +16,8 @@ constexpr int ButtonHeight = 44;
 } // namespace
 
 ActionSheet::ActionSheet(const QString &title, const QString &cancelButtonTitle,
-                         const QString &destructiveButtonTitle, const QStringList &otherButtonTitles, QWidget *parent)
+                         const QString &destructiveButtonTitle, const QStringList &otherButtonTitles,
+                         QWidget *parent)
     : ButtonOverlay(title, parent)
 {
     if (!destructiveButtonTitle.isEmpty()) {

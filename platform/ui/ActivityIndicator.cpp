@@ -7,8 +7,7 @@
 
 namespace ui {
 
-ActivityIndicator::ActivityIndicator(Style style, QWidget *parent)
-    : View(parent)
+ActivityIndicator::ActivityIndicator(Style style, QWidget *parent) : View(parent)
 {
     setStyle(style);
     setAttribute(Qt::WA_TransparentForMouseEvents);

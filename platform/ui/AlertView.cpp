@@ -20,8 +20,7 @@ constexpr int ButtonHeight = 44;
 
 AlertView::AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
                      const QStringList &otherButtonTitles, QWidget *parent)
-    : ButtonOverlay(title, parent)
-    , m_message(message)
+    : ButtonOverlay(title, parent), m_message(message)
 {
     if (!cancelButtonTitle.isEmpty()) {
         m_cancelIndex = 0;
@@ -63,14 +62,16 @@ void AlertView::layoutBox()
     const qreal textWidth = BoxWidth - 32;
     int y = 20;
     if (!m_title.isEmpty()) {
-        const QSizeF s = TextMeasure::size(m_title, m_titleLabel->font(), QSizeF(textWidth, TextMeasure::Unbounded));
+        const QSizeF s =
+            TextMeasure::size(m_title, m_titleLabel->font(), QSizeF(textWidth, TextMeasure::Unbounded));
         m_titleLabel->setGeometry(16, y, int(textWidth), int(std::ceil(s.height())));
         y += int(std::ceil(s.height())) + 6;
     } else {
         m_titleLabel->hide();
     }
     if (!m_message.isEmpty()) {
-        const QSizeF s = TextMeasure::size(m_message, m_messageLabel->font(), QSizeF(textWidth, TextMeasure::Unbounded));
+        const QSizeF s =
+            TextMeasure::size(m_message, m_messageLabel->font(), QSizeF(textWidth, TextMeasure::Unbounded));
         const int h = qMin(int(std::ceil(s.height())), height() - 200);
         m_messageLabel->setGeometry(16, y, int(textWidth), h);
         y += h;

@@ -14,20 +14,20 @@ QByteArray propertyName(const QByteArray &key)
 }
 } // namespace
 
-Animation::Animation(QObject *target, const QByteArray &key)
-    : QObject(target)
-    , m_key(key)
-{
-}
+Animation::Animation(QObject *target, const QByteArray &key) : QObject(target), m_key(key) { }
 
 qreal Animation::ease(Curve curve, qreal t)
 {
     t = qBound<qreal>(0, t, 1);
     switch (curve) {
-    case Linear: return t;
-    case EaseIn: return QEasingCurve(QEasingCurve::InQuad).valueForProgress(t);
-    case EaseOut: return QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t);
-    case EaseInOut: return QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(t);
+    case Linear:
+        return t;
+    case EaseIn:
+        return QEasingCurve(QEasingCurve::InQuad).valueForProgress(t);
+    case EaseOut:
+        return QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t);
+    case EaseInOut:
+        return QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(t);
     }
     return t;
 }
@@ -108,27 +108,29 @@ Animation *Animation::fade(QWidget *w, qreal to, int durationMs, Curve curve, Do
 {
     const qreal from = alpha(w);
     QPointer<QWidget> target(w);
-    return start(w, "alpha", durationMs, curve,
-                 [target, from, to](qreal t) {
-                     if (target)
-                         setAlpha(target, from + (to - from) * t);
-                 },
-                 std::move(done));
+    return start(
+        w, "alpha", durationMs, curve,
+        [target, from, to](qreal t) {
+            if (target)
+                setAlpha(target, from + (to - from) * t);
+        },
+        std::move(done));
 }
 
 Animation *Animation::moveTo(QWidget *w, const QRect &to, int durationMs, Curve curve, Done done)
 {
     const QRect from = w->geometry();
     QPointer<QWidget> target(w);
-    return start(w, "frame", durationMs, curve,
-                 [target, from, to](qreal t) {
-                     if (!target)
-                         return;
-                     auto mix = [t](int a, int b) { return int(qRound(a + (b - a) * t)); };
-                     target->setGeometry(QRect(mix(from.x(), to.x()), mix(from.y(), to.y()),
-                                               mix(from.width(), to.width()), mix(from.height(), to.height())));
-                 },
-                 std::move(done));
+    return start(
+        w, "frame", durationMs, curve,
+        [target, from, to](qreal t) {
+            if (!target)
+                return;
+            auto mix = [t](int a, int b) { return int(qRound(a + (b - a) * t)); };
+            target->setGeometry(QRect(mix(from.x(), to.x()), mix(from.y(), to.y()),
+                                      mix(from.width(), to.width()), mix(from.height(), to.height())));
+        },
+        std::move(done));
 }
 
 } // namespace ui

@@ -25,13 +25,14 @@ public:
     using Step = std::function<void(qreal)>;
     using Done = std::function<void(bool finished)>;
 
-    static Animation *start(QObject *target, const QByteArray &key, int durationMs, Curve curve,
-                            Step step, Done done = {});
+    static Animation *start(QObject *target, const QByteArray &key, int durationMs, Curve curve, Step step,
+                            Done done = {});
 
     // Fades a widget's alpha (see ui::setAlpha) from its current value to `to`.
     static Animation *fade(QWidget *w, qreal to, int durationMs, Curve curve = EaseInOut, Done done = {});
     // Moves a widget's frame to `to`.
-    static Animation *moveTo(QWidget *w, const QRect &to, int durationMs, Curve curve = EaseInOut, Done done = {});
+    static Animation *moveTo(QWidget *w, const QRect &to, int durationMs, Curve curve = EaseInOut,
+                             Done done = {});
 
     // Stops the animation with this key on the target, if one runs (its done(false) runs).
     static void stop(QObject *target, const QByteArray &key);

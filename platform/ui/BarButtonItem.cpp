@@ -8,17 +8,9 @@
 
 namespace ui {
 
-BarButtonItem::BarButtonItem(QWidget *customView, QObject *parent)
-    : QObject(parent)
-    , m_custom(customView)
-{
-}
+BarButtonItem::BarButtonItem(QWidget *customView, QObject *parent) : QObject(parent), m_custom(customView) { }
 
-BarButtonItem::BarButtonItem(const QString &title, QObject *parent)
-    : QObject(parent)
-    , m_title(title)
-{
-}
+BarButtonItem::BarButtonItem(const QString &title, QObject *parent) : QObject(parent), m_title(title) { }
 
 BarButtonItem::~BarButtonItem()
 {

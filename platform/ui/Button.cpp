@@ -11,9 +11,7 @@
 
 namespace ui {
 
-Button::Button(QWidget *parent)
-    : QAbstractButton(parent)
-    , m_font(Fonts::system(15))
+Button::Button(QWidget *parent) : QAbstractButton(parent), m_font(Fonts::system(15))
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
@@ -21,8 +19,7 @@ Button::Button(QWidget *parent)
         show();
 }
 
-Button::Button(const QRectF &frame, QWidget *parent, Type type)
-    : Button(parent)
+Button::Button(const QRectF &frame, QWidget *parent, Type type) : Button(parent)
 {
     m_type = type;
     if (type == System) {
@@ -247,9 +244,12 @@ void Button::layoutContent(QRectF *imageRect, QRectF *titleRect) const
     else if (m_hAlign & Qt::AlignRight)
         x = content.right() - total;
     const qreal cy = content.center().y();
-    auto shift = [](const QMarginsF &m) { return QPointF((m.left() - m.right()) / 2, (m.top() - m.bottom()) / 2); };
+    auto shift = [](const QMarginsF &m) {
+        return QPointF((m.left() - m.right()) / 2, (m.top() - m.bottom()) / 2);
+    };
     *imageRect = QRectF(QPointF(x, cy - imgSize.height() / 2), imgSize).translated(shift(m_imageInsets));
-    *titleRect = QRectF(QPointF(x + imgSize.width(), cy - titleH / 2), QSizeF(titleW, titleH)).translated(shift(m_titleInsets));
+    *titleRect = QRectF(QPointF(x + imgSize.width(), cy - titleH / 2), QSizeF(titleW, titleH))
+                     .translated(shift(m_titleInsets));
     // The phone draws content that the insets push past the edges outside the button; a widget
     // cannot, so such content is pulled back inside the button instead of being cut off.
     QRectF both = imageRect->united(*titleRect);
@@ -357,7 +357,9 @@ void Button::paintEvent(QPaintEvent *)
         p.setPen(currentTitleColor());
         const QFontMetricsF fm(m_font);
         const QString shown = fm.elidedText(title, Qt::ElideMiddle, titleRect.width() + 0.5);
-        p.drawText(QPointF(titleRect.x(), titleRect.y() + fm.ascent() + (titleRect.height() - fm.height()) / 2), shown);
+        p.drawText(
+            QPointF(titleRect.x(), titleRect.y() + fm.ascent() + (titleRect.height() - fm.height()) / 2),
+            shown);
     }
 }
 

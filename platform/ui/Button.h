@@ -33,7 +33,7 @@ public:
 
     void setTitle(const QString &title, State state = Normal);
     QString title(State state = Normal) const; // set for that state (empty when none)
-    QString currentTitle() const;             // as shown now, with the normal state's as fallback
+    QString currentTitle() const; // as shown now, with the normal state's as fallback
     void setTitleColor(const QColor &color, State state = Normal);
     QColor titleColor(State state = Normal) const;
     QColor currentTitleColor() const;

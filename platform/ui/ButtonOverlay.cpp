@@ -4,11 +4,7 @@
 
 namespace ui {
 
-ButtonOverlay::ButtonOverlay(const QString &title, QWidget *parent)
-    : View(parent)
-    , m_title(title)
-{
-}
+ButtonOverlay::ButtonOverlay(const QString &title, QWidget *parent) : View(parent), m_title(title) { }
 
 void ButtonOverlay::resizeEvent(QResizeEvent *)
 {

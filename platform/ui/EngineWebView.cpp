@@ -44,7 +44,7 @@ bool decide(void *context, const QUrl &url)
     auto *view = static_cast<WebView *>(context);
     return view->shouldStartLoad(url);
 }
-}
+} // namespace
 
 bool EngineWebView::install(const QString &modulePath)
 {
@@ -72,9 +72,7 @@ QString EngineWebView::defaultModulePath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/morvaline_webengine.so");
 }
 
-EngineWebView::EngineWebView(QWidget *engineView, QWidget *parent)
-    : WebView(parent)
-    , m_view(engineView)
+EngineWebView::EngineWebView(QWidget *engineView, QWidget *parent) : WebView(parent), m_view(engineView)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,9 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-FakeWebView::FakeWebView(QWidget *parent)
-    : WebView(parent)
-    , m_label(new QLabel(this))
+FakeWebView::FakeWebView(QWidget *parent) : WebView(parent), m_label(new QLabel(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

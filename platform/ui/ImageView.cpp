@@ -7,18 +7,11 @@
 
 namespace ui {
 
-ImageView::ImageView(QWidget *parent)
-    : View(parent)
-{
-}
+ImageView::ImageView(QWidget *parent) : View(parent) { }
 
-ImageView::ImageView(const QRectF &frame, QWidget *parent)
-    : View(frame, parent)
-{
-}
+ImageView::ImageView(const QRectF &frame, QWidget *parent) : View(frame, parent) { }
 
-ImageView::ImageView(const QString &imageName, QWidget *parent)
-    : View(parent)
+ImageView::ImageView(const QString &imageName, QWidget *parent) : View(parent)
 {
     setImageNamed(imageName);
     sizeToFit();
@@ -84,10 +77,13 @@ void ImageView::paintEvent(QPaintEvent *)
     const QSizeF img = QSizeF(Images::pointSize(m_image));
     QRectF target(rect());
     if (m_mode == AspectFit || m_mode == AspectFill) {
-        QSizeF s = img.scaled(target.size(), m_mode == AspectFit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-        target = QRectF(QPointF(target.center().x() - s.width() / 2, target.center().y() - s.height() / 2), s);
+        QSizeF s = img.scaled(target.size(),
+                              m_mode == AspectFit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+        target =
+            QRectF(QPointF(target.center().x() - s.width() / 2, target.center().y() - s.height() / 2), s);
     } else if (m_mode == Center) {
-        target = QRectF(QPointF(target.center().x() - img.width() / 2, target.center().y() - img.height() / 2), img);
+        target = QRectF(
+            QPointF(target.center().x() - img.width() / 2, target.center().y() - img.height() / 2), img);
     }
     p.drawPixmap(target, m_image, QRectF(QPointF(0, 0), QSizeF(m_image.size())));
 }

@@ -9,14 +9,9 @@
 
 namespace ui {
 
-Label::Label(QWidget *parent)
-    : View(parent)
-    , m_font(Fonts::system(17))
-{
-}
+Label::Label(QWidget *parent) : View(parent), m_font(Fonts::system(17)) { }
 
-Label::Label(const QRectF &frame, QWidget *parent)
-    : Label(parent)
+Label::Label(const QRectF &frame, QWidget *parent) : Label(parent)
 {
     setFrame(frame);
 }
@@ -90,7 +85,8 @@ QFont Label::drawnFont() const
 QSizeF Label::sizeThatFits(const QSizeF &bound) const
 {
     if (m_lines == 1)
-        return QSizeF(TextMeasure::lineWidth(m_text, m_font), m_text.isEmpty() ? 0 : std::ceil(TextMeasure::lineHeight(m_font)));
+        return QSizeF(TextMeasure::lineWidth(m_text, m_font),
+                      m_text.isEmpty() ? 0 : std::ceil(TextMeasure::lineHeight(m_font)));
     QSizeF b = bound;
     if (m_lines > 0)
         b.setHeight(qMin<qreal>(b.height() > 0 ? b.height() : TextMeasure::Unbounded,
@@ -101,7 +97,8 @@ QSizeF Label::sizeThatFits(const QSizeF &bound) const
 
 void Label::sizeToFit()
 {
-    const QSizeF s = sizeThatFits(QSizeF(m_lines == 1 ? TextMeasure::Unbounded : width(), TextMeasure::Unbounded));
+    const QSizeF s =
+        sizeThatFits(QSizeF(m_lines == 1 ? TextMeasure::Unbounded : width(), TextMeasure::Unbounded));
     resize(int(std::ceil(s.width())), int(std::ceil(s.height())));
 }
 
@@ -117,12 +114,20 @@ QStringList Label::visibleLines() const
         s.replace(QLatin1Char('\n'), QLatin1Char(' '));
         Qt::TextElideMode mode = Qt::ElideRight;
         switch (m_lineBreak) {
-        case LineBreak::TruncateHead: mode = Qt::ElideLeft; break;
-        case LineBreak::TruncateMiddle: mode = Qt::ElideMiddle; break;
+        case LineBreak::TruncateHead:
+            mode = Qt::ElideLeft;
+            break;
+        case LineBreak::TruncateMiddle:
+            mode = Qt::ElideMiddle;
+            break;
         case LineBreak::Clip:
         case LineBreak::WordWrap:
-        case LineBreak::CharWrap: mode = Qt::ElideNone; break;
-        case LineBreak::TruncateTail: mode = Qt::ElideRight; break;
+        case LineBreak::CharWrap:
+            mode = Qt::ElideNone;
+            break;
+        case LineBreak::TruncateTail:
+            mode = Qt::ElideRight;
+            break;
         }
         if (mode != Qt::ElideNone)
             s = QFontMetricsF(f).elidedText(s, mode, width() + 0.5);
@@ -130,7 +135,8 @@ QStringList Label::visibleLines() const
     }
     const int maxLines = m_lines > 0 ? qMin(m_lines, fit) : fit;
     return TextMeasure::lines(m_text, f, width(),
-                              m_lineBreak == LineBreak::CharWrap ? LineBreak::CharWrap : LineBreak::WordWrap, maxLines);
+                              m_lineBreak == LineBreak::CharWrap ? LineBreak::CharWrap : LineBreak::WordWrap,
+                              maxLines);
 }
 
 void Label::paintEvent(QPaintEvent *)

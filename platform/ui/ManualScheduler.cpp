@@ -2,8 +2,7 @@
 
 namespace ui {
 
-ManualScheduler::ManualScheduler()
-    : m_previous(Scheduler::installed())
+ManualScheduler::ManualScheduler() : m_previous(Scheduler::installed())
 {
     Scheduler::install(this);
 }

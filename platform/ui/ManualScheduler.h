@@ -34,7 +34,8 @@ public:
     int pendingCount() const;
 
 private:
-    struct Entry {
+    struct Entry
+    {
         qint64 due = 0;
         qint64 interval = 0; // 0 for one-shot
         bool guarded = false;

@@ -21,8 +21,7 @@ constexpr int BarTop = Screen::StatusBarHeight;
 constexpr int BarHeight = Screen::NavigationBarHeight;
 } // namespace
 
-NavigationBar::NavigationBar(QWidget *parent)
-    : View(parent)
+NavigationBar::NavigationBar(QWidget *parent) : View(parent)
 {
     resize(Screen::width(), Height);
     m_title = new Label(this);
@@ -120,10 +119,11 @@ void NavigationBar::showItem(NavigationItem *item, NavigationItem *previous, boo
         update();
         return;
     }
-    connect(item, &NavigationItem::changed, this, [this, previous = QPointer<NavigationItem>(previous), showBack]() {
-        if (m_item)
-            showItem(m_item, previous, showBack);
-    });
+    connect(item, &NavigationItem::changed, this,
+            [this, previous = QPointer<NavigationItem>(previous), showBack]() {
+                if (m_item)
+                    showItem(m_item, previous, showBack);
+            });
 
     if (item->titleView()) {
         m_shownTitleView = item->titleView();

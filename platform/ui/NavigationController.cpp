@@ -9,8 +9,7 @@
 namespace ui {
 
 NavigationController::NavigationController(ViewController *root, QObject *parent)
-    : ViewController(parent)
-    , m_bar(new NavigationBar)
+    : ViewController(parent), m_bar(new NavigationBar)
 {
     connect(m_bar, &NavigationBar::backRequested, this, [this]() { popViewController(true); });
     if (root) {
@@ -47,7 +46,8 @@ void NavigationController::loadView()
 
 QRect NavigationController::contentFrame() const
 {
-    const int h = isViewLoaded() ? const_cast<NavigationController *>(this)->view()->height() : Screen::height();
+    const int h =
+        isViewLoaded() ? const_cast<NavigationController *>(this)->view()->height() : Screen::height();
     if (m_barHidden)
         return QRect(0, 0, Screen::width(), h);
     return QRect(0, NavigationBar::Height, Screen::width(), h - NavigationBar::Height);
@@ -62,7 +62,8 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool)
     const QRect content = contentFrame();
     m_content->setGeometry(content);
     // The top screen's view follows, once it is in place (not while it is still loading).
-    if (ViewController *top = topViewController(); top && top->isViewLoaded() && top->view()->parentWidget() == m_content)
+    if (ViewController *top = topViewController();
+        top && top->isViewLoaded() && top->view()->parentWidget() == m_content)
         top->view()->setGeometry(0, 0, content.width(), content.height());
 }
 

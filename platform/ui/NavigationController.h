@@ -9,7 +9,6 @@
 
 namespace ui {
 
-
 // A navigation stack: the bar over a content area showing the top screen's view. Push and pop
 // switch at once (the animated flag is passed to the hooks); the screens get the appearance
 // hooks in the phone's order. Popped screens that the stack adopted are deleted later.

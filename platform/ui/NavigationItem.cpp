@@ -4,10 +4,7 @@
 
 namespace ui {
 
-NavigationItem::NavigationItem(QObject *parent)
-    : QObject(parent)
-{
-}
+NavigationItem::NavigationItem(QObject *parent) : QObject(parent) { }
 
 NavigationItem::~NavigationItem()
 {

@@ -5,15 +5,9 @@
 
 namespace ui {
 
-PageControl::PageControl(QWidget *parent)
-    : View(parent)
-{
-}
+PageControl::PageControl(QWidget *parent) : View(parent) { }
 
-PageControl::PageControl(const QRectF &frame, QWidget *parent)
-    : View(frame, parent)
-{
-}
+PageControl::PageControl(const QRectF &frame, QWidget *parent) : View(frame, parent) { }
 
 void PageControl::setNumberOfPages(int pages)
 {

@@ -22,9 +22,7 @@ QList<PhoneWindow *> &windows()
 class StatusBar : public QWidget
 {
 public:
-    explicit StatusBar(PhoneWindow *window)
-        : QWidget(window)
-        , m_window(window)
+    explicit StatusBar(PhoneWindow *window) : QWidget(window), m_window(window)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setGeometry(0, 0, Screen::width(), Screen::StatusBarHeight);
@@ -36,8 +34,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = m_window->statusBarStyle() == PhoneWindow::StatusBarStyle::LightContent ? Qt::white
-                                                                                                   : Qt::black;
+        const QColor ink =
+            m_window->statusBarStyle() == PhoneWindow::StatusBarStyle::LightContent ? Qt::white : Qt::black;
         p.setPen(ink);
         p.setFont(Fonts::boldSystem(12));
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("9:41"));
@@ -57,8 +55,7 @@ private:
 
 } // namespace
 
-PhoneWindow::PhoneWindow(QWidget *parent)
-    : QWidget(parent)
+PhoneWindow::PhoneWindow(QWidget *parent) : QWidget(parent)
 {
     Fonts::install();
     setWindowTitle(QStringLiteral("Morvaline"));

@@ -8,7 +8,6 @@
 
 namespace ui {
 
-
 // The phone: one fixed window of 320 × 568 points (320 × 480 in the small profile) holding the
 // root screen, the screens presented over it, and above everything the overlay layer (toasts,
 // loading popups, alerts, action sheets) and the status bar. The most recently created window

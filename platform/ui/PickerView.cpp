@@ -11,15 +11,13 @@
 
 namespace ui {
 
-PickerView::PickerView(QWidget *parent)
-    : View(parent)
+PickerView::PickerView(QWidget *parent) : View(parent)
 {
     setProperty("_ui_handlesDrag", true);
     setBackgroundColor(Qt::white);
 }
 
-PickerView::PickerView(const QRectF &frame, QWidget *parent)
-    : PickerView(parent)
+PickerView::PickerView(const QRectF &frame, QWidget *parent) : PickerView(parent)
 {
     setFrame(frame);
 }
@@ -116,7 +114,8 @@ QList<QRectF> PickerView::columnRects() const
     qreal fixed = 0;
     int flexible = 0;
     for (int c = 0; c < n; ++c) {
-        const qreal w = m_dataSource ? m_dataSource->widthForComponent(const_cast<PickerView *>(this), c) : -1;
+        const qreal w =
+            m_dataSource ? m_dataSource->widthForComponent(const_cast<PickerView *>(this), c) : -1;
         widths.append(w);
         if (w < 0)
             ++flexible;
@@ -172,7 +171,8 @@ void PickerView::paintEvent(QPaintEvent *)
             p.setPen(ink);
             const QString text = m_dataSource ? m_dataSource->titleForRow(this, r, c) : QString();
             const QString shown = fm.elidedText(text, Qt::ElideRight, col.width() - 8);
-            p.drawText(QRectF(col.left() + 4, y - RowHeight / 2.0, col.width() - 8, RowHeight), Qt::AlignCenter, shown);
+            p.drawText(QRectF(col.left() + 4, y - RowHeight / 2.0, col.width() - 8, RowHeight),
+                       Qt::AlignCenter, shown);
         }
     }
     if (m_indicator) {

@@ -17,7 +17,7 @@ public:
     virtual int numberOfRows(PickerView *picker, int component) = 0;
     virtual QString titleForRow(PickerView *picker, int row, int component) = 0;
     // The wheel came to rest on a row after the dealer turned it.
-    virtual void didSelectRow(PickerView *, int /*row*/, int /*component*/) {}
+    virtual void didSelectRow(PickerView *, int /*row*/, int /*component*/) { }
     // A negative width shares the wheel's width equally.
     virtual qreal widthForComponent(PickerView *, int) { return -1; }
 };

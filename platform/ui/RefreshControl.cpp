@@ -14,10 +14,7 @@ namespace {
 class Arrow : public View
 {
 public:
-    explicit Arrow(QWidget *parent)
-        : View(parent)
-    {
-    }
+    explicit Arrow(QWidget *parent) : View(parent) { }
     bool up = false;
     QColor color = QColor(0xFF888888);
 
@@ -39,11 +36,11 @@ protected:
 };
 } // namespace
 
-RefreshControl::RefreshControl(ScrollView *scrollView)
-    : View(scrollView)
-    , m_scroll(scrollView)
+RefreshControl::RefreshControl(ScrollView *scrollView) : View(scrollView), m_scroll(scrollView)
 {
-    m_titles = {{Idle, QStringLiteral("下拉刷新")}, {Armed, QStringLiteral("释放立即刷新")}, {Loading, QStringLiteral("正在加载...")}};
+    m_titles = {{Idle, QStringLiteral("下拉刷新")},
+                {Armed, QStringLiteral("释放立即刷新")},
+                {Loading, QStringLiteral("正在加载...")}};
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_title = new Label(this);
     m_title->setFont(Fonts::boldSystem(13));

@@ -9,16 +9,14 @@
 
 namespace ui {
 
-ScrollView::ScrollView(QWidget *parent)
-    : View(parent)
+ScrollView::ScrollView(QWidget *parent) : View(parent)
 {
     TouchRouter::install();
     m_content = new QWidget(this);
     m_content->show();
 }
 
-ScrollView::ScrollView(const QRectF &frame, QWidget *parent)
-    : ScrollView(parent)
+ScrollView::ScrollView(const QRectF &frame, QWidget *parent) : ScrollView(parent)
 {
     setFrame(frame);
 }
@@ -56,12 +54,13 @@ void ScrollView::setContentOffset(const QPointF &offset, bool animated)
         return;
     }
     const QPointF from = m_offset;
-    Animation::start(this, "contentOffset", 300, Animation::EaseInOut,
-                     [this, from, offset](qreal t) { applyOffset(from + (offset - from) * t); },
-                     [this](bool finished) {
-                         if (finished)
-                             Q_EMIT didEndScrollingAnimation();
-                     });
+    Animation::start(
+        this, "contentOffset", 300, Animation::EaseInOut,
+        [this, from, offset](qreal t) { applyOffset(from + (offset - from) * t); },
+        [this](bool finished) {
+            if (finished)
+                Q_EMIT didEndScrollingAnimation();
+        });
 }
 
 void ScrollView::applyOffset(const QPointF &offset)
@@ -87,7 +86,7 @@ void ScrollView::resizeEvent(QResizeEvent *)
     contentOffsetChanged();
 }
 
-void ScrollView::contentOffsetChanged() {}
+void ScrollView::contentOffsetChanged() { }
 
 bool ScrollView::canBeginDrag(const QPointF &, const QPointF &delta) const
 {
@@ -165,7 +164,8 @@ void ScrollView::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    QPointF delta = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 2.0 : QPointF(event->pixelDelta());
+    QPointF delta =
+        event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 2.0 : QPointF(event->pixelDelta());
     if (!(m_contentSize.width() > width()))
         delta.setX(0);
     if (!(m_contentSize.height() > height()))

@@ -22,9 +22,7 @@ constexpr qreal DeleteButtonMinWidth = 82;
 class SectionIndexBar : public QWidget
 {
 public:
-    explicit SectionIndexBar(TableView *table)
-        : QWidget(table)
-        , m_table(table)
+    explicit SectionIndexBar(TableView *table) : QWidget(table), m_table(table)
     {
         setProperty("_ui_handlesDrag", true);
     }
@@ -74,12 +72,7 @@ private:
 class SwipeShield : public QWidget
 {
 public:
-    explicit SwipeShield(TableView *table)
-        : QWidget(table)
-        , m_table(table)
-    {
-        hide();
-    }
+    explicit SwipeShield(TableView *table) : QWidget(table), m_table(table) { hide(); }
 
 protected:
     void mousePressEvent(QMouseEvent *e) override
@@ -94,9 +87,7 @@ private:
 
 } // namespace
 
-TableView::TableView(const QRectF &frame, Style style, QWidget *parent)
-    : ScrollView(parent)
-    , m_style(style)
+TableView::TableView(const QRectF &frame, Style style, QWidget *parent) : ScrollView(parent), m_style(style)
 {
     setAlwaysBounceVertical(true);
     setBackgroundColor(style == Grouped ? QColor(0xFFEFEFF4) : QColor(Qt::white));
@@ -211,7 +202,8 @@ void TableView::reloadData()
         QWidget *header = m_delegate ? m_delegate->viewForHeader(this, s) : nullptr;
         qreal hh = m_delegate ? m_delegate->heightForHeader(this, s) : -1;
         if (hh < 0)
-            hh = header ? header->height() : (!title.isEmpty() ? (m_style == Grouped ? 55 : 22) : (m_style == Grouped ? 35 : 0));
+            hh = header ? header->height()
+                        : (!title.isEmpty() ? (m_style == Grouped ? 55 : 22) : (m_style == Grouped ? 35 : 0));
         if (!header && !title.isEmpty()) {
             auto *label = new Label;
             label->setBackgroundColor(m_style == Grouped ? QColor(Qt::transparent) : QColor(0xFFF7F7F7));
@@ -460,9 +452,15 @@ void TableView::scrollToRow(const IndexPath &ip, ScrollPosition position, bool a
     const qreal stickyHeader = m_style == Plain ? m_sections[ip.section].headerHeight : 0;
     qreal y = contentOffset().y();
     switch (position) {
-    case PositionTop: y = r.top() - stickyHeader; break;
-    case PositionMiddle: y = r.center().y() - height() / 2.0; break;
-    case PositionBottom: y = r.bottom() - height(); break;
+    case PositionTop:
+        y = r.top() - stickyHeader;
+        break;
+    case PositionMiddle:
+        y = r.center().y() - height() / 2.0;
+        break;
+    case PositionBottom:
+        y = r.bottom() - height();
+        break;
     case PositionNone:
         if (r.top() - stickyHeader < y)
             y = r.top() - stickyHeader;
@@ -555,10 +553,12 @@ void TableView::setSwipeOffset(qreal offset)
     }
     if (m_deleteButton->parentWidget() != cell) {
         m_deleteButton->setParent(cell);
-        const QString title = m_delegate ? m_delegate->titleForDeleteConfirmation(this, m_swipeRow) : QStringLiteral("删除");
+        const QString title =
+            m_delegate ? m_delegate->titleForDeleteConfirmation(this, m_swipeRow) : QStringLiteral("删除");
         m_deleteButton->setTitle(title);
     }
-    const qreal w = qMax(DeleteButtonMinWidth, TextMeasure::lineWidth(m_deleteButton->title(), m_deleteButton->titleFont()) + 30);
+    const qreal w = qMax(DeleteButtonMinWidth,
+                         TextMeasure::lineWidth(m_deleteButton->title(), m_deleteButton->titleFont()) + 30);
     m_deleteButton->setGeometry(cell->width() - int(std::round(qMax<qreal>(0, offset))), 0,
                                 int(std::round(qMax<qreal>(w, offset))), cell->height());
     m_deleteButton->show();
@@ -624,7 +624,8 @@ bool TableView::canBeginDrag(const QPointF &pressPos, const QPointF &delta) cons
     const bool horizontal = std::abs(delta.x()) > std::abs(delta.y());
     if (horizontal && delta.x() < 0 && m_dataSource && isScrollEnabled()) {
         const IndexPath ip = indexPathForRowAt(pressPos + contentOffset());
-        if (ip.isValid() && const_cast<TableView *>(this)->m_dataSource->canEditRow(const_cast<TableView *>(this), ip))
+        if (ip.isValid() &&
+            const_cast<TableView *>(this)->m_dataSource->canEditRow(const_cast<TableView *>(this), ip))
             return true;
     }
     return ScrollView::canBeginDrag(pressPos, delta);
@@ -644,8 +645,8 @@ void TableView::dragBy(const QPointF &delta)
 {
     if (!m_swiping && !isDragging())
         return;
-    if (!m_swiping && std::abs(delta.x()) > std::abs(delta.y()) && m_swipeRow.isValid() && m_dataSource
-        && m_dataSource->canEditRow(this, m_swipeRow)) {
+    if (!m_swiping && std::abs(delta.x()) > std::abs(delta.y()) && m_swipeRow.isValid() && m_dataSource &&
+        m_dataSource->canEditRow(this, m_swipeRow)) {
         // First movement is horizontal: this drag swipes the row instead of scrolling.
         m_swiping = true;
     }

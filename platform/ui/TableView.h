@@ -102,7 +102,8 @@ protected:
     void contentOffsetChanged() override;
 
 private:
-    struct Section {
+    struct Section
+    {
         qreal top = 0;
         qreal headerHeight = 0;
         qreal footerHeight = 0;

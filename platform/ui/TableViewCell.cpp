@@ -13,9 +13,7 @@
 namespace ui {
 
 TableViewCell::TableViewCell(Style style, const QString &reuseIdentifier, QWidget *parent)
-    : View(parent)
-    , m_style(style)
-    , m_reuseIdentifier(reuseIdentifier)
+    : View(parent), m_style(style), m_reuseIdentifier(reuseIdentifier)
 {
     setBackgroundColor(Qt::white);
     resize(320, 44);
@@ -49,9 +47,14 @@ Label *TableViewCell::detailTextLabel()
             m_detail->setTextColor(QColor(0xFF8E8E93));
             m_detail->setTextAlignment(Qt::AlignRight);
             break;
-        case Value2: m_detail->setFont(Fonts::system(15)); break;
-        case Subtitle: m_detail->setFont(Fonts::system(12)); break;
-        case Default: break;
+        case Value2:
+            m_detail->setFont(Fonts::system(15));
+            break;
+        case Subtitle:
+            m_detail->setFont(Fonts::system(12));
+            break;
+        case Default:
+            break;
         }
         layoutSubviews();
     }

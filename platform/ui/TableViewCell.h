@@ -21,7 +21,8 @@ public:
     enum SelectionStyle { SelectionNone, SelectionDefault };
     enum AccessoryType { AccessoryNone, DisclosureIndicator, Checkmark };
 
-    explicit TableViewCell(Style style = Default, const QString &reuseIdentifier = QString(), QWidget *parent = nullptr);
+    explicit TableViewCell(Style style = Default, const QString &reuseIdentifier = QString(),
+                           QWidget *parent = nullptr);
 
     Style style() const { return m_style; }
     QString reuseIdentifier() const { return m_reuseIdentifier; }

@@ -27,7 +27,7 @@ public:
     // Rows that can be swiped to reveal the delete-style button.
     virtual bool canEditRow(TableView *, const IndexPath &) { return false; }
     // The revealed button was pressed.
-    virtual void commitDelete(TableView *, const IndexPath &) {}
+    virtual void commitDelete(TableView *, const IndexPath &) { }
 };
 
 } // namespace ui

@@ -23,12 +23,15 @@ public:
     // A view for the section's header (the table adopts it); nullptr for the title or nothing.
     virtual QWidget *viewForHeader(TableView *, int) { return nullptr; }
     virtual QWidget *viewForFooter(TableView *, int) { return nullptr; }
-    virtual void willDisplayCell(TableView *, TableViewCell *, const IndexPath &) {}
-    virtual void didSelectRow(TableView *, const IndexPath &) {}
-    virtual void didDeselectRow(TableView *, const IndexPath &) {}
-    virtual QString titleForDeleteConfirmation(TableView *, const IndexPath &) { return QStringLiteral("删除"); }
-    virtual void willBeginEditingRow(TableView *, const IndexPath &) {}
-    virtual void didEndEditingRow(TableView *, const IndexPath &) {}
+    virtual void willDisplayCell(TableView *, TableViewCell *, const IndexPath &) { }
+    virtual void didSelectRow(TableView *, const IndexPath &) { }
+    virtual void didDeselectRow(TableView *, const IndexPath &) { }
+    virtual QString titleForDeleteConfirmation(TableView *, const IndexPath &)
+    {
+        return QStringLiteral("删除");
+    }
+    virtual void willBeginEditingRow(TableView *, const IndexPath &) { }
+    virtual void didEndEditingRow(TableView *, const IndexPath &) { }
 };
 
 } // namespace ui

@@ -9,10 +9,7 @@
 
 namespace ui {
 
-TapRecognizer::TapRecognizer(QObject *parent)
-    : QObject(parent)
-{
-}
+TapRecognizer::TapRecognizer(QObject *parent) : QObject(parent) { }
 
 TapRecognizer::~TapRecognizer()
 {

@@ -9,8 +9,7 @@
 
 namespace ui {
 
-TextField::TextField(QWidget *parent)
-    : QLineEdit(parent)
+TextField::TextField(QWidget *parent) : QLineEdit(parent)
 {
     setProperty("_ui_textInput", true);
     QLineEdit::setFrame(false);
@@ -20,8 +19,7 @@ TextField::TextField(QWidget *parent)
         show();
 }
 
-TextField::TextField(const QRectF &frame, QWidget *parent)
-    : TextField(parent)
+TextField::TextField(const QRectF &frame, QWidget *parent) : TextField(parent)
 {
     setFrame(frame);
 }
@@ -84,7 +82,8 @@ void TextField::setKeyboardType(KeyboardType type)
         setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
         break;
     case KeyboardType::DecimalPad:
-        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), this));
+        setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), this));
         break;
     case KeyboardType::Phone:
         setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+*#-]*")), this));

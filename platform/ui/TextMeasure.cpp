@@ -9,7 +9,8 @@ namespace ui {
 
 namespace {
 
-struct LaidLine {
+struct LaidLine
+{
     int start;
     int length;
     qreal width;
@@ -29,9 +30,10 @@ QList<LaidLine> layoutLines(const QString &text, const QFont &font, qreal width,
         }
         QTextLayout layout(para, font);
         QTextOption opt;
-        opt.setWrapMode(unbounded ? QTextOption::NoWrap
-                                  : (mode == LineBreak::CharWrap ? QTextOption::WrapAnywhere
-                                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere));
+        opt.setWrapMode(unbounded
+                            ? QTextOption::NoWrap
+                            : (mode == LineBreak::CharWrap ? QTextOption::WrapAnywhere
+                                                           : QTextOption::WrapAtWordBoundaryOrAnywhere));
         layout.setTextOption(opt);
         layout.setCacheEnabled(true);
         layout.beginLayout();
@@ -77,7 +79,8 @@ QSizeF TextMeasure::size(const QString &text, const QFont &font, const QSizeF &b
     return QSizeF(std::ceil(w - 1e-6), std::ceil(count * lh - 1e-6));
 }
 
-QStringList TextMeasure::lines(const QString &text, const QFont &font, qreal width, LineBreak mode, int maxLines)
+QStringList TextMeasure::lines(const QString &text, const QFont &font, qreal width, LineBreak mode,
+                               int maxLines)
 {
     QStringList out;
     if (text.isEmpty())

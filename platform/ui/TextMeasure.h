@@ -28,7 +28,8 @@ public:
     static qreal lineHeight(const QFont &font);
     // The text broken into lines within the width; at most maxLines (0 = any), the last line
     // truncated with "…" when text remains.
-    static QStringList lines(const QString &text, const QFont &font, qreal width, LineBreak mode, int maxLines);
+    static QStringList lines(const QString &text, const QFont &font, qreal width, LineBreak mode,
+                             int maxLines);
 };
 
 } // namespace ui

@@ -6,8 +6,7 @@
 
 namespace ui {
 
-TextView::TextView(QWidget *parent)
-    : QPlainTextEdit(parent)
+TextView::TextView(QWidget *parent) : QPlainTextEdit(parent)
 {
     setProperty("_ui_textInput", true);
     setFrameShape(QFrame::NoFrame);
@@ -18,8 +17,7 @@ TextView::TextView(QWidget *parent)
         show();
 }
 
-TextView::TextView(const QRectF &frame, QWidget *parent)
-    : TextView(parent)
+TextView::TextView(const QRectF &frame, QWidget *parent) : TextView(parent)
 {
     setFrame(frame);
 }

@@ -66,8 +66,8 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
                 continue;
             // Let go of the pressed control without a click.
             if (m_pressed != scroll) {
-                QMouseEvent cancel(QEvent::MouseButtonRelease, QPointF(-100000, -100000), QPointF(-100000, -100000),
-                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QMouseEvent cancel(QEvent::MouseButtonRelease, QPointF(-100000, -100000),
+                                   QPointF(-100000, -100000), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
                 QPointer<QWidget> pressed = m_pressed;
                 m_tracking = false;
                 QApplication::sendEvent(pressed, &cancel);

@@ -7,15 +7,13 @@
 
 namespace ui {
 
-View::View(QWidget *parent)
-    : QWidget(parent)
+View::View(QWidget *parent) : QWidget(parent)
 {
     if (parent)
         show();
 }
 
-View::View(const QRectF &frame, QWidget *parent)
-    : View(parent)
+View::View(const QRectF &frame, QWidget *parent) : View(parent)
 {
     setFrame(frame);
 }
@@ -81,8 +79,8 @@ void View::paintBackground(QPainter &p)
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, m_cornerRadius > 0);
-    const QRectF r = QRectF(rect()).adjusted(m_borderWidth / 2, m_borderWidth / 2, -m_borderWidth / 2,
-                                             -m_borderWidth / 2);
+    const QRectF r =
+        QRectF(rect()).adjusted(m_borderWidth / 2, m_borderWidth / 2, -m_borderWidth / 2, -m_borderWidth / 2);
     QPainterPath path;
     if (m_cornerRadius > 0)
         path.addRoundedRect(r, m_cornerRadius, m_cornerRadius);

@@ -15,10 +15,7 @@ constexpr int PresentMs = 300;
 constexpr const char *AdoptedProperty = "_ui_adoptedBy";
 } // namespace
 
-ViewController::ViewController(QObject *parent)
-    : QObject(parent)
-{
-}
+ViewController::ViewController(QObject *parent) : QObject(parent) { }
 
 ViewController::~ViewController()
 {
@@ -55,12 +52,12 @@ void ViewController::setView(View *view)
         view->setObjectName(metaObject()->className());
 }
 
-void ViewController::viewDidLoad() {}
-void ViewController::viewWillAppear(bool) {}
-void ViewController::viewDidAppear(bool) {}
-void ViewController::viewWillDisappear(bool) {}
-void ViewController::viewDidDisappear(bool) {}
-void ViewController::didReceiveMemoryWarning() {}
+void ViewController::viewDidLoad() { }
+void ViewController::viewWillAppear(bool) { }
+void ViewController::viewDidAppear(bool) { }
+void ViewController::viewWillDisappear(bool) { }
+void ViewController::viewDidDisappear(bool) { }
+void ViewController::didReceiveMemoryWarning() { }
 
 void ViewController::setTitle(const QString &title)
 {
@@ -157,7 +154,8 @@ ViewController *ViewController::presentingViewController() const
     return nullptr;
 }
 
-void ViewController::presentViewController(ViewController *vc, bool animated, std::function<void()> completion)
+void ViewController::presentViewController(ViewController *vc, bool animated,
+                                           std::function<void()> completion)
 {
     if (!vc || vc == this)
         return;
@@ -257,7 +255,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         finish();
         return;
     }
-    Animation::fade(target->m_view, 0.0, PresentMs, Animation::EaseInOut, [finish](bool) mutable { finish(); });
+    Animation::fade(target->m_view, 0.0, PresentMs, Animation::EaseInOut,
+                    [finish](bool) mutable { finish(); });
 }
 
 } // namespace ui

@@ -60,7 +60,10 @@ public:
     bool hidesBottomBarWhenPushed() const { return m_hidesBottomBar; }
 
     Appearance appearance() const { return m_appearance; }
-    bool isVisible() const { return m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing; }
+    bool isVisible() const
+    {
+        return m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing;
+    }
 
     // For containers: run the will/did hooks once per transition.
     void beginAppearanceTransition(bool appearing, bool animated);

@@ -1,7 +1,7 @@
 #include "platform/ui/ViewTree.h"
 
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ScrollView.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -54,8 +54,8 @@ void addSubview(QWidget *parent, QWidget *child)
         return;
     if (auto *scroll = qobject_cast<ScrollView *>(parent))
         parent = scroll->contentView();
-    const bool explicitlyHidden = child->testAttribute(Qt::WA_WState_ExplicitShowHide)
-                                  && child->testAttribute(Qt::WA_WState_Hidden);
+    const bool explicitlyHidden =
+        child->testAttribute(Qt::WA_WState_ExplicitShowHide) && child->testAttribute(Qt::WA_WState_Hidden);
     if (child->parentWidget() != parent)
         child->setParent(parent);
     child->raise();
@@ -100,7 +100,8 @@ QWidget *superview(const QWidget *w)
 {
     QWidget *p = w ? w->parentWidget() : nullptr;
     if (p && p->parentWidget()) {
-        if (auto *scroll = qobject_cast<ScrollView *>(p->parentWidget()); scroll && scroll->contentView() == p)
+        if (auto *scroll = qobject_cast<ScrollView *>(p->parentWidget());
+            scroll && scroll->contentView() == p)
             return scroll;
     }
     return p;
@@ -108,7 +109,8 @@ QWidget *superview(const QWidget *w)
 
 static void applyInteraction(QWidget *w)
 {
-    const bool enabled = w->property("_ui_interaction").isValid() ? w->property("_ui_interaction").toBool() : true;
+    const bool enabled =
+        w->property("_ui_interaction").isValid() ? w->property("_ui_interaction").toBool() : true;
     const bool visible = alpha(w) >= 0.01;
     w->setAttribute(Qt::WA_TransparentForMouseEvents, !(enabled && visible));
 }

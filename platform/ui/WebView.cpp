@@ -9,7 +9,7 @@ WebView::Factory &factory()
     static WebView::Factory f;
     return f;
 }
-}
+} // namespace
 
 WebView *WebView::create(QWidget *parent)
 {
@@ -28,10 +28,7 @@ bool WebView::hasEngine()
     return bool(factory());
 }
 
-WebView::WebView(QWidget *parent)
-    : QWidget(parent)
-{
-}
+WebView::WebView(QWidget *parent) : QWidget(parent) { }
 
 bool WebView::shouldStartLoad(const QUrl &url)
 {

@@ -44,7 +44,7 @@ protected:
 private:
     bool m_reported = false;
 };
-}
+} // namespace
 
 int main(int argc, char **argv)
 {

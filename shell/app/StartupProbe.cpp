@@ -16,9 +16,7 @@
 #include <cstdio>
 
 StartupProbe::StartupProbe(AppDelegate *app, QObject *parent)
-    : QObject(parent)
-    , m_app(app)
-    , m_target(qgetenv("MORVALINE_EXIT_AT"))
+    : QObject(parent), m_app(app), m_target(qgetenv("MORVALINE_EXIT_AT"))
 {
     bool ok = false;
     int limit = qEnvironmentVariableIntValue("MORVALINE_EXIT_AFTER_MS", &ok);
@@ -72,38 +70,41 @@ bool StartupProbe::eventFilter(QObject *watched, QEvent *event)
 void StartupProbe::watchHome()
 {
     LoginViewController *login = m_app->login();
-    connect(login, &LoginViewController::signInFinished, this, [this, login](bool ok, const QString &message) {
-        if (!ok) {
-            finish("home-failed " + message.toUtf8(), 1);
-            return;
-        }
-        HomePageViewController *home = login->homePage();
-        if (!home)
-            return;
-        connect(home, &HomePageViewController::statisticsApplied, this, [this, home = QPointer<HomePageViewController>(home)](bool applied) {
-            if (!applied) {
-                finish("home-failed statistics", 1);
-                return;
-            }
-            // Past the presentation's cross-dissolve (0.3 s), the home screen is what shows.
-            QTimer::singleShot(400, this, [this, home] {
+    connect(login, &LoginViewController::signInFinished, this,
+            [this, login](bool ok, const QString &message) {
+                if (!ok) {
+                    finish("home-failed " + message.toUtf8(), 1);
+                    return;
+                }
+                HomePageViewController *home = login->homePage();
                 if (!home)
                     return;
-                QStringList counts;
-                const QStringList titles = HomePageViewController::tileTitles();
-                for (int i = 0; i < HomePageViewController::TileCount; ++i) {
-                    HomePageButton *tile = home->buttonWithTag(HomePageViewController::FirstTileTag + i);
-                    counts.append(titles.at(i) + QLatin1Char(':') + (tile ? tile->Label_Amount()->text() : QString()));
-                }
-                finish("home counts=" + counts.join(QLatin1Char(',')).toUtf8()
-                           + " vmhwm-kb=" + QByteArray::number(qlonglong(peakResidentKb())),
-                       0);
+                connect(home, &HomePageViewController::statisticsApplied, this,
+                        [this, home = QPointer<HomePageViewController>(home)](bool applied) {
+                            if (!applied) {
+                                finish("home-failed statistics", 1);
+                                return;
+                            }
+                            // Past the presentation's cross-dissolve (0.3 s), the home screen is what shows.
+                            QTimer::singleShot(400, this, [this, home] {
+                                if (!home)
+                                    return;
+                                QStringList counts;
+                                const QStringList titles = HomePageViewController::tileTitles();
+                                for (int i = 0; i < HomePageViewController::TileCount; ++i) {
+                                    HomePageButton *tile =
+                                        home->buttonWithTag(HomePageViewController::FirstTileTag + i);
+                                    counts.append(titles.at(i) + QLatin1Char(':') +
+                                                  (tile ? tile->Label_Amount()->text() : QString()));
+                                }
+                                finish("home counts=" + counts.join(QLatin1Char(',')).toUtf8() +
+                                           " vmhwm-kb=" + QByteArray::number(qlonglong(peakResidentKb())),
+                                       0);
+                            });
+                        });
             });
-        });
-    });
-    connect(login, &LoginViewController::updatePromptShown, this, [this](int tag) {
-        finish("home-failed update prompt " + QByteArray::number(tag), 1);
-    });
+    connect(login, &LoginViewController::updatePromptShown, this,
+            [this](int tag) { finish("home-failed update prompt " + QByteArray::number(tag), 1); });
 }
 
 void StartupProbe::finish(const QByteArray &line, int status)

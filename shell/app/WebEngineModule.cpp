@@ -15,11 +15,8 @@ class GuardedPage : public QWebEnginePage
 {
 public:
     GuardedPage(NavigationPolicy policy, void *context, QObject *parent)
-        : QWebEnginePage(parent)
-        , m_policy(policy)
-        , m_context(context)
-    {
-    }
+        : QWebEnginePage(parent), m_policy(policy), m_context(context)
+    { }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
@@ -37,9 +34,10 @@ private:
     NavigationPolicy m_policy;
     void *m_context;
 };
-}
+} // namespace
 
-extern "C" Q_DECL_EXPORT QWidget *morvalineCreateWebEngineView(QWidget *parent, NavigationPolicy policy, void *context)
+extern "C" Q_DECL_EXPORT QWidget *morvalineCreateWebEngineView(QWidget *parent, NavigationPolicy policy,
+                                                               void *context)
 {
     auto *view = new QWebEngineView(parent);
     view->setPage(new GuardedPage(policy, context, view));

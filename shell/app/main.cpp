@@ -1,8 +1,8 @@
 #include "StartupProbe.h"
 
-#include "shell/AppDelegate.h"
 #include "platform/ui/EngineWebView.h"
 #include "platform/ui/Fonts.h"
+#include "shell/AppDelegate.h"
 
 #include <QApplication>
 

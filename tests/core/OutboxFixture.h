@@ -28,8 +28,9 @@ inline void signInAs(const QString &userId)
         return;
     }
     UserDefaults::standardUserDefaults().setObject(
-            QJsonObject{{QStringLiteral("UserId"), userId}, {QStringLiteral("UserName"), QStringLiteral("name-") + userId}},
-            QStringLiteral("UserContent"));
+        QJsonObject{{QStringLiteral("UserId"), userId},
+                    {QStringLiteral("UserName"), QStringLiteral("name-") + userId}},
+        QStringLiteral("UserContent"));
 }
 
 // A data folder of its own, with the database closed before and after, so every test starts on
@@ -60,7 +61,8 @@ class RawDb
 public:
     explicit RawDb(const QString &path = DbHelper::databasePath())
     {
-        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr);
         sqlite3_busy_timeout(m_db, 5000);
     }
     ~RawDb() { sqlite3_close_v2(m_db); }
@@ -113,7 +115,8 @@ private:
 };
 
 // A listing as the editor leaves it before it is stored.
-inline CarMoreDeatilBeanPtr makeListing(const QString &title, const QString &statusType, const QString &submitType)
+inline CarMoreDeatilBeanPtr makeListing(const QString &title, const QString &statusType,
+                                        const QString &submitType)
 {
     auto l = CarMoreDeatilBean::create();
     l->setCarTitle(title);

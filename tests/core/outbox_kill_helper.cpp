@@ -68,9 +68,9 @@ int main(int argc, char **argv)
         bool finished = false;
         if (!PublishOperations::sendWaitingRow(listing->id(), [&](const QVariant &result, bool succ) {
                 journal.write(QStringLiteral("done %1 %2 %3\n")
-                                      .arg(listing->id(), succ ? QStringLiteral("ok") : QStringLiteral("failed"),
-                                           succ ? QString() : result.toString())
-                                      .toUtf8());
+                                  .arg(listing->id(), succ ? QStringLiteral("ok") : QStringLiteral("failed"),
+                                       succ ? QString() : result.toString())
+                                  .toUtf8());
                 journal.flush();
                 finished = true;
                 loop.quit();

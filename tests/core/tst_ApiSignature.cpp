@@ -33,42 +33,59 @@ private Q_SLOTS:
 void TestApiSignature::signatures_data()
 {
     QTest::addColumn<Form>("form");
-    QTest::addColumn<QString>("input");      // query / prefix / catalogue value
-    QTest::addColumn<QString>("operation");  // catalogue operation
-    QTest::addColumn<QString>("parameter");  // catalogue parameter name
+    QTest::addColumn<QString>("input"); // query / prefix / catalogue value
+    QTest::addColumn<QString>("operation"); // catalogue operation
+    QTest::addColumn<QString>("parameter"); // catalogue parameter name
     QTest::addColumn<QString>("token");
     QTest::addColumn<bool>("hasOffset");
     QTest::addColumn<double>("offset");
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("GET ? alone, no token")
-        << Get << "?" << "" << "" << "" << false << 0.0
+        << Get << "?"
+        << ""
+        << ""
+        << "" << false << 0.0
         << "?&timestamp=1700000000&EquipmentNumber=0123456789ABCDEF0123456789ABCDEF&token="
            "&sign=C739D811491B0307FDECBDC8051C9842";
     QTest::newRow("GET ? alone, token escaped")
-        << Get << "?" << "" << "" << kToken << false << 0.0
+        << Get << "?"
+        << ""
+        << "" << kToken << false << 0.0
         << "?&timestamp=1700000000&EquipmentNumber=0123456789ABCDEF0123456789ABCDEF"
            "&token=tok%2Ben%2F%3D1&sign=5CD2413C38B633712484407898D44805";
     QTest::newRow("GET servertime -3600")
-        << Get << "?verson=1" << "" << "" << kToken << true << -3600.0
+        << Get << "?verson=1"
+        << ""
+        << "" << kToken << true << -3600.0
         << "?verson=1&timestamp=1699996400&EquipmentNumber=0123456789ABCDEF0123456789ABCDEF"
            "&token=tok%2Ben%2F%3D1&sign=635F38DD1F9ECE8713126199DF8C0C06";
     QTest::newRow("GET escaped values signed as given")
-        << Get << "?username=%E5%BC%A0&password=a%2Bb" << "" << "" << "" << false << 0.0
+        << Get << "?username=%E5%BC%A0&password=a%2Bb"
+        << ""
+        << ""
+        << "" << false << 0.0
         << "?username=%E5%BC%A0&password=a%2Bb&timestamp=1700000000"
            "&EquipmentNumber=0123456789ABCDEF0123456789ABCDEF&token=&sign=AB22E35B5A17395E8E49672ED9191B59";
     QTest::newRow("POST ignores servertime")
-        << Post << "" << "" << "" << kToken << true << -3600.0
+        << Post << ""
+        << ""
+        << "" << kToken << true << -3600.0
         << "?timestamp=1700000000&EquipmentNumber=0123456789ABCDEF0123456789ABCDEF"
            "&token=tok%2Ben%2F%3D1&sign=200F3F8F90B71605DA17753030253D9C";
     QTest::newRow("short: no device, no token, no offset")
-        << Short << "" << "" << "" << kToken << true << -3600.0
-        << "?timestamp=1700000000&sign=989DC88A291145F42F6B0FA97E9EE23B";
+        << Short << ""
+        << ""
+        << "" << kToken << true << -3600.0 << "?timestamp=1700000000&sign=989DC88A291145F42F6B0FA97E9EE23B";
     QTest::newRow("catalogue without parameter")
-        << Catalogue << "" << "getb" << "bsid" << kToken << true << -3600.0
+        << Catalogue << ""
+        << "getb"
+        << "bsid" << kToken << true << -3600.0
         << "?username=dealerapp&apiname=getb&sign=C21362EB0A5399C32A392E1745B428D1";
     QTest::newRow("catalogue with parameter")
-        << Catalogue << "9" << "gets" << "bsid" << kToken << false << 0.0
+        << Catalogue << "9"
+        << "gets"
+        << "bsid" << kToken << false << 0.0
         << "?username=dealerapp&apiname=gets&bsid=9&sign=D1BF141D31471F9A45246990DB790CDD";
 }
 
@@ -94,10 +111,18 @@ void TestApiSignature::signatures()
 
     QString actual;
     switch (form) {
-    case Get: actual = ApiSignature::getSignStr(input, ctx); break;
-    case Post: actual = ApiSignature::getPostSignStr(input, ctx); break;
-    case Short: actual = ApiSignature::getShortSignStr(input, ctx); break;
-    case Catalogue: actual = ApiSignature::getCheSignStr(input, operation, parameter, ctx); break;
+    case Get:
+        actual = ApiSignature::getSignStr(input, ctx);
+        break;
+    case Post:
+        actual = ApiSignature::getPostSignStr(input, ctx);
+        break;
+    case Short:
+        actual = ApiSignature::getShortSignStr(input, ctx);
+        break;
+    case Catalogue:
+        actual = ApiSignature::getCheSignStr(input, operation, parameter, ctx);
+        break;
     }
     QCOMPARE(actual, expected);
 }

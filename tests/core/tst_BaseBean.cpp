@@ -32,7 +32,8 @@ public:
     BeanList PicOBJList() const
     {
         const BeanList stored = PicOBJListStored();
-        return stored.isEmpty() ? EntityHelper::getPropDict(PicList(), StockBean::staticRecordClass()) : stored;
+        return stored.isEmpty() ? EntityHelper::getPropDict(PicList(), StockBean::staticRecordClass())
+                                : stored;
     }
 };
 MORVALINE_RECORD_IMPL(StockMoreBean, StockBean, STOCKMOREBEAN_FIELDS)
@@ -69,11 +70,16 @@ void tst_BaseBean::tableName_data()
 {
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("table");
-    QTest::newRow("outbox record") << "CarMoreDeatilBean" << "TB_CARMOREDEATIL";
-    QTest::newRow("user") << "UserContentBean" << "TB_USERCONTENT";
-    QTest::newRow("bean in the middle") << "MyBeanListBean" << "TB_MYLIST";
-    QTest::newRow("any case") << "StockbeanBEAN" << "TB_STOCK";
-    QTest::newRow("no bean") << "Stock" << "TB_STOCK";
+    QTest::newRow("outbox record") << "CarMoreDeatilBean"
+                                   << "TB_CARMOREDEATIL";
+    QTest::newRow("user") << "UserContentBean"
+                          << "TB_USERCONTENT";
+    QTest::newRow("bean in the middle") << "MyBeanListBean"
+                                        << "TB_MYLIST";
+    QTest::newRow("any case") << "StockbeanBEAN"
+                              << "TB_STOCK";
+    QTest::newRow("no bean") << "Stock"
+                             << "TB_STOCK";
 }
 
 void tst_BaseBean::tableName()
@@ -114,8 +120,8 @@ void tst_BaseBean::storedFieldsOfASubclass()
         storage << f.storage;
     // Base fields first, one per storage name (CarName declared twice counts once), the base
     // record's deletion mark stored twice.
-    QCOMPARE(storage, (QStringList { "id", "user_id", "dr", "_dr", "CarName", "PicList", "Price", "submitType",
-                                     "IsLocalData", "PicOBJList", "_piclist" }));
+    QCOMPARE(storage, (QStringList{"id", "user_id", "dr", "_dr", "CarName", "PicList", "Price", "submitType",
+                                   "IsLocalData", "PicOBJList", "_piclist"}));
     QCOMPARE(cls.storedFields().at(2).name, QString()); // "dr": no accessor reaches it
     QCOMPARE(cls.storedFields().at(3).name, QStringLiteral("dr"));
     QCOMPARE(cls.storedFields().at(3).kind, FieldKind::Number);
@@ -125,9 +131,10 @@ void tst_BaseBean::storedFieldsOfASubclass()
     QStringList declared;
     for (const FieldInfo &f : cls.declaredProperties())
         declared << f.name;
-    QCOMPARE(declared, (QStringList { "CarName", "submitType", "IsLocalData", "PicOBJList", "piclist" }));
-    QCOMPARE(cls.propertyNames(), (QStringList { "CarName", "submitType", "IsLocalData", "PicOBJList", "piclist",
-                                                 "CarName", "PicList", "Price", "id", "user_id", "dr" }));
+    QCOMPARE(declared, (QStringList{"CarName", "submitType", "IsLocalData", "PicOBJList", "piclist"}));
+    QCOMPARE(cls.propertyNames(),
+             (QStringList{"CarName", "submitType", "IsLocalData", "PicOBJList", "piclist", "CarName",
+                          "PicList", "Price", "id", "user_id", "dr"}));
     QVERIFY(cls.inheritsFrom(StockBean::staticRecordClass()));
     QVERIFY(!StockBean::staticRecordClass().inheritsFrom(cls));
 }
@@ -190,9 +197,9 @@ void tst_BaseBean::copyIsIndependent()
 void tst_BaseBean::customRecordsGetter()
 {
     auto more = StockMoreBean::create();
-    more->setPicList(QJsonArray { QJsonObject { { "CarName", "x" } }, QJsonObject { { "CarName", "y" } } });
+    more->setPicList(QJsonArray{QJsonObject{{"CarName", "x"}}, QJsonObject{{"CarName", "y"}}});
     QCOMPARE(more->PicOBJList().size(), 2);
-    more->setPicOBJList(BeanList { StockBean::create() });
+    more->setPicOBJList(BeanList{StockBean::create()});
     QCOMPARE(more->PicOBJList().size(), 1);
 }
 
@@ -205,12 +212,12 @@ void tst_BaseBean::getDateBeforeSignIn()
 void tst_BaseBean::getDateReadsStoredDictionary()
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.setObject(QJsonObject { { "UserId", 1024 }, { "UserName", "demo" }, { "Email", QJsonValue() } },
+    defaults.setObject(QJsonObject{{"UserId", 1024}, {"UserName", "demo"}, {"Email", QJsonValue()}},
                        QStringLiteral("UserContent"));
-    defaults.setObject(QJsonObject { { "DVAId", "88" },
-                                     { "CompanyFullName", "示例二手车行" },
-                                     { "MemberType", "VIP" },
-                                     { "StoreUrl", "http://127.0.0.1:8808/shop/88" } },
+    defaults.setObject(QJsonObject{{"DVAId", "88"},
+                                   {"CompanyFullName", "示例二手车行"},
+                                   {"MemberType", "VIP"},
+                                   {"StoreUrl", "http://127.0.0.1:8808/shop/88"}},
                        QStringLiteral("AccountContent"));
 
     const UserContentBeanPtr user = UserContentBean::getDate();
@@ -233,9 +240,9 @@ void tst_BaseBean::getDateReadsStoredDictionary()
 void tst_BaseBean::getDateIsASnapshot()
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.setObject(QJsonObject { { "UserId", "1" } }, QStringLiteral("UserContent"));
+    defaults.setObject(QJsonObject{{"UserId", "1"}}, QStringLiteral("UserContent"));
     const UserContentBeanPtr first = UserContentBean::getDate();
-    defaults.setObject(QJsonObject { { "UserId", "2" } }, QStringLiteral("UserContent"));
+    defaults.setObject(QJsonObject{{"UserId", "2"}}, QStringLiteral("UserContent"));
     first->setUserName(QStringLiteral("changed"));
     QCOMPARE(first->UserId(), QStringLiteral("1"));
     const UserContentBeanPtr second = UserContentBean::getDate();

@@ -66,7 +66,7 @@ private Q_SLOTS:
 
 void TestCarDBControl::rowsByState_data()
 {
-    QTest::addColumn<int>("getter");    // 1 unsubmitted, 2 waiting, 3 sending, 4 failed
+    QTest::addColumn<int>("getter"); // 1 unsubmitted, 2 waiting, 3 sending, 4 failed
     QTest::addColumn<int>("statusType");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("waiting drafts, storage order") << 2 << 3 << QStringList{"d-w1", "d-w2"};
@@ -83,9 +83,13 @@ void TestCarDBControl::rowsByState()
     QFETCH(QStringList, expected);
     OutboxHome home;
     signInAs("u1");
-    for (const auto &[title, state, type] : QList<std::tuple<QString, QString, QString>>{
-                 {"d-w1", "3", "2"}, {"s-u", "1", "1"}, {"d-f", "3", "4"}, {"s-s", "1", "3"},
-                 {"d-w2", "3", "2"}, {"sent", "3", "5"}, {"s-w", "1", "2"}})
+    for (const auto &[title, state, type] : QList<std::tuple<QString, QString, QString>>{{"d-w1", "3", "2"},
+                                                                                         {"s-u", "1", "1"},
+                                                                                         {"d-f", "3", "4"},
+                                                                                         {"s-s", "1", "3"},
+                                                                                         {"d-w2", "3", "2"},
+                                                                                         {"sent", "3", "5"},
+                                                                                         {"s-w", "1", "2"}})
         QVERIFY(!storedListing(title, state, type).isEmpty());
     signInAs("u2");
     QVERIFY(!storedListing("other user", "3", "2").isEmpty());
@@ -94,10 +98,18 @@ void TestCarDBControl::rowsByState()
     CarDBControl *c = CarDBControl::sharedCarDBControl();
     QList<CarListBeanPtr> rows;
     switch (getter) {
-    case 1: rows = c->getUnSubmitCarListWithType(statusType); break;
-    case 2: rows = c->getWaitingCarListWithType(statusType); break;
-    case 3: rows = c->getSubmitingCarListWithType(statusType); break;
-    default: rows = c->getSubmitFailCarListWithType(statusType); break;
+    case 1:
+        rows = c->getUnSubmitCarListWithType(statusType);
+        break;
+    case 2:
+        rows = c->getWaitingCarListWithType(statusType);
+        break;
+    case 3:
+        rows = c->getSubmitingCarListWithType(statusType);
+        break;
+    default:
+        rows = c->getSubmitFailCarListWithType(statusType);
+        break;
     }
     QCOMPARE(titles(rows), expected);
     for (const auto &r : rows) {
@@ -275,7 +287,8 @@ void TestCarDBControl::startUpMarksEveryUnsentRowFailed()
     QCOMPARE(raw.scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL WHERE USER_ID = 'u2'"), QStringLiteral("2"));
     // The sent row that stayed behind is cleaned up, with its photo.
     QVERIFY(!CarDBControl::getCarBeanFromDb(sent->id()));
-    QCOMPARE(raw.scalar("SELECT count(*) FROM TB_CARMOREDEATIL WHERE ID = ?", sent->id()), QStringLiteral("0"));
+    QCOMPARE(raw.scalar("SELECT count(*) FROM TB_CARMOREDEATIL WHERE ID = ?", sent->id()),
+             QStringLiteral("0"));
     QVERIFY(!photoExists(photo));
 
     // With nobody signed in nothing is marked.
@@ -307,8 +320,8 @@ void TestCarDBControl::acceptedRowWhoseDeleteFailsIsNeverOfferedAgain()
     QVERIFY(c->getSubmitingCarListWithType(3).isEmpty());
     QVERIFY(c->getSubmitFailCarListWithType(3).isEmpty());
     QVERIFY(!CarDBControl::getCarBeanFromDb(l->id()));
-    QVERIFY(!CarDBControl::markFailed(l->id()));        // a failure report cannot requeue it
-    QVERIFY(CarDBControl::markRowsFailedAtStartUp());    // nor can a restart
+    QVERIFY(!CarDBControl::markFailed(l->id())); // a failure report cannot requeue it
+    QVERIFY(CarDBControl::markRowsFailedAtStartUp()); // nor can a restart
     QCOMPARE(raw.scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL"), QStringLiteral("5"));
     QCOMPARE(CarDBControl::retryCleanUp(), 1);
 

@@ -35,18 +35,29 @@ void tst_Dates::dateStrInterval_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<double>("seconds");
-    QTest::newRow("one minute") << "Asia/Shanghai" << "2014-05-01 10:00" << "2014-05-01 09:59" << 60.0;
-    QTest::newRow("earlier is negative") << "Asia/Shanghai" << "2014-05-01 09:59" << "2014-05-01 10:00" << -60.0;
-    QTest::newRow("across a year") << "UTC" << "2015-01-01 00:00" << "2014-12-31 23:00" << 3600.0;
+    QTest::newRow("one minute") << "Asia/Shanghai"
+                                << "2014-05-01 10:00"
+                                << "2014-05-01 09:59" << 60.0;
+    QTest::newRow("earlier is negative") << "Asia/Shanghai"
+                                         << "2014-05-01 09:59"
+                                         << "2014-05-01 10:00" << -60.0;
+    QTest::newRow("across a year") << "UTC"
+                                   << "2015-01-01 00:00"
+                                   << "2014-12-31 23:00" << 3600.0;
     // A missing text is the reference instant 2001-01-01 00:00:00 UTC, which is 08:00 in a zone
     // eight hours east of UTC.
-    QTest::newRow("missing vs reference, east zone") << "Asia/Shanghai" << QString() << "2001-01-01 08:00" << 0.0;
-    QTest::newRow("unreadable counts as missing") << "Asia/Shanghai" << "tomorrow" << "2001-01-01 08:00" << 0.0;
-    QTest::newRow("empty vs missing") << "UTC" << "" << QString() << 0.0;
-    QTest::newRow("seconds are not read") << "UTC" << "2014-05-01 10:00:30" << QString() << 0.0;
+    QTest::newRow("missing vs reference, east zone")
+        << "Asia/Shanghai" << QString() << "2001-01-01 08:00" << 0.0;
+    QTest::newRow("unreadable counts as missing") << "Asia/Shanghai"
+                                                  << "tomorrow"
+                                                  << "2001-01-01 08:00" << 0.0;
+    QTest::newRow("empty vs missing") << "UTC"
+                                      << "" << QString() << 0.0;
+    QTest::newRow("seconds are not read") << "UTC"
+                                          << "2014-05-01 10:00:30" << QString() << 0.0;
     // A real time before 2001 is earlier than a missing one.
-    QTest::newRow("year one is before missing") << "UTC" << "0001-01-01 00:00" << QString()
-                                                << -63113904000.0;
+    QTest::newRow("year one is before missing") << "UTC"
+                                                << "0001-01-01 00:00" << QString() << -63113904000.0;
     QTest::newRow("missing vs 2001 in UTC") << "UTC" << QString() << "2001-01-01 00:01" << -60.0;
 }
 
@@ -76,12 +87,18 @@ void tst_Dates::dateStr_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("today") << "2024-03-05 09:30" << "09:30";
-    QTest::newRow("later today") << "2024-03-05 23:59" << "23:59";
-    QTest::newRow("yesterday") << "2024-03-04 23:59" << "03-04";
-    QTest::newRow("this year") << "2024-01-10 08:00" << "01-10";
-    QTest::newRow("last year") << "2023-12-31 10:00" << "23-12-31";
-    QTest::newRow("next year") << "2025-01-01 10:00" << "25-01-01";
+    QTest::newRow("today") << "2024-03-05 09:30"
+                           << "09:30";
+    QTest::newRow("later today") << "2024-03-05 23:59"
+                                 << "23:59";
+    QTest::newRow("yesterday") << "2024-03-04 23:59"
+                               << "03-04";
+    QTest::newRow("this year") << "2024-01-10 08:00"
+                               << "01-10";
+    QTest::newRow("last year") << "2023-12-31 10:00"
+                               << "23-12-31";
+    QTest::newRow("next year") << "2025-01-01 10:00"
+                               << "25-01-01";
     QTest::newRow("unreadable") << "2024/03/05 09:30" << QString();
     QTest::newRow("empty") << "" << QString();
 }
@@ -109,7 +126,8 @@ void tst_Dates::dateStrAtMidnightInAnotherZone()
 void tst_Dates::otherFormats()
 {
     setClock(QDate(2024, 3, 5), QTime(12, 0), "Asia/Shanghai");
-    QCOMPARE(EntityHelper::DateStrWithDateAndTime(QStringLiteral("2024-01-10 08:05")), QStringLiteral("01-10 08:05"));
+    QCOMPARE(EntityHelper::DateStrWithDateAndTime(QStringLiteral("2024-01-10 08:05")),
+             QStringLiteral("01-10 08:05"));
     QVERIFY(EntityHelper::DateStrWithDateAndTime(QStringLiteral("2024-01-10")).isNull());
     QCOMPARE(EntityHelper::DateStrWithSecond(QStringLiteral("2024/03/05 09:30")), QStringLiteral("09:30"));
     QCOMPARE(EntityHelper::DateStrWithSecond(QStringLiteral("2023/03/05 09:30")), QStringLiteral("23-03-05"));
@@ -127,7 +145,8 @@ void tst_Dates::timeBeforeNew_data()
     QTest::newRow("minutes") << QDateTime(QDate(2024, 3, 5), QTime(11, 15), tz) << "45分钟前";
     QTest::newRow("hours") << QDateTime(QDate(2024, 3, 5), QTime(9, 0), tz) << "3小时前";
     QTest::newRow("days") << QDateTime(QDate(2024, 3, 1), QTime(12, 0), tz) << "4天前";
-    QTest::newRow("fourteen months, no years") << QDateTime(QDate(2023, 1, 4), QTime(12, 0), tz) << "14个月前";
+    QTest::newRow("fourteen months, no years")
+        << QDateTime(QDate(2023, 1, 4), QTime(12, 0), tz) << "14个月前";
     QTest::newRow("future") << QDateTime(QDate(2024, 3, 6), QTime(12, 0), tz) << "刚刚";
 }
 

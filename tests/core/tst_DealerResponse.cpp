@@ -25,16 +25,22 @@ void TestDealerResponse::dealerEnvelope_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("msg"); // "<none>" for no message
 
-    QTest::newRow("text 100") << QByteArray(R"({"Status":"100","Result":1})") << true << false << 100 << "<none>";
+    QTest::newRow("text 100") << QByteArray(R"({"Status":"100","Result":1})") << true << false << 100
+                              << "<none>";
     QTest::newRow("number 100") << QByteArray(R"({"Status":100})") << true << false << 100 << "<none>";
-    QTest::newRow("100 followed by letters") << QByteArray(R"({"Status":"100ok"})") << true << false << 100 << "<none>";
+    QTest::newRow("100 followed by letters")
+        << QByteArray(R"({"Status":"100ok"})") << true << false << 100 << "<none>";
     QTest::newRow("number 100.7") << QByteArray(R"({"Status":100.7})") << true << false << 100 << "<none>";
     QTest::newRow("empty text") << QByteArray(R"({"Status":"","Msg":"x"})") << false << false << 0 << "x";
-    QTest::newRow("absent") << QByteArray(R"({"Msg":"缺少状态"})") << false << false << 0 << QString::fromUtf8("缺少状态");
-    QTest::newRow("-2 as text") << QByteArray(R"({"Status":"-2","Msg":"token过期"})") << false << true << -2 << QString::fromUtf8("token过期");
+    QTest::newRow("absent") << QByteArray(R"({"Msg":"缺少状态"})") << false << false << 0
+                            << QString::fromUtf8("缺少状态");
+    QTest::newRow("-2 as text") << QByteArray(R"({"Status":"-2","Msg":"token过期"})") << false << true << -2
+                                << QString::fromUtf8("token过期");
     QTest::newRow("-2 as number") << QByteArray(R"({"Status":-2,"Msg":"m"})") << false << true << -2 << "m";
-    QTest::newRow("-2 with letters is no stale token") << QByteArray(R"({"Status":"-2x"})") << false << false << -2 << "<none>";
-    QTest::newRow("refusal 0") << QByteArray(R"({"Status":0,"Msg":"用户名或密码错误"})") << false << false << 0 << QString::fromUtf8("用户名或密码错误");
+    QTest::newRow("-2 with letters is no stale token")
+        << QByteArray(R"({"Status":"-2x"})") << false << false << -2 << "<none>";
+    QTest::newRow("refusal 0") << QByteArray(R"({"Status":0,"Msg":"用户名或密码错误"})") << false << false
+                               << 0 << QString::fromUtf8("用户名或密码错误");
     QTest::newRow("Msg null") << QByteArray(R"({"Status":1,"Msg":null})") << false << false << 1 << "<none>";
     QTest::newRow("not JSON") << QByteArray("<html>500</html>") << false << false << 0 << "<none>";
     QTest::newRow("JSON array") << QByteArray("[1,2]") << false << false << 0 << "<none>";

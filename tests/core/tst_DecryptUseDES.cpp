@@ -23,7 +23,7 @@ private Q_SLOTS:
 namespace {
 const QByteArray kKey = QByteArrayLiteral("mvDes#8k");
 const QByteArray kIv = QByteArray::fromHex("1234567890ABCDEF");
-}
+} // namespace
 
 void TestDecryptUseDES::vectors_data()
 {
@@ -31,10 +31,14 @@ void TestDecryptUseDES::vectors_data()
     QTest::addColumn<QString>("expected"); // Base64, or "md5:" + MD5 of the Base64 text
     QTest::addColumn<int>("base64Length");
 
-    QTest::newRow("7 bytes: one block") << "abc1234" << "qzZOgoo+uJY=" << 12;
-    QTest::newRow("8 bytes: a full padding block") << "demo1234" << "2F1h+U5qh0nwKVsTkG0zCA==" << 24;
-    QTest::newRow("non-ASCII: all UTF-8 bytes") << QString::fromUtf8("密码abc") << "Z3n+fLhT8Va/mxRn+kb/NQ==" << 24;
-    QTest::newRow("empty text: padding only") << "" << "t/BrOninf0o=" << 12;
+    QTest::newRow("7 bytes: one block") << "abc1234"
+                                        << "qzZOgoo+uJY=" << 12;
+    QTest::newRow("8 bytes: a full padding block") << "demo1234"
+                                                   << "2F1h+U5qh0nwKVsTkG0zCA==" << 24;
+    QTest::newRow("non-ASCII: all UTF-8 bytes")
+        << QString::fromUtf8("密码abc") << "Z3n+fLhT8Va/mxRn+kb/NQ==" << 24;
+    QTest::newRow("empty text: padding only") << ""
+                                              << "t/BrOninf0o=" << 12;
     QTest::newRow("1,023 bytes: the largest that fits")
         << QString(1023, QLatin1Char('a')) << "md5:48cf70a385f6ca453d15cca5a34fd623" << 1368;
 }
@@ -80,7 +84,8 @@ void TestDecryptUseDES::readsKeyAndIvFromSettings()
     Settings::setOverride(Settings::PasswordCipherKey, QStringLiteral("01234567"));
     Settings::setOverride(Settings::PasswordCipherIv, QStringLiteral("0000000000000000"));
     // openssl ... -K 3031323334353637 -iv 0000000000000000
-    const QString viaSettings = DecryptUseDES::sharedDecryptUseDES().decryptUseDES(QStringLiteral("demo1234"));
+    const QString viaSettings =
+        DecryptUseDES::sharedDecryptUseDES().decryptUseDES(QStringLiteral("demo1234"));
     Settings::clearOverrides();
     QCOMPARE(viaSettings, QStringLiteral("gi7S0F/yiOMJnh+9jWUGqQ=="));
 }

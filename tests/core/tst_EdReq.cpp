@@ -52,8 +52,10 @@ void tst_EdReq::pageCounts()
 
 void tst_EdReq::rowsInReplyOrder()
 {
-    const QJsonObject reply = QJsonDocument::fromJson(
-            R"({"Status":100,"TotalCount":3,"Result":[{"UserId":3},{"UserId":1},"bad",{"UserId":2}]})").object();
+    const QJsonObject reply =
+        QJsonDocument::fromJson(
+            R"({"Status":100,"TotalCount":3,"Result":[{"UserId":3},{"UserId":1},"bad",{"UserId":2}]})")
+            .object();
     const EdReqPtr page = EdReq::fromReply(reply, QStringLiteral("UserContentBean"));
     const auto rows = page->rows<UserContentBean>();
     QCOMPARE(rows.size(), 4);
@@ -67,7 +69,7 @@ void tst_EdReq::rowsInReplyOrder()
 void tst_EdReq::resultNotAList()
 {
     const QJsonObject reply =
-            QJsonDocument::fromJson(R"({"Status":100,"TotalCount":25,"Result":{"UserId":1}})").object();
+        QJsonDocument::fromJson(R"({"Status":100,"TotalCount":25,"Result":{"UserId":1}})").object();
     const EdReqPtr page = EdReq::fromReply<UserContentBean>(reply);
     QVERIFY(page->dataArray().isEmpty());
     QCOMPARE(page->TotalCount(), 25);
@@ -84,7 +86,7 @@ void tst_EdReq::outboxListsAbsentByDefault()
     QVERIFY(!page.hasSubmitDbArray());
     QVERIFY(!page.hasSubmitFailDbArray());
     QVERIFY(page.SubmitFailDbArray().isEmpty()); // absent reads as empty
-    page.setSubmitDbArray(BeanList { UserContentBean::create() });
+    page.setSubmitDbArray(BeanList{UserContentBean::create()});
     QVERIFY(page.hasSubmitDbArray());
     QCOMPARE(page.SubmitDbArray().size(), 1);
     page.setSubmitingDbArray(BeanList());

@@ -92,7 +92,7 @@ void tst_EntityHelper::isEmptyValue_data()
     QTest::newRow("space") << QJsonValue(QStringLiteral(" ")) << false;
     QTest::newRow("zero") << QJsonValue(0) << false;
     QTest::newRow("false") << QJsonValue(false) << false;
-    QTest::newRow("list") << QJsonValue(QJsonArray { QJsonValue() }) << false;
+    QTest::newRow("list") << QJsonValue(QJsonArray{QJsonValue()}) << false;
 }
 
 void tst_EntityHelper::isEmptyValue()
@@ -105,7 +105,7 @@ void tst_EntityHelper::isEmptyValue()
 
 void tst_EntityHelper::mapping_data()
 {
-    QTest::addColumn<QByteArray>("json");  // the value under "DadiID"
+    QTest::addColumn<QByteArray>("json"); // the value under "DadiID"
     QTest::addColumn<QString>("expected"); // the text the field holds
     QTest::newRow("integer") << QByteArray("12") << "12";
     QTest::newRow("negative") << QByteArray("-7") << "-7";
@@ -140,7 +140,8 @@ void tst_EntityHelper::mapping()
 
 void tst_EntityHelper::undeclaredKeysAreIgnored()
 {
-    const QJsonObject dict = parse(R"({"DadiID":12,"CarTitle":"","BasicSet":[],"Unknown":"x","MemberType":"VIP"})");
+    const QJsonObject dict =
+        parse(R"({"DadiID":12,"CarTitle":"","BasicSet":[],"Unknown":"x","MemberType":"VIP"})");
     auto bean = EntityHelper::getPersonnalBean<MappingBean>(dict);
     QCOMPARE(bean->DadiID(), QStringLiteral("12"));
     QCOMPARE(bean->CarTitle(), QString(QLatin1String("")));
@@ -154,8 +155,8 @@ void tst_EntityHelper::undeclaredKeysAreIgnored()
 void tst_EntityHelper::setterRuleForLowerCaseFields()
 {
     // "set" + key must name a setter: a key spelled like a lower-case field names none ...
-    auto bean = EntityHelper::getPersonnalBean<MoreMappingBean>(
-            parse(R"({"sjtype":"2","submitType":"3","id":"X1","user_id":"U","dr":1,"_piclist":"p","piclist":"q"})"));
+    auto bean = EntityHelper::getPersonnalBean<MoreMappingBean>(parse(
+        R"({"sjtype":"2","submitType":"3","id":"X1","user_id":"U","dr":1,"_piclist":"p","piclist":"q"})"));
     QVERIFY(bean->sjtype().isNull());
     QVERIFY(bean->submitType().isNull());
     QVERIFY(bean->id().isNull());
@@ -171,10 +172,11 @@ void tst_EntityHelper::setterRuleForLowerCaseFields()
 void tst_EntityHelper::nestedValuesStayRaw()
 {
     auto bean = EntityHelper::getPersonnalBean<MappingBean>(parse(
-            R"({"BasicSet":[{"CCDID":1,"CCName":"天窗","CCStatus":"1"}],"Extra":{"a":[1,2]},"CarTitle":["x"]})"));
+        R"({"BasicSet":[{"CCDID":1,"CCName":"天窗","CCStatus":"1"}],"Extra":{"a":[1,2]},"CarTitle":["x"]})"));
     const QJsonValue list = bean->BasicSet();
     QVERIFY(list.isArray());
-    QCOMPARE(list.toArray().first().toObject().value(QStringLiteral("CCName")).toString(), QStringLiteral("天窗"));
+    QCOMPARE(list.toArray().first().toObject().value(QStringLiteral("CCName")).toString(),
+             QStringLiteral("天窗"));
     QCOMPARE(list.toArray().first().toObject().value(QStringLiteral("CCDID")).toInt(), 1); // not converted
     QVERIFY(bean->Extra().isObject());
     // A list under a text field is kept raw; its text reads as JSON.
@@ -185,14 +187,16 @@ void tst_EntityHelper::nestedValuesStayRaw()
 void tst_EntityHelper::getPersonnalBean()
 {
     QVERIFY(!EntityHelper::getPersonnalBean(parse(R"({"DadiID":1})"), QStringLiteral("NoSuchBean")));
-    QVERIFY(!EntityHelper::getPersonnalBean(QJsonValue(QJsonValue::Undefined), QStringLiteral("MappingBean")));
+    QVERIFY(
+        !EntityHelper::getPersonnalBean(QJsonValue(QJsonValue::Undefined), QStringLiteral("MappingBean")));
     BeanPtr byName = EntityHelper::getPersonnalBean(parse(R"({"DadiID":1})"), QStringLiteral("MappingBean"));
     QVERIFY(byName);
     QCOMPARE(byName->className(), QStringLiteral("MappingBean"));
     QVERIFY(byName->isA<MappingBean>());
     QCOMPARE(byName->value(QStringLiteral("DadiID")).toString(), QStringLiteral("1"));
     // Not a dictionary: a record with no field set.
-    BeanPtr fromText = EntityHelper::getPersonnalBean(QJsonValue(QStringLiteral("oops")), QStringLiteral("MappingBean"));
+    BeanPtr fromText =
+        EntityHelper::getPersonnalBean(QJsonValue(QStringLiteral("oops")), QStringLiteral("MappingBean"));
     QVERIFY(fromText);
     QVERIFY(fromText->storedValues().isEmpty());
 }
@@ -202,12 +206,12 @@ void tst_EntityHelper::getPropDict_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QStringList>("ids"); // DadiID of each record; "-" for a record with no field set
     QTest::newRow("rows in order") << QByteArray(R"([{"DadiID":3},{"DadiID":"1"},{"DadiID":2}])")
-                                   << QStringList { "3", "1", "2" };
+                                   << QStringList{"3", "1", "2"};
     QTest::newRow("empty list gives nothing") << QByteArray("[]") << QStringList();
     QTest::newRow("not a list gives nothing") << QByteArray(R"({"DadiID":3})") << QStringList();
     QTest::newRow("non-dictionary elements keep their place")
-            << QByteArray(R"([{"DadiID":1},"text",null,7,[1],{"DadiID":2}])")
-            << QStringList { "1", "-", "-", "-", "-", "2" };
+        << QByteArray(R"([{"DadiID":1},"text",null,7,[1],{"DadiID":2}])")
+        << QStringList{"1", "-", "-", "-", "-", "2"};
 }
 
 void tst_EntityHelper::getPropDict()
@@ -232,12 +236,12 @@ void tst_EntityHelper::getPropDict()
 void tst_EntityHelper::formHoldsOwnFieldsWithNullMarker()
 {
     auto bean = MoreMappingBean::create();
-    bean->setId(QStringLiteral("ID1"));      // inherited from BaseBean: left out
-    bean->setDadiID(QStringLiteral("77"));   // inherited from MappingBean: left out
+    bean->setId(QStringLiteral("ID1")); // inherited from BaseBean: left out
+    bean->setDadiID(QStringLiteral("77")); // inherited from MappingBean: left out
     bean->setSubmitType(QStringLiteral("2"));
     bean->setCarTitle(QString(QLatin1String(""))); // declared again by the subclass: in
     const QJsonObject form = EntityHelper::entityToDictionary(*bean);
-    QCOMPARE(form.keys(), (QStringList { "CarTitle", "piclist", "submitType" }));
+    QCOMPARE(form.keys(), (QStringList{"CarTitle", "piclist", "submitType"}));
     QCOMPARE(form.value(QStringLiteral("submitType")).toString(), QStringLiteral("2"));
     QCOMPARE(form.value(QStringLiteral("CarTitle")), QJsonValue(QString(QLatin1String(""))));
     QVERIFY(form.value(QStringLiteral("piclist")).isNull()); // absent: the null marker
@@ -245,7 +249,7 @@ void tst_EntityHelper::formHoldsOwnFieldsWithNullMarker()
     // The redeclared field is one value shared with the base class's accessor.
     QCOMPARE(static_cast<MappingBean *>(bean.data())->CarTitle(), QString(QLatin1String("")));
 
-    const QJsonArray forms = EntityHelper::entityArrayToArray(toBeanList(QList { bean }));
+    const QJsonArray forms = EntityHelper::entityArrayToArray(toBeanList(QList{bean}));
     QCOMPARE(forms.size(), 1);
     QCOMPARE(forms.first().toObject(), form);
 }
@@ -257,10 +261,12 @@ void tst_EntityHelper::queryText()
     contact->setLinkmanMobile(QStringLiteral("1"));
     contact->setLinkmanName(QStringLiteral("A"));
     contact->setWebChatCode(QString(QLatin1String("")));
-    QCOMPARE(EntityHelper::entityToStr(*contact), QStringLiteral("?DVLId=0&LinkmanMobile=1&LinkmanName=A&WebChatCode="));
+    QCOMPARE(EntityHelper::entityToStr(*contact),
+             QStringLiteral("?DVLId=0&LinkmanMobile=1&LinkmanName=A&WebChatCode="));
     contact->setWebChatCode(QString()); // absent writes an empty value too
-    contact->setLinkmanName(QStringLiteral("A&B"));   // not escaped here
-    QCOMPARE(EntityHelper::entityToStr(*contact), QStringLiteral("?DVLId=0&LinkmanMobile=1&LinkmanName=A&B&WebChatCode="));
+    contact->setLinkmanName(QStringLiteral("A&B")); // not escaped here
+    QCOMPARE(EntityHelper::entityToStr(*contact),
+             QStringLiteral("?DVLId=0&LinkmanMobile=1&LinkmanName=A&B&WebChatCode="));
     QCOMPARE(EntityHelper::entityToStr(*EmptyBean::create()), QString());
 }
 
@@ -269,8 +275,9 @@ void tst_EntityHelper::escapedForm()
     auto contact = ContactBean::create();
     contact->setLinkmanName(QStringLiteral("王 五&x=1"));
     const QJsonObject form = EntityHelper::entityUtf8ToDictionary(*contact);
-    QCOMPARE(form.keys(), QStringList { "LinkmanName" });
-    QCOMPARE(form.value(QStringLiteral("LinkmanName")).toString(), QStringLiteral("%E7%8E%8B%20%E4%BA%94&x=1"));
+    QCOMPARE(form.keys(), QStringList{"LinkmanName"});
+    QCOMPARE(form.value(QStringLiteral("LinkmanName")).toString(),
+             QStringLiteral("%E7%8E%8B%20%E4%BA%94&x=1"));
 }
 
 void tst_EntityHelper::cloneTo()
@@ -280,7 +287,7 @@ void tst_EntityHelper::cloneTo()
     more->setDr(1);
     more->setDadiID(QStringLiteral("55"));
     more->setCarTitle(QStringLiteral("Title"));
-    more->setBasicSet(QJsonArray { 1, 2 });
+    more->setBasicSet(QJsonArray{1, 2});
     more->setPiclist(QStringLiteral("a,b"));
     more->setSubmitType(QStringLiteral("2"));
 
@@ -290,7 +297,7 @@ void tst_EntityHelper::cloneTo()
     QCOMPARE(plain->dr().toInt(), 1);
     QCOMPARE(plain->DadiID(), QStringLiteral("55"));
     QCOMPARE(plain->CarTitle(), QStringLiteral("Title"));
-    QCOMPARE(plain->BasicSet(), QJsonValue(QJsonArray { 1, 2 })); // same value, unchanged
+    QCOMPARE(plain->BasicSet(), QJsonValue(QJsonArray{1, 2})); // same value, unchanged
 
     // Fields stored under another name are not carried: the source's "_piclist" names no
     // property of the target.
@@ -316,8 +323,10 @@ void tst_EntityHelper::cloneToLeavesAbsentFields()
 
 void tst_EntityHelper::jsonReaderAndWriter()
 {
-    QCOMPARE(EntityHelper::JSONRepresentation(QJsonArray { 1, QStringLiteral("a") }), QStringLiteral("[1,\"a\"]"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^-JSONRepresentation failed. Error is: ")));
+    QCOMPARE(EntityHelper::JSONRepresentation(QJsonArray{1, QStringLiteral("a")}),
+             QStringLiteral("[1,\"a\"]"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^-JSONRepresentation failed. Error is: ")));
     QVERIFY(EntityHelper::JSONRepresentation(QJsonValue(QStringLiteral("text"))).isNull());
 
     QVERIFY(EntityHelper::JSONValue(QStringLiteral(R"({"a":1})")).isObject());
@@ -328,7 +337,7 @@ void tst_EntityHelper::jsonReaderAndWriter()
     QVERIFY(EntityHelper::JSONValue(QString()).isUndefined());
 
     // Round trip of a record's list field through the writer and the reader.
-    const QString text = EntityHelper::JSONRepresentation(QJsonArray { QJsonObject { { "PictureName", "a.jpg" } } });
+    const QString text = EntityHelper::JSONRepresentation(QJsonArray{QJsonObject{{"PictureName", "a.jpg"}}});
     QCOMPARE(EntityHelper::JSONValue(text).toArray().first().toObject().value("PictureName").toString(),
              QStringLiteral("a.jpg"));
 }

@@ -168,7 +168,8 @@ void tst_FileManger::writeLogOnlyWhenTheFileExists()
     FileManger::writeLog(QStringLiteral("again"));
     const QString text = QString::fromUtf8(FileManger::readFile(log));
     QVERIFY2(text.startsWith(QString(30, QLatin1Char('-'))), qPrintable(text));
-    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:--->: kept\n"))));
+    QVERIFY(text.contains(
+        QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:--->: kept\n"))));
     QVERIFY(text.endsWith(QStringLiteral(":--->: again\n")));
 }
 

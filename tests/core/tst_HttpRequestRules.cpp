@@ -48,10 +48,12 @@ void TestHttpRequestRules::webDeskAddress_data()
     QTest::newRow("javascript") << "javascript:alert(1)//desk.example.com" << desk << false;
     QTest::newRow("empty") << "" << desk << false;
     QTest::newRow("nothing listed") << "desk.example.com/login" << QStringList() << false;
-    QTest::newRow("listed entry with its scheme") << "https://desk.example.com/login"
-                                                  << QStringList{QStringLiteral("https://desk.example.com")} << true;
-    QTest::newRow("listed scheme must match") << "http://desk.example.com/login"
-                                              << QStringList{QStringLiteral("https://desk.example.com")} << false;
+    QTest::newRow("listed entry with its scheme")
+        << "https://desk.example.com/login" << QStringList{QStringLiteral("https://desk.example.com")}
+        << true;
+    QTest::newRow("listed scheme must match")
+        << "http://desk.example.com/login" << QStringList{QStringLiteral("https://desk.example.com")}
+        << false;
 }
 
 void TestHttpRequestRules::webDeskAddress()
@@ -75,7 +77,8 @@ void TestHttpRequestRules::redaction_data()
                           << "user=demo&password=***&clientid=1&token=***";
     QTest::newRow("JSON reply") << R"({"Status":100,"Result":{"Token":"secret-token","UserName":"demo"}})"
                                 << R"({"Status":100,"Result":{"Token":"***","UserName":"demo"}})";
-    QTest::newRow("names only matched whole") << "?mytoken=1&passwordHint=2" << "?mytoken=1&passwordHint=2";
+    QTest::newRow("names only matched whole") << "?mytoken=1&passwordHint=2"
+                                              << "?mytoken=1&passwordHint=2";
 }
 
 void TestHttpRequestRules::redaction()

@@ -144,7 +144,8 @@ void TestHttpRequestSim::initTestCase()
 void TestHttpRequestSim::init()
 {
     SimHarness::clearSignInData();
-    defaults().setString(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), QStringLiteral("equipmentNumber"));
+    defaults().setString(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"),
+                         QStringLiteral("equipmentNumber"));
     api()->resetRenewalState();
     api()->setRequestTimeoutMs(0);
     server().clearFaults();
@@ -169,8 +170,15 @@ void TestHttpRequestSim::signInStoresItsParts()
     QCOMPARE(c.text(), QStringLiteral("登录成功"));
 
     QVERIFY(!storedToken().isEmpty());
-    QVERIFY(!defaults().dictionaryForKey(QStringLiteral("AccountContent")).value(QLatin1String("DVAId")).toString().isEmpty());
-    QCOMPARE(defaults().dictionaryForKey(QStringLiteral("UserContent")).value(QLatin1String("UserName")).toString(),
+    QVERIFY(!defaults()
+                 .dictionaryForKey(QStringLiteral("AccountContent"))
+                 .value(QLatin1String("DVAId"))
+                 .toString()
+                 .isEmpty());
+    QCOMPARE(defaults()
+                 .dictionaryForKey(QStringLiteral("UserContent"))
+                 .value(QLatin1String("UserName"))
+                 .toString(),
              QStringLiteral("demo"));
     QVERIFY(defaults().objectForKey(QStringLiteral("Business")).isArray());
     QVERIFY(defaults().objectForKey(QStringLiteral("Resource")).isObject());
@@ -200,10 +208,13 @@ void TestHttpRequestSim::refusedSignInKeepsStoredData()
 void TestHttpRequestSim::incompleteSignInReplyFails_data()
 {
     QTest::addColumn<QByteArray>("result");
-    QTest::newRow("no Token") << QByteArray(R"({"AccountContent":{"DVAId":"9"},"UserContent":{"UserId":"9"}})");
-    QTest::newRow("empty Token") << QByteArray(R"({"Token":"","AccountContent":{"DVAId":"9"},"UserContent":{"UserId":"9"}})");
+    QTest::newRow("no Token") << QByteArray(
+        R"({"AccountContent":{"DVAId":"9"},"UserContent":{"UserId":"9"}})");
+    QTest::newRow("empty Token") << QByteArray(
+        R"({"Token":"","AccountContent":{"DVAId":"9"},"UserContent":{"UserId":"9"}})");
     QTest::newRow("no AccountContent") << QByteArray(R"({"Token":"t","UserContent":{"UserId":"9"}})");
-    QTest::newRow("UserContent null") << QByteArray(R"({"Token":"t","AccountContent":{"DVAId":"9"},"UserContent":null})");
+    QTest::newRow("UserContent null")
+        << QByteArray(R"({"Token":"t","AccountContent":{"DVAId":"9"},"UserContent":null})");
     QTest::newRow("Result a text") << QByteArray(R"("ok")");
 }
 
@@ -232,9 +243,10 @@ void TestHttpRequestSim::signInWithoutBusinessRemovesIt()
 {
     QVERIFY(m_harness->signIn());
     QVERIFY(defaults().contains(QStringLiteral("Business")));
-    server().failNext(QStringLiteral("Account/Login.api"),
-                      sim::SimFault::reply(200, R"({"Status":"100","Result":{"Token":"T2","AccountContent":{"DVAId":"9"},)"
-                                                R"("UserContent":{"UserId":"9"},"Resource":null}})"));
+    server().failNext(
+        QStringLiteral("Account/Login.api"),
+        sim::SimFault::reply(200, R"({"Status":"100","Result":{"Token":"T2","AccountContent":{"DVAId":"9"},)"
+                                  R"("UserContent":{"UserId":"9"},"Resource":null}})"));
     Completion c;
     api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
     waitFor(c);
@@ -301,8 +313,9 @@ void TestHttpRequestSim::cityListReplacedWholeAndKeptOnFailure()
     QVERIFY(cities.size() > 1);
     QVERIFY(cities.first().toObject().value(QLatin1String("citys")).isArray());
 
-    for (const sim::SimFault &fault : {sim::SimFault::html500(), sim::SimFault::refusal(QStringLiteral("x")),
-                                       sim::SimFault::reply(200, R"({"Status":100,"Result":{"not":"a list"}})")}) {
+    for (const sim::SimFault &fault :
+         {sim::SimFault::html500(), sim::SimFault::refusal(QStringLiteral("x")),
+          sim::SimFault::reply(200, R"({"Status":100,"Result":{"not":"a list"}})")}) {
         server().failNext(QStringLiteral("city/getall.api"), fault);
         Completion failed;
         api()->getTall(failed.block());
@@ -321,7 +334,8 @@ void TestHttpRequestSim::advertisementStored()
     const QVariantMap ad = c.result.toMap();
     QVERIFY(!ad.value(QStringLiteral("img_iphone_1")).toString().isEmpty());
     QCOMPARE(defaults().dictionaryForKey(QStringLiteral("adinfo")).toVariantMap(), ad);
-    QCOMPARE(defaults().stringForKey(QStringLiteral("endDate")), ad.value(QStringLiteral("endDate")).toString());
+    QCOMPARE(defaults().stringForKey(QStringLiteral("endDate")),
+             ad.value(QStringLiteral("endDate")).toString());
     // "?" alone is kept before the timestamp.
     QVERIFY(server().lastRequest(kRoute).target.contains("getadinfo.api?&timestamp="));
 }
@@ -333,20 +347,23 @@ void TestHttpRequestSim::failures_data()
     QTest::addColumn<sim::SimFault>("fault");
     QTest::addColumn<QString>("message");
     const QString fixed = QStringLiteral("获取版本失败");
-    QTest::newRow("refusal shows Msg") << sim::SimFault::refusal(QStringLiteral("版本信息维护中")) << "版本信息维护中";
+    QTest::newRow("refusal shows Msg")
+        << sim::SimFault::refusal(QStringLiteral("版本信息维护中")) << "版本信息维护中";
     QTest::newRow("refusal without Msg: fixed text") << sim::SimFault::refusalWithoutMsg() << fixed;
     QTest::newRow("2xx body not JSON: fixed text") << sim::SimFault::notJson() << fixed;
     QTest::newRow("HTML error page: fixed text") << sim::SimFault::html500() << fixed;
     QTest::newRow("error without body: fixed text") << sim::SimFault::empty500() << fixed;
     QTest::newRow("error with short plain text")
-        << sim::SimFault::reply(503, "服务器繁忙,请稍后再试", "text/plain; charset=utf-8") << "服务器繁忙,请稍后再试";
+        << sim::SimFault::reply(503, "服务器繁忙,请稍后再试", "text/plain; charset=utf-8")
+        << "服务器繁忙,请稍后再试";
     QTest::newRow("error with a JSON envelope")
         << sim::SimFault::reply(500, R"({"Status":"0","Msg":"服务器内部错误"})") << "服务器内部错误";
     QTest::newRow("error with long text: fixed text")
         << sim::SimFault::reply(500, QByteArray(400, 'x'), "text/plain") << fixed;
     QTest::newRow("error with JSON without Msg: fixed text") << sim::SimFault::reply(404, "[1,2,3]") << fixed;
-    QTest::newRow("success Status as text") << sim::SimFault::reply(200, R"({"Status":"100","Result":{"ios":{"MinVer":"1.0"},"servertime":"x"}})")
-                                            << "<success>";
+    QTest::newRow("success Status as text")
+        << sim::SimFault::reply(200, R"({"Status":"100","Result":{"ios":{"MinVer":"1.0"},"servertime":"x"}})")
+        << "<success>";
 }
 
 void TestHttpRequestSim::failures()
@@ -417,7 +434,10 @@ void TestHttpRequestSim::staleTokenRenewsOnce()
 void TestHttpRequestSim::expiredTokenRenewsAgainstService()
 {
     QVERIFY(m_harness->signIn());
-    const QString dvaId = defaults().dictionaryForKey(QStringLiteral("AccountContent")).value(QLatin1String("DVAId")).toString();
+    const QString dvaId = defaults()
+                              .dictionaryForKey(QStringLiteral("AccountContent"))
+                              .value(QLatin1String("DVAId"))
+                              .toString();
     server().expireAllTokens();
     QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
 
@@ -506,7 +526,8 @@ void TestHttpRequestSim::failedRenewalsAreBounded()
         QVERIFY(!c.succ);
         QTRY_VERIFY(!api()->isRenewingToken());
     }
-    QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")), before + HttpRequest::MaxFailedRenewals);
+    QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")),
+             before + HttpRequest::MaxFailedRenewals);
     QCOMPARE(renewed.count(), HttpRequest::MaxFailedRenewals);
 
     // A successful sign-in lets renewals run again.
@@ -582,7 +603,10 @@ void TestHttpRequestSim::goneGuardGetsNoCompletion()
 void TestHttpRequestSim::sentUrlIsWhatWasSigned()
 {
     QVERIFY(m_harness->signIn());
-    const QString dvaId = defaults().dictionaryForKey(QStringLiteral("AccountContent")).value(QLatin1String("DVAId")).toString();
+    const QString dvaId = defaults()
+                              .dictionaryForKey(QStringLiteral("AccountContent"))
+                              .value(QLatin1String("DVAId"))
+                              .toString();
     // A value carrying an escaped unreserved character ("%7E") and escaped reserved ones: the
     // network layer sends "%7E" as "~", so the client signs the text as it is sent.
     Completion c;
@@ -619,7 +643,8 @@ void TestHttpRequestSim::defaultHeaders()
 
 void TestHttpRequestSim::hostsMayCarryScheme()
 {
-    Settings::setOverride(Settings::DealerApiHost, QStringLiteral("http://") + m_harness->hostText() + QStringLiteral("/"));
+    Settings::setOverride(Settings::DealerApiHost,
+                          QStringLiteral("http://") + m_harness->hostText() + QStringLiteral("/"));
     Settings::setOverride(Settings::CarBasicInfoHost, QStringLiteral("HTTP://") + m_harness->hostText());
     Completion dealer;
     api()->getadinfo(dealer.block());
@@ -631,7 +656,8 @@ void TestHttpRequestSim::hostsMayCarryScheme()
     Settings::setOverride(Settings::CarBasicInfoHost, m_harness->hostText());
     QVERIFY2(dealer.succ, qPrintable(dealer.text()));
     QVERIFY2(catalogue.succ, qPrintable(catalogue.text()));
-    QVERIFY(server().lastRequest(kRoute).target.startsWith("/dealerapp/Pellinor/ad/getadinfo.api?&timestamp="));
+    QVERIFY(
+        server().lastRequest(kRoute).target.startsWith("/dealerapp/Pellinor/ad/getadinfo.api?&timestamp="));
 }
 
 namespace {
@@ -660,7 +686,8 @@ void TestHttpRequestSim::logCarriesNoSecrets()
     api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), failed.block());
     waitFor(failed);
     Completion desk;
-    api()->codeLogin(QStringLiteral("client"), m_harness->hostText() + QStringLiteral("/webdesk/login"), desk.block());
+    api()->codeLogin(QStringLiteral("client"), m_harness->hostText() + QStringLiteral("/webdesk/login"),
+                     desk.block());
     waitFor(desk);
 
     qInstallMessageHandler(previous);
@@ -692,8 +719,8 @@ void TestHttpRequestSim::catalogue()
     const QString brandId = brand.value(QStringLiteral("bs_Id")).toString();
     QVERIFY(!brandId.isEmpty());
     QVERIFY(server().lastRequest().target.endsWith(
-        QByteArray("/carbasicino/pinggu/cartype.ashx?username=dealerapp&apiname=getb&sign=").append(
-            server().lastRequest().target.right(32))));
+        QByteArray("/carbasicino/pinggu/cartype.ashx?username=dealerapp&apiname=getb&sign=")
+            .append(server().lastRequest().target.right(32))));
     QVERIFY(!server().lastRequest().target.contains("timestamp"));
 
     Completion series;
@@ -717,7 +744,8 @@ void TestHttpRequestSim::catalogueFailures_data()
 {
     QTest::addColumn<sim::SimFault>("fault");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Result 0 with Data") << sim::SimFault::reply(200, R"({"Result":0,"Data":[{"a":1}]})") << "获取车系失败";
+    QTest::newRow("Result 0 with Data")
+        << sim::SimFault::reply(200, R"({"Result":0,"Data":[{"a":1}]})") << "获取车系失败";
     QTest::newRow("no Result") << sim::SimFault::reply(200, R"({"Data":[]})") << "获取车系失败";
     QTest::newRow("not JSON") << sim::SimFault::notJson() << "获取车系失败";
     QTest::newRow("error without text") << sim::SimFault::empty500() << "获取车系失败,请检查网络";
@@ -861,8 +889,7 @@ namespace {
 class CannedServer : public QTcpServer
 {
 public:
-    explicit CannedServer(const QByteArray &response)
-        : m_response(response)
+    explicit CannedServer(const QByteArray &response) : m_response(response)
     {
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = nextPendingConnection()) {
@@ -892,8 +919,8 @@ void TestHttpRequestSim::webDeskDoesNotFollowRedirects()
     CannedServer elsewhere("HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n{\"Status\":100}");
     QVERIFY(elsewhere.listen(QHostAddress::LocalHost));
     const QByteArray location = "http://127.0.0.1:" + QByteArray::number(elsewhere.serverPort()) + "/collect";
-    CannedServer redirecting("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + location
-                             + "\r\nContent-Length: 0\r\n\r\n");
+    CannedServer redirecting("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + location +
+                             "\r\nContent-Length: 0\r\n\r\n");
     QVERIFY(redirecting.listen(QHostAddress::LocalHost));
     const QString listed = QStringLiteral("127.0.0.1:%1").arg(redirecting.serverPort());
     Settings::setOverride(Settings::WebDeskHosts, listed);

@@ -82,7 +82,7 @@ void tst_ImageDBControl::qualityShowsInTheFile()
 
     ImageDBControl *store = ImageDBControl::sharedImageDBControl();
     const QString small = store->storeImageToLocal(photo(640, 480, 3.2)); // 200 points: quality 1.0
-    const QString large = store->storeImageToLocal(photo(640, 480));      // 640 points: quality 0.3125
+    const QString large = store->storeImageToLocal(photo(640, 480)); // 640 points: quality 0.3125
     const qint64 smallSize = QFileInfo(store->getPathByFile(small)).size();
     const qint64 largeSize = QFileInfo(store->getPathByFile(large)).size();
     QVERIFY2(largeSize * 2 < smallSize, qPrintable(QStringLiteral("%1 vs %2").arg(largeSize).arg(smallSize)));
@@ -216,7 +216,8 @@ void tst_ImageDBControl::storeByArray()
 {
     ImageDBControl *store = ImageDBControl::sharedImageDBControl();
     QCOMPARE(store->storeImageToLocalByArray({}), QString(QLatin1String("")));
-    const QStringList names = store->storeImageToLocalByArray({ photo(10, 10), photo(20, 20) }).split(QLatin1Char('|'));
+    const QStringList names =
+        store->storeImageToLocalByArray({photo(10, 10), photo(20, 20)}).split(QLatin1Char('|'));
     QCOMPARE(names.size(), 2);
     QCOMPARE(store->getPicByFileName(names.at(1)).size(), QSize(20, 20));
 }

@@ -65,13 +65,17 @@ void TestListingOperations::listQuery_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("keyword");
-    QTest::addColumn<QString>("expected");   // the query before the signature
-    QTest::newRow("page 1") << 1 << "" << "?DVAID=%1&DAdiStatus=1&PageSize=20&PageIndex=1&timestamp=";
-    QTest::newRow("page 3, no keyword") << 3 << "" << "?DVAID=%1&DAdiStatus=1&PageSize=20&PageIndex=3&timestamp=";
-    QTest::newRow("space and Chinese") << 1 << "宝马 X5"
-                                       << "?DVAID=%1&DAdiStatus=1&DadiWhere=%E5%AE%9D%E9%A9%AC%20X5&PageSize=20&PageIndex=1&timestamp=";
-    QTest::newRow("ampersand, equals, plus") << 2 << "a&b=c+d/e"
-                                             << "?DVAID=%1&DAdiStatus=1&DadiWhere=a%26b%3Dc%2Bd%2Fe&PageSize=20&PageIndex=2&timestamp=";
+    QTest::addColumn<QString>("expected"); // the query before the signature
+    QTest::newRow("page 1") << 1 << ""
+                            << "?DVAID=%1&DAdiStatus=1&PageSize=20&PageIndex=1&timestamp=";
+    QTest::newRow("page 3, no keyword") << 3 << ""
+                                        << "?DVAID=%1&DAdiStatus=1&PageSize=20&PageIndex=3&timestamp=";
+    QTest::newRow("space and Chinese")
+        << 1 << "宝马 X5"
+        << "?DVAID=%1&DAdiStatus=1&DadiWhere=%E5%AE%9D%E9%A9%AC%20X5&PageSize=20&PageIndex=1&timestamp=";
+    QTest::newRow("ampersand, equals, plus")
+        << 2 << "a&b=c+d/e"
+        << "?DVAID=%1&DAdiStatus=1&DadiWhere=a%26b%3Dc%2Bd%2Fe&PageSize=20&PageIndex=2&timestamp=";
 }
 
 void TestListingOperations::listQuery()
@@ -102,7 +106,7 @@ void TestListingOperations::pageOneMergesOutboxRows()
     QVERIFY(s.start());
     const QList<QJsonObject> onSale = s.hooks().listings(s.dvaId, 1);
     QVERIFY(onSale.size() > 20);
-    const QString edited = onSale.at(2).value("DadiID").toString();   // on page 1
+    const QString edited = onSale.at(2).value("DadiID").toString(); // on page 1
 
     auto failedEdit = makeListing("失败的修改", "1", "4");
     failedEdit->setDadiId(edited);
@@ -110,7 +114,7 @@ void TestListingOperations::pageOneMergesOutboxRows()
     const QString waiting1 = storedListing("等待一", "1", "2");
     const QString unsent = storedListing("未提交", "1", "1");
     const QString waiting2 = storedListing("等待二", "1", "2");
-    QVERIFY(!storedListing("草稿的", "3", "2").isEmpty());     // another state
+    QVERIFY(!storedListing("草稿的", "3", "2").isEmpty()); // another state
     QVERIFY(!waiting1.isEmpty() && !unsent.isEmpty() && !waiting2.isEmpty());
 
     Reply r;
@@ -241,14 +245,18 @@ void TestListingOperations::detailStateChangeAndRefresh()
     ListingOperations::RefreshCarWithDadiId(id, into(refresh));
     QTRY_VERIFY_WITH_TIMEOUT(refresh.done(), 10000);
     QCOMPARE(refresh.text(), QStringLiteral("刷新成功"));
-    QVERIFY(target(s, "dadibasic/RefreshCar.api").contains(QString("?UserId=%1&DVAID=%2&DadiId=%3&timestamp=").arg(s.userId, s.dvaId, id)));
+    QVERIFY(target(s, "dadibasic/RefreshCar.api")
+                .contains(QString("?UserId=%1&DVAID=%2&DadiId=%3&timestamp=").arg(s.userId, s.dvaId, id)));
 
     Reply sold;
     ListingOperations::UpdateDadiStateWithDadiId(id, 4, into(sold));
     QTRY_VERIFY_WITH_TIMEOUT(sold.done(), 10000);
     QCOMPARE(sold.text(), QStringLiteral("修改成功"));
     QVERIFY(sold.succ);
-    QVERIFY(target(s, "dadibasic/UpdateDadiState.api").contains(QString("?VendorOperateType=4&DVAID=%1&UserId=%2&DadiId=%3&").arg(s.dvaId, s.userId, id)));
+    QVERIFY(
+        target(s, "dadibasic/UpdateDadiState.api")
+            .contains(
+                QString("?VendorOperateType=4&DVAID=%1&UserId=%2&DadiId=%3&").arg(s.dvaId, s.userId, id)));
     QCOMPARE(s.hooks().listing(s.dvaId, id)->value("DadiStatus").toInt(), 4);
 
     Reply features;

@@ -60,13 +60,13 @@ void tst_ListingRecords::storedFieldsOfTheOutboxRecord()
     const RecordClass &cls = CarMoreDeatilBean::staticRecordClass();
     const QStringList names = storageNames(cls);
     QCOMPARE(names.size(), 56);
-    QCOMPARE(names.mid(0, 4), (QStringList{ "id", "user_id", "dr", "_dr" }));
+    QCOMPARE(names.mid(0, 4), (QStringList{"id", "user_id", "dr", "_dr"}));
     QCOMPARE(names.at(4), QStringLiteral("BasicSet"));
     QCOMPARE(names.at(40), QStringLiteral("IsIncTransFee"));
-    QCOMPARE(names.mid(41), (QStringList{ "PictureEditTypeStr", "PictureFilePathStr", "PictureUppIDStr", "DadiId",
-                                          "OperationType", "CarTypeConfig", "submitType", "statusType", "CarPicName",
-                                          "PicListStr", "BasicSetStr", "PicOBJList", "BasicSetOBJList",
-                                          "isNewCarInfo", "_piclist" }));
+    QCOMPARE(names.mid(41), (QStringList{"PictureEditTypeStr", "PictureFilePathStr", "PictureUppIDStr",
+                                         "DadiId", "OperationType", "CarTypeConfig", "submitType",
+                                         "statusType", "CarPicName", "PicListStr", "BasicSetStr",
+                                         "PicOBJList", "BasicSetOBJList", "isNewCarInfo", "_piclist"}));
     QCOMPARE(names.count(QStringLiteral("CarName")), 1);
     QCOMPARE(CarDeatilBean::staticRecordClass().declaredFields().size(), 37);
     QCOMPARE(cls.declaredFields().size(), 16);
@@ -79,23 +79,26 @@ void tst_ListingRecords::storedFieldsOfTheOutboxRecord()
 
     // The list row's fields in their order.
     QCOMPARE(storageNames(CarListBean::staticRecordClass()).mid(4),
-             (QStringList{ "IsLocalData", "BuyCarDate", "CarPicUrl", "CarTitle", "DisplayPrice", "DrivingMileage",
-                           "LastModifyTime", "DadiID", "DadiMsg", "DadiNumber", "DadiStatus", "DadiUrl", "submitType",
-                           "LinkMan", "Contact" }));
+             (QStringList{"IsLocalData", "BuyCarDate", "CarPicUrl", "CarTitle", "DisplayPrice",
+                          "DrivingMileage", "LastModifyTime", "DadiID", "DadiMsg", "DadiNumber", "DadiStatus",
+                          "DadiUrl", "submitType", "LinkMan", "Contact"}));
 }
 
 void tst_ListingRecords::listRowOfStoredListing_data()
 {
-    QTest::addColumn<QVariant>("dadiId");   // invalid: never set
-    QTest::addColumn<QString>("carTitle");  // null: never set
+    QTest::addColumn<QVariant>("dadiId"); // invalid: never set
+    QTest::addColumn<QString>("carTitle"); // null: never set
     QTest::addColumn<QString>("expectedDadiID");
     QTest::addColumn<QString>("expectedTitle");
 
-    QTest::newRow("no DadiId, no title") << QVariant() << QString() << "0" << "朗逸 2013款 1.6L 自动";
-    QTest::newRow("empty DadiId, empty title") << QVariant(QString("")) << QString("") << "0" << "朗逸 2013款 1.6L 自动";
+    QTest::newRow("no DadiId, no title") << QVariant() << QString() << "0"
+                                         << "朗逸 2013款 1.6L 自动";
+    QTest::newRow("empty DadiId, empty title") << QVariant(QString("")) << QString("") << "0"
+                                               << "朗逸 2013款 1.6L 自动";
     QTest::newRow("DadiId and title") << QVariant(QString("20481")) << QString("大众朗逸 准新车") << "20481"
                                       << "大众朗逸 准新车";
-    QTest::newRow("DadiId zero") << QVariant(QString("0")) << QString("标题") << "0" << "标题";
+    QTest::newRow("DadiId zero") << QVariant(QString("0")) << QString("标题") << "0"
+                                 << "标题";
 }
 
 void tst_ListingRecords::listRowOfStoredListing()
@@ -138,7 +141,7 @@ void tst_ListingRecords::listRowLeavesServerFieldsEmpty()
     stored.setMobilePhone(QStringLiteral("13800000000"));
     stored.setLinkManName(QStringLiteral("王经理"));
     const CarListBeanPtr row = CarListBean::initWithNewCarBean(stored);
-    for (const QString name : { "DadiMsg", "DadiUrl", "LinkMan", "Contact", "LastModifyTime", "DadiNumber" })
+    for (const QString name : {"DadiMsg", "DadiUrl", "LinkMan", "Contact", "LastModifyTime", "DadiNumber"})
         QVERIFY2(!row->isSet(name), qPrintable(name));
     // A server row is never local.
     QVERIFY(!CarListBean().IsLocalData());
@@ -175,7 +178,7 @@ void tst_ListingRecords::wrongShapeReplyGivesEmptyFields()
     QVERIFY(fromList->PicOBJList().isEmpty());
 
     const CarMoreDeatilBeanPtr odd = EntityHelper::getPersonnalBean<CarMoreDeatilBean>(
-            json(R"({"PicList":{"PictureName":"a.jpg"},"BasicSet":"none","CarTitle":["x"]})"));
+        json(R"({"PicList":{"PictureName":"a.jpg"},"BasicSet":"none","CarTitle":["x"]})"));
     QVERIFY(odd);
     QVERIFY(odd->PicOBJList().isEmpty());
     QVERIFY(odd->BasicSetOBJList().isEmpty());
@@ -188,13 +191,15 @@ void tst_ListingRecords::wrongShapeReplyGivesEmptyFields()
 
 void tst_ListingRecords::initWithCarDeatilBeanWritesTextsOnSameRecord_data()
 {
-    QTest::addColumn<QString>("picList");   // JSON text of the reply's PicList value
+    QTest::addColumn<QString>("picList"); // JSON text of the reply's PicList value
     QTest::addColumn<QString>("expectedPicListStr");
 
     QTest::newRow("two photos") << R"({"v":[{"PictureName":"a.jpg"},{"PictureName":"b.jpg"}]})"
                                 << R"([{"PictureName":"a.jpg"},{"PictureName":"b.jpg"}])";
-    QTest::newRow("empty list arrives as empty text") << R"({"v":[]})" << "";
-    QTest::newRow("absent") << R"({})" << "";
+    QTest::newRow("empty list arrives as empty text") << R"({"v":[]})"
+                                                      << "";
+    QTest::newRow("absent") << R"({})"
+                            << "";
 }
 
 void tst_ListingRecords::initWithCarDeatilBeanWritesTextsOnSameRecord()
@@ -203,7 +208,8 @@ void tst_ListingRecords::initWithCarDeatilBeanWritesTextsOnSameRecord()
     QFETCH(QString, expectedPicListStr);
 
     const QJsonObject holder = QJsonDocument::fromJson(picList.toUtf8()).object();
-    QJsonObject reply{ { "CarTitle", "本田 雅阁" }, { "BasicSet", QJsonArray{ QJsonObject{ { "CCName", "天窗" }, { "CCStatus", "1" } } } } };
+    QJsonObject reply{{"CarTitle", "本田 雅阁"},
+                      {"BasicSet", QJsonArray{QJsonObject{{"CCName", "天窗"}, {"CCStatus", "1"}}}}};
     if (holder.contains("v"))
         reply.insert("PicList", holder.value("v"));
     const CarMoreDeatilBeanPtr listing = EntityHelper::getPersonnalBean<CarMoreDeatilBean>(reply);
@@ -223,18 +229,18 @@ void tst_ListingRecords::initWithCarDeatilBeanWritesTextsOnSameRecord()
 
 void tst_ListingRecords::picObjListRebuilding_data()
 {
-    QTest::addColumn<int>("storedRecords");   // records kept in PicOBJList; -1 for never set
-    QTest::addColumn<QString>("picList");     // {"v": value of PicList} or {} for absent
+    QTest::addColumn<int>("storedRecords"); // records kept in PicOBJList; -1 for never set
+    QTest::addColumn<QString>("picList"); // {"v": value of PicList} or {} for absent
     QTest::addColumn<QStringList>("expectedNames");
 
     const QString twoPhotos = R"({"v":[{"PictureName":"a.jpg"},{"PictureName":"b.jpg"}]})";
-    QTest::newRow("kept list wins") << 1 << twoPhotos << QStringList{ "kept.jpg" };
-    QTest::newRow("empty kept list: made from PicList") << 0 << twoPhotos << QStringList{ "a.jpg", "b.jpg" };
-    QTest::newRow("never set: made from PicList") << -1 << twoPhotos << QStringList{ "a.jpg", "b.jpg" };
+    QTest::newRow("kept list wins") << 1 << twoPhotos << QStringList{"kept.jpg"};
+    QTest::newRow("empty kept list: made from PicList") << 0 << twoPhotos << QStringList{"a.jpg", "b.jpg"};
+    QTest::newRow("never set: made from PicList") << -1 << twoPhotos << QStringList{"a.jpg", "b.jpg"};
     QTest::newRow("PicList absent") << -1 << "{}" << QStringList{};
     QTest::newRow("PicList empty text") << 0 << R"({"v":""})" << QStringList{};
     QTest::newRow("element not an object keeps its place")
-            << -1 << R"({"v":[7,{"PictureName":"b.jpg"}]})" << QStringList{ QString(), "b.jpg" };
+        << -1 << R"({"v":[7,{"PictureName":"b.jpg"}]})" << QStringList{QString(), "b.jpg"};
 }
 
 void tst_ListingRecords::picObjListRebuilding()
@@ -271,7 +277,8 @@ void tst_ListingRecords::picObjListRebuilding()
 void tst_ListingRecords::basicSetObjListFromBasicSet()
 {
     CarMoreDeatilBean listing;
-    listing.setBasicSet(json(R"([{"CCDID":"9","CCName":"倒车雷达","CCStatus":"0"},{"CCName":"天窗","CCStatus":1}])"));
+    listing.setBasicSet(
+        json(R"([{"CCDID":"9","CCName":"倒车雷达","CCStatus":"0"},{"CCName":"天窗","CCStatus":1}])"));
     const QList<BasicSetBeanPtr> features = listing.BasicSetOBJList();
     QCOMPARE(features.size(), 2);
     QCOMPARE(features.at(0)->CCDID(), QStringLiteral("9"));
@@ -315,10 +322,14 @@ void tst_ListingRecords::photoTexts_data()
     QTest::addColumn<int>("entries");
     QTest::addColumn<QString>("cover");
 
-    QTest::newRow("none") << "" << "" << 0 << QString();
-    QTest::newRow("first kept") << "a.jpg|b.jpg" << "0|1" << 2 << "a.jpg";
-    QTest::newRow("first removed") << "a.jpg|b.jpg|c.jpg" << "2|3|0" << 3 << "b.jpg";
-    QTest::newRow("all removed") << "a.jpg|b.jpg" << "2|2" << 2 << QString();
+    QTest::newRow("none") << ""
+                          << "" << 0 << QString();
+    QTest::newRow("first kept") << "a.jpg|b.jpg"
+                                << "0|1" << 2 << "a.jpg";
+    QTest::newRow("first removed") << "a.jpg|b.jpg|c.jpg"
+                                   << "2|3|0" << 3 << "b.jpg";
+    QTest::newRow("all removed") << "a.jpg|b.jpg"
+                                 << "2|2" << 2 << QString();
 }
 
 void tst_ListingRecords::photoTexts()

@@ -64,11 +64,16 @@ void tst_NewCarBean::provinceOfCity_data()
 
     // A position cut from the id would give the second province for 201 and the fifteenth
     // (past the end here) for 1503: the province that holds the city is the answer.
-    QTest::newRow("first province") << "201" << "1";
-    QTest::newRow("second province") << "301" << "2";
-    QTest::newRow("later city of a province") << "1509" << "15";
-    QTest::newRow("last province, numeric ids") << "3201" << "31";
-    QTest::newRow("two-character id") << "51" << "31";
+    QTest::newRow("first province") << "201"
+                                    << "1";
+    QTest::newRow("second province") << "301"
+                                     << "2";
+    QTest::newRow("later city of a province") << "1509"
+                                              << "15";
+    QTest::newRow("last province, numeric ids") << "3201"
+                                                << "31";
+    QTest::newRow("two-character id") << "51"
+                                      << "31";
     QTest::newRow("unknown city") << "9999" << QString();
     QTest::newRow("empty") << "" << QString();
 }
@@ -99,7 +104,7 @@ void tst_NewCarBean::unknownCityKeepsProvince()
 void tst_NewCarBean::noCityListKeepsProvince()
 {
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    for (const char *list : { "", R"({"pid":"1"})", R"([7,{"pid":"2","citys":"none"},{"pid":"3"}])" }) {
+    for (const char *list : {"", R"({"pid":"1"})", R"([7,{"pid":"2","citys":"none"},{"pid":"3"}])"}) {
         if (*list)
             defaults.setObject(parse(list), QStringLiteral("cityArray"));
         else
@@ -158,7 +163,7 @@ void tst_NewCarBean::formCopiesListingFields()
     QCOMPARE(fields.value("Color"), QJsonValue(QStringLiteral("")));
     QVERIFY(fields.value("LowestPrice").isNull());
     QVERIFY(fields.contains("piclist"));
-    for (const char *absent : { "CarTitle", "PicList", "id", "user_id", "dr", "LicenseCityName" })
+    for (const char *absent : {"CarTitle", "PicList", "id", "user_id", "dr", "LicenseCityName"})
         QVERIFY2(!fields.contains(absent), absent);
 }
 

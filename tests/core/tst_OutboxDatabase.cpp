@@ -18,22 +18,62 @@ namespace {
 
 // The 56 columns of the outbox table and their types.
 const QList<QPair<QString, QString>> kColumns = {
-        {"ID", "TEXT"}, {"USER_ID", "TEXT"}, {"DR", "TEXT"}, {"_DR", "FLOAT"},
-        {"BASICSET", "TEXT"}, {"CARID", "TEXT"}, {"CARINTRODUCTION", "TEXT"}, {"CARMSG", "TEXT"},
-        {"CARPURPOSE", "TEXT"}, {"CARSERIALID", "TEXT"}, {"CARTITLE", "TEXT"}, {"COLOR", "TEXT"},
-        {"DRIVINGMILEAGE", "TEXT"}, {"EXAMINEEXPIREDATE", "TEXT"}, {"INNERCOLOR", "TEXT"},
-        {"INSURANCEEXPIREDATE", "TEXT"}, {"ISFULLCARDS", "TEXT"}, {"ISLICENSED", "TEXT"},
-        {"ISVENDORCERTIFICATION", "TEXT"}, {"LICENSECITYID", "TEXT"}, {"LICENSECITYNAME", "TEXT"},
-        {"LICENSEDTIME", "TEXT"}, {"MAINTAINRECORD", "TEXT"}, {"MASTERBRANDID", "TEXT"},
-        {"MOBILEPHONE", "TEXT"}, {"PICLIST", "TEXT"}, {"PICTUREURLLIST", "TEXT"}, {"PUBLICTIME", "TEXT"},
-        {"SALEPRICE", "TEXT"}, {"WEBCHATCODE", "TEXT"}, {"LINKMANID", "TEXT"}, {"LINKMANID2", "TEXT"},
-        {"LINKMANNAME", "TEXT"}, {"LINKMANNAME2", "TEXT"}, {"DEALERBUSINESS", "TEXT"}, {"CARNAME", "TEXT"},
-        {"LOWESTPRICE", "TEXT"}, {"EXHAUST", "TEXT"}, {"GEARBOXTYPE", "TEXT"}, {"PAGEVIEWCOUNT", "TEXT"},
-        {"ISINCTRANSFEE", "TEXT"}, {"PICTUREEDITTYPESTR", "TEXT"}, {"PICTUREFILEPATHSTR", "TEXT"},
-        {"PICTUREUPPIDSTR", "TEXT"}, {"DADIID", "TEXT"}, {"OPERATIONTYPE", "TEXT"}, {"CARTYPECONFIG", "TEXT"},
-        {"SUBMITTYPE", "TEXT"}, {"STATUSTYPE", "TEXT"}, {"CARPICNAME", "TEXT"}, {"PICLISTSTR", "TEXT"},
-        {"BASICSETSTR", "TEXT"}, {"PICOBJLIST", "TEXT"}, {"BASICSETOBJLIST", "TEXT"}, {"ISNEWCARINFO", "TEXT"},
-        {"_PICLIST", "TEXT"},
+    {"ID", "TEXT"},
+    {"USER_ID", "TEXT"},
+    {"DR", "TEXT"},
+    {"_DR", "FLOAT"},
+    {"BASICSET", "TEXT"},
+    {"CARID", "TEXT"},
+    {"CARINTRODUCTION", "TEXT"},
+    {"CARMSG", "TEXT"},
+    {"CARPURPOSE", "TEXT"},
+    {"CARSERIALID", "TEXT"},
+    {"CARTITLE", "TEXT"},
+    {"COLOR", "TEXT"},
+    {"DRIVINGMILEAGE", "TEXT"},
+    {"EXAMINEEXPIREDATE", "TEXT"},
+    {"INNERCOLOR", "TEXT"},
+    {"INSURANCEEXPIREDATE", "TEXT"},
+    {"ISFULLCARDS", "TEXT"},
+    {"ISLICENSED", "TEXT"},
+    {"ISVENDORCERTIFICATION", "TEXT"},
+    {"LICENSECITYID", "TEXT"},
+    {"LICENSECITYNAME", "TEXT"},
+    {"LICENSEDTIME", "TEXT"},
+    {"MAINTAINRECORD", "TEXT"},
+    {"MASTERBRANDID", "TEXT"},
+    {"MOBILEPHONE", "TEXT"},
+    {"PICLIST", "TEXT"},
+    {"PICTUREURLLIST", "TEXT"},
+    {"PUBLICTIME", "TEXT"},
+    {"SALEPRICE", "TEXT"},
+    {"WEBCHATCODE", "TEXT"},
+    {"LINKMANID", "TEXT"},
+    {"LINKMANID2", "TEXT"},
+    {"LINKMANNAME", "TEXT"},
+    {"LINKMANNAME2", "TEXT"},
+    {"DEALERBUSINESS", "TEXT"},
+    {"CARNAME", "TEXT"},
+    {"LOWESTPRICE", "TEXT"},
+    {"EXHAUST", "TEXT"},
+    {"GEARBOXTYPE", "TEXT"},
+    {"PAGEVIEWCOUNT", "TEXT"},
+    {"ISINCTRANSFEE", "TEXT"},
+    {"PICTUREEDITTYPESTR", "TEXT"},
+    {"PICTUREFILEPATHSTR", "TEXT"},
+    {"PICTUREUPPIDSTR", "TEXT"},
+    {"DADIID", "TEXT"},
+    {"OPERATIONTYPE", "TEXT"},
+    {"CARTYPECONFIG", "TEXT"},
+    {"SUBMITTYPE", "TEXT"},
+    {"STATUSTYPE", "TEXT"},
+    {"CARPICNAME", "TEXT"},
+    {"PICLISTSTR", "TEXT"},
+    {"BASICSETSTR", "TEXT"},
+    {"PICOBJLIST", "TEXT"},
+    {"BASICSETOBJLIST", "TEXT"},
+    {"ISNEWCARINFO", "TEXT"},
+    {"_PICLIST", "TEXT"},
 };
 
 QMap<QString, QString> tableInfo(RawDb &raw)
@@ -95,7 +135,8 @@ void TestOutboxDatabase::newDatabaseHasEveryColumn()
     QCOMPARE(info.size(), 56);
     for (const auto &[name, type] : kColumns)
         QVERIFY2(info.value(name) == type, qPrintable(name + " is " + info.value(name, "missing")));
-    QCOMPARE(raw.scalar("SELECT pk FROM pragma_table_info('TB_CARMOREDEATIL') WHERE name = 'ID'"), QStringLiteral("1"));
+    QCOMPARE(raw.scalar("SELECT pk FROM pragma_table_info('TB_CARMOREDEATIL') WHERE name = 'ID'"),
+             QStringLiteral("1"));
 
     // A killed process must lose no committed row: WAL journal, every commit synced.
     QCOMPARE(raw.scalar("PRAGMA journal_mode"), QStringLiteral("wal"));
@@ -122,7 +163,7 @@ void TestOutboxDatabase::oldTableGainsMissingColumns()
     const QMap<QString, QString> info = tableInfo(raw);
     QCOMPARE(info.size(), 57); // the 56 plus the column the record no longer declares
     QCOMPARE(info.value("OLDNOTE"), QStringLiteral("TEXT"));
-    QCOMPARE(info.value("user_id"), QStringLiteral("TEXT"));   // matched without regard to case
+    QCOMPARE(info.value("user_id"), QStringLiteral("TEXT")); // matched without regard to case
     QVERIFY(!info.contains("USER_ID"));
     QCOMPARE(info.value("_DR"), QStringLiteral("FLOAT"));
     QCOMPARE(info.value("PICTUREFILEPATHSTR"), QStringLiteral("TEXT"));
@@ -138,7 +179,8 @@ void TestOutboxDatabase::oldTableGainsMissingColumns()
     // And the new columns take values.
     row->setPictureFilePathStr("a.jpg");
     QVERIFY(CarDBControl::SaveCarBeanToDb(row));
-    QCOMPARE(raw.scalar("SELECT PICTUREFILEPATHSTR FROM TB_CARMOREDEATIL WHERE ID = 'A1'"), QStringLiteral("a.jpg"));
+    QCOMPARE(raw.scalar("SELECT PICTUREFILEPATHSTR FROM TB_CARMOREDEATIL WHERE ID = 'A1'"),
+             QStringLiteral("a.jpg"));
 }
 
 void TestOutboxDatabase::failedOpenIsReported()
@@ -174,7 +216,8 @@ void TestOutboxDatabase::lockedAlterIsReportedAndRetried()
     QVERIFY(raw.exec("BEGIN EXCLUSIVE"));
     DbHelper::instance().setBusyTimeoutMs(0);
     QVERIFY(!dao());
-    QVERIFY2(DbHelper::instance().lastError().contains("locked"), qPrintable(DbHelper::instance().lastError()));
+    QVERIFY2(DbHelper::instance().lastError().contains("locked"),
+             qPrintable(DbHelper::instance().lastError()));
     QCOMPARE(tableInfo(raw).size(), 2); // nothing half-added
     QVERIFY(raw.exec("COMMIT"));
 
@@ -199,21 +242,30 @@ void TestOutboxDatabase::readsAfterAnotherConnectionAddsAColumn()
     QVERIFY(back);
     QCOMPARE(back->CarTitle(), QStringLiteral("前"));
     QCOMPARE(back->submitType(), QStringLiteral("2"));
-    QCOMPARE(dao()->select("*", "ID = ?", {}, {id}).first().value("AAA_FIRST").toString(), QStringLiteral("x"));
+    QCOMPARE(dao()->select("*", "ID = ?", {}, {id}).first().value("AAA_FIRST").toString(),
+             QStringLiteral("x"));
 }
 
 void TestOutboxDatabase::savedListingReadsBackField_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
-    QTest::newRow("title, Chinese") << "CarTitle" << "宝马 3系 2019款 320Li";
-    QTest::newRow("quote and semicolon") << "CarIntroduction" << "it's \"fine\"; DROP TABLE TB_CARMOREDEATIL; --";
-    QTest::newRow("photo list") << "PictureFilePathStr" << "A.jpg|B.jpg|C.jpg";
-    QTest::newRow("edit types") << "PictureEditTypeStr" << "0|2|1";
-    QTest::newRow("empty text") << "Color" << "";
-    QTest::newRow("state") << "statusType" << "6";
-    QTest::newRow("stored under another name") << "piclist" << "p1,m1|p2,m2";
-    QTest::newRow("shared name") << "CarName" << "奥迪 A4L";
+    QTest::newRow("title, Chinese") << "CarTitle"
+                                    << "宝马 3系 2019款 320Li";
+    QTest::newRow("quote and semicolon") << "CarIntroduction"
+                                         << "it's \"fine\"; DROP TABLE TB_CARMOREDEATIL; --";
+    QTest::newRow("photo list") << "PictureFilePathStr"
+                                << "A.jpg|B.jpg|C.jpg";
+    QTest::newRow("edit types") << "PictureEditTypeStr"
+                                << "0|2|1";
+    QTest::newRow("empty text") << "Color"
+                                << "";
+    QTest::newRow("state") << "statusType"
+                           << "6";
+    QTest::newRow("stored under another name") << "piclist"
+                                               << "p1,m1|p2,m2";
+    QTest::newRow("shared name") << "CarName"
+                                 << "奥迪 A4L";
     QTest::newRow("long text") << "CarIntroduction" << QString(20000, QChar(0x8f66));
 }
 
@@ -291,10 +343,14 @@ void TestOutboxDatabase::userFilter_data()
     QTest::addColumn<QString>("signedIn");
     QTest::addColumn<QString>("owner");
     QTest::addColumn<bool>("visible");
-    QTest::newRow("own row") << "u1" << "u1" << true;
-    QTest::newRow("another user's row") << "u2" << "u1" << false;
-    QTest::newRow("no user signed in") << "" << "u1" << false;
-    QTest::newRow("user id that is a prefix") << "u" << "u1" << false;
+    QTest::newRow("own row") << "u1"
+                             << "u1" << true;
+    QTest::newRow("another user's row") << "u2"
+                                        << "u1" << false;
+    QTest::newRow("no user signed in") << ""
+                                       << "u1" << false;
+    QTest::newRow("user id that is a prefix") << "u"
+                                              << "u1" << false;
 }
 
 // Finding, loading, listing, changing and deleting: only the signed-in user's rows.

@@ -49,7 +49,8 @@ private:
 };
 
 // currentTag: the rows of the process just killed (rows of earlier ones went through a start-up).
-void TestOutboxKill::checkNothingLostOrSentTwice(SimOutbox &s, const QList<Saved> &saved, const QString &currentTag)
+void TestOutboxKill::checkNothingLostOrSentTwice(SimOutbox &s, const QList<Saved> &saved,
+                                                 const QString &currentTag)
 {
     QHash<QString, int> sent;
     for (const QJsonObject &listing : s.hooks().listings(s.dvaId, 0))
@@ -66,7 +67,8 @@ void TestOutboxKill::checkNothingLostOrSentTwice(SimOutbox &s, const QList<Saved
         if (!stored)
             continue;
         QCOMPARE(raw.scalar("SELECT CARNAME FROM TB_CARMOREDEATIL WHERE ID = ?", row.id), row.name);
-        for (const QString &file : raw.scalar("SELECT PICTUREFILEPATHSTR FROM TB_CARMOREDEATIL WHERE ID = ?", row.id).split('|'))
+        for (const QString &file :
+             raw.scalar("SELECT PICTUREFILEPATHSTR FROM TB_CARMOREDEATIL WHERE ID = ?", row.id).split('|'))
             QVERIFY2(photoExists(file), qPrintable(row.name + " lost its photo " + file));
         if (!row.name.startsWith(currentTag + '-')) {
             // A start-up has run since: nothing is left waiting or being sent.
@@ -86,8 +88,8 @@ void TestOutboxKill::killedWhileSavingAndSending()
     DbHelper::shutdown();
 
     const quint32 seed = qEnvironmentVariableIsSet("MORVALINE_KILL_SEED")
-        ? quint32(qEnvironmentVariableIntValue("MORVALINE_KILL_SEED"))
-        : QRandomGenerator::global()->generate();
+                             ? quint32(qEnvironmentVariableIntValue("MORVALINE_KILL_SEED"))
+                             : QRandomGenerator::global()->generate();
     qInfo("kill points from seed %u (MORVALINE_KILL_SEED repeats them)", seed);
     QRandomGenerator random(seed);
 
@@ -106,7 +108,8 @@ void TestOutboxKill::killedWhileSavingAndSending()
         QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
         // Let it save and send a few listings, then kill it somewhere inside the next one.
         const int target = before + 1 + int(random.bounded(3));
-        QTRY_VERIFY_WITH_TIMEOUT(savedRows(journal).size() >= target || child.state() == QProcess::NotRunning, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(savedRows(journal).size() >= target || child.state() == QProcess::NotRunning,
+                                 30000);
         QVERIFY2(child.state() == QProcess::Running, "the helper ended by itself");
         QTest::qWait(int(random.bounded(150)));
         child.kill();
@@ -126,7 +129,8 @@ void TestOutboxKill::killedWhileSavingAndSending()
     QVERIFY(saved.size() >= rounds);
     QVERIFY(CarDBControl::markRowsFailedAtStartUp());
     checkNothingLostOrSentTwice(s, saved, QStringLiteral("after"));
-    QCOMPARE(RawDb().scalar("SELECT count(*) FROM TB_CARMOREDEATIL WHERE SUBMITTYPE IN ('2', '3')"), QStringLiteral("0"));
+    QCOMPARE(RawDb().scalar("SELECT count(*) FROM TB_CARMOREDEATIL WHERE SUBMITTYPE IN ('2', '3')"),
+             QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestOutboxKill)

@@ -92,7 +92,7 @@ void TestOutboxSend::acceptedSendCarriesChangedPhotos()
 
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
     QCOMPARE(s.sim().requestCount(kSend), 1);
-    QVERIFY(!QString::fromUtf8(sent.target).contains('?'));   // no signature on the path
+    QVERIFY(!QString::fromUtf8(sent.target).contains('?')); // no signature on the path
     QCOMPARE(formValue(sent, "PicturePosition"), QStringLiteral("y|z"));
     QCOMPARE(formValue(sent, "PictureOperateDec"), QStringLiteral("2|1"));
     const QStringList infos = formValue(sent, "PictureInfoList").split('|');
@@ -206,7 +206,7 @@ void TestOutboxSend::fieldsWithoutValueGoAsEmptyText()
 {
     SimOutbox s;
     QVERIFY(s.start());
-    auto l = sendableListing("空字段", "3", "2");   // no colour, no contact, no introduction...
+    auto l = sendableListing("空字段", "3", "2"); // no colour, no contact, no introduction...
     QVERIFY(CarDBControl::SaveCarBeanToDb(l));
     Reply r;
     QVERIFY(PublishOperations::sendWaitingRow(l->id(), into(r)));
@@ -223,7 +223,7 @@ void TestOutboxSend::fieldsWithoutValueGoAsEmptyText()
 
 void TestOutboxSend::failedSends_data()
 {
-    QTest::addColumn<int>("kind");        // 0 refusal, 1 empty 500, 2 HTML 500, 3 connection refused
+    QTest::addColumn<int>("kind"); // 0 refusal, 1 empty 500, 2 HTML 500, 3 connection refused
     QTest::addColumn<QString>("message");
     QTest::newRow("refused") << 0 << "车源信息不完整";
     QTest::newRow("server error, empty body") << 1 << "编辑车辆失败,请检查网络";
@@ -240,9 +240,15 @@ void TestOutboxSend::failedSends()
     QVERIFY(s.start());
     const ThreePhotoRow row = storeThreePhotoRow();
     switch (kind) {
-    case 0: s.sim().failNext(kSend, sim::SimFault::refusal(message)); break;
-    case 1: s.sim().failNext(kSend, sim::SimFault::empty500()); break;
-    case 2: s.sim().failNext(kSend, sim::SimFault::html500()); break;
+    case 0:
+        s.sim().failNext(kSend, sim::SimFault::refusal(message));
+        break;
+    case 1:
+        s.sim().failNext(kSend, sim::SimFault::empty500());
+        break;
+    case 2:
+        s.sim().failNext(kSend, sim::SimFault::html500());
+        break;
     default: {
         // Nothing listens on the service's port any more.
         const QString host = s.harness.hostText();
@@ -274,7 +280,7 @@ void TestOutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     Reply r;
     QVERIFY(PublishOperations::sendWaitingRow(row.id, into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
-    QVERIFY2(r.succ, qPrintable(r.text()));                 // the service has it: a success
+    QVERIFY2(r.succ, qPrintable(r.text())); // the service has it: a success
     QCOMPARE(r.result.toMap().value("DadiStatus").toInt(), 3);
     QCOMPARE(submitTypeOf(row.id), QStringLiteral("5"));
     QVERIFY(photoExists(row.c));
@@ -284,7 +290,8 @@ void TestOutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     ListingOperations::getCarList(3, 1, into(page));
     QTRY_VERIFY_WITH_TIMEOUT(page.done(), 10000);
     const EdReqPtr p = page.result.value<EdReqPtr>();
-    QVERIFY(p->SubmitDbArray().isEmpty() && p->SubmitingDbArray().isEmpty() && p->SubmitFailDbArray().isEmpty());
+    QVERIFY(p->SubmitDbArray().isEmpty() && p->SubmitingDbArray().isEmpty() &&
+            p->SubmitFailDbArray().isEmpty());
     QVERIFY(!PublishOperations::sendWaitingRow(row.id, into(r)));
     QVERIFY(CarDBControl::markRowsFailedAtStartUp());
     QCOMPARE(submitTypeOf(row.id), QStringLiteral("5"));
@@ -337,8 +344,14 @@ void TestOutboxSend::overlappingPageLoadsPostOnce()
             ++started;
     };
     Reply one, two;
-    ListingOperations::getCarList(3, 1, [&](const QVariant &r, bool ok) { sender(r, ok); into(one)(r, ok); });
-    ListingOperations::getCarList(3, 1, [&](const QVariant &r, bool ok) { sender(r, ok); into(two)(r, ok); });
+    ListingOperations::getCarList(3, 1, [&](const QVariant &r, bool ok) {
+        sender(r, ok);
+        into(one)(r, ok);
+    });
+    ListingOperations::getCarList(3, 1, [&](const QVariant &r, bool ok) {
+        sender(r, ok);
+        into(two)(r, ok);
+    });
     QTRY_VERIFY_WITH_TIMEOUT(one.done() && two.done(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(sent.done(), 10000);
     QVERIFY2(sent.succ, qPrintable(sent.text()));
@@ -352,9 +365,12 @@ void TestOutboxSend::progressFollowsTheListState_data()
 {
     QTest::addColumn<QString>("statusType");
     QTest::addColumn<QString>("key");
-    QTest::newRow("draft") << "3" << "caogaoJindu";
-    QTest::newRow("on sale") << "1" << "zaishouJindu";
-    QTest::newRow("sold: none") << "4" << "";
+    QTest::newRow("draft") << "3"
+                           << "caogaoJindu";
+    QTest::newRow("on sale") << "1"
+                             << "zaishouJindu";
+    QTest::newRow("sold: none") << "4"
+                                << "";
 }
 
 void TestOutboxSend::progressFollowsTheListState()
@@ -392,7 +408,7 @@ void TestOutboxSend::publishFromTheEditor()
     QVERIFY(form->Color().isNull());
     Reply r;
     PublishOperations::publish(form, 1, into(r));
-    QVERIFY(!form->Color().isNull());                   // set to the empty text on the caller's record
+    QVERIFY(!form->Color().isNull()); // set to the empty text on the caller's record
     QCOMPARE(form->Color(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY2(r.succ, qPrintable(r.text()));
@@ -435,7 +451,8 @@ void TestOutboxSend::publishTransportFailureMarksTheRow()
     PublishOperations::publish(form, 5, into(r));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY(!r.succ);
-    QCOMPARE(r.text(), transport ? QStringLiteral("编辑车辆失败,请检查网络") : QStringLiteral("请完善车辆信息"));
+    QCOMPARE(r.text(),
+             transport ? QStringLiteral("编辑车辆失败,请检查网络") : QStringLiteral("请完善车辆信息"));
     if (hasRow)
         QCOMPARE(submitTypeOf(listing->id()), expectedType);
     QCOMPARE(submitTypeOf(other), QStringLiteral("2"));

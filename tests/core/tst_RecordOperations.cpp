@@ -179,13 +179,14 @@ void tst_RecordOperations::statisticsMatchTheDealership()
     QCOMPARE(stats->SaledCountStored(), QString::number(m_hooks->listingCount(dva, 4)));
     QCOMPARE(stats->ProblemCountStored(), QString::number(m_hooks->listingCount(dva, 5)));
     QCOMPARE(stats->ExamCarCountStored(), QString::number(m_hooks->listingCount(dva, 6)));
-    QVERIFY(m_harness.sim().lastRequest("Account/getstatistics.api").target.contains("DVAID=" + dva.toUtf8()));
+    QVERIFY(
+        m_harness.sim().lastRequest("Account/getstatistics.api").target.contains("DVAID=" + dva.toUtf8()));
 
     // The lead types are stored before the completion, so the record already judges them.
     const QJsonArray stored = defaults().arrayForKey(StateListBean::BusinessTypesKey);
     QCOMPARE(stored.size(), m_hooks->leadTypes(dva).size());
     QVERIFY(!stored.isEmpty());
-    QVERIFY(stats->newBusiness());   // nothing seen yet
+    QVERIFY(stats->newBusiness()); // nothing seen yet
     QVERIFY(stats->BusinessTime() != QLatin1String("0001-01-01 00:00"));
     for (const QJsonValue &t : stored) {
         const BusinessTypeBeanPtr type = EntityHelper::getPersonnalBean<BusinessTypeBean>(t);
@@ -200,12 +201,13 @@ void tst_RecordOperations::statisticsFailures_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("refusal") << sim::SimFault::refusal("账户已冻结") << "账户已冻结";
-    QTest::newRow("refusal without message") << sim::SimFault::refusalWithoutMsg() << "获取详情失败,请检查网络";
+    QTest::newRow("refusal without message")
+        << sim::SimFault::refusalWithoutMsg() << "获取详情失败,请检查网络";
     QTest::newRow("not json") << sim::SimFault::notJson() << "获取详情失败,请检查网络";
     QTest::newRow("HTTP 500, HTML page") << sim::SimFault::html500() << "获取详情失败,请检查网络";
     QTest::newRow("HTTP 500, empty") << sim::SimFault::empty500() << "获取详情失败,请检查网络";
     QTest::newRow("HTTP 503, short text")
-            << sim::SimFault::reply(503, "服务维护中", "text/plain; charset=utf-8") << "服务维护中";
+        << sim::SimFault::reply(503, "服务维护中", "text/plain; charset=utf-8") << "服务维护中";
 }
 
 void tst_RecordOperations::statisticsFailures()
@@ -213,7 +215,7 @@ void tst_RecordOperations::statisticsFailures()
     QFETCH(sim::SimFault, fault);
     QFETCH(QString, message);
 
-    const QJsonArray previous{ QJsonObject{ { "BId", 1 }, { "BName", "买车" }, { "BTime", "2014-05-01 10:00" } } };
+    const QJsonArray previous{QJsonObject{{"BId", 1}, {"BName", "买车"}, {"BTime", "2014-05-01 10:00"}}};
     defaults().setObject(previous, StateListBean::BusinessTypesKey);
     m_harness.sim().failNext("Account/getstatistics.api", fault);
     const Reply reply = run([](RequestFinishBlock done) { StatisticsOperations::getstatistics(done); });
@@ -244,7 +246,8 @@ void tst_RecordOperations::statisticsWithoutService()
 
 void tst_RecordOperations::leadPages()
 {
-    const Reply first = run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(1, 1), done); });
+    const Reply first =
+        run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(1, 1), done); });
     QVERIFY2(first.succ, qPrintable(first.text()));
     const EdReqPtr page = first.result.value<EdReqPtr>();
     QVERIFY(page);
@@ -256,16 +259,16 @@ void tst_RecordOperations::leadPages()
     QVERIFY(!rows.first()->Bid().isEmpty());
     QVERIFY(!rows.first()->Title().isEmpty());
 
-    const Reply second = run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(1, 2), done); });
+    const Reply second =
+        run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(1, 2), done); });
     QVERIFY(second.succ);
     const EdReqPtr next = second.result.value<EdReqPtr>();
     QCOMPARE(next->dataArray().size(), qMin(20, page->TotalCount() - 20));
     QVERIFY(next->rows<BusinessShowBean>().first()->Bid() != rows.first()->Bid());
 
     // The handling filter: only pending leads.
-    const Reply pending = run([](RequestFinishBlock done) {
-        LeadOperations::GetBusinessList(leadQuery(1, 1, "0", "1"), done);
-    });
+    const Reply pending = run(
+        [](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(1, 1, "0", "1"), done); });
     QVERIFY(pending.succ);
     const EdReqPtr pendingPage = pending.result.value<EdReqPtr>();
     QVERIFY(!pendingPage->dataArray().isEmpty());
@@ -279,17 +282,20 @@ void tst_RecordOperations::leadPageOneMovesLastSeenForward()
     const QDateTime at = m_harness.sim().store().now().addSecs(600);
     m_hooks->addLead(dvaId(), 7, 0, at, QStringLiteral("预约看车: 测试"));
 
-    const Reply reply = run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(7, 1), done); });
+    const Reply reply =
+        run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(7, 1), done); });
     QVERIFY2(reply.succ, qPrintable(reply.text()));
     const QString firstTime = reply.result.value<EdReqPtr>()->rows<BusinessShowBean>().first()->Time();
     QCOMPARE(defaults().stringForKey(QStringLiteral("YuyueTime")), firstTime);
-    const BusinessTypeBeanPtr type = EntityHelper::getPersonnalBean<BusinessTypeBean>(
-            QJsonObject{ { "BId", 7 }, { "BTime", firstTime } });
+    const BusinessTypeBeanPtr type =
+        EntityHelper::getPersonnalBean<BusinessTypeBean>(QJsonObject{{"BId", 7}, {"BTime", firstTime}});
     QVERIFY(!type->haveNewBusiness());
 
     // A later page 1 whose first lead is older (a filter) does not move the time back.
     defaults().setString(QStringLiteral("2099-01-01 00:00"), QStringLiteral("YuyueTime"));
-    QVERIFY(run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(7, 1, "1"), done); }).succ);
+    QVERIFY(run([](RequestFinishBlock done) {
+                LeadOperations::GetBusinessList(leadQuery(7, 1, "1"), done);
+            }).succ);
     QCOMPARE(defaults().stringForKey(QStringLiteral("YuyueTime")), QStringLiteral("2099-01-01 00:00"));
 }
 
@@ -311,7 +317,8 @@ void tst_RecordOperations::leadPageWithoutLastSeenWrite()
     // An old stored time that any written lead time would replace.
     for (const QString &key : BusinessTypeBean::lastSeenKeys())
         defaults().setString(QStringLiteral("2001-01-02 00:00"), key);
-    const Reply reply = run([=](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(type, page), done); });
+    const Reply reply =
+        run([=](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(type, page), done); });
     QVERIFY2(reply.succ, qPrintable(reply.text()));
     for (const QString &key : BusinessTypeBean::lastSeenKeys())
         QCOMPARE(defaults().stringForKey(key), QStringLiteral("2001-01-02 00:00"));
@@ -336,7 +343,8 @@ void tst_RecordOperations::leadListFailures()
 
     if (type == 1)
         m_harness.sim().failNext("Buycar/GetBusinessList.api", fault);
-    const Reply reply = run([=](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(type, 1), done); });
+    const Reply reply =
+        run([=](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(type, 1), done); });
     QCOMPARE(reply.calls, 1);
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), message);
@@ -345,13 +353,15 @@ void tst_RecordOperations::leadListFailures()
 
 void tst_RecordOperations::leadStateChange()
 {
-    const QString bid = m_hooks->addLead(dvaId(), 2, 1, m_harness.sim().store().now(), QStringLiteral("出售 测试车"));
+    const QString bid =
+        m_hooks->addLead(dvaId(), 2, 1, m_harness.sim().store().now(), QStringLiteral("出售 测试车"));
     BusinessChangeBean change;
     change.setOperateType(QStringLiteral("3"));
     change.setBid(bid);
     change.setSjtype(QStringLiteral("1"));
     change.setType(QStringLiteral("2"));
-    const Reply reply = run([&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, done); });
+    const Reply reply =
+        run([&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, done); });
     QCOMPARE(reply.calls, 1);
     QVERIFY(reply.succ);
     QCOMPARE(reply.text(), QStringLiteral("操作成功"));
@@ -368,7 +378,8 @@ void tst_RecordOperations::leadStateChangeOfExpiredLead()
     change.setBid(bid);
     change.setSjtype(QStringLiteral("0"));
     change.setType(QStringLiteral("1"));
-    const Reply reply = run([&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, done); });
+    const Reply reply =
+        run([&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, done); });
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), QStringLiteral("操作失败"));
     QCOMPARE(m_hooks->lead(dvaId(), bid)->value("DealStatus").toString(), QStringLiteral("4"));
@@ -399,7 +410,8 @@ void tst_RecordOperations::leadStateFailures()
     change.setType(QStringLiteral("1"));
     if (bid.isEmpty())
         m_harness.sim().failNext("Buycar/UpdateBusinessState.api", fault);
-    const Reply reply = run([&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, done); });
+    const Reply reply =
+        run([&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, done); });
     QCOMPARE(reply.calls, 1);
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), message);
@@ -429,7 +441,8 @@ void tst_RecordOperations::contactAddWithReservedCharacters()
     QVERIFY(before < 10);
     AdressListBean contact = contactOf(QString(), QStringLiteral("王 &=+"), QStringLiteral("13912345678"),
                                        QStringLiteral("wx&DVAID=1+2"));
-    const Reply reply = run([&](RequestFinishBlock done) { ContactOperations::editLinkManWithDate(contact, done); });
+    const Reply reply =
+        run([&](RequestFinishBlock done) { ContactOperations::editLinkManWithDate(contact, done); });
     QCOMPARE(reply.calls, 1);
     QVERIFY2(reply.succ, qPrintable(reply.text()));
     QCOMPARE(reply.text(), QStringLiteral("修改联系人成功"));
@@ -450,8 +463,8 @@ void tst_RecordOperations::contactEditKeepsId()
     const QJsonObject first = m_hooks->contacts(dvaId()).first().toObject();
     const QString id = first.value("DVLId").toString();
     const int before = m_hooks->contacts(dvaId()).size();
-    const AdressListBean contact = contactOf(id, QStringLiteral("赵经理"), QStringLiteral("13700001111"),
-                                             QStringLiteral("zhao_car"));
+    const AdressListBean contact =
+        contactOf(id, QStringLiteral("赵经理"), QStringLiteral("13700001111"), QStringLiteral("zhao_car"));
     const Reply reply = run([&](RequestFinishBlock done) { ContactOperations::addLinkMan(contact, done); });
     QVERIFY2(reply.succ, qPrintable(reply.text()));
     const QJsonArray after = m_hooks->contacts(dvaId());
@@ -470,10 +483,11 @@ void tst_RecordOperations::contactFailures_data()
     QTest::newRow("refused name") << "名字太长了吧" << sim::SimFault() << "联系人名称过长";
     QTest::newRow("refusal") << "" << sim::SimFault::refusal("无权修改") << "无权修改";
     // A transport failure always reports the edit's own text, whatever the reply carries.
-    QTest::newRow("HTTP 503 with text") << "" << sim::SimFault::reply(503, "服务维护中", "text/plain; charset=utf-8")
-                                        << "编辑联系人失败,请重试";
+    QTest::newRow("HTTP 503 with text")
+        << "" << sim::SimFault::reply(503, "服务维护中", "text/plain; charset=utf-8")
+        << "编辑联系人失败,请重试";
     QTest::newRow("HTTP 500 with envelope")
-            << "" << sim::SimFault::reply(500, R"({"Status":"0","Msg":"内部错误"})") << "编辑联系人失败,请重试";
+        << "" << sim::SimFault::reply(500, R"({"Status":"0","Msg":"内部错误"})") << "编辑联系人失败,请重试";
     QTest::newRow("HTTP 500, empty") << "" << sim::SimFault::empty500() << "编辑联系人失败,请重试";
 }
 
@@ -488,7 +502,8 @@ void tst_RecordOperations::contactFailures()
         m_harness.sim().failNext("linkman/edit.api", fault);
     const AdressListBean contact = contactOf(QString(), name.isEmpty() ? QStringLiteral("钱先生") : name,
                                              QStringLiteral("13912340000"), QString());
-    const Reply reply = run([&](RequestFinishBlock done) { ContactOperations::editLinkManWithDate(contact, done); });
+    const Reply reply =
+        run([&](RequestFinishBlock done) { ContactOperations::editLinkManWithDate(contact, done); });
     QCOMPARE(reply.calls, 1);
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), message);
@@ -502,10 +517,14 @@ void tst_RecordOperations::contactLimit()
     for (int i = 0; count < 10; ++i, ++count) {
         const AdressListBean contact = contactOf(QStringLiteral("0"), QStringLiteral("员工%1").arg(i),
                                                  QStringLiteral("1360000%1").arg(1000 + i), QString());
-        QVERIFY(run([&](RequestFinishBlock done) { ContactOperations::editLinkManWithDate(contact, done); }).succ);
+        QVERIFY(run([&](RequestFinishBlock done) {
+                    ContactOperations::editLinkManWithDate(contact, done);
+                }).succ);
     }
-    const AdressListBean extra = contactOf(QString(), QStringLiteral("多余"), QStringLiteral("13600009999"), QString());
-    const Reply reply = run([&](RequestFinishBlock done) { ContactOperations::editLinkManWithDate(extra, done); });
+    const AdressListBean extra =
+        contactOf(QString(), QStringLiteral("多余"), QStringLiteral("13600009999"), QString());
+    const Reply reply =
+        run([&](RequestFinishBlock done) { ContactOperations::editLinkManWithDate(extra, done); });
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), QStringLiteral("联系人不得多于10个"));
     QCOMPARE(m_hooks->contacts(dvaId()).size(), 10);
@@ -526,7 +545,8 @@ void tst_RecordOperations::templateRoundTrip()
 {
     QFETCH(QString, text);
 
-    const Reply saved = run([&](RequestFinishBlock done) { ContactOperations::savedestplWithDestpl(text, done); });
+    const Reply saved =
+        run([&](RequestFinishBlock done) { ContactOperations::savedestplWithDestpl(text, done); });
     QCOMPARE(saved.calls, 1);
     QVERIFY2(saved.succ, qPrintable(saved.text()));
     QCOMPARE(saved.text(), QStringLiteral("提交模板成功"));
@@ -549,7 +569,8 @@ void tst_RecordOperations::templateFailures()
     QCOMPARE(tooLong.text(), QStringLiteral("模板内容不能超过1000字"));
 
     m_harness.sim().failNext("dadibasic/savedestpl.api", sim::SimFault::html500());
-    const Reply saveFailed = run([](RequestFinishBlock done) { ContactOperations::savedestplWithDestpl("新模板", done); });
+    const Reply saveFailed =
+        run([](RequestFinishBlock done) { ContactOperations::savedestplWithDestpl("新模板", done); });
     QVERIFY(!saveFailed.succ);
     QCOMPARE(saveFailed.text(), QStringLiteral("提交模板失败"));
     QCOMPARE(m_hooks->descriptionTemplate(dvaId()), kept);
@@ -578,19 +599,24 @@ void tst_RecordOperations::wrongShapeReplies_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("succ");
 
-    QTest::newRow("statistics: list") << "statistics" << QByteArray(R"({"Status":"100","Result":[1,2]})") << true;
+    QTest::newRow("statistics: list")
+        << "statistics" << QByteArray(R"({"Status":"100","Result":[1,2]})") << true;
     QTest::newRow("statistics: no Result") << "statistics" << QByteArray(R"({"Status":100})") << true;
     QTest::newRow("statistics: odd types")
-            << "statistics" << QByteArray(R"({"Status":"100","Result":{"OnSaleCount":null,"BusinessTypes":{"BId":1}}})")
-            << true;
-    QTest::newRow("leads: object") << "leads" << QByteArray(R"({"Status":"100","Result":{"Bid":"1"},"TotalCount":"x"})")
+        << "statistics"
+        << QByteArray(R"({"Status":"100","Result":{"OnSaleCount":null,"BusinessTypes":{"BId":1}}})") << true;
+    QTest::newRow("leads: object") << "leads"
+                                   << QByteArray(R"({"Status":"100","Result":{"Bid":"1"},"TotalCount":"x"})")
                                    << true;
-    QTest::newRow("leads: rows not objects") << "leads" << QByteArray(R"({"Status":"100","Result":[1,"a",null],"TotalCount":3})")
-                                             << true;
+    QTest::newRow("leads: rows not objects")
+        << "leads" << QByteArray(R"({"Status":"100","Result":[1,"a",null],"TotalCount":3})") << true;
     QTest::newRow("lead state: no Result") << "state" << QByteArray(R"({"Status":"100"})") << false;
-    QTest::newRow("lead state: object") << "state" << QByteArray(R"({"Status":"100","Result":{"x":1}})") << false;
-    QTest::newRow("contacts: text") << "contacts" << QByteArray(R"({"Status":"100","Result":"none"})") << true;
-    QTest::newRow("template: object") << "template" << QByteArray(R"({"Status":"100","Result":{"destpl":"x"}})") << true;
+    QTest::newRow("lead state: object")
+        << "state" << QByteArray(R"({"Status":"100","Result":{"x":1}})") << false;
+    QTest::newRow("contacts: text") << "contacts" << QByteArray(R"({"Status":"100","Result":"none"})")
+                                    << true;
+    QTest::newRow("template: object")
+        << "template" << QByteArray(R"({"Status":"100","Result":{"destpl":"x"}})") << true;
     QTest::newRow("template: null") << "template" << QByteArray(R"({"Status":"100","Result":null})") << true;
 }
 
@@ -603,7 +629,7 @@ void tst_RecordOperations::wrongShapeReplies()
     const sim::SimFault fault = sim::SimFault::reply(200, body);
     Reply reply;
     if (operation == QLatin1String("statistics")) {
-        defaults().setObject(QJsonArray{ QJsonObject{ { "BId", 1 } } }, StateListBean::BusinessTypesKey);
+        defaults().setObject(QJsonArray{QJsonObject{{"BId", 1}}}, StateListBean::BusinessTypesKey);
         m_harness.sim().failNext("Account/getstatistics.api", fault);
         reply = run([](RequestFinishBlock done) { StatisticsOperations::getstatistics(done); });
         const StateListBeanPtr stats = reply.result.value<StateListBeanPtr>();

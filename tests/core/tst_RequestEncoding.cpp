@@ -27,12 +27,17 @@ void TestRequestEncoding::escape_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("unreserved kept") << "AZaz09-._~" << "AZaz09-._~";
-    QTest::newRow("reserved always escaped") << "!*'();:@&=+$,/?%#[]" << "%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D";
-    QTest::newRow("space") << "a b" << "a%20b";
+    QTest::newRow("unreserved kept") << "AZaz09-._~"
+                                     << "AZaz09-._~";
+    QTest::newRow("reserved always escaped") << "!*'();:@&=+$,/?%#[]"
+                                             << "%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D";
+    QTest::newRow("space") << "a b"
+                           << "a%20b";
     QTest::newRow("UTF-8 bytes, upper-case hex") << QString::fromUtf8("张ü") << "%E5%BC%A0%C3%BC";
-    QTest::newRow("Base64 text") << "2F1h+U5qh0nwKVsTkG0zCA==" << "2F1h%2BU5qh0nwKVsTkG0zCA%3D%3D";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("Base64 text") << "2F1h+U5qh0nwKVsTkG0zCA=="
+                                 << "2F1h%2BU5qh0nwKVsTkG0zCA%3D%3D";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestRequestEncoding::escape()
@@ -52,13 +57,20 @@ void TestRequestEncoding::decode_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("sent"); // reescape(): decoded first, then escaped
-    QTest::newRow("percent 41 is the letter A") << "%41dmin" << "Admin";
-    QTest::newRow("escaped UTF-8 decoded") << "%E5%BC%A0" << "%E5%BC%A0";
-    QTest::newRow("lower-case hex") << "a%2bb" << "a%2Bb";
-    QTest::newRow("a lone percent stays a percent") << "50%" << "50%25";
-    QTest::newRow("percent without hex digits") << "%zz1" << "%25zz1";
-    QTest::newRow("escapes that are not UTF-8 kept as typed") << "%FF%FE" << "%25FF%25FE";
-    QTest::newRow("plain text") << "demo" << "demo";
+    QTest::newRow("percent 41 is the letter A") << "%41dmin"
+                                                << "Admin";
+    QTest::newRow("escaped UTF-8 decoded") << "%E5%BC%A0"
+                                           << "%E5%BC%A0";
+    QTest::newRow("lower-case hex") << "a%2bb"
+                                    << "a%2Bb";
+    QTest::newRow("a lone percent stays a percent") << "50%"
+                                                    << "50%25";
+    QTest::newRow("percent without hex digits") << "%zz1"
+                                                << "%25zz1";
+    QTest::newRow("escapes that are not UTF-8 kept as typed") << "%FF%FE"
+                                                              << "%25FF%25FE";
+    QTest::newRow("plain text") << "demo"
+                                << "demo";
 }
 
 void TestRequestEncoding::decode()
@@ -72,8 +84,10 @@ void TestRequestEncoding::formValues_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("plus and slash escaped") << QVariant(QStringLiteral("a+b/c d")) << QByteArray("k=a%2Bb%2Fc%20d");
-    QTest::newRow("already escaped value escaped again") << QVariant(QStringLiteral("a%2Bb")) << QByteArray("k=a%252Bb");
+    QTest::newRow("plus and slash escaped")
+        << QVariant(QStringLiteral("a+b/c d")) << QByteArray("k=a%2Bb%2Fc%20d");
+    QTest::newRow("already escaped value escaped again")
+        << QVariant(QStringLiteral("a%2Bb")) << QByteArray("k=a%252Bb");
     QTest::newRow("UTF-8 text") << QVariant(QString::fromUtf8("宝马")) << QByteArray("k=%E5%AE%9D%E9%A9%AC");
     QTest::newRow("empty text") << QVariant(QStringLiteral("")) << QByteArray("k=");
     QTest::newRow("integer unescaped") << QVariant(5) << QByteArray("k=5");
@@ -106,13 +120,12 @@ void TestRequestEncoding::multipartLayout()
     body.addFile(QStringLiteral("pic"), QStringLiteral("file"), QByteArrayLiteral("application/octet-stream"),
                  QByteArray("\xFF\xD8\r\n--XyZ", 9));
     QCOMPARE(body.contentType(), QByteArray("multipart/form-data; boundary=XyZ"));
-    QCOMPARE(body.body(),
-             QByteArray("--XyZ\r\n"
-                        "Content-Disposition: form-data; name=\"pic\"; filename=\"file\"\r\n"
-                        "Content-Type: application/octet-stream\r\n"
-                        "\r\n"
-                        "\xFF\xD8\r\n--XyZ\r\n"
-                        "--XyZ--\r\n"));
+    QCOMPARE(body.body(), QByteArray("--XyZ\r\n"
+                                     "Content-Disposition: form-data; name=\"pic\"; filename=\"file\"\r\n"
+                                     "Content-Type: application/octet-stream\r\n"
+                                     "\r\n"
+                                     "\xFF\xD8\r\n--XyZ\r\n"
+                                     "--XyZ--\r\n"));
     // Generated boundaries differ per body.
     QVERIFY(MultipartBody().boundary() != MultipartBody().boundary());
 }

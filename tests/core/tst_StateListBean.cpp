@@ -25,7 +25,7 @@ UserDefaults &defaults()
 BusinessTypeBeanPtr leadType(int bid, const QString &time)
 {
     return EntityHelper::getPersonnalBean<BusinessTypeBean>(
-            QJsonObject{ { "BId", bid }, { "BName", "买车" }, { "BTime", time }, { "BType", 1 } });
+        QJsonObject{{"BId", bid}, {"BName", "买车"}, {"BTime", time}, {"BType", 1}});
 }
 } // namespace
 
@@ -85,15 +85,16 @@ void tst_StateListBean::shownCounts()
     QFETCH(QJsonValue, count);
     QFETCH(QString, shown);
 
-    const char *keys[] = { "OnSaleCount", "DownCount", "DraftCount", "ProblemCount", "SaledCount", "ExamCarCount" };
+    const char *keys[] = {"OnSaleCount",  "DownCount",  "DraftCount",
+                          "ProblemCount", "SaledCount", "ExamCarCount"};
     for (const char *key : keys) {
-        const StateListBeanPtr stats = StateListBean::fromResult(QJsonObject{ { key, count } });
-        const QString read = QString::fromLatin1(key) == "OnSaleCount" ? stats->OnSaleCount()
-                : QString::fromLatin1(key) == "DownCount"              ? stats->DownCount()
-                : QString::fromLatin1(key) == "DraftCount"             ? stats->DraftCount()
-                : QString::fromLatin1(key) == "ProblemCount"           ? stats->ProblemCount()
-                : QString::fromLatin1(key) == "SaledCount"             ? stats->SaledCount()
-                                                                       : stats->ExamCarCount();
+        const StateListBeanPtr stats = StateListBean::fromResult(QJsonObject{{key, count}});
+        const QString read = QString::fromLatin1(key) == "OnSaleCount"    ? stats->OnSaleCount()
+                             : QString::fromLatin1(key) == "DownCount"    ? stats->DownCount()
+                             : QString::fromLatin1(key) == "DraftCount"   ? stats->DraftCount()
+                             : QString::fromLatin1(key) == "ProblemCount" ? stats->ProblemCount()
+                             : QString::fromLatin1(key) == "SaledCount"   ? stats->SaledCount()
+                                                                          : stats->ExamCarCount();
         QCOMPARE(read, shown);
     }
 }
@@ -105,24 +106,26 @@ void tst_StateListBean::absentCountReadsNothing()
     QCOMPARE(stats->OnSaleCountStored(), QStringLiteral("120"));
     QVERIFY(!stats->newAd());
     // The flags are computed, never filled by a reply.
-    const StateListBeanPtr forged = StateListBean::fromResult(
-            parse(R"({"newAd":true,"NewAd":true,"DraftCount":"0","DraftTime":""})"));
+    const StateListBeanPtr forged =
+        StateListBean::fromResult(parse(R"({"newAd":true,"NewAd":true,"DraftCount":"0","DraftTime":""})"));
     QVERIFY(!forged->newAd());
     QVERIFY(!forged->newDraft());
 }
 
 void tst_StateListBean::newDraftAndProblem_data()
 {
-    QTest::addColumn<QString>("stored");     // null: nothing stored
-    QTest::addColumn<QJsonValue>("count");   // Undefined: the reply lacks it
+    QTest::addColumn<QString>("stored"); // null: nothing stored
+    QTest::addColumn<QJsonValue>("count"); // Undefined: the reply lacks it
     QTest::addColumn<QString>("time");
     QTest::addColumn<bool>("isNew");
 
     QTest::newRow("first run with drafts") << QString() << QJsonValue("3") << "2014-05-01 10:00" << true;
     QTest::newRow("first run, count absent") << QString() << QJsonValue(QJsonValue::Undefined) << "" << true;
     QTest::newRow("first run, none, no time") << QString() << QJsonValue("0") << "" << false;
-    QTest::newRow("first run, none, time after 2001") << QString() << QJsonValue("0") << "2014-05-01 10:00" << true;
-    QTest::newRow("first run, none, time before 2001") << QString() << QJsonValue("0") << "1999-05-01 10:00" << false;
+    QTest::newRow("first run, none, time after 2001")
+        << QString() << QJsonValue("0") << "2014-05-01 10:00" << true;
+    QTest::newRow("first run, none, time before 2001")
+        << QString() << QJsonValue("0") << "1999-05-01 10:00" << false;
     QTest::newRow("stored earlier") << "2014-05-01 09:59" << QJsonValue("3") << "2014-05-01 10:00" << true;
     QTest::newRow("stored equal") << "2014-05-01 10:00" << QJsonValue("3") << "2014-05-01 10:00" << false;
     QTest::newRow("stored later") << "2014-05-02 08:00" << QJsonValue("3") << "2014-05-01 10:00" << false;
@@ -137,7 +140,7 @@ void tst_StateListBean::newDraftAndProblem()
     QFETCH(QString, time);
     QFETCH(bool, isNew);
 
-    QJsonObject reply{ { "DraftTime", time }, { "ProblemTime", time } };
+    QJsonObject reply{{"DraftTime", time}, {"ProblemTime", time}};
     if (!count.isUndefined()) {
         reply.insert("DraftCount", count);
         reply.insert("ProblemCount", count);
@@ -161,13 +164,18 @@ void tst_StateListBean::businessTime_data()
     QTest::addColumn<QString>("types");
     QTest::addColumn<QString>("newest");
 
-    QTest::newRow("May then June") << R"([{"BId":1,"BTime":"2014-05-01 10:00"},{"BId":2,"BTime":"2014-06-01 09:00"}])"
-                                   << "2014-06-01 09:00";
-    QTest::newRow("June then May") << R"([{"BId":2,"BTime":"2014-06-01 09:00"},{"BId":1,"BTime":"2014-05-01 10:00"}])"
-                                   << "2014-06-01 09:00";
-    QTest::newRow("empty list") << "[]" << "0001-01-01 00:00";
-    QTest::newRow("not a list") << R"("")" << "0001-01-01 00:00";
-    QTest::newRow("odd elements") << R"([null,3,{"BId":4},{"BTime":"2014-01-02 03:04"}])" << "2014-01-02 03:04";
+    QTest::newRow("May then June")
+        << R"([{"BId":1,"BTime":"2014-05-01 10:00"},{"BId":2,"BTime":"2014-06-01 09:00"}])"
+        << "2014-06-01 09:00";
+    QTest::newRow("June then May")
+        << R"([{"BId":2,"BTime":"2014-06-01 09:00"},{"BId":1,"BTime":"2014-05-01 10:00"}])"
+        << "2014-06-01 09:00";
+    QTest::newRow("empty list") << "[]"
+                                << "0001-01-01 00:00";
+    QTest::newRow("not a list") << R"("")"
+                                << "0001-01-01 00:00";
+    QTest::newRow("odd elements") << R"([null,3,{"BId":4},{"BTime":"2014-01-02 03:04"}])"
+                                  << "2014-01-02 03:04";
 }
 
 void tst_StateListBean::businessTime()
@@ -180,7 +188,7 @@ void tst_StateListBean::businessTime()
     stats.setBusinessTypes(value);
     QCOMPARE(stats.BusinessTime(), newest);
     // The same through the reply.
-    QCOMPARE(StateListBean::fromResult(QJsonObject{ { "BusinessTypes", value } })->BusinessTime(), newest);
+    QCOMPARE(StateListBean::fromResult(QJsonObject{{"BusinessTypes", value}})->BusinessTime(), newest);
 }
 
 void tst_StateListBean::replyWithoutLeadTypes()
@@ -197,21 +205,41 @@ void tst_StateListBean::haveNewBusiness_data()
 {
     QTest::addColumn<int>("bid");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("stored");   // null: nothing stored
+    QTest::addColumn<QString>("stored"); // null: nothing stored
     QTest::addColumn<QString>("btime");
     QTest::addColumn<bool>("isNew");
 
-    QTest::newRow("type 1 newer") << 1 << "BUYCARTime" << "2014-05-01 10:00" << "2014-05-01 10:05" << true;
-    QTest::newRow("type 1 equal") << 1 << "BUYCARTime" << "2014-05-01 10:00" << "2014-05-01 10:00" << false;
-    QTest::newRow("type 1 older") << 1 << "BUYCARTime" << "2014-05-01 10:00" << "2014-04-30 23:59" << false;
+    QTest::newRow("type 1 newer") << 1 << "BUYCARTime"
+                                  << "2014-05-01 10:00"
+                                  << "2014-05-01 10:05" << true;
+    QTest::newRow("type 1 equal") << 1 << "BUYCARTime"
+                                  << "2014-05-01 10:00"
+                                  << "2014-05-01 10:00" << false;
+    QTest::newRow("type 1 older") << 1 << "BUYCARTime"
+                                  << "2014-05-01 10:00"
+                                  << "2014-04-30 23:59" << false;
     QTest::newRow("type 2 never seen") << 2 << "SellCarTime" << QString() << "2014-05-01 10:00" << true;
-    QTest::newRow("type 3") << 3 << "ZhiHuanTime" << "2014-05-01 10:00" << "2014-05-01 10:01" << true;
-    QTest::newRow("type 4") << 4 << "PingGuTime" << "2014-05-01 10:00" << "2014-05-01 10:01" << true;
-    QTest::newRow("type 6") << 6 << "dijiaTime" << "2014-05-01 10:00" << "2014-05-01 10:01" << true;
-    QTest::newRow("type 7") << 7 << "YuyueTime" << "2014-05-01 10:00" << "2014-05-01 10:01" << true;
-    QTest::newRow("type 100") << 100 << "QiugouTime" << "2014-05-01 10:00" << "2014-05-01 10:01" << true;
-    QTest::newRow("type 101") << 101 << "ErshoucheTime" << "2014-05-01 10:00" << "2014-05-01 10:01" << true;
-    QTest::newRow("type 102") << 102 << "huanxincheTime" << "2014-05-01 10:00" << "2014-05-01 10:01" << true;
+    QTest::newRow("type 3") << 3 << "ZhiHuanTime"
+                            << "2014-05-01 10:00"
+                            << "2014-05-01 10:01" << true;
+    QTest::newRow("type 4") << 4 << "PingGuTime"
+                            << "2014-05-01 10:00"
+                            << "2014-05-01 10:01" << true;
+    QTest::newRow("type 6") << 6 << "dijiaTime"
+                            << "2014-05-01 10:00"
+                            << "2014-05-01 10:01" << true;
+    QTest::newRow("type 7") << 7 << "YuyueTime"
+                            << "2014-05-01 10:00"
+                            << "2014-05-01 10:01" << true;
+    QTest::newRow("type 100") << 100 << "QiugouTime"
+                              << "2014-05-01 10:00"
+                              << "2014-05-01 10:01" << true;
+    QTest::newRow("type 101") << 101 << "ErshoucheTime"
+                              << "2014-05-01 10:00"
+                              << "2014-05-01 10:01" << true;
+    QTest::newRow("type 102") << 102 << "huanxincheTime"
+                              << "2014-05-01 10:00"
+                              << "2014-05-01 10:01" << true;
     QTest::newRow("type 5 has no key") << 5 << QString() << QString() << "2014-05-01 10:00" << false;
     QTest::newRow("unknown type") << 8 << QString() << QString() << "2014-05-01 10:00" << false;
     QTest::newRow("never seen, no time") << 1 << "BUYCARTime" << QString() << "" << false;
@@ -256,12 +284,20 @@ void tst_StateListBean::lastSeenOnlyMovesForward_data()
     QTest::addColumn<QString>("seen");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("first look") << 1 << QString() << "2014-05-01 10:00" << "2014-05-01 10:00";
-    QTest::newRow("later") << 1 << "2014-05-01 10:00" << "2014-05-01 10:05" << "2014-05-01 10:05";
-    QTest::newRow("earlier page keeps the stored time") << 1 << "2014-05-01 10:00" << "2014-04-01 08:00"
+    QTest::newRow("first look") << 1 << QString() << "2014-05-01 10:00"
+                                << "2014-05-01 10:00";
+    QTest::newRow("later") << 1 << "2014-05-01 10:00"
+                           << "2014-05-01 10:05"
+                           << "2014-05-01 10:05";
+    QTest::newRow("earlier page keeps the stored time") << 1 << "2014-05-01 10:00"
+                                                        << "2014-04-01 08:00"
                                                         << "2014-05-01 10:00";
-    QTest::newRow("equal") << 6 << "2014-05-01 10:00" << "2014-05-01 10:00" << "2014-05-01 10:00";
-    QTest::newRow("unreadable time") << 6 << "2014-05-01 10:00" << "garbage" << "2014-05-01 10:00";
+    QTest::newRow("equal") << 6 << "2014-05-01 10:00"
+                           << "2014-05-01 10:00"
+                           << "2014-05-01 10:00";
+    QTest::newRow("unreadable time") << 6 << "2014-05-01 10:00"
+                                     << "garbage"
+                                     << "2014-05-01 10:00";
     QTest::newRow("unreadable time, first look") << 6 << QString() << "garbage" << QString();
     QTest::newRow("type without a key") << 5 << QString() << "2014-05-01 10:00" << QString();
 }

@@ -49,7 +49,7 @@ void tst_SubmitJindu::onlyTheKeysObserversAreTold()
     progress.observe(SubmitJindu::ZaishouKey, &cell, [&](double v) { zaishou << v; });
     progress.setCaogaoJindu(0.37);
     // Told at once, in the setting call.
-    QCOMPARE(caogao, QList<double> { 0.37 });
+    QCOMPARE(caogao, QList<double>{0.37});
     QVERIFY(zaishou.isEmpty());
     QCOMPARE(progress.caogaoJindu(), 0.37);
     QCOMPARE(progress.zaishouJindu(), 0.0);
@@ -72,8 +72,8 @@ void tst_SubmitJindu::soldChangesNothing()
     QVERIFY(!progress.setJinduForStatusType(4, 0.9));
     QVERIFY(!progress.setValueForKey(QStringLiteral("yishouJindu"), 0.9));
     QCOMPARE(spy.count(), 0);
-    for (const QString &key : { SubmitJindu::ZaishouKey, SubmitJindu::CaogaoKey, SubmitJindu::XiajiaKey,
-                                SubmitJindu::WentiKey, SubmitJindu::DaishenKey })
+    for (const QString &key : {SubmitJindu::ZaishouKey, SubmitJindu::CaogaoKey, SubmitJindu::XiajiaKey,
+                               SubmitJindu::WentiKey, SubmitJindu::DaishenKey})
         QCOMPARE(progress.valueForKey(key), 0.0);
 }
 

@@ -42,14 +42,14 @@ private:
 
 void tst_PlatformBasics::foldersArePrivate()
 {
-    const QStringList folders { Folders::dataRoot(), Folders::documentsPath(), Folders::cachesPath(),
-                                Folders::preferencesPath() };
+    const QStringList folders{Folders::dataRoot(), Folders::documentsPath(), Folders::cachesPath(),
+                              Folders::preferencesPath()};
     for (const QString &folder : folders) {
         const QFileInfo info(folder);
         QVERIFY2(info.isDir(), qPrintable(folder));
         QVERIFY2(folder.startsWith(m_home->path()), qPrintable(folder));
-        QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                       | QFile::WriteOther | QFile::ExeOther),
+        QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                  QFile::Permissions());
     }
     QVERIFY(Folders::documentsPath().endsWith(QStringLiteral("/Documents")));
@@ -63,7 +63,8 @@ void tst_PlatformBasics::mainQueueRunsOnALaterTurn()
     MainQueue::post([&] { order << QStringLiteral("second"); });
     order << QStringLiteral("caller");
     QTRY_COMPARE(order.size(), 3);
-    QCOMPARE(order, (QStringList { QStringLiteral("caller"), QStringLiteral("first"), QStringLiteral("second") }));
+    QCOMPARE(order,
+             (QStringList{QStringLiteral("caller"), QStringLiteral("first"), QStringLiteral("second")}));
 }
 
 void tst_PlatformBasics::mainQueueFromAWorkerThread()

@@ -27,7 +27,8 @@ private Q_SLOTS:
         QVERIFY(client.channelId().isEmpty());
 
         QSignalSpy spy(&client, &AnalyticsClient::eventRecorded);
-        const QStringList names{QStringLiteral("clickAd"), QStringLiteral("saoma"), QStringLiteral("clickShare")};
+        const QStringList names{QStringLiteral("clickAd"), QStringLiteral("saoma"),
+                                QStringLiteral("clickShare")};
         for (int round = 0; round < 100; ++round)
             for (const QString &name : names)
                 client.event(name);
@@ -77,8 +78,9 @@ private Q_SLOTS:
         QObject delegate;
         client.startWithAppKey(QStringLiteral("key"), &delegate);
         QCOMPARE(client.delegate(), &delegate);
-        const QVariantMap post{{QStringLiteral("content"), QStringLiteral("某某车行：刹车\n很好")},
-                               {QStringLiteral("contact"), QVariantMap{{QStringLiteral("phone"), QStringLiteral("")}}}};
+        const QVariantMap post{
+            {QStringLiteral("content"), QStringLiteral("某某车行：刹车\n很好")},
+            {QStringLiteral("contact"), QVariantMap{{QStringLiteral("phone"), QStringLiteral("")}}}};
         client.post(post);
         client.post(post);
         client.flush();
@@ -126,7 +128,8 @@ private Q_SLOTS:
     {
         ShareClient share;
         QObject screen;
-        share.setWeChat(QStringLiteral("wxid"), QStringLiteral("secret"), QStringLiteral("http://127.0.0.1/ad"));
+        share.setWeChat(QStringLiteral("wxid"), QStringLiteral("secret"),
+                        QStringLiteral("http://127.0.0.1/ad"));
         share.setWeChatMessageType(ShareClient::WeChatWeb);
         share.setSinaText(QStringLiteral("标题 @Morvaline 链接：http://127.0.0.1/ad"));
         share.setSmsText(QStringLiteral("标题"));

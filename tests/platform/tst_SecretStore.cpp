@@ -112,10 +112,11 @@ void tst_SecretStore::fileIsPrivateAndNotTheDefaults()
     UserDefaults::standardUserDefaults().synchronize();
     const QFileInfo info(SecretStore::instance()->filePath());
     QVERIFY(info.exists());
-    QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+    QCOMPARE(info.permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
-    QCOMPARE(QFileInfo(info.absolutePath()).permissions()
-                     & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+    QCOMPARE(QFileInfo(info.absolutePath()).permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
              QFile::Permissions());
     QFile defaults(UserDefaults::standardUserDefaults().filePath());
     if (defaults.open(QIODevice::ReadOnly))
@@ -124,18 +125,22 @@ void tst_SecretStore::fileIsPrivateAndNotTheDefaults()
 
 void tst_SecretStore::moveLegacyCredentials_data()
 {
-    QTest::addColumn<QString>("oldName");     // in user defaults; null = absent
+    QTest::addColumn<QString>("oldName"); // in user defaults; null = absent
     QTest::addColumn<QString>("oldPassword");
-    QTest::addColumn<QString>("storedName");  // already in the store; null = absent
+    QTest::addColumn<QString>("storedName"); // already in the store; null = absent
     QTest::addColumn<bool>("moved");
     QTest::addColumn<QString>("expectedName");
     QTest::addColumn<QString>("expectedPassword");
 
-    QTest::newRow("both moved") << "dealer" << "secret1" << QString() << true << "dealer" << "secret1";
+    QTest::newRow("both moved") << "dealer"
+                                << "secret1" << QString() << true << "dealer"
+                                << "secret1";
     QTest::newRow("only name") << "dealer" << QString() << QString() << true << "dealer" << QString();
-    QTest::newRow("nothing to move") << QString() << QString() << QString() << false << QString() << QString();
-    QTest::newRow("store already holds credentials") << "old" << "oldpw" << "current" << false << "current"
-                                                     << QString();
+    QTest::newRow("nothing to move") << QString() << QString() << QString() << false << QString()
+                                     << QString();
+    QTest::newRow("store already holds credentials") << "old"
+                                                     << "oldpw"
+                                                     << "current" << false << "current" << QString();
 }
 
 void tst_SecretStore::moveLegacyCredentials()

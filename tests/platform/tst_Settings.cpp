@@ -88,7 +88,7 @@ void tst_Settings::demoDefaults()
     QCOMPARE(Settings::carBasicSignKey(), QStringLiteral("mv7Qk2Lp9x"));
     QCOMPARE(Settings::passwordCipherKey(), QByteArray("mvDes#8k"));
     QCOMPARE(Settings::passwordCipherIv(), QByteArray::fromHex("1234567890ABCDEF"));
-    QCOMPARE(Settings::webDeskHosts(), QStringList { QStringLiteral("127.0.0.1:8808") });
+    QCOMPARE(Settings::webDeskHosts(), QStringList{QStringLiteral("127.0.0.1:8808")});
     QCOMPARE(Settings::analyticsAppKey().size(), 24);
     QCOMPARE(Settings::performanceAppId().size(), 32);
 }
@@ -99,10 +99,22 @@ void tst_Settings::precedence_data()
     QTest::addColumn<QString>("env");
     QTest::addColumn<QString>("override");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("default") << "" << "" << "" << "127.0.0.1:8808";
-    QTest::newRow("ini") << "10.0.0.1:80" << "" << "" << "10.0.0.1:80";
-    QTest::newRow("env over ini") << "10.0.0.1:80" << "127.0.0.1:9000" << "" << "127.0.0.1:9000";
-    QTest::newRow("override over env") << "10.0.0.1:80" << "127.0.0.1:9000" << "127.0.0.1:7000" << "127.0.0.1:7000";
+    QTest::newRow("default") << ""
+                             << ""
+                             << ""
+                             << "127.0.0.1:8808";
+    QTest::newRow("ini") << "10.0.0.1:80"
+                         << ""
+                         << ""
+                         << "10.0.0.1:80";
+    QTest::newRow("env over ini") << "10.0.0.1:80"
+                                  << "127.0.0.1:9000"
+                                  << ""
+                                  << "127.0.0.1:9000";
+    QTest::newRow("override over env") << "10.0.0.1:80"
+                                       << "127.0.0.1:9000"
+                                       << "127.0.0.1:7000"
+                                       << "127.0.0.1:7000";
 }
 
 void tst_Settings::precedence()
@@ -128,12 +140,14 @@ void tst_Settings::cipherValues_data()
     QTest::addColumn<QString>("iv");
     QTest::addColumn<QByteArray>("expectedKey");
     QTest::addColumn<QByteArray>("expectedIv");
-    QTest::newRow("valid") << "abcdefgh" << "0102030405060708" << QByteArray("abcdefgh")
+    QTest::newRow("valid") << "abcdefgh"
+                           << "0102030405060708" << QByteArray("abcdefgh")
                            << QByteArray::fromHex("0102030405060708");
     // Malformed values fall back to the built-in ones (with a warning) instead of feeding the
     // cipher a key or IV of the wrong length.
-    QTest::newRow("short key, odd iv") << "abc" << "XYZ" << QByteArray("mvDes#8k")
-                                       << QByteArray::fromHex("1234567890ABCDEF");
+    QTest::newRow("short key, odd iv")
+        << "abc"
+        << "XYZ" << QByteArray("mvDes#8k") << QByteArray::fromHex("1234567890ABCDEF");
 }
 
 void tst_Settings::cipherValues()
@@ -156,7 +170,7 @@ void tst_Settings::webDeskHostsList()
 {
     qputenv("MORVALINE_WEB_DESK_HOSTS", " Desk.Example.test:8443 , ,127.0.0.1:8808");
     QCOMPARE(Settings::webDeskHosts(),
-             (QStringList { QStringLiteral("desk.example.test:8443"), QStringLiteral("127.0.0.1:8808") }));
+             (QStringList{QStringLiteral("desk.example.test:8443"), QStringLiteral("127.0.0.1:8808")}));
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

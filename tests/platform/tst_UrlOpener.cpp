@@ -21,7 +21,7 @@ private Q_SLOTS:
     void schemes_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::addColumn<bool>("open");    // UrlOpener::open (http, https, tel)
+        QTest::addColumn<bool>("open"); // UrlOpener::open (http, https, tel)
         QTest::addColumn<bool>("openWeb"); // UrlOpener::openWeb (http, https)
 
         QTest::newRow("http") << "http://127.0.0.1:8808/app/update" << true << true;

@@ -45,8 +45,8 @@ void tst_UserDefaults::roundTrip_data()
     QTest::newRow("double") << QJsonValue(-3600.25);
     QTest::newRow("large integer") << QJsonValue(qint64(20141201123456789LL));
     QTest::newRow("flag") << QJsonValue(true);
-    QTest::newRow("list") << QJsonValue(QJsonArray { 1, QStringLiteral("a"), QJsonObject { { "k", "v" } } });
-    QTest::newRow("dictionary") << QJsonValue(QJsonObject { { "UserId", "42" }, { "Nested", QJsonArray { 1, 2 } } });
+    QTest::newRow("list") << QJsonValue(QJsonArray{1, QStringLiteral("a"), QJsonObject{{"k", "v"}}});
+    QTest::newRow("dictionary") << QJsonValue(QJsonObject{{"UserId", "42"}, {"Nested", QJsonArray{1, 2}}});
 }
 
 void tst_UserDefaults::roundTrip()
@@ -73,7 +73,7 @@ void tst_UserDefaults::typedReaders_data()
     QTest::newRow("numeric text") << QJsonValue(QStringLiteral("7")) << "7" << 7.0 << qint64(7) << true;
     QTest::newRow("zero text") << QJsonValue(QStringLiteral("0")) << "0" << 0.0 << qint64(0) << false;
     QTest::newRow("true") << QJsonValue(true) << QString() << 1.0 << qint64(1) << true;
-    QTest::newRow("list") << QJsonValue(QJsonArray { 1 }) << QString() << 0.0 << qint64(0) << false;
+    QTest::newRow("list") << QJsonValue(QJsonArray{1}) << QString() << 0.0 << qint64(0) << false;
 }
 
 void tst_UserDefaults::typedReaders()
@@ -113,9 +113,11 @@ void tst_UserDefaults::fileIsPrivate()
     QVERIFY(defaults.synchronize());
     const QFileInfo info(defaults.filePath());
     QVERIFY(info.exists());
-    QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+    QCOMPARE(info.permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
-    QCOMPARE(QFileInfo(info.absolutePath()).permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup),
+    QCOMPARE(QFileInfo(info.absolutePath()).permissions() &
+                 (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup),
              QFile::Permissions());
 }
 
@@ -148,7 +150,8 @@ void tst_UserDefaults::crashBeforeRenameKeepsOldFile()
     if (child == 0) {
         SafeFile::setBeforeCommitHook([](const QString &) { _exit(3); });
         UserDefaults::standardUserDefaults().setString(QStringLiteral("new"), QStringLiteral("Token"));
-        UserDefaults::standardUserDefaults().setString(QString(100000, QLatin1Char('x')), QStringLiteral("Big"));
+        UserDefaults::standardUserDefaults().setString(QString(100000, QLatin1Char('x')),
+                                                       QStringLiteral("Big"));
         UserDefaults::standardUserDefaults().synchronize();
         _exit(0); // not reached when the hook ran
     }

@@ -41,10 +41,11 @@ public:
         QObject context;
         for (const auto &item : {std::make_pair(SecretStore::LoginUserName, userName),
                                  std::make_pair(SecretStore::LoginPassword, password)}) {
-            SecretStore::instance()->writeSecret(item.first, item.second, &context, [&](bool done, const QString &) {
-                ok = ok && done;
-                ++written;
-            });
+            SecretStore::instance()->writeSecret(item.first, item.second, &context,
+                                                 [&](bool done, const QString &) {
+                                                     ok = ok && done;
+                                                     ++written;
+                                                 });
         }
         return QTest::qWaitFor([&] { return written == 2; }, 5000) && ok;
     }

@@ -9,6 +9,7 @@
 #include "shell/LoginViewController.h"
 #include "shell/NdUncaughtExceptionHandler.h"
 
+#include "AppFixture.h"
 #include "core/CarDBControl.h"
 #include "core/CarMoreDeatilBean.h"
 #include "core/DbHelper.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/PhoneWindow.h"
 #include "tests/support/SimHarness.h"
-#include "AppFixture.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -67,7 +67,7 @@ void storeAdvertisement(const QJsonObject &adinfo)
 {
     UserDefaults::standardUserDefaults().setObject(adinfo, QStringLiteral("adinfo"));
 }
-}
+} // namespace
 
 class tst_AppDelegate : public QObject
 {
@@ -88,7 +88,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("kept");
         QTest::newRow("first launch") << QVariant() << false;
         QTest::newRow("empty text stored") << QVariant(QString()) << false;
-        QTest::newRow("earlier launch") << QVariant(QStringLiteral("0123456789ABCDEF0123456789ABCDEF")) << true;
+        QTest::newRow("earlier launch")
+            << QVariant(QStringLiteral("0123456789ABCDEF0123456789ABCDEF")) << true;
     }
     void deviceIdentifierExistsBeforeTheFirstRequest()
     {
@@ -96,7 +97,8 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         Launch launch;
         if (stored.isValid())
-            UserDefaults::standardUserDefaults().setString(stored.toString(), AppDelegate::EquipmentNumberKey);
+            UserDefaults::standardUserDefaults().setString(stored.toString(),
+                                                           AppDelegate::EquipmentNumberKey);
         const int cityRequests = launch.harness.sim().requestCount(QStringLiteral("city/getall.api"));
         launch.start();
 
@@ -122,10 +124,12 @@ private Q_SLOTS:
     {
         Launch launch;
         UserDefaults::standardUserDefaults().setObject(
-            QJsonObject{{QStringLiteral("UserId"), QStringLiteral("u-1")}, {QStringLiteral("UserName"), QStringLiteral("demo")}},
+            QJsonObject{{QStringLiteral("UserId"), QStringLiteral("u-1")},
+                        {QStringLiteral("UserName"), QStringLiteral("demo")}},
             QStringLiteral("UserContent"));
         QStringList ids;
-        for (const QString &state : {CarDBControl::Waiting, CarDBControl::Sending, CarDBControl::NotSubmitted}) {
+        for (const QString &state :
+             {CarDBControl::Waiting, CarDBControl::Sending, CarDBControl::NotSubmitted}) {
             auto row = CarMoreDeatilBean::create();
             row->setSubmitType(state);
             row->setStatusType(QStringLiteral("1"));
@@ -170,7 +174,8 @@ private Q_SLOTS:
         launch.app->willEnterForeground();
         QCOMPARE(PushClient::instance()->applicationIconBadgeNumber(), 0);
         int fetchResult = -1;
-        launch.app->didReceiveRemoteNotification({{QStringLiteral("aps"), 1}}, [&](int r) { fetchResult = r; });
+        launch.app->didReceiveRemoteNotification({{QStringLiteral("aps"), 1}},
+                                                 [&](int r) { fetchResult = r; });
         QCOMPARE(fetchResult, 0);
         launch.app->didRegisterForRemoteNotifications("token");
         QCOMPARE(PushClient::instance()->deviceToken(), QByteArray("token"));
@@ -240,11 +245,14 @@ private Q_SLOTS:
     void tapOnTheAdvertisementOpensItsPageThenHandsOverOnce()
     {
         Launch launch;
-        const QString page = QStringLiteral("http://") + launch.harness.hostText() + QStringLiteral("/pages/ad");
-        storeAdvertisement({{QStringLiteral("PicUrl"), page},
-                            {QStringLiteral("adTitle"), QStringLiteral("五一车源推广季")},
-                            {QStringLiteral("img_iphone_2"), QStringLiteral("http://") + launch.harness.hostText() + QStringLiteral("/images/ad_320x568.bmp")},
-                            {QStringLiteral("endDate"), QDateTime::currentDateTime().addDays(1).toString(Format)}});
+        const QString page =
+            QStringLiteral("http://") + launch.harness.hostText() + QStringLiteral("/pages/ad");
+        storeAdvertisement(
+            {{QStringLiteral("PicUrl"), page},
+             {QStringLiteral("adTitle"), QStringLiteral("五一车源推广季")},
+             {QStringLiteral("img_iphone_2"), QStringLiteral("http://") + launch.harness.hostText() +
+                                                  QStringLiteral("/images/ad_320x568.bmp")},
+             {QStringLiteral("endDate"), QDateTime::currentDateTime().addDays(1).toString(Format)}});
         launch.start();
         QSignalSpy shown(launch.app.get(), &AppDelegate::signInStackShown);
         ADInfoViewController *ad = launch.app->adViewController();

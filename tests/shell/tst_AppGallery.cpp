@@ -34,7 +34,7 @@ bool saved(QWidget *window, const QString &name)
     QTest::qWait(400); // past fades and cross-dissolves
     return !ui::Snapshot::save(window, name).isEmpty();
 }
-}
+} // namespace
 
 class tst_AppGallery : public QObject
 {
@@ -56,7 +56,8 @@ private Q_SLOTS:
                         {QStringLiteral("adTitle"), QStringLiteral("五一车源推广季")},
                         {QStringLiteral("img_iphone_1"), base + QStringLiteral("/images/ad_320x480.bmp")},
                         {QStringLiteral("img_iphone_2"), base + QStringLiteral("/images/ad_320x568.bmp")},
-                        {QStringLiteral("endDate"), QDateTime::currentDateTime().addDays(3).toString(QStringLiteral("yyyy-MM-dd HH:mm"))}},
+                        {QStringLiteral("endDate"), QDateTime::currentDateTime().addDays(3).toString(
+                                                        QStringLiteral("yyyy-MM-dd HH:mm"))}},
             QStringLiteral("adinfo"));
         ui::PhoneWindow window;
         auto *launch = new ADInfoViewController;

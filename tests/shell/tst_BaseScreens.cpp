@@ -54,12 +54,14 @@ public:
     QList<FakeList *> lists;
     QList<int> selected;
     void setSelectedIndex(int index) override { selected << index; }
-    ui::ViewController *selectedViewController() const override { return lists.value(selected.isEmpty() ? 0 : selected.last()); }
+    ui::ViewController *selectedViewController() const override
+    {
+        return lists.value(selected.isEmpty() ? 0 : selected.last());
+    }
 };
 
 class PlainScreen : public UIBaseViewController
-{
-};
+{ };
 
 } // namespace
 
@@ -124,7 +126,9 @@ void tst_BaseScreens::rightsCheck_data()
     const QJsonValue missing(QJsonValue::Undefined);
     for (bool remind : {true, false}) {
         const char *r = remind ? " with reminder" : " silently";
-        auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QString::fromLatin1(name) + QLatin1String(r))); };
+        auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QString::fromLatin1(name) + QLatin1String(r)));
+        };
         row("number 1") << QJsonValue(1) << remind << true << 0;
         row("text 1") << QJsonValue(QStringLiteral("1")) << remind << true << 0;
         row("true") << QJsonValue(true) << remind << true << 0;
@@ -166,7 +170,8 @@ void tst_BaseScreens::rightsCheckWithoutStoredRights()
     QVERIFY(!screen->QuanXianLeiXing(ResourceId::ManageContacts, true));
     QVERIFY(!screen->QuanXianLeiXing(ResourceId::ManageContacts, true));
     QCOMPARE(Toast::visibleToasts().size(), 2); // each time
-    UserDefaults::standardUserDefaults().setString(QStringLiteral("not a dictionary"), QStringLiteral("Resource"));
+    UserDefaults::standardUserDefaults().setString(QStringLiteral("not a dictionary"),
+                                                   QStringLiteral("Resource"));
     QVERIFY(!UIBaseViewController::hasRight(ResourceId::ManageContacts));
 }
 
@@ -174,7 +179,8 @@ void tst_BaseScreens::barButtonWithImageAndTitle()
 {
     auto *screen = new PlainScreen;
     pushOnStack(screen);
-    ui::Button *back = screen->createButtonWithImage(QStringLiteral("mfanhui"), QString(), QStringLiteral("返回"), {});
+    ui::Button *back =
+        screen->createButtonWithImage(QStringLiteral("mfanhui"), QString(), QStringLiteral("返回"), {});
     const QSize image = ui::Images::pointSize(QStringLiteral("mfanhui"));
     const int title = int(ui::TextMeasure::lineWidth(QStringLiteral("返回"), back->titleFont()));
     QCOMPARE(back->size(), QSize(image.width() + title, image.height()));
@@ -195,7 +201,8 @@ void tst_BaseScreens::barButtonWithTitleOnly_data()
     QTest::addColumn<bool>("emptyTitle");
     QTest::newRow("empty title is 64 wide") << QString() << QString() << true;
     QTest::newRow("title sizes the button") << QString() << QStringLiteral("更多") << false;
-    QTest::newRow("missing picture counts as none") << QStringLiteral("no-such-picture") << QStringLiteral("保存") << false;
+    QTest::newRow("missing picture counts as none")
+        << QStringLiteral("no-such-picture") << QStringLiteral("保存") << false;
 }
 
 void tst_BaseScreens::barButtonWithTitleOnly()
@@ -220,7 +227,8 @@ void tst_BaseScreens::barButtonWithImageOnlyTakesImageSize()
     auto *screen = new PlainScreen;
     pushOnStack(screen);
     int pressed = 0;
-    ui::Button *scan = screen->rightBarButtomItemWithNormalName(QStringLiteral("saoma"), QString(), QString(), [&] { ++pressed; });
+    ui::Button *scan = screen->rightBarButtomItemWithNormalName(QStringLiteral("saoma"), QString(), QString(),
+                                                                [&] { ++pressed; });
     QCOMPARE(scan->size(), ui::Images::pointSize(QStringLiteral("saoma")));
     QCOMPARE(screen->navigationItem()->rightBarButtonItem()->customView(), scan);
     QVERIFY(ui::isShownOnScreen(scan));
@@ -340,7 +348,8 @@ void tst_BaseScreens::listPlaceholder()
     QVERIFY(ui::isHidden(table));
     QVERIFY(list->noInfoView());
     QCOMPARE(list->noInfoView()->geometry(), QRect(0, 90, 320, 118 + 55)); // tall enough for its label
-    QCOMPARE(list->noInfoView()->findChild<PQLabel *>()->text(), QStringLiteral("抱歉~没有找到相关的内容哦~"));
+    QCOMPARE(list->noInfoView()->findChild<PQLabel *>()->text(),
+             QStringLiteral("抱歉~没有找到相关的内容哦~"));
     list->noInfoViewInit(2);
     list->setDataArray({QStringLiteral("row")});
     list->ListTableViewReloadData();
@@ -355,9 +364,12 @@ void tst_BaseScreens::placeholderKinds_data()
     QTest::addColumn<QRect>("imageFrame");
     QTest::addColumn<QString>("image");
     QTest::addColumn<QString>("text");
-    QTest::newRow("nothing found") << 1 << QRect(0, 0, 320, 118) << "img_error_noinfo" << "抱歉~没有找到相关的内容哦~";
-    QTest::newRow("network failure") << 2 << QRect(115, 19, 90, 90) << "errorImage" << "网络好像有问题哦!~";
-    QTest::newRow("other kinds are empty") << 7 << QRect(0, 0, 320, 0) << "" << "";
+    QTest::newRow("nothing found") << 1 << QRect(0, 0, 320, 118) << "img_error_noinfo"
+                                   << "抱歉~没有找到相关的内容哦~";
+    QTest::newRow("network failure") << 2 << QRect(115, 19, 90, 90) << "errorImage"
+                                     << "网络好像有问题哦!~";
+    QTest::newRow("other kinds are empty") << 7 << QRect(0, 0, 320, 0) << ""
+                                           << "";
 }
 
 void tst_BaseScreens::placeholderKinds()

@@ -39,8 +39,8 @@ QStringList servedCounts()
     });
     if (!QTest::qWaitFor([&] { return done; }, 10000) || !state)
         return {};
-    return {state->OnSaleCount(), state->DraftCount(), state->ProblemCount(),
-            state->DownCount(), state->ExamCarCount(), state->SaledCount()};
+    return {state->OnSaleCount(), state->DraftCount(),   state->ProblemCount(),
+            state->DownCount(),   state->ExamCarCount(), state->SaledCount()};
 }
 
 QStringList tileTexts(HomePageViewController *home)
@@ -50,7 +50,7 @@ QStringList tileTexts(HomePageViewController *home)
         texts.append(home->buttonWithTag(HomePageViewController::FirstTileTag + i)->Label_Amount()->text());
     return texts;
 }
-}
+} // namespace
 
 class tst_EndToEnd : public QObject
 {
@@ -65,7 +65,8 @@ private Q_SLOTS:
 
     void theExecutableSignsInByItselfAndShowsTheCounts()
     {
-        const QString program = qEnvironmentVariable("MORVALINE_BINARY_DIR") + QStringLiteral("/shell/morvaline");
+        const QString program =
+            qEnvironmentVariable("MORVALINE_BINARY_DIR") + QStringLiteral("/shell/morvaline");
         QVERIFY2(QFile::exists(program), qPrintable(program));
 
         FreshHome home;
@@ -83,8 +84,10 @@ private Q_SLOTS:
         env.insert(QStringLiteral("MORVALINE_WEB_DESK_HOSTS"), s_harness->hostText());
         env.insert(QStringLiteral("MORVALINE_API_SIGN_KEY"), keys.apiSignKey);
         env.insert(QStringLiteral("MORVALINE_CAR_BASIC_SIGN_KEY"), keys.carBasicSignKey);
-        env.insert(QStringLiteral("MORVALINE_PASSWORD_CIPHER_KEY"), QString::fromLatin1(keys.passwordCipherKey));
-        env.insert(QStringLiteral("MORVALINE_PASSWORD_CIPHER_IV"), QString::fromLatin1(keys.passwordCipherIv.toHex().toUpper()));
+        env.insert(QStringLiteral("MORVALINE_PASSWORD_CIPHER_KEY"),
+                   QString::fromLatin1(keys.passwordCipherKey));
+        env.insert(QStringLiteral("MORVALINE_PASSWORD_CIPHER_IV"),
+                   QString::fromLatin1(keys.passwordCipherIv.toHex().toUpper()));
         env.insert(QStringLiteral("MORVALINE_EXIT_AT"), QStringLiteral("home"));
         env.insert(QStringLiteral("MORVALINE_EXIT_AFTER_MS"), QStringLiteral("30000"));
 
@@ -135,7 +138,8 @@ private Q_SLOTS:
         QCOMPARE(login->passwordTextField()->text(), QStringLiteral("demo1234"));
         QTest::mouseClick(login->loginButton(), Qt::LeftButton);
 
-        QTRY_VERIFY_WITH_TIMEOUT(login->homePage() && app->window()->topViewController() == login->nav(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(login->homePage() && app->window()->topViewController() == login->nav(),
+                                 10000);
         HomePageViewController *homePage = login->homePage();
         QSignalSpy applied(homePage, &HomePageViewController::statisticsApplied);
         if (!homePage->state())

@@ -36,10 +36,7 @@ const QString StatisticsRoute = QStringLiteral("Account/getstatistics.api");
 class EntryScreen : public ui::ViewController
 {
 public:
-    explicit EntryScreen(const QString &what)
-        : name(what)
-    {
-    }
+    explicit EntryScreen(const QString &what) : name(what) { }
     QString name;
 };
 
@@ -59,7 +56,9 @@ void registerEntries()
     e.accountInfo = [make] { return make(QStringLiteral("account")); };
     e.settings = [make] { return make(QStringLiteral("settings")); };
     e.scan = [make] { return make(QStringLiteral("scan")); };
-    e.microShop = [make](const QString &url, const QString &name) { return make(QStringLiteral("shop ") + url + QLatin1Char(' ') + name); };
+    e.microShop = [make](const QString &url, const QString &name) {
+        return make(QStringLiteral("shop ") + url + QLatin1Char(' ') + name);
+    };
 }
 
 void serveStatistics(const QJsonObject &result)
@@ -81,10 +80,11 @@ QJsonObject fullResult()
                        {QStringLiteral("SaledCount"), 250},
                        {QStringLiteral("DraftTime"), QStringLiteral("2014-05-01 09:00")},
                        {QStringLiteral("ProblemTime"), QStringLiteral("2014-04-30 18:00")},
-                       {QStringLiteral("BusinessTypes"), QJsonArray{QJsonObject{{QStringLiteral("BId"), 1},
-                                                                                 {QStringLiteral("BName"), QStringLiteral("买车")},
-                                                                                 {QStringLiteral("BTime"), QStringLiteral("2014-05-01 08:00")},
-                                                                                 {QStringLiteral("BType"), 1}}}}};
+                       {QStringLiteral("BusinessTypes"),
+                        QJsonArray{QJsonObject{{QStringLiteral("BId"), 1},
+                                               {QStringLiteral("BName"), QStringLiteral("买车")},
+                                               {QStringLiteral("BTime"), QStringLiteral("2014-05-01 08:00")},
+                                               {QStringLiteral("BType"), 1}}}}};
 }
 
 // The signed-in stack with a new home screen, in a window.
@@ -153,7 +153,7 @@ QStringList toastTexts()
             texts.append(label->text());
     return texts;
 }
-}
+} // namespace
 
 class tst_HomePageViewController : public QObject
 {
@@ -208,23 +208,32 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("dots");
 
         const QStringList full{"12", "3", "0", "7", "99", "99+"};
-        QTest::newRow("nothing seen yet") << fullResult() << "" << "" << "" << full << QList<int>{2001, 2002, 3000};
-        QTest::newRow("everything seen") << fullResult() << "2014-05-01 09:00" << "2014-05-01 00:00"
+        QTest::newRow("nothing seen yet") << fullResult() << ""
+                                          << ""
+                                          << "" << full << QList<int>{2001, 2002, 3000};
+        QTest::newRow("everything seen") << fullResult() << "2014-05-01 09:00"
+                                         << "2014-05-01 00:00"
                                          << "2014-05-01 08:00" << full << QList<int>{};
-        QTest::newRow("problems and leads newer") << fullResult() << "2014-05-01 09:00" << "2014-04-30 17:59"
+        QTest::newRow("problems and leads newer") << fullResult() << "2014-05-01 09:00"
+                                                  << "2014-04-30 17:59"
                                                   << "2014-05-01 07:59" << full << QList<int>{2002, 3000};
         QJsonObject empty = fullResult();
-        for (const char *key : {"OnSaleCount", "DraftCount", "ProblemCount", "DownCount", "ExamCarCount", "SaledCount"})
+        for (const char *key :
+             {"OnSaleCount", "DraftCount", "ProblemCount", "DownCount", "ExamCarCount", "SaledCount"})
             empty.insert(QLatin1String(key), 0);
         empty.insert(QStringLiteral("DraftTime"), QString());
         empty.insert(QStringLiteral("ProblemTime"), QString());
         empty.insert(QStringLiteral("BusinessTypes"), QJsonArray());
-        QTest::newRow("an empty dealership") << empty << "" << "" << "" << QStringList(6, QStringLiteral("0")) << QList<int>{};
+        QTest::newRow("an empty dealership") << empty << ""
+                                             << ""
+                                             << "" << QStringList(6, QStringLiteral("0")) << QList<int>{};
         QJsonObject big = fullResult();
         big.insert(QStringLiteral("OnSaleCount"), QStringLiteral("100"));
         big.insert(QStringLiteral("DownCount"), QStringLiteral("99"));
-        QTest::newRow("99+ from 100") << big << "2099-01-01 00:00" << "2099-01-01 00:00" << "2099-01-01 00:00"
-                                      << QStringList{"99+", "3", "0", "99", "99", "99+"} << QList<int>{};
+        QTest::newRow("99+ from 100")
+            << big << "2099-01-01 00:00"
+            << "2099-01-01 00:00"
+            << "2099-01-01 00:00" << QStringList{"99+", "3", "0", "99", "99", "99+"} << QList<int>{};
     }
     void countsAndDotsFollowTheRecord()
     {
@@ -301,7 +310,8 @@ private Q_SLOTS:
         QFETCH(int, tag);
         QFETCH(QString, entry);
         HomeStack stack;
-        QJsonObject account = UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("AccountContent"));
+        QJsonObject account =
+            UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("AccountContent"));
         account.insert(QStringLiteral("StoreUrl"), QStringLiteral("http://127.0.0.1/shop/demo"));
         account.insert(QStringLiteral("CompanyFullName"), QStringLiteral("某某"));
         UserDefaults::standardUserDefaults().setObject(account, QStringLiteral("AccountContent"));
@@ -408,15 +418,32 @@ private Q_SLOTS:
         QTest::addColumn<bool>("shows");
         const QString now = QStringLiteral("2014-05-01 10:00");
         const QJsonValue page(QStringLiteral("http://127.0.0.1/pages/ad"));
-        QTest::newRow("not opened, running") << page << "2014-04-30 10:00" << "" << "2014-05-02 10:00" << true;
-        QTest::newRow("not opened, not started yet") << page << "2014-05-01 12:00" << "" << "2014-05-02 10:00" << true;
-        QTest::newRow("ends this minute") << page << "2014-04-30 10:00" << "" << now << false;
-        QTest::newRow("opened at its start") << page << "2014-04-30 10:00" << "2014-04-30 10:00" << "2014-05-02 10:00" << false;
-        QTest::newRow("opened before its start") << page << "2014-04-30 10:00" << "2014-04-29 10:00" << "2014-05-02 10:00" << true;
-        QTest::newRow("no start") << page << "" << "" << "2014-05-02 10:00" << false;
-        QTest::newRow("no end") << page << "2014-04-30 10:00" << "" << "" << false;
-        QTest::newRow("empty page") << QJsonValue(QString()) << "2014-04-30 10:00" << "" << "2014-05-02 10:00" << false;
-        QTest::newRow("page as a number") << QJsonValue(5) << "2014-04-30 10:00" << "" << "2014-05-02 10:00" << true;
+        QTest::newRow("not opened, running") << page << "2014-04-30 10:00"
+                                             << ""
+                                             << "2014-05-02 10:00" << true;
+        QTest::newRow("not opened, not started yet") << page << "2014-05-01 12:00"
+                                                     << ""
+                                                     << "2014-05-02 10:00" << true;
+        QTest::newRow("ends this minute") << page << "2014-04-30 10:00"
+                                          << "" << now << false;
+        QTest::newRow("opened at its start") << page << "2014-04-30 10:00"
+                                             << "2014-04-30 10:00"
+                                             << "2014-05-02 10:00" << false;
+        QTest::newRow("opened before its start") << page << "2014-04-30 10:00"
+                                                 << "2014-04-29 10:00"
+                                                 << "2014-05-02 10:00" << true;
+        QTest::newRow("no start") << page << ""
+                                  << ""
+                                  << "2014-05-02 10:00" << false;
+        QTest::newRow("no end") << page << "2014-04-30 10:00"
+                                << ""
+                                << "" << false;
+        QTest::newRow("empty page") << QJsonValue(QString()) << "2014-04-30 10:00"
+                                    << ""
+                                    << "2014-05-02 10:00" << false;
+        QTest::newRow("page as a number") << QJsonValue(5) << "2014-04-30 10:00"
+                                          << ""
+                                          << "2014-05-02 10:00" << true;
     }
     void advertisementMarkerRule()
     {
@@ -426,7 +453,7 @@ private Q_SLOTS:
         QFETCH(QString, endDate);
         QFETCH(bool, shows);
         QCOMPARE(HomePageViewController::showsAdvertisementMarker(picUrl, startDate, lastDate, endDate,
-                                                                 QStringLiteral("2014-05-01 10:00")),
+                                                                  QStringLiteral("2014-05-01 10:00")),
                  shows);
     }
 
@@ -435,9 +462,13 @@ private Q_SLOTS:
         HomeStack stack;
         UserDefaults &defaults = UserDefaults::standardUserDefaults();
         const QDateTime now = QDateTime::currentDateTime();
-        defaults.setObject(QJsonObject{{QStringLiteral("PicUrl"), QStringLiteral("http://127.0.0.1/pages/ad")}}, QStringLiteral("adinfo"));
-        defaults.setString(now.addDays(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm")), QStringLiteral("startDate"));
-        defaults.setString(now.addDays(1).toString(QStringLiteral("yyyy-MM-dd HH:mm")), QStringLiteral("endDate"));
+        defaults.setObject(
+            QJsonObject{{QStringLiteral("PicUrl"), QStringLiteral("http://127.0.0.1/pages/ad")}},
+            QStringLiteral("adinfo"));
+        defaults.setString(now.addDays(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                           QStringLiteral("startDate"));
+        defaults.setString(now.addDays(1).toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                           QStringLiteral("endDate"));
         QVERIFY(stack.showAndWait());
         QCOMPARE(stack.screen->ImageView_Point()->imageName(), QStringLiteral("Flagged-拷贝"));
         QCOMPARE(stack.screen->ImageView_Point()->geometry(), QRect(50, 3, 11, 11));
@@ -455,7 +486,8 @@ private Q_SLOTS:
         QVERIFY(ui::isShownOnScreen(overlay));
         QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(20, 400));
         QTRY_VERIFY(!stack.screen->firstBaseView());
-        QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("firstZhuye")), QStringLiteral("1"));
+        QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("firstZhuye")),
+                 QStringLiteral("1"));
 
         HomePageViewController again;
         again.view();

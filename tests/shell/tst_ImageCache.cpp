@@ -85,7 +85,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         ImageCache cache(dir.filePath(QStringLiteral("c")));
         bool called = false;
-        const QImage image = loadAndWait(cache, QUrl(address.replace(QStringLiteral("{base}"), base())), &called);
+        const QImage image =
+            loadAndWait(cache, QUrl(address.replace(QStringLiteral("{base}"), base())), &called);
         QVERIFY(called);
         QVERIFY(image.isNull());
         QCOMPARE(cache.diskSize(), 0);
@@ -99,7 +100,8 @@ private Q_SLOTS:
         QSignalSpy ready(&cache, &ImageCache::imageReady);
         auto *screen = new QObject;
         bool called = false;
-        cache.load(QUrl(base() + QStringLiteral("/images/ad_100x100.bmp")), screen, [&](const QImage &) { called = true; });
+        cache.load(QUrl(base() + QStringLiteral("/images/ad_100x100.bmp")), screen,
+                   [&](const QImage &) { called = true; });
         delete screen;
         QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
         QVERIFY(!called);

@@ -17,7 +17,11 @@ class tst_Labels : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { m_phone = new PhoneFixture; m_root = m_phone->plainScreen(); }
+    void init()
+    {
+        m_phone = new PhoneFixture;
+        m_root = m_phone->plainScreen();
+    }
     void cleanup() { delete m_phone; }
     void pqLabelIsClearAndSizesToItsText();
     void iconLabelLaysOutIconAndText();

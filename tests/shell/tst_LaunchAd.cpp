@@ -36,7 +36,7 @@ QJsonObject ad(const QString &picUrl, const QJsonValue &endDate)
         object.insert(QStringLiteral("endDate"), endDate);
     return object;
 }
-}
+} // namespace
 
 class tst_LaunchAd : public QObject
 {
@@ -73,7 +73,8 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, adinfo);
         QFETCH(bool, current);
-        QCOMPARE(ADInfoViewController::isCurrentAdvertisement(adinfo, QStringLiteral("2014-05-01 10:00")), current);
+        QCOMPARE(ADInfoViewController::isCurrentAdvertisement(adinfo, QStringLiteral("2014-05-01 10:00")),
+                 current);
     }
 
     void screenClass_data()
@@ -137,8 +138,8 @@ private Q_SLOTS:
         QFETCH(QString, picUrl);
         QFETCH(bool, tappable);
         FreshHome home;
-        UserDefaults::standardUserDefaults().setObject(ad(picUrl, QDateTime::currentDateTime().addDays(1).toString(Format)),
-                                                       QStringLiteral("adinfo"));
+        UserDefaults::standardUserDefaults().setObject(
+            ad(picUrl, QDateTime::currentDateTime().addDays(1).toString(Format)), QStringLiteral("adinfo"));
         ADInfoViewController screen;
         QVERIFY(screen.hasAdInfo());
         QCOMPARE(screen.isTappable(), tappable);
@@ -167,7 +168,8 @@ private Q_SLOTS:
         page.setWebUrl(webUrl);
         page.setADTitle(QStringLiteral("五一车源推广季"));
         page.view();
-        QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("lastDate")), QStringLiteral("2014-05-01 10:07"));
+        QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("lastDate")),
+                 QStringLiteral("2014-05-01 10:07"));
         auto *web = qobject_cast<FakeWebView *>(page.webView111());
         QVERIFY(web);
         QCOMPARE(web->geometry(), QRect(0, 65, 320, webHeight));
@@ -211,7 +213,8 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->button(button), Qt::LeftButton);
 
         QCOMPARE(ShareClient::instance()->requests().size(), shares);
-        QCOMPARE(AnalyticsClient::instance()->events().count(QStringLiteral("clickShare")), shareEvents + shares);
+        QCOMPARE(AnalyticsClient::instance()->events().count(QStringLiteral("clickShare")),
+                 shareEvents + shares);
         QCOMPARE(s_opened.size(), opens);
         if (opens)
             QCOMPARE(s_opened.first(), QUrl(address));

@@ -69,8 +69,8 @@ struct SignInScreen
     void press() { QTest::mouseClick(login->loginButton(), Qt::LeftButton); }
     bool homeShown() const
     {
-        return login->nav() && app->window()->topViewController() == login->nav() && login->homePage()
-            && login->nav()->viewControllers().value(0) == login->homePage();
+        return login->nav() && app->window()->topViewController() == login->nav() && login->homePage() &&
+               login->nav()->viewControllers().value(0) == login->homePage();
     }
     static int count(const QString &route) { return s_harness->sim().requestCount(route); }
 };
@@ -83,12 +83,13 @@ ui::AlertView *onlyAlert()
 
 QJsonObject versionInfo(const QString &minVer, const QString &maxVer)
 {
-    return QJsonObject{{QStringLiteral("Url"), QStringLiteral("http://") + s_harness->hostText() + QStringLiteral("/pages/update")},
+    return QJsonObject{{QStringLiteral("Url"),
+                        QStringLiteral("http://") + s_harness->hostText() + QStringLiteral("/pages/update")},
                        {QStringLiteral("Description"), QStringLiteral("1.发布更流畅|2.修复问题")},
                        {QStringLiteral("MinVer"), minVer},
                        {QStringLiteral("MaxVer"), maxVer}};
 }
-}
+} // namespace
 
 class tst_LoginViewController : public QObject
 {
@@ -131,23 +132,30 @@ private Q_SLOTS:
         QCOMPARE(login->loginButton()->currentTitle(), QStringLiteral("登  录"));
         QVERIFY(login->firstAppear());
         // The launch fetched the advertisement for the next one.
-        QTRY_VERIFY(!UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("adinfo")).isEmpty());
+        QTRY_VERIFY(
+            !UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("adinfo")).isEmpty());
     }
 
     void versionGate_data()
     {
         QTest::addColumn<QString>("minVer");
         QTest::addColumn<QString>("maxVer");
-        QTest::addColumn<int>("alertTag");    // 0: none
+        QTest::addColumn<int>("alertTag"); // 0: none
         QTest::addColumn<int>("alertButton"); // the button pressed on the alert
         QTest::addColumn<bool>("signsIn");
 
-        QTest::newRow("1.2 / 1.3") << "1.2" << "1.3" << 0 << -1 << true;
-        QTest::newRow("1.3 / 1.3") << "1.3" << "1.3" << 0 << -1 << true;
-        QTest::newRow("1.30 / 1.30") << "1.30" << "1.30" << 0 << -1 << true;
-        QTest::newRow("min 1.4 blocks") << "1.4" << "1.4" << 40001 << 0 << false;
-        QTest::newRow("max 1.4, cancel") << "1.2" << "1.4" << 40002 << 0 << true;
-        QTest::newRow("max 1.4, update") << "1.2" << "1.4" << 40002 << 1 << false;
+        QTest::newRow("1.2 / 1.3") << "1.2"
+                                   << "1.3" << 0 << -1 << true;
+        QTest::newRow("1.3 / 1.3") << "1.3"
+                                   << "1.3" << 0 << -1 << true;
+        QTest::newRow("1.30 / 1.30") << "1.30"
+                                     << "1.30" << 0 << -1 << true;
+        QTest::newRow("min 1.4 blocks") << "1.4"
+                                        << "1.4" << 40001 << 0 << false;
+        QTest::newRow("max 1.4, cancel") << "1.2"
+                                         << "1.4" << 40002 << 0 << true;
+        QTest::newRow("max 1.4, update") << "1.2"
+                                         << "1.4" << 40002 << 1 << false;
     }
     void versionGate()
     {
@@ -170,10 +178,11 @@ private Q_SLOTS:
             ui::AlertView *alert = onlyAlert();
             QVERIFY(alert);
             QCOMPARE(alert->tag(), alertTag);
-            QCOMPARE(alert->title(), alertTag == 40001 ? QStringLiteral("您的版本过低") : QStringLiteral("有新的版本"));
+            QCOMPARE(alert->title(),
+                     alertTag == 40001 ? QStringLiteral("您的版本过低") : QStringLiteral("有新的版本"));
             QCOMPARE(alert->message(), QStringLiteral("1.发布更流畅\n2.修复问题"));
-            QCOMPARE(alert->buttonTitle(alertButton), alertTag == 40002 && alertButton == 0 ? QStringLiteral("取消")
-                                                                                             : QStringLiteral("确定"));
+            QCOMPARE(alert->buttonTitle(alertButton),
+                     alertTag == 40002 && alertButton == 0 ? QStringLiteral("取消") : QStringLiteral("确定"));
             QTest::mouseClick(alert->button(alertButton), Qt::LeftButton);
         }
         if (signsIn) {
@@ -185,7 +194,8 @@ private Q_SLOTS:
             return;
         }
         // The update link was opened and nothing was sent.
-        QCOMPARE(s_opened, QList<QUrl>{QUrl(versionInfo(minVer, maxVer).value(QStringLiteral("Url")).toString())});
+        QCOMPARE(s_opened,
+                 QList<QUrl>{QUrl(versionInfo(minVer, maxVer).value(QStringLiteral("Url")).toString())});
         QTest::qWait(50);
         QCOMPARE(SignInScreen::count(LoginRoute), logins);
         QVERIFY(finished.isEmpty());
@@ -295,9 +305,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("signsIn");
-        QTest::newRow("both stored") << "demo" << "demo1234" << true;
-        QTest::newRow("only the user name") << "demo" << "" << false;
-        QTest::newRow("nothing stored") << "" << "" << false;
+        QTest::newRow("both stored") << "demo"
+                                     << "demo1234" << true;
+        QTest::newRow("only the user name") << "demo"
+                                            << "" << false;
+        QTest::newRow("nothing stored") << ""
+                                        << "" << false;
     }
     void automaticSignIn()
     {
@@ -331,9 +344,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no user name") << "" << "demo1234" << "请输入用户名";
-        QTest::newRow("no password") << "demo" << "" << "请输入密码";
-        QTest::newRow("neither") << "" << "" << "请输入用户名";
+        QTest::newRow("no user name") << ""
+                                      << "demo1234"
+                                      << "请输入用户名";
+        QTest::newRow("no password") << "demo"
+                                     << ""
+                                     << "请输入密码";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "请输入用户名";
     }
     void emptyFieldsSendNothing()
     {

@@ -85,7 +85,8 @@ void tst_MyLoadingView::longTextSwitchesToLargerLayoutForGood()
     QCOMPARE(popup.failedImageView()->geometry(), QRect(44, 24, 32, 32));
     QCOMPARE(popup.successImageView()->geometry(), QRect(44, 24, 32, 32));
     QCOMPARE(popup.activityView()->geometry(), QRect(44, 34, 32, 32)); // the spinner stays
-    QCOMPARE(popup.loadingLabel()->visibleLines().join(QString()), QStringLiteral("获取车源信息中")); // all of it
+    QCOMPARE(popup.loadingLabel()->visibleLines().join(QString()),
+             QStringLiteral("获取车源信息中")); // all of it
     popup.setLoadingText(QStringLiteral("请稍候"));
     QCOMPARE(popup.loadingLabel()->geometry(), QRect(5, 50, 110, 80));
     QCOMPARE(popup.getLoadingText(), QStringLiteral("请稍候"));

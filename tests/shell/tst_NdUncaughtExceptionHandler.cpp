@@ -45,7 +45,7 @@ int childMain(const QByteArray &mode)
         std::raise(SIGFPE);
     return 0;
 }
-}
+} // namespace
 
 class tst_NdUncaughtExceptionHandler : public QObject
 {
@@ -73,9 +73,12 @@ private Q_SLOTS:
                                              << "an exception that is not a std::exception";
         QTest::newRow("terminate without exception") << QByteArray("terminate") << "std::terminate"
                                                      << "terminate called without an active exception";
-        QTest::newRow("segmentation fault") << QByteArray("segv") << "SIGSEGV" << "segmentation fault";
-        QTest::newRow("abort") << QByteArray("abort") << "SIGABRT" << "abort (signal 6)";
-        QTest::newRow("floating-point") << QByteArray("fpe") << "SIGFPE" << "floating-point exception";
+        QTest::newRow("segmentation fault") << QByteArray("segv") << "SIGSEGV"
+                                            << "segmentation fault";
+        QTest::newRow("abort") << QByteArray("abort") << "SIGABRT"
+                               << "abort (signal 6)";
+        QTest::newRow("floating-point") << QByteArray("fpe") << "SIGFPE"
+                                        << "floating-point exception";
     }
     void crash()
     {
@@ -129,7 +132,8 @@ private Q_SLOTS:
         NdUncaughtExceptionHandler::setDefaultHandler();
         QVERIFY(NdUncaughtExceptionHandler::getHandler() != before);
         QVERIFY(NdUncaughtExceptionHandler::reportFilePath().endsWith(QStringLiteral("/Exception.txt")));
-        QVERIFY(NdUncaughtExceptionHandler::applicationDocumentsDirectory().startsWith(qEnvironmentVariable("MORVALINE_HOME")));
+        QVERIFY(NdUncaughtExceptionHandler::applicationDocumentsDirectory().startsWith(
+            qEnvironmentVariable("MORVALINE_HOME")));
     }
 };
 

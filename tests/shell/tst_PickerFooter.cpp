@@ -27,7 +27,11 @@ class tst_PickerFooter : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { m_phone = new PhoneFixture; m_root = m_phone->plainScreen(); }
+    void init()
+    {
+        m_phone = new PhoneFixture;
+        m_root = m_phone->plainScreen();
+    }
     void cleanup() { delete m_phone; }
     void sheetLayout();
     void rowsFromListOrNumbers_data();
@@ -67,10 +71,11 @@ void tst_PickerFooter::rowsFromListOrNumbers_data()
     QTest::addColumn<int>("rowNum");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QVariant>("chosen");
-    QTest::newRow("three texts, second chosen") << QVariantList{"白色", "黑色", "银灰色"} << 0
-                                                << QStringList{"白色", "黑色", "银灰色"} << QVariant(QStringLiteral("黑色"));
-    QTest::newRow("empty list numbers the rows") << QVariantList{} << 3 << QStringList{"1", "2", "3"}
-                                                 << QVariant(QStringLiteral("2"));
+    QTest::newRow("three texts, second chosen")
+        << QVariantList{"白色", "黑色", "银灰色"} << 0 << QStringList{"白色", "黑色", "银灰色"}
+        << QVariant(QStringLiteral("黑色"));
+    QTest::newRow("empty list numbers the rows")
+        << QVariantList{} << 3 << QStringList{"1", "2", "3"} << QVariant(QStringLiteral("2"));
 }
 
 void tst_PickerFooter::rowsFromListOrNumbers()

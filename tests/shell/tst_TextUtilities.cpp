@@ -104,10 +104,14 @@ void tst_TextUtilities::trimming_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("blanks and tabs") << " \t京A12345 \t" << "京A12345";
-    QTest::newRow("line breaks stay") << "\n价格\n" << "\n价格\n";
-    QTest::newRow("inner blanks stay") << " 登  录 " << "登  录";
-    QTest::newRow("only blanks") << "   " << "";
+    QTest::newRow("blanks and tabs") << " \t京A12345 \t"
+                                     << "京A12345";
+    QTest::newRow("line breaks stay") << "\n价格\n"
+                                      << "\n价格\n";
+    QTest::newRow("inner blanks stay") << " 登  录 "
+                                       << "登  录";
+    QTest::newRow("only blanks") << "   "
+                                 << "";
 }
 
 void tst_TextUtilities::trimming()

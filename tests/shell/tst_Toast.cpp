@@ -18,7 +18,11 @@ class tst_Toast : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { m_phone = new PhoneFixture; m_root = m_phone->plainScreen(); }
+    void init()
+    {
+        m_phone = new PhoneFixture;
+        m_root = m_phone->plainScreen();
+    }
     void cleanup() { delete m_phone; }
     void boxIsTextPlusMarginsCentredOnScreen();
     void longMessageWrapsWithinFourFifthsOfTheView();

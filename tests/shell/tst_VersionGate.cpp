@@ -12,7 +12,8 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("maxVer");
         QTest::addColumn<int>("decision");
 
-        const int proceed = VersionGate::Proceed, blocked = VersionGate::Blocked, offer = VersionGate::OfferUpdate;
+        const int proceed = VersionGate::Proceed, blocked = VersionGate::Blocked,
+                  offer = VersionGate::OfferUpdate;
         QTest::newRow("both 1.3 as text") << QVariant("1.3") << QVariant("1.3") << proceed;
         QTest::newRow("both 1.3 as JSON numbers") << QVariant(1.3) << QVariant(1.3) << proceed;
         QTest::newRow("1.30 equals 1.3") << QVariant("1.30") << QVariant("1.30") << proceed;
@@ -30,7 +31,8 @@ private Q_SLOTS:
         QTest::newRow("blank around") << QVariant(" 1.3 ") << QVariant(" 1.3 ") << proceed;
         QTest::newRow("missing values") << QVariant() << QVariant() << proceed;
         QTest::newRow("not numbers") << QVariant("abc") << QVariant("") << proceed;
-        QTest::newRow("a list is not a version") << QVariant(QVariantList{2}) << QVariant(QVariantMap()) << proceed;
+        QTest::newRow("a list is not a version")
+            << QVariant(QVariantList{2}) << QVariant(QVariantMap()) << proceed;
     }
     void decide()
     {

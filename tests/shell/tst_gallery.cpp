@@ -61,7 +61,8 @@ protected:
         auto *reason = new PaomaLabel(QRectF(15, 80, 290, 20), v);
         reason->setFont(ui::Fonts::system(13));
         reason->setTextColor(colorWithInt(0xFFE64A19));
-        reason->setBtnText(QStringLiteral("问题原因：车辆照片不清晰，请重新拍摄车辆左前45度、正侧面和内饰照片后再提交审核"));
+        reason->setBtnText(
+            QStringLiteral("问题原因：车辆照片不清晰，请重新拍摄车辆左前45度、正侧面和内饰照片后再提交审核"));
         auto *line = new ui::View(QRectF(15, 110, 290, 1), v);
         line->setBackgroundColor(colorWithInt(0xFFDDDDDD));
         const QStringList rows = {QStringLiteral("上牌时间：2013-06"), QStringLiteral("行驶里程：4.2万公里"),
@@ -121,9 +122,12 @@ protected:
         MTableViewController::viewDidLoad();
         setTitle(QStringLiteral("在售"));
         if (withRows) {
-            setDataArray({QStringLiteral("宝马3系 2012款 320i 时尚型"), QStringLiteral("奥迪A4L 2013款 35 TFSI 自动舒适型"),
-                          QStringLiteral("丰田凯美瑞 2012款 2.5G 豪华导航版"), QStringLiteral("本田雅阁 2014款 2.4L SEL 尊贵版"),
-                          QStringLiteral("大众迈腾 2013款 1.8TSI 领先型"), QStringLiteral("别克君威 2012款 2.4L 豪华版")});
+            setDataArray({QStringLiteral("宝马3系 2012款 320i 时尚型"),
+                          QStringLiteral("奥迪A4L 2013款 35 TFSI 自动舒适型"),
+                          QStringLiteral("丰田凯美瑞 2012款 2.5G 豪华导航版"),
+                          QStringLiteral("本田雅阁 2014款 2.4L SEL 尊贵版"),
+                          QStringLiteral("大众迈腾 2013款 1.8TSI 领先型"),
+                          QStringLiteral("别克君威 2012款 2.4L 豪华版")});
             auto *footer = new FooterPageView;
             footer->setPageNumber(3, 12);
             ListTableView()->setTableFooterView(footer);
@@ -144,17 +148,24 @@ public:
         auto *cell = t->dequeueReusableCell(QStringLiteral("brand"));
         if (!cell)
             cell = new ui::TableViewCell(ui::TableViewCell::Default, QStringLiteral("brand"));
-        static const QStringList names{QStringLiteral("奥迪"), QStringLiteral("阿尔法·罗密欧"), QStringLiteral("阿斯顿·马丁"),
-                                       QStringLiteral("宝马"), QStringLiteral("奔驰"), QStringLiteral("本田"),
-                                       QStringLiteral("大众"), QStringLiteral("东风"), QStringLiteral("道奇"),
-                                       QStringLiteral("丰田"), QStringLiteral("福特"), QStringLiteral("法拉利")};
+        static const QStringList names{
+            QStringLiteral("奥迪"), QStringLiteral("阿尔法·罗密欧"), QStringLiteral("阿斯顿·马丁"),
+            QStringLiteral("宝马"), QStringLiteral("奔驰"),          QStringLiteral("本田"),
+            QStringLiteral("大众"), QStringLiteral("东风"),          QStringLiteral("道奇"),
+            QStringLiteral("丰田"), QStringLiteral("福特"),          QStringLiteral("法拉利")};
         cell->textLabel()->setText(names.value(ip.section * 3 + ip.row));
         return cell;
     }
     QString titleForHeader(ui::TableView *, int s) override { return groups.value(s); }
     QStringList sectionIndexTitles(ui::TableView *) override { return groups; }
-    bool canEditRow(ui::TableView *, const ui::IndexPath &ip) override { return ip.section == 0 && ip.row == 1; }
-    QString titleForDeleteConfirmation(ui::TableView *, const ui::IndexPath &) override { return QStringLiteral("忽略"); }
+    bool canEditRow(ui::TableView *, const ui::IndexPath &ip) override
+    {
+        return ip.section == 0 && ip.row == 1;
+    }
+    QString titleForDeleteConfirmation(ui::TableView *, const ui::IndexPath &) override
+    {
+        return QStringLiteral("忽略");
+    }
 };
 
 } // namespace
@@ -223,7 +234,8 @@ void tst_gallery::toast()
     m_phone->window->grab(); // the toast shows while it stays
     const QString path = ui::Snapshot::save(m_phone->window, QStringLiteral("shell_toast"));
     QVERIFY(!path.isEmpty());
-    Toast::makeToast(screen->view(), QStringLiteral("获取列表失败,请检查网络。服务器暂时无法连接，请稍后下拉刷新重试。"), 1.0,
+    Toast::makeToast(screen->view(),
+                     QStringLiteral("获取列表失败,请检查网络。服务器暂时无法连接，请稍后下拉刷新重试。"), 1.0,
                      QStringLiteral("bottom"));
     m_clock->advance(300);
     QVERIFY(!ui::Snapshot::save(m_phone->window, QStringLiteral("shell_toast_long_bottom")).isEmpty());
@@ -274,8 +286,9 @@ void tst_gallery::pickerSheet()
     auto *screen = new SampleScreen;
     showInStack(screen);
     auto *sheet = new KXPickerView;
-    sheet->setDataArray({QStringLiteral("黑色"), QStringLiteral("白色"), QStringLiteral("银灰色"), QStringLiteral("深灰色"),
-                         QStringLiteral("红色"), QStringLiteral("蓝色"), QStringLiteral("香槟色")});
+    sheet->setDataArray({QStringLiteral("黑色"), QStringLiteral("白色"), QStringLiteral("银灰色"),
+                         QStringLiteral("深灰色"), QStringLiteral("红色"), QStringLiteral("蓝色"),
+                         QStringLiteral("香槟色")});
     sheet->setTitle(QStringLiteral("选择车身颜色"));
     sheet->setSelectedRow(2);
     ui::addSubview(screen->view(), sheet);
@@ -296,13 +309,15 @@ void tst_gallery::pagePicker()
 void tst_gallery::alerts()
 {
     showInStack(new SampleScreen);
-    auto *alert = new ui::AlertView(QStringLiteral("有新的版本"),
-                                    QStringLiteral("1. 新增扫码登录电脑端\n2. 优化车源发布流程\n3. 修复已知问题"),
-                                    QStringLiteral("取消"), {QStringLiteral("确定")});
+    auto *alert =
+        new ui::AlertView(QStringLiteral("有新的版本"),
+                          QStringLiteral("1. 新增扫码登录电脑端\n2. 优化车源发布流程\n3. 修复已知问题"),
+                          QStringLiteral("取消"), {QStringLiteral("确定")});
     alert->show();
     shoot(QStringLiteral("shell_alert_two_buttons"));
     alert->dismiss();
-    auto *single = new ui::AlertView(QStringLiteral("登录失败"), QStringLiteral("请输入用户名"), QStringLiteral("我知道了"));
+    auto *single = new ui::AlertView(QStringLiteral("登录失败"), QStringLiteral("请输入用户名"),
+                                     QStringLiteral("我知道了"));
     single->show();
     shoot(QStringLiteral("shell_alert_one_button"));
 }
@@ -322,7 +337,8 @@ void tst_gallery::tableSectionsIndexAndSwipe()
     Brands brands;
     auto *screen = new SampleScreen;
     showInStack(screen);
-    auto *table = new ui::TableView(QRectF(0, 0, 320, screen->view()->height()), ui::TableView::Plain, screen->view());
+    auto *table =
+        new ui::TableView(QRectF(0, 0, 320, screen->view()->height()), ui::TableView::Plain, screen->view());
     table->setDataSource(&brands);
     table->setDelegate(&brands);
     table->reloadData();
@@ -335,7 +351,8 @@ void tst_gallery::pullToRefresh()
     Brands brands;
     auto *screen = new SampleScreen;
     showInStack(screen);
-    auto *table = new ui::TableView(QRectF(0, 0, 320, screen->view()->height()), ui::TableView::Plain, screen->view());
+    auto *table =
+        new ui::TableView(QRectF(0, 0, 320, screen->view()->height()), ui::TableView::Plain, screen->view());
     table->setDataSource(&brands);
     table->setDelegate(&brands);
     table->reloadData();
@@ -365,7 +382,8 @@ void tst_gallery::artwork()
     int i = 0;
     int sheet = 0;
     auto flush = [&]() {
-        const QString path = ui::Snapshot::save(m_phone->window, QStringLiteral("resources_artwork_%1").arg(++sheet));
+        const QString path =
+            ui::Snapshot::save(m_phone->window, QStringLiteral("resources_artwork_%1").arg(++sheet));
         QVERIFY(!path.isEmpty());
         for (QWidget *w : ui::subviews(v))
             delete w;

@@ -54,8 +54,7 @@ class DealerFixture
 public:
     explicit DealerFixture(const sim::SimConfig &simConfig = config())
         : m_sim(std::make_unique<sim::DealerSim>(simConfig))
-    {
-    }
+    { }
 
     static sim::SimConfig config()
     {
@@ -103,7 +102,8 @@ public:
     // One page of a state list of "demo".
     Reply carList(int state, int page, const QString &keyword = QString())
     {
-        Pairs query{{QStringLiteral("DVAID"), kDemoDva}, {QStringLiteral("DAdiStatus"), QString::number(state)}};
+        Pairs query{{QStringLiteral("DVAID"), kDemoDva},
+                    {QStringLiteral("DAdiStatus"), QString::number(state)}};
         if (!keyword.isNull())
             query.append({QStringLiteral("DadiWhere"), keyword});
         query.append({QStringLiteral("PageSize"), QStringLiteral("20")});
@@ -113,7 +113,8 @@ public:
 
     QJsonObject statistics(const QString &token, const QString &dvaId)
     {
-        return resultObject(get(QStringLiteral("Account/getstatistics.api"), {{QStringLiteral("DVAID"), dvaId}}, token));
+        return resultObject(
+            get(QStringLiteral("Account/getstatistics.api"), {{QStringLiteral("DVAID"), dvaId}}, token));
     }
 
     QString demoToken;

@@ -39,16 +39,16 @@ inline qint64 now()
 inline QByteArray signGet(const QByteArray &query, const QString &token, qint64 timestamp = now(),
                           const QByteArray &key = kApiKey)
 {
-    const QByteArray text = query + "&timestamp=" + QByteArray::number(timestamp)
-        + "&EquipmentNumber=" + kEquipment + "&token=" + escape(token);
+    const QByteArray text = query + "&timestamp=" + QByteArray::number(timestamp) +
+                            "&EquipmentNumber=" + kEquipment + "&token=" + escape(token);
     return text + "&sign=" + md5(text + key);
 }
 
 // "?timestamp=T&EquipmentNumber=E&token=K&sign=S".
 inline QByteArray signPost(const QString &token, qint64 timestamp = now(), const QByteArray &key = kApiKey)
 {
-    const QByteArray text = "?timestamp=" + QByteArray::number(timestamp) + "&EquipmentNumber=" + kEquipment
-        + "&token=" + escape(token);
+    const QByteArray text = "?timestamp=" + QByteArray::number(timestamp) + "&EquipmentNumber=" + kEquipment +
+                            "&token=" + escape(token);
     return text + "&sign=" + md5(text + key);
 }
 
@@ -81,16 +81,12 @@ struct Reply
 class Client
 {
 public:
-    explicit Client(quint16 port)
-        : m_client("127.0.0.1", port)
+    explicit Client(quint16 port) : m_client("127.0.0.1", port)
     {
         m_client.set_url_encode(false); // send every target byte for byte
     }
 
-    Reply get(const QByteArray &target)
-    {
-        return convert(m_client.Get(target.toStdString()));
-    }
+    Reply get(const QByteArray &target) { return convert(m_client.Get(target.toStdString())); }
 
     Reply post(const QByteArray &target, const QByteArray &body,
                const QByteArray &contentType = QByteArrayLiteral("application/x-www-form-urlencoded"))

@@ -64,11 +64,13 @@ private:
 };
 
 namespace {
-const QByteArray kJpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray("JFIF photo of a car") + QByteArray("\xFF\xD9", 2);
+const QByteArray kJpeg =
+    QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray("JFIF photo of a car") + QByteArray("\xFF\xD9", 2);
 
 QByteArray cipher(const QString &password)
 {
-    return SimCodec::encryptPassword(password, QByteArray("mvDes#8k"), QByteArray::fromHex("1234567890ABCDEF"));
+    return SimCodec::encryptPassword(password, QByteArray("mvDes#8k"),
+                                     QByteArray::fromHex("1234567890ABCDEF"));
 }
 
 SimConfig quietConfig()
@@ -94,8 +96,9 @@ void tst_DealerSim::cleanup()
 
 QByteArray tst_DealerSim::loginTarget(const QString &user, const QString &password)
 {
-    return kDealerBase + "Account/Login.api"
-        + signGet("?username=" + escape(user) + "&password=" + escape(QString::fromLatin1(cipher(password))), QString());
+    return kDealerBase + "Account/Login.api" +
+           signGet("?username=" + escape(user) + "&password=" + escape(QString::fromLatin1(cipher(password))),
+                   QString());
 }
 
 QString tst_DealerSim::signInToken(const QString &user)
@@ -112,9 +115,9 @@ QByteArray tst_DealerSim::webDeskBody(const QString &user, const QString &passwo
         const QByteArray once = escape(value);
         return QByteArray(name) + "=" + (escapeTwice ? escape(QString::fromLatin1(once)) : once);
     };
-    return field("user", user) + "&" + field("password", QString::fromLatin1(cipher(password))) + "&"
-        + field("clientid", clientId) + "&" + field("equipmentnumber", QString::fromLatin1(kEquipment)) + "&"
-        + field("token", token);
+    return field("user", user) + "&" + field("password", QString::fromLatin1(cipher(password))) + "&" +
+           field("clientid", clientId) + "&" + field("equipmentnumber", QString::fromLatin1(kEquipment)) +
+           "&" + field("token", token);
 }
 
 void tst_DealerSim::signIn_data()
@@ -124,26 +127,38 @@ void tst_DealerSim::signIn_data()
     QTest::addColumn<QString>("msg");
 
     const QByteArray login = kDealerBase + "Account/Login.api";
-    QTest::newRow("demo") << loginTarget(QStringLiteral("demo"), QStringLiteral("demo1234")) << "100" << "登录成功";
+    QTest::newRow("demo") << loginTarget(QStringLiteral("demo"), QStringLiteral("demo1234")) << "100"
+                          << "登录成功";
     QTest::newRow("wrong password") << loginTarget(QStringLiteral("demo"), QStringLiteral("demo12345")) << "0"
                                     << "用户名或密码错误";
     QTest::newRow("unknown user") << loginTarget(QStringLiteral("王磊"), QStringLiteral("demo1234")) << "0"
                                   << "用户名或密码错误";
     // "2F1h+U5qh0nwKVsTkG0zCA==" sent as is: a server reads the "+" as a space.
     QTest::newRow("cipher text not escaped")
-        << login + signGet("?username=demo&password=" + cipher(QStringLiteral("demo1234")), QString()) << "400"
+        << login + signGet("?username=demo&password=" + cipher(QStringLiteral("demo1234")), QString())
+        << "400"
         << "密码格式错误";
     QTest::newRow("cipher text escaped twice")
-        << login + signGet("?username=demo&password=" + escape(QString::fromLatin1(escape(QString::fromLatin1(cipher(QStringLiteral("demo1234")))))), QString())
-        << "400" << "密码无法解密";
+        << login + signGet("?username=demo&password=" + escape(QString::fromLatin1(escape(QString::fromLatin1(
+                                                            cipher(QStringLiteral("demo1234")))))),
+                           QString())
+        << "400"
+        << "密码无法解密";
     QTest::newRow("plain password") << login + signGet("?username=demo&password=demo1234", QString()) << "400"
                                     << "密码无法解密";
-    QTest::newRow("no password") << login + signGet("?username=demo", QString()) << "400" << "缺少参数: password";
-    QTest::newRow("extra parameter")
-        << login + signGet("?username=demo&password=" + escape(QString::fromLatin1(cipher(QStringLiteral("demo1234")))) + "&remember=1", QString())
-        << "400" << "未知参数: remember";
-    QTest::newRow("bad sign") << loginTarget(QStringLiteral("demo"), QStringLiteral("demo1234")).replace("username=demo", "username=demo2")
-                              << "401" << "签名错误";
+    QTest::newRow("no password") << login + signGet("?username=demo", QString()) << "400"
+                                 << "缺少参数: password";
+    QTest::newRow("extra parameter") << login + signGet("?username=demo&password=" +
+                                                            escape(QString::fromLatin1(
+                                                                cipher(QStringLiteral("demo1234")))) +
+                                                            "&remember=1",
+                                                        QString())
+                                     << "400"
+                                     << "未知参数: remember";
+    QTest::newRow("bad sign") << loginTarget(QStringLiteral("demo"), QStringLiteral("demo1234"))
+                                     .replace("username=demo", "username=demo2")
+                              << "401"
+                              << "签名错误";
 }
 
 void tst_DealerSim::signIn()
@@ -163,11 +178,14 @@ void tst_DealerSim::signIn()
     QVERIFY(!result.value(QStringLiteral("Token")).toString().isEmpty());
     const QJsonObject account = result.value(QStringLiteral("AccountContent")).toObject();
     QCOMPARE(account.value(QStringLiteral("DVAId")).toString(), QStringLiteral("20481"));
-    QCOMPARE(account.value(QStringLiteral("CompanyFullName")).toString(), QStringLiteral("北京恒信达二手车经纪有限公司"));
-    QCOMPARE(account.value(QStringLiteral("StoreUrl")).toString(), m_sim->baseUrl() + QStringLiteral("/shop/20481"));
+    QCOMPARE(account.value(QStringLiteral("CompanyFullName")).toString(),
+             QStringLiteral("北京恒信达二手车经纪有限公司"));
+    QCOMPARE(account.value(QStringLiteral("StoreUrl")).toString(),
+             m_sim->baseUrl() + QStringLiteral("/shop/20481"));
     QVERIFY(!account.value(QStringLiteral("MemberType")).toString().isEmpty());
-    QCOMPARE(result.value(QStringLiteral("UserContent")).toObject().value(QStringLiteral("UserName")).toString(),
-             QStringLiteral("demo"));
+    QCOMPARE(
+        result.value(QStringLiteral("UserContent")).toObject().value(QStringLiteral("UserName")).toString(),
+        QStringLiteral("demo"));
     QVERIFY(!result.value(QStringLiteral("Business")).toArray().isEmpty());
     const QJsonObject rights = result.value(QStringLiteral("Resource")).toObject();
     QCOMPARE(rights.size(), 19);
@@ -185,8 +203,9 @@ void tst_DealerSim::secondDealership()
     const Reply reply = m_client->get(loginTarget(QStringLiteral("demo2"), QStringLiteral("demo1234")));
     QCOMPARE(reply.statusText(), QStringLiteral("100"));
     const QJsonObject result = reply.json().value(QStringLiteral("Result")).toObject();
-    QCOMPARE(result.value(QStringLiteral("AccountContent")).toObject().value(QStringLiteral("DVAId")).toString(),
-             QStringLiteral("20517"));
+    QCOMPARE(
+        result.value(QStringLiteral("AccountContent")).toObject().value(QStringLiteral("DVAId")).toString(),
+        QStringLiteral("20517"));
     const QJsonObject rights = result.value(QStringLiteral("Resource")).toObject();
     QCOMPARE(rights.value(QStringLiteral("e450209e-63d5-421b-a73f-a884c7804778")).toInt(), 1);
     QCOMPARE(rights.value(QStringLiteral("ddf04848-6a11-48cb-95f2-db5555f6c3ca")).toInt(), 0);
@@ -200,14 +219,15 @@ void tst_DealerSim::tokenRenewalAfterStale()
     const QString clientId = code.value(QStringLiteral("clientid")).toString();
     m_sim->expireAllTokens();
 
-    Reply reply = m_client->post("/webdesk/login/", webDeskBody(QStringLiteral("demo"), QStringLiteral("demo1234"),
-                                                                clientId, first));
+    Reply reply = m_client->post(
+        "/webdesk/login/", webDeskBody(QStringLiteral("demo"), QStringLiteral("demo1234"), clientId, first));
     QCOMPARE(reply.statusText(), QStringLiteral("-2"));
 
     // The token request of the renewal: signed with the stale token, answered with a new one.
-    reply = m_client->get(kDealerBase + "Account/gettoken.api"
-                          + signGet("?username=demo&password=" + escape(QString::fromLatin1(cipher(QStringLiteral("demo1234")))),
-                                    first));
+    reply = m_client->get(
+        kDealerBase + "Account/gettoken.api" +
+        signGet("?username=demo&password=" + escape(QString::fromLatin1(cipher(QStringLiteral("demo1234")))),
+                first));
     QCOMPARE(reply.statusText(), QStringLiteral("100"));
     const QString renewed = reply.json().value(QStringLiteral("Result")).toString();
     QVERIFY(!renewed.isEmpty());
@@ -218,9 +238,10 @@ void tst_DealerSim::tokenRenewalAfterStale()
     QCOMPARE(reply.statusText(), QStringLiteral("100"));
 
     // Wrong credentials get no token.
-    reply = m_client->get(kDealerBase + "Account/gettoken.api"
-                          + signGet("?username=demo&password=" + escape(QString::fromLatin1(cipher(QStringLiteral("nope")))),
-                                    renewed));
+    reply = m_client->get(
+        kDealerBase + "Account/gettoken.api" +
+        signGet("?username=demo&password=" + escape(QString::fromLatin1(cipher(QStringLiteral("nope")))),
+                renewed));
     QCOMPARE(reply.statusText(), QStringLiteral("0"));
     QCOMPARE(reply.msg(), QStringLiteral("用户名或密码错误"));
 }
@@ -230,7 +251,8 @@ void tst_DealerSim::versionCityAndAdvertisement()
     const QString token = signInToken();
     Reply reply = m_client->get(kDealerBase + "version/get.api" + signGet("?verson=1", token));
     QCOMPARE(reply.statusText(), QStringLiteral("100"));
-    const QJsonObject ios = reply.json().value(QStringLiteral("Result")).toObject().value(QStringLiteral("ios")).toObject();
+    const QJsonObject ios =
+        reply.json().value(QStringLiteral("Result")).toObject().value(QStringLiteral("ios")).toObject();
     QCOMPARE(ios.value(QStringLiteral("MinVer")).toString(), QStringLiteral("1.0"));
     QCOMPARE(ios.value(QStringLiteral("MaxVer")).toString(), QStringLiteral("1.3"));
     QVERIFY(ios.value(QStringLiteral("Url")).toString().startsWith(m_sim->baseUrl()));
@@ -239,8 +261,13 @@ void tst_DealerSim::versionCityAndAdvertisement()
     m_sim->store().setVersionInfo(QJsonObject{{QStringLiteral("MinVer"), QStringLiteral("1.4")},
                                               {QStringLiteral("MaxVer"), QStringLiteral("1.5")}});
     reply = m_client->get(kDealerBase + "version/get.api" + signGet("?verson=1", QString()));
-    QCOMPARE(reply.json().value(QStringLiteral("Result")).toObject().value(QStringLiteral("ios")).toObject()
-                 .value(QStringLiteral("MinVer")).toString(),
+    QCOMPARE(reply.json()
+                 .value(QStringLiteral("Result"))
+                 .toObject()
+                 .value(QStringLiteral("ios"))
+                 .toObject()
+                 .value(QStringLiteral("MinVer"))
+                 .toString(),
              QStringLiteral("1.4"));
 
     reply = m_client->get(kDealerBase + "city/getall.api" + signGet("?verson=1", token));
@@ -262,8 +289,10 @@ void tst_DealerSim::versionCityAndAdvertisement()
     reply = m_client->get(kDealerBase + "ad/getadinfo.api" + signGet("?", QString()));
     QCOMPARE(reply.statusText(), QStringLiteral("100"));
     const QJsonObject ad = reply.json().value(QStringLiteral("Result")).toObject();
-    const QDateTime start = QDateTime::fromString(ad.value(QStringLiteral("startDate")).toString(), QStringLiteral("yyyy-MM-dd HH:mm"));
-    const QDateTime end = QDateTime::fromString(ad.value(QStringLiteral("endDate")).toString(), QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QDateTime start = QDateTime::fromString(ad.value(QStringLiteral("startDate")).toString(),
+                                                  QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QDateTime end = QDateTime::fromString(ad.value(QStringLiteral("endDate")).toString(),
+                                                QStringLiteral("yyyy-MM-dd HH:mm"));
     QVERIFY(start.isValid() && end.isValid());
     QVERIFY(start < QDateTime::currentDateTime() && QDateTime::currentDateTime() < end);
     for (const char *key : {"img_iphone_1", "img_iphone_2", "PicUrl"}) {
@@ -273,8 +302,10 @@ void tst_DealerSim::versionCityAndAdvertisement()
         QCOMPARE(fetched.status, 200);
         QVERIFY(!fetched.body.isEmpty());
     }
-    QVERIFY(m_client->get(ad.value(QStringLiteral("img_iphone_1")).toString().mid(m_sim->baseUrl().size()).toUtf8())
-                .body.startsWith("BM"));
+    QVERIFY(
+        m_client
+            ->get(ad.value(QStringLiteral("img_iphone_1")).toString().mid(m_sim->baseUrl().size()).toUtf8())
+            .body.startsWith("BM"));
 
     reply = m_client->get(kDealerBase + "ad/getadinfo.api" + signGet("?verson=1", QString()));
     QCOMPARE(reply.statusText(), QStringLiteral("400"));
@@ -290,9 +321,12 @@ void tst_DealerSim::serverClock()
     QVERIFY(behind.start() != 0);
     Client client(behind.port());
     const Reply reply = client.get(kDealerBase + "version/get.api" + signGet("?verson=1", QString()));
-    const QDateTime serverTime = QDateTime::fromString(
-        reply.json().value(QStringLiteral("Result")).toObject().value(QStringLiteral("servertime")).toString(),
-        QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QDateTime serverTime = QDateTime::fromString(reply.json()
+                                                           .value(QStringLiteral("Result"))
+                                                           .toObject()
+                                                           .value(QStringLiteral("servertime"))
+                                                           .toString(),
+                                                       QStringLiteral("yyyy-MM-dd HH:mm"));
     QVERIFY(serverTime.isValid());
     const qint64 offset = QDateTime::currentDateTime().secsTo(serverTime);
     QVERIFY2(offset <= -3600 + 60 && offset >= -3600 - 120, qPrintable(QString::number(offset)));
@@ -308,15 +342,24 @@ void tst_DealerSim::webDesk_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("msg");
 
-    QTest::newRow("authorised") << "demo" << "demo1234" << true << true << true << "100" << "授权成功";
-    QTest::newRow("escaped once only") << "demo" << "demo1234" << true << false << true << "400"
+    QTest::newRow("authorised") << "demo"
+                                << "demo1234" << true << true << true << "100"
+                                << "授权成功";
+    QTest::newRow("escaped once only") << "demo"
+                                       << "demo1234" << true << false << true << "400"
                                        << "参数未转义: password";
-    QTest::newRow("unknown code") << "demo" << "demo1234" << false << true << true << "0"
+    QTest::newRow("unknown code") << "demo"
+                                  << "demo1234" << false << true << true << "0"
                                   << "二维码已失效,请刷新网页后重新扫描";
-    QTest::newRow("wrong password") << "demo" << "wrong" << true << true << true << "0" << "用户名或密码错误";
-    QTest::newRow("token of another user") << "demo2" << "demo1234" << true << true << true << "0"
+    QTest::newRow("wrong password") << "demo"
+                                    << "wrong" << true << true << true << "0"
+                                    << "用户名或密码错误";
+    QTest::newRow("token of another user") << "demo2"
+                                           << "demo1234" << true << true << true << "0"
                                            << "用户名或密码错误";
-    QTest::newRow("stale token") << "demo" << "demo1234" << true << true << false << "-2" << "";
+    QTest::newRow("stale token") << "demo"
+                                 << "demo1234" << true << true << false << "-2"
+                                 << "";
 }
 
 void tst_DealerSim::webDesk()
@@ -336,7 +379,8 @@ void tst_DealerSim::webDesk()
     QCOMPARE(code.value(QStringLiteral("type")).toString(), QStringLiteral("login"));
     const QString loginUrl = code.value(QStringLiteral("loginurl")).toString();
     QCOMPARE(loginUrl, m_sim->hostText() + QStringLiteral("/webdesk/login"));
-    const QString clientId = knownCode ? code.value(QStringLiteral("clientid")).toString() : QStringLiteral("0000");
+    const QString clientId =
+        knownCode ? code.value(QStringLiteral("clientid")).toString() : QStringLiteral("0000");
 
     // The app posts to the scanned address with "/" appended.
     const QByteArray path = loginUrl.mid(m_sim->hostText().size()).toUtf8() + "/";
@@ -382,13 +426,20 @@ void tst_DealerSim::badUpload_data()
     QTest::addColumn<QString>("status");
 
     const QByteArray octet("application/octet-stream");
-    QTest::newRow("other field") << signShort() << QByteArray("photo") << QByteArray("file") << octet << kJpeg << false << "400";
-    QTest::newRow("other file name") << signShort() << QByteArray("pic") << QByteArray("car.jpg") << octet << kJpeg << false << "400";
-    QTest::newRow("other type") << signShort() << QByteArray("pic") << QByteArray("file") << QByteArray("image/jpeg") << kJpeg << false << "400";
-    QTest::newRow("not a jpeg") << signShort() << QByteArray("pic") << QByteArray("file") << octet << QByteArray("GIF89a") << false << "400";
-    QTest::newRow("second part") << signShort() << QByteArray("pic") << QByteArray("file") << octet << kJpeg << true << "400";
-    QTest::newRow("token fields") << signPost(QString()) << QByteArray("pic") << QByteArray("file") << octet << kJpeg << false << "401";
-    QTest::newRow("other key") << signShort(now(), "other") << QByteArray("pic") << QByteArray("file") << octet << kJpeg << false << "401";
+    QTest::newRow("other field") << signShort() << QByteArray("photo") << QByteArray("file") << octet << kJpeg
+                                 << false << "400";
+    QTest::newRow("other file name") << signShort() << QByteArray("pic") << QByteArray("car.jpg") << octet
+                                     << kJpeg << false << "400";
+    QTest::newRow("other type") << signShort() << QByteArray("pic") << QByteArray("file")
+                                << QByteArray("image/jpeg") << kJpeg << false << "400";
+    QTest::newRow("not a jpeg") << signShort() << QByteArray("pic") << QByteArray("file") << octet
+                                << QByteArray("GIF89a") << false << "400";
+    QTest::newRow("second part") << signShort() << QByteArray("pic") << QByteArray("file") << octet << kJpeg
+                                 << true << "400";
+    QTest::newRow("token fields") << signPost(QString()) << QByteArray("pic") << QByteArray("file") << octet
+                                  << kJpeg << false << "401";
+    QTest::newRow("other key") << signShort(now(), "other") << QByteArray("pic") << QByteArray("file")
+                               << octet << kJpeg << false << "401";
 }
 
 void tst_DealerSim::badUpload()
@@ -401,7 +452,8 @@ void tst_DealerSim::badUpload()
     QFETCH(bool, extraPart);
     QFETCH(QString, status);
 
-    httplib::MultipartFormDataItems items{{field.toStdString(), content.toStdString(), fileName.toStdString(), type.toStdString()}};
+    httplib::MultipartFormDataItems items{
+        {field.toStdString(), content.toStdString(), fileName.toStdString(), type.toStdString()}};
     if (extraPart)
         items.push_back({"DVAID", "20481", "", ""});
     const Reply reply = m_client->multipart(kDealerBase + "dadibasic/uploadpic.api" + signature, items);
@@ -417,7 +469,8 @@ void tst_DealerSim::catalogue_data()
 
     QTest::newRow("brands") << signCatalogue("getb") << 1 << "奥迪";
     QTest::newRow("series of brand 9") << signCatalogue("gets", "bsid", "9") << 1 << "速腾";
-    QTest::newRow("models of series 901") << signCatalogue("getc", "sid", "901") << 1 << "2013款 1.6L 手动时尚型";
+    QTest::newRow("models of series 901")
+        << signCatalogue("getc", "sid", "901") << 1 << "2013款 1.6L 手动时尚型";
     QTest::newRow("unknown brand") << signCatalogue("gets", "bsid", "999") << 0 << "";
     QTest::newRow("series without brand id") << signCatalogue("gets") << 0 << "";
     QTest::newRow("brands with an id") << signCatalogue("getb", "bsid", "9") << 0 << "";
@@ -445,18 +498,30 @@ void tst_DealerSim::catalogue()
     QString name;
     if (first.contains(QStringLiteral("Value"))) {
         QCOMPARE(first.value(QStringLiteral("GroupName")).toString(), QStringLiteral("A"));
-        name = first.value(QStringLiteral("Value")).toArray().first().toObject().value(QStringLiteral("bs_Name")).toString();
+        name = first.value(QStringLiteral("Value"))
+                   .toArray()
+                   .first()
+                   .toObject()
+                   .value(QStringLiteral("bs_Name"))
+                   .toString();
         int brands = 0;
         for (const QJsonValue group : data)
             brands += group.toObject().value(QStringLiteral("Value")).toArray().size();
         QVERIFY(brands >= 12);
     } else if (first.contains(QStringLiteral("SerialDetail"))) {
         QCOMPARE(first.value(QStringLiteral("BrandName")).toString(), QStringLiteral("一汽-大众"));
-        name = first.value(QStringLiteral("SerialDetail")).toArray().first().toObject().value(QStringLiteral("SerialName")).toString();
+        name = first.value(QStringLiteral("SerialDetail"))
+                   .toArray()
+                   .first()
+                   .toObject()
+                   .value(QStringLiteral("SerialName"))
+                   .toString();
     } else {
         name = first.value(QStringLiteral("car_Name")).toString();
         QCOMPARE(first.value(QStringLiteral("car_YearType")).toString(), QStringLiteral("2013"));
-        QVERIFY(m_sim->store().modelById(QString::number(first.value(QStringLiteral("car_Id")).toInt())).has_value());
+        QVERIFY(m_sim->store()
+                    .modelById(QString::number(first.value(QStringLiteral("car_Id")).toInt()))
+                    .has_value());
     }
     QCOMPARE(name, firstName);
 }
@@ -468,15 +533,19 @@ void tst_DealerSim::unknownRequests_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("msg");
 
-    QTest::newRow("unknown action") << QByteArray("GET") << kDealerBase + "dadibasic/nothing.api" << "404"
+    QTest::newRow("unknown action") << QByteArray("GET") << kDealerBase + "dadibasic/nothing.api"
+                                    << "404"
                                     << "未知的接口: dadibasic/nothing.api";
-    QTest::newRow("sign-in by POST") << QByteArray("POST") << kDealerBase + "Account/Login.api" << "405"
+    QTest::newRow("sign-in by POST") << QByteArray("POST") << kDealerBase + "Account/Login.api"
+                                     << "405"
                                      << "不支持的请求方式: POST Account/Login.api";
-    QTest::newRow("sign-in by DELETE") << QByteArray("DELETE") << kDealerBase + "Account/Login.api" << "405"
+    QTest::newRow("sign-in by DELETE") << QByteArray("DELETE") << kDealerBase + "Account/Login.api"
+                                       << "405"
                                        << "不支持的请求方式: DELETE Account/Login.api";
     QTest::newRow("outside both services") << QByteArray("GET") << QByteArray("/index.html") << "404"
                                            << "未知的接口: index.html";
-    QTest::newRow("web desk by GET") << QByteArray("GET") << QByteArray("/webdesk/login") << "405" << "";
+    QTest::newRow("web desk by GET") << QByteArray("GET") << QByteArray("/webdesk/login") << "405"
+                                     << "";
 }
 
 void tst_DealerSim::unknownRequests()
@@ -503,7 +572,8 @@ void tst_DealerSim::faults_data()
     QTest::newRow("empty 500") << SimFault::empty500() << 500 << QByteArray();
     QTest::newRow("refusal") << SimFault::refusal(QStringLiteral("账号已停用")) << 200
                              << QStringLiteral("\"Msg\":\"账号已停用\"").toUtf8();
-    QTest::newRow("refusal without Msg") << SimFault::refusalWithoutMsg() << 200 << QByteArray("{\"Status\":\"0\"}");
+    QTest::newRow("refusal without Msg")
+        << SimFault::refusalWithoutMsg() << 200 << QByteArray("{\"Status\":\"0\"}");
     QTest::newRow("stale as text") << SimFault::stale() << 200 << QByteArray("\"Status\":\"-2\"");
     QTest::newRow("stale as number") << SimFault::staleNumber() << 200 << QByteArray("\"Status\":-2");
     QTest::newRow("not json") << SimFault::notJson() << 200 << QByteArray("not JSON");
@@ -549,8 +619,10 @@ void tst_DealerSim::heldRequest()
 void tst_DealerSim::hooksSeeRawTarget()
 {
     // "%7E" must reach the service as sent; so must the order of the fields.
-    const QByteArray target = kDealerBase + "Account/Login.api"
-        + signGet("?username=d%7Eemo&password=" + escape(QString::fromLatin1(cipher(QStringLiteral("demo1234")))), QString());
+    const QByteArray target = kDealerBase + "Account/Login.api" +
+                              signGet("?username=d%7Eemo&password=" +
+                                          escape(QString::fromLatin1(cipher(QStringLiteral("demo1234")))),
+                                      QString());
     m_client->get(target);
     const SimRecordedRequest last = m_sim->lastRequest(QStringLiteral("Account/Login.api"));
     QVERIFY(last.valid);
@@ -581,19 +653,27 @@ void tst_DealerSim::logKeepsSecretsOut()
     const QJsonObject code = QJsonDocument::fromJson(m_sim->webDeskCode().toUtf8()).object();
     m_client->post("/webdesk/login/", webDeskBody(QStringLiteral("demo"), QStringLiteral("demo1234"),
                                                   code.value(QStringLiteral("clientid")).toString(), token));
-    m_client->get(kDealerBase + "Account/gettoken.api"
-                  + signGet("?username=demo&password=" + escape(QString::fromLatin1(cipher(QStringLiteral("wrong")))), token));
+    m_client->get(
+        kDealerBase + "Account/gettoken.api" +
+        signGet("?username=demo&password=" + escape(QString::fromLatin1(cipher(QStringLiteral("wrong")))),
+                token));
     m_client->get(kDealerBase + "nothing.api?password=secret&token=" + escape(token));
 
     const QStringList lines = m_sim->logLines();
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines.at(0).contains(QLatin1String(" ok GET /dealerapp/Pellinor/Account/Login.api -> 200")));
     QVERIFY(lines.at(1).contains(QLatin1String(" ok POST /webdesk/login -> 200")));
-    QVERIFY(lines.at(2).contains(QStringLiteral(" refused GET /dealerapp/Pellinor/Account/gettoken.api -> 200 \"用户名或密码错误\"")));
-    const QStringList secrets{token, QString::fromLatin1(escape(token)), QString::fromLatin1(cipher(QStringLiteral("demo1234"))),
-                              QString::fromLatin1(escape(QString::fromLatin1(cipher(QStringLiteral("demo1234"))))),
-                              QStringLiteral("demo1234"), QStringLiteral("secret"), QStringLiteral("password"),
-                              QStringLiteral("token=")};
+    QVERIFY(lines.at(2).contains(
+        QStringLiteral(" refused GET /dealerapp/Pellinor/Account/gettoken.api -> 200 \"用户名或密码错误\"")));
+    const QStringList secrets{
+        token,
+        QString::fromLatin1(escape(token)),
+        QString::fromLatin1(cipher(QStringLiteral("demo1234"))),
+        QString::fromLatin1(escape(QString::fromLatin1(cipher(QStringLiteral("demo1234"))))),
+        QStringLiteral("demo1234"),
+        QStringLiteral("secret"),
+        QStringLiteral("password"),
+        QStringLiteral("token=")};
     for (const QString &line : lines) {
         for (const QString &secret : secrets)
             QVERIFY2(!line.contains(secret), qPrintable(line));
@@ -608,8 +688,9 @@ void tst_DealerSim::concurrentSignIns()
     for (int i = 0; i < callers; ++i) {
         threads.emplace_back([this, i, &statuses] {
             Client client(m_sim->port());
-            statuses[i] = client.get(loginTarget(i % 2 ? QStringLiteral("demo") : QStringLiteral("demo2"),
-                                                 QStringLiteral("demo1234")))
+            statuses[i] = client
+                              .get(loginTarget(i % 2 ? QStringLiteral("demo") : QStringLiteral("demo2"),
+                                               QStringLiteral("demo1234")))
                               .statusText();
         });
     }
@@ -632,9 +713,14 @@ void tst_DealerSim::dataFileKeepsAreasAndPhotos()
         DealerSim first(config);
         QVERIFY(first.start() != 0);
         Client client(first.port());
-        httplib::MultipartFormDataItems items{{"pic", kJpeg.toStdString(), "file", "application/octet-stream"}};
+        httplib::MultipartFormDataItems items{
+            {"pic", kJpeg.toStdString(), "file", "application/octet-stream"}};
         name = client.multipart(kDealerBase + "dadibasic/uploadpic.api" + signShort(), items)
-                   .json().value(QStringLiteral("Result")).toObject().value(QStringLiteral("PictureName")).toString();
+                   .json()
+                   .value(QStringLiteral("Result"))
+                   .toObject()
+                   .value(QStringLiteral("PictureName"))
+                   .toString();
         QVERIFY(!name.isEmpty());
         first.store().setArea(QStringLiteral("notes"), QJsonArray{QStringLiteral("保留")});
         QCOMPARE(first.store().nextId(QStringLiteral("test-sequence")), 1);
@@ -678,7 +764,8 @@ void tst_DealerSim::commandLine()
     QCOMPARE(bad.exitCode(), 2);
 
     QProcess process;
-    process.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--token-lifetime"), QStringLiteral("60")});
+    process.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--token-lifetime"),
+                            QStringLiteral("60")});
     QVERIFY(process.waitForStarted());
     QVERIFY(process.waitForReadyRead());
     const QByteArray line = process.readLine().trimmed();
@@ -687,7 +774,8 @@ void tst_DealerSim::commandLine()
     QVERIFY(port != 0);
 
     Client client(port);
-    QCOMPARE(client.get(loginTarget(QStringLiteral("demo"), QStringLiteral("demo1234"))).statusText(), QStringLiteral("100"));
+    QCOMPARE(client.get(loginTarget(QStringLiteral("demo"), QStringLiteral("demo1234"))).statusText(),
+             QStringLiteral("100"));
     process.terminate();
     QVERIFY(process.waitForFinished());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -715,9 +803,9 @@ void tst_DealerSim::stopRightAfterStart()
 void tst_DealerSim::largeBodiesReachTheRoutes()
 {
     // A form far above 8 KB is read and checked like any other (here: refused for its extra field).
-    const QByteArray form = webDeskBody(QStringLiteral("demo"), QStringLiteral("demo1234"), QStringLiteral("c"),
-                                        QString())
-        + "&PictureInfoList=" + QByteArray(64 * 1024, 'A');
+    const QByteArray form =
+        webDeskBody(QStringLiteral("demo"), QStringLiteral("demo1234"), QStringLiteral("c"), QString()) +
+        "&PictureInfoList=" + QByteArray(64 * 1024, 'A');
     const Reply reply = m_client->post("/webdesk/login/", form);
     QCOMPARE(reply.status, 200);
     QCOMPARE(reply.msg(), QStringLiteral("未知参数: PictureInfoList"));
@@ -729,7 +817,12 @@ void tst_DealerSim::largeBodiesReachTheRoutes()
     httplib::MultipartFormDataItems items{{"pic", photo.toStdString(), "file", "application/octet-stream"}};
     const Reply uploaded = m_client->multipart(kDealerBase + "dadibasic/uploadpic.api" + signShort(), items);
     QCOMPARE(uploaded.statusText(), QStringLiteral("100"));
-    QCOMPARE(uploaded.json().value(QStringLiteral("Result")).toObject().value(QStringLiteral("PictureMd5")).toString().toLatin1(),
+    QCOMPARE(uploaded.json()
+                 .value(QStringLiteral("Result"))
+                 .toObject()
+                 .value(QStringLiteral("PictureMd5"))
+                 .toString()
+                 .toLatin1(),
              md5(photo));
 }
 

@@ -86,15 +86,18 @@ void tst_SimCodec::passwordVectors_data()
 
     const QByteArray key("mvDes#8k");
     const QByteArray iv = QByteArray::fromHex("1234567890ABCDEF");
-    QTest::newRow("7 bytes, one block") << QStringLiteral("demo123") << key << iv << QByteArray("UfIyC3eKskU=");
-    QTest::newRow("8 bytes, two blocks") << QStringLiteral("demo1234") << key << iv
-                                         << QByteArray("2F1h+U5qh0nwKVsTkG0zCA==");
-    QTest::newRow("non-ascii") << QStringLiteral("密码Pass") << key << iv << QByteArray("j1j97HUnngSgWyRgn4adIg==");
-    QTest::newRow("reserved characters") << QStringLiteral("a+b/c=d") << key << iv << QByteArray("sJnPzFZnXTw=");
+    QTest::newRow("7 bytes, one block")
+        << QStringLiteral("demo123") << key << iv << QByteArray("UfIyC3eKskU=");
+    QTest::newRow("8 bytes, two blocks")
+        << QStringLiteral("demo1234") << key << iv << QByteArray("2F1h+U5qh0nwKVsTkG0zCA==");
+    QTest::newRow("non-ascii") << QStringLiteral("密码Pass") << key << iv
+                               << QByteArray("j1j97HUnngSgWyRgn4adIg==");
+    QTest::newRow("reserved characters")
+        << QStringLiteral("a+b/c=d") << key << iv << QByteArray("sJnPzFZnXTw=");
     QTest::newRow("empty") << QString() << key << iv << QByteArray("t/BrOninf0o=");
-    QTest::newRow("other key and iv") << QStringLiteral("demo1234") << QByteArray("K3y!abcd")
-                                      << QByteArray::fromHex("0011223344556677")
-                                      << QByteArray("CWWRL44OnfWolBZgD+HsmQ==");
+    QTest::newRow("other key and iv")
+        << QStringLiteral("demo1234") << QByteArray("K3y!abcd") << QByteArray::fromHex("0011223344556677")
+        << QByteArray("CWWRL44OnfWolBZgD+HsmQ==");
 }
 
 void tst_SimCodec::passwordVectors()
@@ -132,7 +135,8 @@ void tst_SimCodec::undecryptable_data()
     QTest::newRow("not base64") << QByteArray("@@@@") << key;
     QTest::newRow("not whole blocks") << QByteArray("AAAA") << key;
     QTest::newRow("empty") << QByteArray() << key;
-    QTest::newRow("wrong key breaks the padding") << QByteArray("2F1h+U5qh0nwKVsTkG0zCA==") << QByteArray("wrongkey");
+    QTest::newRow("wrong key breaks the padding")
+        << QByteArray("2F1h+U5qh0nwKVsTkG0zCA==") << QByteArray("wrongkey");
     QTest::newRow("short key") << QByteArray("2F1h+U5qh0nwKVsTkG0zCA==") << QByteArray("short");
     QTest::newRow("plus read as space") << QByteArray("2F1h U5qh0nwKVsTkG0zCA==") << key;
 }

@@ -15,8 +15,10 @@ const QString kEdit = QStringLiteral("linkman/edit.api");
 Pairs contact(const QString &id, const QString &mobile, const QString &name, const QString &weChat,
               const QString &dvaId = kDemoDva)
 {
-    return {{QStringLiteral("DVLId"), id}, {QStringLiteral("LinkmanMobile"), mobile},
-            {QStringLiteral("LinkmanName"), name}, {QStringLiteral("WebChatCode"), weChat},
+    return {{QStringLiteral("DVLId"), id},
+            {QStringLiteral("LinkmanMobile"), mobile},
+            {QStringLiteral("LinkmanName"), name},
+            {QStringLiteral("WebChatCode"), weChat},
             {QStringLiteral("DVAID"), dvaId}};
 }
 
@@ -58,7 +60,8 @@ void tst_SimContactRoutes::cleanup()
 
 QJsonArray tst_SimContactRoutes::contacts(const QString &token, const QString &dvaId)
 {
-    const Reply reply = f->get(kList, {{QStringLiteral("DVAID"), dvaId}}, token.isEmpty() ? f->demoToken : token);
+    const Reply reply =
+        f->get(kList, {{QStringLiteral("DVAID"), dvaId}}, token.isEmpty() ? f->demoToken : token);
     if (reply.statusText() != QLatin1String("100") || totalCount(reply) != resultRows(reply).size())
         return QJsonArray{QStringLiteral("bad reply")};
     return resultRows(reply);
@@ -82,8 +85,9 @@ void tst_SimContactRoutes::addsUpToTenContacts()
 {
     QStringList ids;
     for (int i = contacts().size(); i < 10; ++i) {
-        const Reply added = f->demoGet(kEdit, contact(QStringLiteral("0"), QStringLiteral("1390000000%1").arg(i),
-                                                      QStringLiteral("销售%1").arg(i), QString()));
+        const Reply added =
+            f->demoGet(kEdit, contact(QStringLiteral("0"), QStringLiteral("1390000000%1").arg(i),
+                                      QStringLiteral("销售%1").arg(i), QString()));
         QCOMPARE(added.statusText(), QStringLiteral("100"));
         const QString id = added.json().value(QStringLiteral("Result")).toString();
         QVERIFY(!id.isEmpty() && id != QLatin1String("0"));
@@ -99,13 +103,17 @@ void tst_SimContactRoutes::addsUpToTenContacts()
     QCOMPARE(contacts().size(), 10);
 
     // At ten, a change is still allowed.
-    const Reply changed = f->demoGet(kEdit, contact(ids.first(), QStringLiteral("13911112222"), QStringLiteral("改名"),
-                                                    QStringLiteral("wx1")));
+    const Reply changed = f->demoGet(kEdit, contact(ids.first(), QStringLiteral("13911112222"),
+                                                    QStringLiteral("改名"), QStringLiteral("wx1")));
     QCOMPARE(changed.statusText(), QStringLiteral("100"));
     QCOMPARE(contacts().size(), 10);
     // The other dealership still has room of its own.
-    QCOMPARE(f->get(kEdit, contact(QStringLiteral("0"), QStringLiteral("13911112222"), QStringLiteral("新人"), QString(), kDemo2Dva),
-                    f->demo2Token).statusText(), QStringLiteral("100"));
+    QCOMPARE(f->get(kEdit,
+                    contact(QStringLiteral("0"), QStringLiteral("13911112222"), QStringLiteral("新人"),
+                            QString(), kDemo2Dva),
+                    f->demo2Token)
+                 .statusText(),
+             QStringLiteral("100"));
 }
 
 void tst_SimContactRoutes::checks_data()
@@ -117,15 +125,23 @@ void tst_SimContactRoutes::checks_data()
 
     const QString mobile = QStringLiteral("13812345678");
     QTest::newRow("five characters") << QStringLiteral("欧阳小明子") << mobile << QString() << QString();
-    QTest::newRow("six characters") << QStringLiteral("欧阳小明子呀") << mobile << QString() << QStringLiteral("联系人名称过长");
+    QTest::newRow("six characters") << QStringLiteral("欧阳小明子呀") << mobile << QString()
+                                    << QStringLiteral("联系人名称过长");
     QTest::newRow("empty name") << QString() << mobile << QString() << QString();
-    QTest::newRow("ten digits") << QStringLiteral("王") << QStringLiteral("1381234567") << QString() << QStringLiteral("联系人电话格式不正确");
-    QTest::newRow("twelve digits") << QStringLiteral("王") << QStringLiteral("138123456789") << QString() << QStringLiteral("联系人电话格式不正确");
-    QTest::newRow("not starting with 1") << QStringLiteral("王") << QStringLiteral("23812345678") << QString() << QStringLiteral("联系人电话格式不正确");
-    QTest::newRow("no mobile") << QStringLiteral("王") << QString() << QString() << QStringLiteral("联系人电话格式不正确");
-    QTest::newRow("only length and first digit count") << QStringLiteral("王") << QStringLiteral("1abcdefghij") << QString() << QString();
-    QTest::newRow("WeChat of 30") << QStringLiteral("王") << mobile << QString(30, QLatin1Char('w')) << QString();
-    QTest::newRow("WeChat of 31") << QStringLiteral("王") << mobile << QString(31, QLatin1Char('w')) << QStringLiteral("微信号格式不正确");
+    QTest::newRow("ten digits") << QStringLiteral("王") << QStringLiteral("1381234567") << QString()
+                                << QStringLiteral("联系人电话格式不正确");
+    QTest::newRow("twelve digits") << QStringLiteral("王") << QStringLiteral("138123456789") << QString()
+                                   << QStringLiteral("联系人电话格式不正确");
+    QTest::newRow("not starting with 1") << QStringLiteral("王") << QStringLiteral("23812345678") << QString()
+                                         << QStringLiteral("联系人电话格式不正确");
+    QTest::newRow("no mobile") << QStringLiteral("王") << QString() << QString()
+                               << QStringLiteral("联系人电话格式不正确");
+    QTest::newRow("only length and first digit count")
+        << QStringLiteral("王") << QStringLiteral("1abcdefghij") << QString() << QString();
+    QTest::newRow("WeChat of 30") << QStringLiteral("王") << mobile << QString(30, QLatin1Char('w'))
+                                  << QString();
+    QTest::newRow("WeChat of 31") << QStringLiteral("王") << mobile << QString(31, QLatin1Char('w'))
+                                  << QStringLiteral("微信号格式不正确");
 }
 
 void tst_SimContactRoutes::checks()
@@ -161,10 +177,14 @@ void tst_SimContactRoutes::changesAContactKeepingEveryCharacter()
 
     // A listing naming that contact shows the new name.
     for (const QJsonObject &listing : f->hooks().listings(kDemoDva, 1)) {
-        if (listing.value(QStringLiteral("Fields")).toObject().value(QStringLiteral("LinkManId")).toString() != id)
+        if (listing.value(QStringLiteral("Fields"))
+                .toObject()
+                .value(QStringLiteral("LinkManId"))
+                .toString() != id)
             continue;
-        const Reply detail = f->demoGet(QStringLiteral("dadibasic/GetCarDetail.api"),
-                                        {{QStringLiteral("dadiId"), listing.value(QStringLiteral("DadiID")).toString()}});
+        const Reply detail =
+            f->demoGet(QStringLiteral("dadibasic/GetCarDetail.api"),
+                       {{QStringLiteral("dadiId"), listing.value(QStringLiteral("DadiID")).toString()}});
         QCOMPARE(resultObject(detail).value(QStringLiteral("LinkManName")).toString(), name);
         return;
     }
@@ -173,16 +193,21 @@ void tst_SimContactRoutes::changesAContactKeepingEveryCharacter()
 
 void tst_SimContactRoutes::refusesOtherContactsAndDealerships()
 {
-    const QString theirs = contacts(f->demo2Token, kDemo2Dva).first().toObject().value(QStringLiteral("DVLId")).toString();
+    const QString theirs =
+        contacts(f->demo2Token, kDemo2Dva).first().toObject().value(QStringLiteral("DVLId")).toString();
     const QJsonArray before = contacts();
-    const Reply foreign = f->demoGet(kEdit, contact(theirs, QStringLiteral("13700001111"), QStringLiteral("冒名"), QString()));
+    const Reply foreign =
+        f->demoGet(kEdit, contact(theirs, QStringLiteral("13700001111"), QStringLiteral("冒名"), QString()));
     QVERIFY(foreign.msg().contains(QStringLiteral("联系人不存在")));
-    const Reply unknown = f->demoGet(kEdit, contact(QStringLiteral("77"), QStringLiteral("13700001111"), QStringLiteral("冒名"), QString()));
+    const Reply unknown = f->demoGet(kEdit, contact(QStringLiteral("77"), QStringLiteral("13700001111"),
+                                                    QStringLiteral("冒名"), QString()));
     QVERIFY(unknown.msg().contains(QStringLiteral("联系人不存在")));
-    const Reply otherDealership = f->demoGet(kEdit, contact(QStringLiteral("0"), QStringLiteral("13700001111"),
-                                                            QStringLiteral("冒名"), QString(), kDemo2Dva));
+    const Reply otherDealership =
+        f->demoGet(kEdit, contact(QStringLiteral("0"), QStringLiteral("13700001111"), QStringLiteral("冒名"),
+                                  QString(), kDemo2Dva));
     QVERIFY(otherDealership.msg().contains(QStringLiteral("车商编号")));
-    Pairs extra = contact(QStringLiteral("0"), QStringLiteral("13700001111"), QStringLiteral("冒名"), QString());
+    Pairs extra =
+        contact(QStringLiteral("0"), QStringLiteral("13700001111"), QStringLiteral("冒名"), QString());
     extra.append({QStringLiteral("id"), QStringLiteral("1")});
     QVERIFY(f->demoGet(kEdit, extra).msg().contains(QStringLiteral("未知参数")));
     QCOMPARE(contacts(), before);
@@ -195,7 +220,8 @@ void tst_SimContactRoutes::descriptionTemplate_data()
     QTest::addColumn<QString>("dvaId");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("reserved characters and Chinese") << QStringLiteral("车况精品 & 价格=面议 + 可按揭 100%") << kDemoDva << true;
+    QTest::newRow("reserved characters and Chinese")
+        << QStringLiteral("车况精品 & 价格=面议 + 可按揭 100%") << kDemoDva << true;
     QTest::newRow("several lines") << QStringLiteral("第一行\n第二行") << kDemoDva << true;
     QTest::newRow("empty") << QString() << kDemoDva << true;
     QTest::newRow("1000 characters") << QString(1000, QChar(0x8F66)) << kDemoDva << true;
@@ -211,14 +237,17 @@ void tst_SimContactRoutes::descriptionTemplate()
 
     auto read = [&] {
         return f->demoGet(QStringLiteral("dadibasic/getdestpl.api"), {{QStringLiteral("DVAID"), kDemoDva}})
-            .json().value(QStringLiteral("Result")).toString();
+            .json()
+            .value(QStringLiteral("Result"))
+            .toString();
     };
     const QString before = read();
     QVERIFY(!before.isEmpty());
     const QString theirs = f->hooks().descriptionTemplate(kDemo2Dva);
 
-    const Reply reply = f->postSigned(QStringLiteral("dadibasic/savedestpl.api"),
-                                      {{QStringLiteral("dvaid"), dvaId}, {QStringLiteral("destpl"), text}}, f->demoToken);
+    const Reply reply =
+        f->postSigned(QStringLiteral("dadibasic/savedestpl.api"),
+                      {{QStringLiteral("dvaid"), dvaId}, {QStringLiteral("destpl"), text}}, f->demoToken);
     QCOMPARE(reply.statusText() == QLatin1String("100"), accepted);
     QCOMPARE(read(), accepted ? text : before);
     QCOMPARE(f->hooks().descriptionTemplate(kDemo2Dva), theirs);

@@ -71,7 +71,8 @@ void tst_SimJpegWriter::decodesToTheSamePicture()
         for (int x = 0; x < width; ++x) {
             const QRgb want = pattern(x, y, width, height);
             const QRgb got = image.pixel(x, y);
-            error += qAbs(qRed(want) - qRed(got)) + qAbs(qGreen(want) - qGreen(got)) + qAbs(qBlue(want) - qBlue(got));
+            error += qAbs(qRed(want) - qRed(got)) + qAbs(qGreen(want) - qGreen(got)) +
+                     qAbs(qBlue(want) - qBlue(got));
         }
     }
     const double mean = double(error) / (3.0 * width * height);
@@ -112,7 +113,8 @@ void tst_SimJpegWriter::paintedViewsDiffer()
     }
     // The body colour is where the car is: the middle of the side view is red.
     const QRgb body = views.first().pixel(240, 225);
-    QVERIFY2(qRed(body) > 140 && qGreen(body) < 60 && qBlue(body) < 60, qPrintable(QString::number(body, 16)));
+    QVERIFY2(qRed(body) > 140 && qGreen(body) < 60 && qBlue(body) < 60,
+             qPrintable(QString::number(body, 16)));
 }
 
 QTEST_GUILESS_MAIN(tst_SimJpegWriter)

@@ -72,9 +72,11 @@ void tst_SimLeadRoutes::filters_data()
     QTest::newRow("own buyers, all states") << 1 << 0 << 0 << QStringList();
     QTest::newRow("own buyers, handled") << 1 << 0 << 2 << QStringList();
     QTest::newRow("own sellers, brand") << 2 << 0 << 0 << QStringList{QStringLiteral("mbid")};
-    QTest::newRow("own sellers, series") << 2 << 0 << 0 << QStringList{QStringLiteral("mbid"), QStringLiteral("serialId")};
+    QTest::newRow("own sellers, series")
+        << 2 << 0 << 0 << QStringList{QStringLiteral("mbid"), QStringLiteral("serialId")};
     QTest::newRow("own sellers, model")
-        << 2 << 0 << 0 << QStringList{QStringLiteral("mbid"), QStringLiteral("serialId"), QStringLiteral("carID")};
+        << 2 << 0 << 0
+        << QStringList{QStringLiteral("mbid"), QStringLiteral("serialId"), QStringLiteral("carID")};
     QTest::newRow("own valuations, province") << 4 << 0 << 0 << QStringList{QStringLiteral("provinceId")};
     QTest::newRow("own valuations, city, pending")
         << 4 << 0 << 1 << QStringList{QStringLiteral("provinceId"), QStringLiteral("cityId")};
@@ -99,7 +101,8 @@ void tst_SimLeadRoutes::filters()
 
     QStringList expected;
     for (const QJsonObject &lead : stored) {
-        bool keep = state == 0 || lead.value(QStringLiteral("DealStatus")).toString() == QString::number(state);
+        bool keep =
+            state == 0 || lead.value(QStringLiteral("DealStatus")).toString() == QString::number(state);
         for (auto it = filters.cbegin(); it != filters.cend(); ++it)
             keep = keep && lead.value(it.key()).toString() == it.value();
         if (keep)
@@ -113,7 +116,8 @@ void tst_SimLeadRoutes::filters()
     QStringList bids;
     for (const QJsonValue value : resultRows(reply)) {
         const QJsonObject row = value.toObject();
-        for (const char *key : {"Bid", "DealStatus", "LinkName", "Phone", "Time", "Title", "Title2", "Title3"})
+        for (const char *key :
+             {"Bid", "DealStatus", "LinkName", "Phone", "Time", "Title", "Title2", "Title3"})
             QVERIFY2(row.value(QLatin1String(key)).isString(), key);
         QVERIFY(!row.value(QStringLiteral("Title")).toString().isEmpty());
         bids.append(row.value(QStringLiteral("Bid")).toString());
@@ -144,14 +148,18 @@ void tst_SimLeadRoutes::refusedQueries_data()
     QTest::addColumn<bool>("asDemo2");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("a type of no dealership") << leadQuery(9, 0, 1, {}, 1) << false << QStringLiteral("商机类型");
-    QTest::newRow("a type of another dealership") << leadQuery(3, 0, 1, {}, 1, kDemo2Dva) << true << QStringLiteral("商机类型");
+    QTest::newRow("a type of no dealership")
+        << leadQuery(9, 0, 1, {}, 1) << false << QStringLiteral("商机类型");
+    QTest::newRow("a type of another dealership")
+        << leadQuery(3, 0, 1, {}, 1, kDemo2Dva) << true << QStringLiteral("商机类型");
     QTest::newRow("list kind 2") << leadQuery(1, 2, 1, {}, 1) << false << QStringLiteral("sjtype");
     QTest::newRow("state 3") << leadQuery(1, 0, 3, {}, 1) << false << QStringLiteral("state");
     QTest::newRow("page 0") << leadQuery(1, 0, 1, {}, 0) << false << QStringLiteral("PageIndex");
     QTest::newRow("brand that is not a number")
-        << leadQuery(1, 0, 1, {{QStringLiteral("mbid"), QStringLiteral("9 OR 1=1")}}, 1) << false << QStringLiteral("mbid");
-    QTest::newRow("another dealership") << leadQuery(1, 0, 1, {}, 1, kDemo2Dva) << false << QStringLiteral("车商编号");
+        << leadQuery(1, 0, 1, {{QStringLiteral("mbid"), QStringLiteral("9 OR 1=1")}}, 1) << false
+        << QStringLiteral("mbid");
+    QTest::newRow("another dealership")
+        << leadQuery(1, 0, 1, {}, 1, kDemo2Dva) << false << QStringLiteral("车商编号");
     Pairs missing = leadQuery(1, 0, 1, {}, 1);
     missing.removeAt(2);
     QTest::newRow("no model filter") << missing << false << QStringLiteral("carID");
@@ -172,9 +180,12 @@ void tst_SimLeadRoutes::markHandled()
 {
     auto change = [&](const QString &bid, int sjtype, int type, const QString &token = QString(),
                       const QString &operate = QStringLiteral("3")) {
-        return f->get(kChange, {{QStringLiteral("operateType"), operate}, {QStringLiteral("sjtype"), QString::number(sjtype)},
-                                {QStringLiteral("dvaId"), token.isEmpty() ? kDemoDva : kDemo2Dva},
-                                {QStringLiteral("type"), QString::number(type)}, {QStringLiteral("id"), bid}},
+        return f->get(kChange,
+                      {{QStringLiteral("operateType"), operate},
+                       {QStringLiteral("sjtype"), QString::number(sjtype)},
+                       {QStringLiteral("dvaId"), token.isEmpty() ? kDemoDva : kDemo2Dva},
+                       {QStringLiteral("type"), QString::number(type)},
+                       {QStringLiteral("id"), bid}},
                       token.isEmpty() ? f->demoToken : token);
     };
     auto firstWith = [&](int sjtype, int type, const QString &dealStatus) {
@@ -191,7 +202,8 @@ void tst_SimLeadRoutes::markHandled()
     const Reply handled = change(pending, 0, 2);
     QCOMPARE(handled.statusText(), QStringLiteral("100"));
     QCOMPARE(handled.json().value(QStringLiteral("Result")).toInt(), 1);
-    QCOMPARE(f->hooks().lead(kDemoDva, pending)->value(QStringLiteral("DealStatus")).toString(), QStringLiteral("2"));
+    QCOMPARE(f->hooks().lead(kDemoDva, pending)->value(QStringLiteral("DealStatus")).toString(),
+             QStringLiteral("2"));
     QCOMPARE(totalCount(f->demoGet(kList, leadQuery(2, 0, 1, {}, 1))), pendingBefore - 1);
     bool listed = false;
     for (const QJsonValue row : resultRows(f->demoGet(kList, leadQuery(2, 0, 2, {}, 1))))
@@ -218,16 +230,22 @@ void tst_SimLeadRoutes::markHandled()
     QVERIFY(change(QStringLiteral("1"), 0, 4).statusText() != QLatin1String("100"));
     QVERIFY(change(other, 0, 4, QString(), QStringLiteral("2")).statusText() != QLatin1String("100"));
     QVERIFY(change(other, 0, 4, f->demo2Token).statusText() != QLatin1String("100"));
-    QCOMPARE(f->hooks().lead(kDemoDva, other)->value(QStringLiteral("DealStatus")).toString(), QStringLiteral("1"));
+    QCOMPARE(f->hooks().lead(kDemoDva, other)->value(QStringLiteral("DealStatus")).toString(),
+             QStringLiteral("1"));
 }
 
 void tst_SimLeadRoutes::statisticsMatchTheStock()
 {
     const QJsonObject stats = f->statistics(f->demoToken, kDemoDva);
-    const struct { const char *key; int state; } counts[] = {
-        {"OnSaleCount", 1}, {"DownCount", 2}, {"DraftCount", 3}, {"SaledCount", 4}, {"ProblemCount", 5}, {"ExamCarCount", 6}};
+    const struct
+    {
+        const char *key;
+        int state;
+    } counts[] = {{"OnSaleCount", 1}, {"DownCount", 2},    {"DraftCount", 3},
+                  {"SaledCount", 4},  {"ProblemCount", 5}, {"ExamCarCount", 6}};
     for (const auto &count : counts)
-        QCOMPARE(stats.value(QLatin1String(count.key)).toInt(), f->hooks().listingCount(kDemoDva, count.state));
+        QCOMPARE(stats.value(QLatin1String(count.key)).toInt(),
+                 f->hooks().listingCount(kDemoDva, count.state));
     QCOMPARE(stats.value(QStringLiteral("OnSaleCount")).toInt(), 24);
     QCOMPARE(stats.value(QStringLiteral("DraftTime")).toString(),
              f->hooks().listings(kDemoDva, 3).first().value(QStringLiteral("LastModifyTime")).toString());
@@ -253,14 +271,18 @@ void tst_SimLeadRoutes::statisticsMatchTheStock()
     // A new lead moves its type's time; the other dealership sees only its own.
     const QDateTime later = f->sim().store().now().addSecs(3600);
     f->hooks().addLead(kDemoDva, 6, 0, later, QStringLiteral("询问底价: 大众速腾"));
-    const QJsonArray updated = f->statistics(f->demoToken, kDemoDva).value(QStringLiteral("BusinessTypes")).toArray();
-    QCOMPARE(updated.at(5).toObject().value(QStringLiteral("BTime")).toString(), later.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    QCOMPARE(updated.at(4).toObject().value(QStringLiteral("BTime")), types.at(4).toObject().value(QStringLiteral("BTime")));
+    const QJsonArray updated =
+        f->statistics(f->demoToken, kDemoDva).value(QStringLiteral("BusinessTypes")).toArray();
+    QCOMPARE(updated.at(5).toObject().value(QStringLiteral("BTime")).toString(),
+             later.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    QCOMPARE(updated.at(4).toObject().value(QStringLiteral("BTime")),
+             types.at(4).toObject().value(QStringLiteral("BTime")));
 
     const QJsonObject other = f->statistics(f->demo2Token, kDemo2Dva);
     QCOMPARE(other.value(QStringLiteral("OnSaleCount")).toInt(), 6);
     QCOMPARE(other.value(QStringLiteral("BusinessTypes")).toArray().size(), 4);
-    const Reply refused = f->get(QStringLiteral("Account/getstatistics.api"), {{QStringLiteral("DVAID"), kDemoDva}}, f->demo2Token);
+    const Reply refused = f->get(QStringLiteral("Account/getstatistics.api"),
+                                 {{QStringLiteral("DVAID"), kDemoDva}}, f->demo2Token);
     QVERIFY(refused.statusText() != QLatin1String("100"));
 }
 

@@ -81,12 +81,15 @@ void tst_SimListingRoutes::pages()
     for (const QJsonValue value : list) {
         const QJsonObject row = value.toObject();
         QCOMPARE(row.value(QStringLiteral("DadiStatus")).toString(), QString::number(state));
-        for (const char *key : {"BuyCarDate", "CarPicUrl", "CarTitle", "DisplayPrice", "DrivingMileage",
-                                "LastModifyTime", "DadiID", "DadiMsg", "DadiNumber", "DadiUrl", "LinkMan", "Contact"})
+        for (const char *key :
+             {"BuyCarDate", "CarPicUrl", "CarTitle", "DisplayPrice", "DrivingMileage", "LastModifyTime",
+              "DadiID", "DadiMsg", "DadiNumber", "DadiUrl", "LinkMan", "Contact"})
             QVERIFY2(row.value(QLatin1String(key)).isString(), key);
         QVERIFY(!row.value(QStringLiteral("CarTitle")).toString().isEmpty());
         const QString time = row.value(QStringLiteral("LastModifyTime")).toString();
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$")).match(time).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$"))
+                    .match(time)
+                    .hasMatch());
         QVERIFY2(time <= previous, qPrintable(time + QLatin1Char(' ') + previous));
         previous = time;
         if (state == 5)
@@ -118,7 +121,8 @@ void tst_SimListingRoutes::searchFindsOnlyMatchingRows()
     const QList<QJsonObject> onSale = f->hooks().listings(kDemoDva, 1);
     QVERIFY(!onSale.isEmpty());
     const QJsonObject firstFields = onSale.first().value(QStringLiteral("Fields")).toObject();
-    keyword.replace(QStringLiteral("<series>"), firstFields.value(QStringLiteral("CarTitle")).toString().section(QLatin1Char(' '), 0, 0));
+    keyword.replace(QStringLiteral("<series>"),
+                    firstFields.value(QStringLiteral("CarTitle")).toString().section(QLatin1Char(' '), 0, 0));
     keyword.replace(QStringLiteral("<colour>"), firstFields.value(QStringLiteral("Color")).toString());
 
     if (expected < 0) {
@@ -126,8 +130,8 @@ void tst_SimListingRoutes::searchFindsOnlyMatchingRows()
         const QStringList words = keyword.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QJsonObject &listing : onSale) {
             const QJsonObject fields = listing.value(QStringLiteral("Fields")).toObject();
-            const QString text = fields.value(QStringLiteral("CarTitle")).toString() + QLatin1Char(' ')
-                + fields.value(QStringLiteral("Color")).toString();
+            const QString text = fields.value(QStringLiteral("CarTitle")).toString() + QLatin1Char(' ') +
+                                 fields.value(QStringLiteral("Color")).toString();
             bool all = true;
             for (const QString &word : words)
                 all = all && text.contains(word);
@@ -148,16 +152,47 @@ void tst_SimListingRoutes::detailCarriesTheListingAndServesItsPhotos()
     const QString dadiId = stored.value(QStringLiteral("DadiID")).toString();
     const int views = stored.value(QStringLiteral("PageViewCount")).toInt();
 
-    const Reply reply = f->demoGet(QStringLiteral("dadibasic/GetCarDetail.api"), {{QStringLiteral("dadiId"), dadiId}});
+    const Reply reply =
+        f->demoGet(QStringLiteral("dadibasic/GetCarDetail.api"), {{QStringLiteral("dadiId"), dadiId}});
     QCOMPARE(reply.statusText(), QStringLiteral("100"));
     const QJsonObject detail = resultObject(reply);
-    for (const char *key : {"BasicSet", "CarId", "CarIntroduction", "CarMsg", "CarPurpose", "CarSerialId", "CarTitle",
-                            "Color", "DrivingMileage", "ExamineExpireDate", "InnerColor", "InsuranceExpireDate",
-                            "IsFullCards", "Islicensed", "IsVendorCertification", "LicenseCityId", "LicenseCityName",
-                            "LicensedTime", "MaintainRecord", "MasterBrandId", "MobilePhone", "PicList",
-                            "PictureUrlList", "PublicTime", "SalePrice", "WebChatCode", "LinkManId", "LinkManId2",
-                            "LinkManName", "LinkManName2", "DealerBusiness", "CarName", "LowestPrice", "Exhaust",
-                            "GearBoxType", "PageViewCount", "IsIncTransFee"})
+    for (const char *key : {"BasicSet",
+                            "CarId",
+                            "CarIntroduction",
+                            "CarMsg",
+                            "CarPurpose",
+                            "CarSerialId",
+                            "CarTitle",
+                            "Color",
+                            "DrivingMileage",
+                            "ExamineExpireDate",
+                            "InnerColor",
+                            "InsuranceExpireDate",
+                            "IsFullCards",
+                            "Islicensed",
+                            "IsVendorCertification",
+                            "LicenseCityId",
+                            "LicenseCityName",
+                            "LicensedTime",
+                            "MaintainRecord",
+                            "MasterBrandId",
+                            "MobilePhone",
+                            "PicList",
+                            "PictureUrlList",
+                            "PublicTime",
+                            "SalePrice",
+                            "WebChatCode",
+                            "LinkManId",
+                            "LinkManId2",
+                            "LinkManName",
+                            "LinkManName2",
+                            "DealerBusiness",
+                            "CarName",
+                            "LowestPrice",
+                            "Exhaust",
+                            "GearBoxType",
+                            "PageViewCount",
+                            "IsIncTransFee"})
         QVERIFY2(detail.contains(QLatin1String(key)), key);
     QCOMPARE(detail.value(QStringLiteral("PageViewCount")).toString(), QString::number(views + 1));
     QCOMPARE(f->hooks().listing(kDemoDva, dadiId)->value(QStringLiteral("PageViewCount")).toInt(), views + 1);
@@ -184,7 +219,8 @@ void tst_SimListingRoutes::detailCarriesTheListingAndServesItsPhotos()
     const QJsonObject row = resultRows(f->carList(1, 1)).first().toObject();
     const Reply page = f->client().get(QUrl(row.value(QStringLiteral("DadiUrl")).toString()).path().toUtf8());
     QCOMPARE(page.status, 200);
-    QVERIFY(QString::fromUtf8(page.body).contains(row.value(QStringLiteral("CarTitle")).toString().toHtmlEscaped()));
+    QVERIFY(QString::fromUtf8(page.body).contains(
+        row.value(QStringLiteral("CarTitle")).toString().toHtmlEscaped()));
 }
 
 void tst_SimListingRoutes::stateChange_data()
@@ -215,7 +251,8 @@ void tst_SimListingRoutes::stateChange()
     QFETCH(int, from);
     QFETCH(int, to);
 
-    const QString dadiId = f->hooks().listings(kDemoDva, from).last().value(QStringLiteral("DadiID")).toString();
+    const QString dadiId =
+        f->hooks().listings(kDemoDva, from).last().value(QStringLiteral("DadiID")).toString();
     const QJsonObject before = f->statistics(f->demoToken, kDemoDva);
     const Reply reply = f->demoGet(QStringLiteral("dadibasic/UpdateDadiState.api"),
                                    {{QStringLiteral("VendorOperateType"), QString::number(code)},
@@ -223,7 +260,8 @@ void tst_SimListingRoutes::stateChange()
                                     {QStringLiteral("UserId"), kDemoUser},
                                     {QStringLiteral("DadiId"), dadiId}});
     const QJsonObject after = f->statistics(f->demoToken, kDemoDva);
-    const char *countKeys[] = {"", "OnSaleCount", "DownCount", "DraftCount", "SaledCount", "ProblemCount", "ExamCarCount"};
+    const char *countKeys[] = {"",           "OnSaleCount",  "DownCount",   "DraftCount",
+                               "SaledCount", "ProblemCount", "ExamCarCount"};
 
     auto pageHolds = [&](int state) {
         for (int page = 1; page <= 2; ++page) {
@@ -239,21 +277,26 @@ void tst_SimListingRoutes::stateChange()
         QVERIFY(reply.statusText() != QLatin1String("100"));
         QVERIFY(!reply.msg().isEmpty());
         QVERIFY(pageHolds(from));
-        QCOMPARE(after.value(QLatin1String(countKeys[from])).toInt(), before.value(QLatin1String(countKeys[from])).toInt());
+        QCOMPARE(after.value(QLatin1String(countKeys[from])).toInt(),
+                 before.value(QLatin1String(countKeys[from])).toInt());
         return;
     }
     QCOMPARE(reply.statusText(), QStringLiteral("100"));
     QVERIFY(!pageHolds(from));
-    QCOMPARE(after.value(QLatin1String(countKeys[from])).toInt(), before.value(QLatin1String(countKeys[from])).toInt() - 1);
+    QCOMPARE(after.value(QLatin1String(countKeys[from])).toInt(),
+             before.value(QLatin1String(countKeys[from])).toInt() - 1);
     if (to == 0) {
         QVERIFY(!f->hooks().listing(kDemoDva, dadiId));
-        const Reply detail = f->demoGet(QStringLiteral("dadibasic/GetCarDetail.api"), {{QStringLiteral("dadiId"), dadiId}});
+        const Reply detail =
+            f->demoGet(QStringLiteral("dadibasic/GetCarDetail.api"), {{QStringLiteral("dadiId"), dadiId}});
         QVERIFY(detail.statusText() != QLatin1String("100"));
     } else {
         QVERIFY(pageHolds(to));
-        QCOMPARE(after.value(QLatin1String(countKeys[to])).toInt(), before.value(QLatin1String(countKeys[to])).toInt() + 1);
+        QCOMPARE(after.value(QLatin1String(countKeys[to])).toInt(),
+                 before.value(QLatin1String(countKeys[to])).toInt() + 1);
         // The changed listing is the newest change of its new list.
-        QCOMPARE(resultRows(f->carList(to, 1)).first().toObject().value(QStringLiteral("DadiID")).toString(), dadiId);
+        QCOMPARE(resultRows(f->carList(to, 1)).first().toObject().value(QStringLiteral("DadiID")).toString(),
+                 dadiId);
     }
 }
 
@@ -262,8 +305,11 @@ void tst_SimListingRoutes::refreshMovesTheListingUpWithinTheDailyLimit()
     f->hooks().setRefreshesPerDay(kDemoDva, 2);
     const Pairs countQuery{{QStringLiteral("DVAID"), kDemoDva}};
     QCOMPARE(resultRows(f->carList(1, 1)).size(), 20);
-    QCOMPARE(f->demoGet(QStringLiteral("dadibasic/getDealerCarCountCanRefresh.api"), countQuery).json()
-                 .value(QStringLiteral("Result")).toInt(), 2);
+    QCOMPARE(f->demoGet(QStringLiteral("dadibasic/getDealerCarCountCanRefresh.api"), countQuery)
+                 .json()
+                 .value(QStringLiteral("Result"))
+                 .toInt(),
+             2);
 
     auto refresh = [&](const QString &dadiId) {
         return f->demoGet(QStringLiteral("dadibasic/RefreshCar.api"), {{QStringLiteral("UserId"), kDemoUser},
@@ -271,34 +317,45 @@ void tst_SimListingRoutes::refreshMovesTheListingUpWithinTheDailyLimit()
                                                                        {QStringLiteral("DadiId"), dadiId}});
     };
     // The oldest listing on sale (last row of page 2) comes first after its refresh.
-    const QString oldest = resultRows(f->carList(1, 2)).last().toObject().value(QStringLiteral("DadiID")).toString();
+    const QString oldest =
+        resultRows(f->carList(1, 2)).last().toObject().value(QStringLiteral("DadiID")).toString();
     const Reply first = refresh(oldest);
     QCOMPARE(first.statusText(), QStringLiteral("100"));
     QCOMPARE(first.json().value(QStringLiteral("Result")).toInt(), 1);
-    QCOMPARE(resultRows(f->carList(1, 1)).first().toObject().value(QStringLiteral("DadiID")).toString(), oldest);
+    QCOMPARE(resultRows(f->carList(1, 1)).first().toObject().value(QStringLiteral("DadiID")).toString(),
+             oldest);
 
     // An off-shelf listing cannot be refreshed, and the refusal costs nothing.
-    const QString offShelf = f->hooks().listings(kDemoDva, 2).first().value(QStringLiteral("DadiID")).toString();
+    const QString offShelf =
+        f->hooks().listings(kDemoDva, 2).first().value(QStringLiteral("DadiID")).toString();
     QVERIFY(refresh(offShelf).statusText() != QLatin1String("100"));
 
     QCOMPARE(refresh(oldest).statusText(), QStringLiteral("100"));
     const Reply spent = refresh(oldest);
     QVERIFY(spent.statusText() != QLatin1String("100"));
     QVERIFY(spent.msg().contains(QStringLiteral("刷新次数")));
-    QCOMPARE(f->demoGet(QStringLiteral("dadibasic/getDealerCarCountCanRefresh.api"), countQuery).json()
-                 .value(QStringLiteral("Result")).toInt(), 0);
+    QCOMPARE(f->demoGet(QStringLiteral("dadibasic/getDealerCarCountCanRefresh.api"), countQuery)
+                 .json()
+                 .value(QStringLiteral("Result"))
+                 .toInt(),
+             0);
 }
 
 void tst_SimListingRoutes::canPublishFollowsTheOnSaleLimit()
 {
     const Pairs query{{QStringLiteral("DVAID"), kDemoDva}};
-    QCOMPARE(f->demoGet(QStringLiteral("dadibasic/IsCanPublishCar.api"), query).json().value(QStringLiteral("Result")),
+    QCOMPARE(f->demoGet(QStringLiteral("dadibasic/IsCanPublishCar.api"), query)
+                 .json()
+                 .value(QStringLiteral("Result")),
              QJsonValue(true));
     f->hooks().setOnSaleLimit(kDemoDva, 24);
-    QCOMPARE(f->demoGet(QStringLiteral("dadibasic/IsCanPublishCar.api"), query).json().value(QStringLiteral("Result")),
+    QCOMPARE(f->demoGet(QStringLiteral("dadibasic/IsCanPublishCar.api"), query)
+                 .json()
+                 .value(QStringLiteral("Result")),
              QJsonValue(false));
     // Relisting would go past the limit too.
-    const QString offShelf = f->hooks().listings(kDemoDva, 2).first().value(QStringLiteral("DadiID")).toString();
+    const QString offShelf =
+        f->hooks().listings(kDemoDva, 2).first().value(QStringLiteral("DadiID")).toString();
     const Reply relist = f->demoGet(QStringLiteral("dadibasic/UpdateDadiState.api"),
                                     {{QStringLiteral("VendorOperateType"), QStringLiteral("9")},
                                      {QStringLiteral("DVAID"), kDemoDva},
@@ -310,8 +367,13 @@ void tst_SimListingRoutes::canPublishFollowsTheOnSaleLimit()
 
 void tst_SimListingRoutes::configurationAndPrice()
 {
-    const QString carId = f->hooks().listings(kDemoDva, 1).first().value(QStringLiteral("Fields")).toObject()
-                              .value(QStringLiteral("CarId")).toString();
+    const QString carId = f->hooks()
+                              .listings(kDemoDva, 1)
+                              .first()
+                              .value(QStringLiteral("Fields"))
+                              .toObject()
+                              .value(QStringLiteral("CarId"))
+                              .toString();
     const Reply config = f->demoGet(QStringLiteral("ctconfig/get.api"), {{QStringLiteral("dadiId"), carId}});
     QCOMPARE(config.statusText(), QStringLiteral("100"));
     const QJsonArray items = resultRows(config);
@@ -322,18 +384,22 @@ void tst_SimListingRoutes::configurationAndPrice()
         QVERIFY(QStringList({QStringLiteral("0"), QStringLiteral("1")})
                     .contains(item.toObject().value(QStringLiteral("CCStatus")).toString()));
     }
-    QVERIFY(f->demoGet(QStringLiteral("ctconfig/get.api"), {{QStringLiteral("dadiId"), QStringLiteral("424242")}})
-                .statusText() != QLatin1String("100"));
+    QVERIFY(
+        f->demoGet(QStringLiteral("ctconfig/get.api"), {{QStringLiteral("dadiId"), QStringLiteral("424242")}})
+            .statusText() != QLatin1String("100"));
 
-    const Reply price = f->demoGet(QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api"),
-                                   {{QStringLiteral("carid"), carId}, {QStringLiteral("cityid"), QStringLiteral("101")}});
+    const Reply price =
+        f->demoGet(QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api"),
+                   {{QStringLiteral("carid"), carId}, {QStringLiteral("cityid"), QStringLiteral("101")}});
     QCOMPARE(price.statusText(), QStringLiteral("100"));
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d+\\.\\d\\d)-(\\d+\\.\\d\\d)万$"))
-                                              .match(price.json().value(QStringLiteral("Result")).toString());
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^(\\d+\\.\\d\\d)-(\\d+\\.\\d\\d)万$"))
+            .match(price.json().value(QStringLiteral("Result")).toString());
     QVERIFY2(match.hasMatch(), qPrintable(price.body));
     QVERIFY(match.captured(1).toDouble() < match.captured(2).toDouble());
     QVERIFY(f->demoGet(QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api"),
-                       {{QStringLiteral("carid"), QStringLiteral("424242")}, {QStringLiteral("cityid"), QStringLiteral("101")}})
+                       {{QStringLiteral("carid"), QStringLiteral("424242")},
+                        {QStringLiteral("cityid"), QStringLiteral("101")}})
                 .statusText() != QLatin1String("100"));
 }
 
@@ -346,22 +412,29 @@ void tst_SimListingRoutes::dealershipChecks_data()
 
     const QString list = QStringLiteral("dadibasic/getcarlist.api");
     auto listQuery = [](const QString &dva) {
-        return Pairs{{QStringLiteral("DVAID"), dva}, {QStringLiteral("DAdiStatus"), QStringLiteral("1")},
-                     {QStringLiteral("PageSize"), QStringLiteral("20")}, {QStringLiteral("PageIndex"), QStringLiteral("1")}};
+        return Pairs{{QStringLiteral("DVAID"), dva},
+                     {QStringLiteral("DAdiStatus"), QStringLiteral("1")},
+                     {QStringLiteral("PageSize"), QStringLiteral("20")},
+                     {QStringLiteral("PageIndex"), QStringLiteral("1")}};
     };
-    QTest::newRow("another dealership's list") << list << listQuery(kDemoDva) << true << QStringLiteral("车商编号");
+    QTest::newRow("another dealership's list")
+        << list << listQuery(kDemoDva) << true << QStringLiteral("车商编号");
     QTest::newRow("another dealership's detail")
-        << QStringLiteral("dadibasic/GetCarDetail.api") << Pairs{{QStringLiteral("dadiId"), QStringLiteral("<demo>")}}
-        << true << QStringLiteral("车源不存在");
+        << QStringLiteral("dadibasic/GetCarDetail.api")
+        << Pairs{{QStringLiteral("dadiId"), QStringLiteral("<demo>")}} << true
+        << QStringLiteral("车源不存在");
     QTest::newRow("another dealership's listing sold")
         << QStringLiteral("dadibasic/UpdateDadiState.api")
-        << Pairs{{QStringLiteral("VendorOperateType"), QStringLiteral("4")}, {QStringLiteral("DVAID"), kDemo2Dva},
-                 {QStringLiteral("UserId"), kDemo2User}, {QStringLiteral("DadiId"), QStringLiteral("<demo>")}}
+        << Pairs{{QStringLiteral("VendorOperateType"), QStringLiteral("4")},
+                 {QStringLiteral("DVAID"), kDemo2Dva},
+                 {QStringLiteral("UserId"), kDemo2User},
+                 {QStringLiteral("DadiId"), QStringLiteral("<demo>")}}
         << true << QStringLiteral("车源不存在");
     QTest::newRow("another user's id") << QStringLiteral("dadibasic/RefreshCar.api")
-        << Pairs{{QStringLiteral("UserId"), kDemo2User}, {QStringLiteral("DVAID"), kDemoDva},
-                 {QStringLiteral("DadiId"), QStringLiteral("<demo>")}}
-        << false << QStringLiteral("用户编号");
+                                       << Pairs{{QStringLiteral("UserId"), kDemo2User},
+                                                {QStringLiteral("DVAID"), kDemoDva},
+                                                {QStringLiteral("DadiId"), QStringLiteral("<demo>")}}
+                                       << false << QStringLiteral("用户编号");
     Pairs misspelt = listQuery(kDemoDva);
     misspelt[1].first = QStringLiteral("DadiStatus");
     QTest::newRow("misspelt key") << list << misspelt << false << QStringLiteral("DAdiStatus");
@@ -380,7 +453,8 @@ void tst_SimListingRoutes::dealershipChecks()
     QFETCH(bool, asDemo2);
     QFETCH(QString, message);
 
-    const QString demoListing = f->hooks().listings(kDemoDva, 1).first().value(QStringLiteral("DadiID")).toString();
+    const QString demoListing =
+        f->hooks().listings(kDemoDva, 1).first().value(QStringLiteral("DadiID")).toString();
     for (auto &pair : query) {
         if (pair.second == QLatin1String("<demo>"))
             pair.second = demoListing;

@@ -60,15 +60,18 @@ void tst_SimRouter::initTestCase()
     };
     m_router->get(SimService::Dealer, QStringLiteral("t/get.api"), SimSignature::Get, SimAuth::SignedIn,
                   {QStringLiteral("id")}, echo);
-    m_router->get(SimService::Dealer, QStringLiteral("t/public.api"), SimSignature::Get, SimAuth::Public, {}, echo);
+    m_router->get(SimService::Dealer, QStringLiteral("t/public.api"), SimSignature::Get, SimAuth::Public, {},
+                  echo);
     m_router->post(SimService::Dealer, QStringLiteral("t/post.api"), SimSignature::Post, SimAuth::SignedIn,
                    {QStringLiteral("f")}, echo);
-    m_router->post(SimService::Dealer, QStringLiteral("t/short.api"), SimSignature::Short, SimAuth::Public, {}, echo);
-    m_router->get(SimService::Catalogue, QStringLiteral("t/cat.ashx"), SimSignature::Catalogue, SimAuth::Public, {},
-                  [](SimRequest &) { return SimReply::catalogueOk(QJsonValue(1)); });
+    m_router->post(SimService::Dealer, QStringLiteral("t/short.api"), SimSignature::Short, SimAuth::Public,
+                   {}, echo);
+    m_router->get(SimService::Catalogue, QStringLiteral("t/cat.ashx"), SimSignature::Catalogue,
+                  SimAuth::Public, {}, [](SimRequest &) { return SimReply::catalogueOk(QJsonValue(1)); });
 }
 
-tst_SimRouter::Outcome tst_SimRouter::run(const QByteArray &method, const QByteArray &target, const QByteArray &body)
+tst_SimRouter::Outcome tst_SimRouter::run(const QByteArray &method, const QByteArray &target,
+                                          const QByteArray &body)
 {
     SimRequest request;
     request.method = method;
@@ -84,8 +87,8 @@ tst_SimRouter::Outcome tst_SimRouter::run(const QByteArray &method, const QByteA
     outcome.json = json;
     outcome.msg = json.value(QStringLiteral("Msg")).toString();
     outcome.status = json.contains(QStringLiteral("Status"))
-        ? json.value(QStringLiteral("Status")).toString()
-        : QString::number(json.value(QStringLiteral("Result")).toInt());
+                         ? json.value(QStringLiteral("Status")).toString()
+                         : QString::number(json.value(QStringLiteral("Result")).toInt());
     return outcome;
 }
 
@@ -106,77 +109,107 @@ void tst_SimRouter::checks_data()
     const QByteArray none;
     const qint64 t = 1400000000;
 
-    QTest::newRow("get signed") << QByteArray("GET") << get + signGet("?id=7", token, t) << none << "100" << "";
-    QTest::newRow("get one hour behind") << QByteArray("GET") << get + signGet("?id=7", token, t - 3600) << none
-                                         << "100" << "";
-    QTest::newRow("get '?' alone, no token") << QByteArray("GET") << pub + signGet("?", QString(), t) << none << "100"
-                                             << "";
-    QTest::newRow("get escaped value") << QByteArray("GET") << get + signGet("?id=%E4%B8%AD%2B", token, t) << none
-                                       << "100" << "";
+    QTest::newRow("get signed") << QByteArray("GET") << get + signGet("?id=7", token, t) << none << "100"
+                                << "";
+    QTest::newRow("get one hour behind")
+        << QByteArray("GET") << get + signGet("?id=7", token, t - 3600) << none << "100"
+        << "";
+    QTest::newRow("get '?' alone, no token")
+        << QByteArray("GET") << pub + signGet("?", QString(), t) << none << "100"
+        << "";
+    QTest::newRow("get escaped value")
+        << QByteArray("GET") << get + signGet("?id=%E4%B8%AD%2B", token, t) << none << "100"
+        << "";
     {
         const QByteArray signedQuery = signGet("?id=7", token, t);
         const qsizetype signAt = signedQuery.lastIndexOf("&sign=");
         QTest::newRow("get lower-case sign")
             << QByteArray("GET") << get + signedQuery.left(signAt) + signedQuery.mid(signAt).toLower() << none
-            << "401" << "签名格式错误";
+            << "401"
+            << "签名格式错误";
     }
-    QTest::newRow("get other key") << QByteArray("GET") << get + signGet("?id=7", token, t, "other-key") << none
-                                   << "401" << "签名错误";
+    QTest::newRow("get other key") << QByteArray("GET") << get + signGet("?id=7", token, t, "other-key")
+                                   << none << "401"
+                                   << "签名错误";
     QTest::newRow("get tampered parameter")
         << QByteArray("GET") << get + signGet("?id=7", token, t).replace("?id=7", "?id=8") << none << "401"
         << "签名错误";
     QTest::newRow("get tampered timestamp")
         << QByteArray("GET") << get + signGet("?id=7", token, t).replace("1400000000", "1400000001") << none
-        << "401" << "签名错误";
-    QTest::newRow("get without sign") << QByteArray("GET") << get + "?id=7&timestamp=1&EquipmentNumber=E&token=" << none
-                                      << "401" << "缺少签名";
+        << "401"
+        << "签名错误";
+    QTest::newRow("get without sign")
+        << QByteArray("GET") << get + "?id=7&timestamp=1&EquipmentNumber=E&token=" << none << "401"
+        << "缺少签名";
     {
         // Correctly hashed, but the fields in another order.
-        const QByteArray text = "?id=7&timestamp=1400000000&token=" + escape(token) + "&EquipmentNumber=" + kEquipment;
-        QTest::newRow("get fields out of order") << QByteArray("GET") << get + text + "&sign=" + md5(text + kApiKey)
-                                                 << none << "401" << "签名字段顺序错误";
+        const QByteArray text =
+            "?id=7&timestamp=1400000000&token=" + escape(token) + "&EquipmentNumber=" + kEquipment;
+        QTest::newRow("get fields out of order")
+            << QByteArray("GET") << get + text + "&sign=" + md5(text + kApiKey) << none << "401"
+            << "签名字段顺序错误";
     }
     {
-        const QByteArray text = "?id=7&timestamp=now&EquipmentNumber=" + kEquipment + "&token=" + escape(token);
-        QTest::newRow("get timestamp not a number") << QByteArray("GET") << get + text + "&sign=" + md5(text + kApiKey)
-                                                    << none << "401" << "时间戳错误";
+        const QByteArray text =
+            "?id=7&timestamp=now&EquipmentNumber=" + kEquipment + "&token=" + escape(token);
+        QTest::newRow("get timestamp not a number")
+            << QByteArray("GET") << get + text + "&sign=" + md5(text + kApiKey) << none << "401"
+            << "时间戳错误";
     }
     {
         // A token sent without escaping (its "=" raw), signed as sent.
-        const QByteArray text = "?id=7&timestamp=1400000000&EquipmentNumber=" + kEquipment + "&token=" + token.toLatin1();
-        QTest::newRow("get token not escaped") << QByteArray("GET") << get + text + "&sign=" + md5(text + kApiKey)
-                                               << none << "401" << "token未转义";
+        const QByteArray text =
+            "?id=7&timestamp=1400000000&EquipmentNumber=" + kEquipment + "&token=" + token.toLatin1();
+        QTest::newRow("get token not escaped")
+            << QByteArray("GET") << get + text + "&sign=" + md5(text + kApiKey) << none << "401"
+            << "token未转义";
     }
-    QTest::newRow("get unknown token") << QByteArray("GET") << get + signGet("?id=7", "AAAA", t) << none << "-2" << "";
-    QTest::newRow("get empty token") << QByteArray("GET") << get + signGet("?id=7", QString(), t) << none << "-2" << "";
-    QTest::newRow("get missing parameter") << QByteArray("GET") << get + signGet("?", token, t) << none << "400"
-                                           << "缺少参数: id";
-    QTest::newRow("get broken escape") << QByteArray("GET") << get + signGet("?id=%G1", token, t) << none << "400"
-                                       << "参数编码错误: id";
+    QTest::newRow("get unknown token")
+        << QByteArray("GET") << get + signGet("?id=7", "AAAA", t) << none << "-2"
+        << "";
+    QTest::newRow("get empty token") << QByteArray("GET") << get + signGet("?id=7", QString(), t) << none
+                                     << "-2"
+                                     << "";
+    QTest::newRow("get missing parameter")
+        << QByteArray("GET") << get + signGet("?", token, t) << none << "400"
+        << "缺少参数: id";
+    QTest::newRow("get broken escape")
+        << QByteArray("GET") << get + signGet("?id=%G1", token, t) << none << "400"
+        << "参数编码错误: id";
 
-    QTest::newRow("post signed") << QByteArray("POST") << post + signPost(token, t) << QByteArray("f=a%2Bb") << "100"
+    QTest::newRow("post signed") << QByteArray("POST") << post + signPost(token, t) << QByteArray("f=a%2Bb")
+                                 << "100"
                                  << "";
-    QTest::newRow("post form missing") << QByteArray("POST") << post + signPost(token, t) << QByteArray("g=1")
-                                       << "400" << "缺少参数: f";
+    QTest::newRow("post form missing")
+        << QByteArray("POST") << post + signPost(token, t) << QByteArray("g=1") << "400"
+        << "缺少参数: f";
     QTest::newRow("post with extra query field")
-        << QByteArray("POST") << post + signGet("?x=1", token, t) << QByteArray("f=1") << "401" << "签名字段多余";
-    QTest::newRow("post short form") << QByteArray("POST") << post + signShort(t) << QByteArray("f=1") << "401"
+        << QByteArray("POST") << post + signGet("?x=1", token, t) << QByteArray("f=1") << "401"
+        << "签名字段多余";
+    QTest::newRow("post short form") << QByteArray("POST") << post + signShort(t) << QByteArray("f=1")
+                                     << "401"
                                      << "签名字段缺失";
-    QTest::newRow("short signed") << QByteArray("POST") << shortPath + signShort(t) << none << "100" << "";
-    QTest::newRow("short with token fields") << QByteArray("POST") << shortPath + signPost(token, t) << none << "401"
-                                             << "签名字段多余";
-    QTest::newRow("short other key") << QByteArray("POST") << shortPath + signShort(t, "other-key") << none << "401"
+    QTest::newRow("short signed") << QByteArray("POST") << shortPath + signShort(t) << none << "100"
+                                  << "";
+    QTest::newRow("short with token fields")
+        << QByteArray("POST") << shortPath + signPost(token, t) << none << "401"
+        << "签名字段多余";
+    QTest::newRow("short other key") << QByteArray("POST") << shortPath + signShort(t, "other-key") << none
+                                     << "401"
                                      << "签名错误";
 
-    QTest::newRow("catalogue without parameter") << QByteArray("GET") << cat + signCatalogue("getb") << none << "1"
-                                                 << "";
-    QTest::newRow("catalogue with parameter") << QByteArray("GET") << cat + signCatalogue("gets", "bsid", "9") << none
-                                              << "1" << "";
+    QTest::newRow("catalogue without parameter")
+        << QByteArray("GET") << cat + signCatalogue("getb") << none << "1"
+        << "";
+    QTest::newRow("catalogue with parameter")
+        << QByteArray("GET") << cat + signCatalogue("gets", "bsid", "9") << none << "1"
+        << "";
     QTest::newRow("catalogue parameter not signed")
         << QByteArray("GET") << cat + signCatalogue("gets").replace("&sign", "&bsid=9&sign") << none << "0"
         << "签名错误";
-    QTest::newRow("catalogue other key") << QByteArray("GET") << cat + signCatalogue("getb", {}, {}, "otherkey12")
-                                         << none << "0" << "签名错误";
+    QTest::newRow("catalogue other key")
+        << QByteArray("GET") << cat + signCatalogue("getb", {}, {}, "otherkey12") << none << "0"
+        << "签名错误";
     QTest::newRow("catalogue other user")
         << QByteArray("GET")
         << cat + "?username=someone&apiname=getb&sign=" + md5("getbsomeone" + kCatalogueKey) << none << "0"
@@ -186,8 +219,9 @@ void tst_SimRouter::checks_data()
                                   << "未知的接口: t/none.api";
     QTest::newRow("wrong method") << QByteArray("POST") << get + signGet("?id=7", token, t) << none << "405"
                                   << "不支持的请求方式: POST t/get.api";
-    QTest::newRow("path case differs") << QByteArray("GET") << kDealerBase + "T/get.api" + signGet("?id=7", token, t)
-                                       << none << "404" << "未知的接口: T/get.api";
+    QTest::newRow("path case differs")
+        << QByteArray("GET") << kDealerBase + "T/get.api" + signGet("?id=7", token, t) << none << "404"
+        << "未知的接口: T/get.api";
 }
 
 void tst_SimRouter::checks()
@@ -250,8 +284,9 @@ void tst_SimRouter::staleToken()
         request.method = "GET";
         request.target = kDealerBase + "t/get.api" + signGet("?", store.issueToken(QStringLiteral("30017")));
         QVERIFY(router.locate(request));
-        QCOMPARE(QJsonDocument::fromJson(router.dispatch(request).body).object().value(QStringLiteral("Status")),
-                 QJsonValue(QStringLiteral("100")));
+        QCOMPARE(
+            QJsonDocument::fromJson(router.dispatch(request).body).object().value(QStringLiteral("Status")),
+            QJsonValue(QStringLiteral("100")));
     }
 }
 

@@ -19,10 +19,7 @@ sim::SimConfig SimHarness::testConfig()
     return config;
 }
 
-SimHarness::SimHarness(const sim::SimConfig &config)
-    : m_sim(std::make_unique<sim::DealerSim>(config))
-{
-}
+SimHarness::SimHarness(const sim::SimConfig &config) : m_sim(std::make_unique<sim::DealerSim>(config)) { }
 
 SimHarness::~SimHarness()
 {

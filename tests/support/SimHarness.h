@@ -35,7 +35,7 @@ public:
     QString errorString() const;
 
     sim::DealerSim &sim();
-    QString hostText() const;   // "127.0.0.1:PORT"
+    QString hostText() const; // "127.0.0.1:PORT"
     quint16 port() const;
 
     // Signs in through the API client and waits for the answer (up to 10 s of event loop);

@@ -23,7 +23,8 @@ private:
         view->resize(320, 400);
         view->show();
         QSignalSpy finished(view.get(), &WebView::loadFinished);
-        view->loadUrl(QUrl(QStringLiteral("data:text/html;charset=utf-8,") + QString::fromLatin1(QUrl::toPercentEncoding(html))));
+        view->loadUrl(QUrl(QStringLiteral("data:text/html;charset=utf-8,") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(html))));
         if (!finished.wait(60000) || !finished.first().at(0).toBool())
             return nullptr;
         return view;
@@ -32,7 +33,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_module = qEnvironmentVariable("MORVALINE_BINARY_DIR") + QStringLiteral("/shell/morvaline_webengine.so");
+        m_module =
+            qEnvironmentVariable("MORVALINE_BINARY_DIR") + QStringLiteral("/shell/morvaline_webengine.so");
         if (!EngineWebView::install(m_module))
             QSKIP("the web engine module was not built");
         UrlOpener::setHandler([this](const QUrl &url) {
@@ -67,11 +69,15 @@ private Q_SLOTS:
     void pagesLaunchNoOtherScheme()
     {
         QFETCH(QString, target);
-        const QString page = QStringLiteral("<script>setTimeout(function(){location.href='%1';document.title='gone';},10)</script>").arg(target);
+        const QString page =
+            QStringLiteral(
+                "<script>setTimeout(function(){location.href='%1';document.title='gone';},10)</script>")
+                .arg(target);
         std::unique_ptr<WebView> view = loaded(page);
         QVERIFY(view);
         QSignalSpy titles(view.get(), &WebView::titleChanged);
-        QTRY_VERIFY_WITH_TIMEOUT(!titles.isEmpty() && titles.last().at(0).toString() == QStringLiteral("gone"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !titles.isEmpty() && titles.last().at(0).toString() == QStringLiteral("gone"), 30000);
         QTest::qWait(200);
         QVERIFY(view->url().toString().startsWith(QStringLiteral("data:"))); // the page stayed
         QVERIFY(m_opened.isEmpty());
@@ -87,7 +93,8 @@ private Q_SLOTS:
             return url.scheme() == QLatin1String("data");
         });
         QSignalSpy finished(view.get(), &WebView::loadFinished);
-        view->loadUrl(QUrl(QStringLiteral("data:text/html,<script>location.href='http://127.0.0.1:1/refused'</script>")));
+        view->loadUrl(QUrl(
+            QStringLiteral("data:text/html,<script>location.href='http://127.0.0.1:1/refused'</script>")));
         QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QUrl(QStringLiteral("http://127.0.0.1:1/refused"))), 30000);
         QTest::qWait(200);
         QVERIFY(view->url().toString().startsWith(QStringLiteral("data:")));

@@ -18,16 +18,30 @@ class Recorder : public ui::ViewController
 {
 public:
     Recorder(const QString &name, QStringList *log, QObject *parent = nullptr)
-        : ui::ViewController(parent)
-        , m_name(name)
-        , m_log(log)
+        : ui::ViewController(parent), m_name(name), m_log(log)
     {
         setTitle(name);
     }
-    void viewWillAppear(bool a) override { ui::ViewController::viewWillAppear(a); *m_log << m_name + ".willAppear"; }
-    void viewDidAppear(bool a) override { ui::ViewController::viewDidAppear(a); *m_log << m_name + ".didAppear"; }
-    void viewWillDisappear(bool a) override { ui::ViewController::viewWillDisappear(a); *m_log << m_name + ".willDisappear"; }
-    void viewDidDisappear(bool a) override { ui::ViewController::viewDidDisappear(a); *m_log << m_name + ".didDisappear"; }
+    void viewWillAppear(bool a) override
+    {
+        ui::ViewController::viewWillAppear(a);
+        *m_log << m_name + ".willAppear";
+    }
+    void viewDidAppear(bool a) override
+    {
+        ui::ViewController::viewDidAppear(a);
+        *m_log << m_name + ".didAppear";
+    }
+    void viewWillDisappear(bool a) override
+    {
+        ui::ViewController::viewWillDisappear(a);
+        *m_log << m_name + ".willDisappear";
+    }
+    void viewDidDisappear(bool a) override
+    {
+        ui::ViewController::viewDidDisappear(a);
+        *m_log << m_name + ".didDisappear";
+    }
 
 protected:
     void viewDidLoad() override { *m_log << m_name + ".load"; }
@@ -88,7 +102,8 @@ void tst_Navigation::pushAndPopCallHooksInPhoneOrder()
     m_log.clear();
     auto *b = new Recorder("B", &m_log);
     nav->pushViewController(b, true);
-    QCOMPARE(m_log, QStringList({"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+    QCOMPARE(m_log,
+             QStringList({"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
     QVERIFY(ui::isShownOnScreen(b->view()));
     QVERIFY(!ui::isShownOnScreen(a->view()));
     QCOMPARE(b->navigationController(), nav);
@@ -159,7 +174,7 @@ void tst_Navigation::poppedScreenIsDeletedUnlessKept()
     QVERIFY(!kept.isNull());
     QVERIFY(kept->isViewLoaded());
     QCOMPARE(kept->view()->parentWidget(), nullptr); // off screen, still whole
-    nav->pushViewController(kept, false);            // and it can come back
+    nav->pushViewController(kept, false); // and it can come back
     QVERIFY(ui::isShownOnScreen(kept->view()));
 }
 

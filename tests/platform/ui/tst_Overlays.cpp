@@ -75,7 +75,8 @@ void tst_Overlays::alertIndices_data()
     QTest::newRow("cancel and confirm") << "取消" << QStringList{"确定"} << QStringList{"取消", "确定"} << 0;
     QTest::newRow("single button") << "我知道了" << QStringList{} << QStringList{"我知道了"} << 0;
     QTest::newRow("no cancel button") << QString() << QStringList{"确定"} << QStringList{"确定"} << -1;
-    QTest::newRow("three buttons") << "取消" << QStringList{"拨打", "复制"} << QStringList{"取消", "拨打", "复制"} << 0;
+    QTest::newRow("three buttons") << "取消" << QStringList{"拨打", "复制"}
+                                   << QStringList{"取消", "拨打", "复制"} << 0;
 }
 
 void tst_Overlays::alertIndices()
@@ -84,7 +85,8 @@ void tst_Overlays::alertIndices()
     QFETCH(QStringList, others);
     QFETCH(QStringList, byIndex);
     QFETCH(int, cancelIndex);
-    auto *alert = new ui::AlertView(QStringLiteral("有新的版本"), QStringLiteral("1. 修复问题\n2. 新功能"), cancel, others);
+    auto *alert = new ui::AlertView(QStringLiteral("有新的版本"), QStringLiteral("1. 修复问题\n2. 新功能"),
+                                    cancel, others);
     QCOMPARE(alert->numberOfButtons(), byIndex.size());
     QCOMPARE(alert->cancelButtonIndex(), cancelIndex);
     for (int i = 0; i < byIndex.size(); ++i) {
@@ -96,8 +98,8 @@ void tst_Overlays::alertIndices()
 
 void tst_Overlays::alertPressCallsCompletionOnceAndGoes()
 {
-    auto *alert = new ui::AlertView(QStringLiteral("您已选择车型，是否保存草稿？"), QString(), QStringLiteral("取消 "),
-                                    {QStringLiteral("确定")});
+    auto *alert = new ui::AlertView(QStringLiteral("您已选择车型，是否保存草稿？"), QString(),
+                                    QStringLiteral("取消 "), {QStringLiteral("确定")});
     ui::setTag(alert, 40002);
     QList<int> pressed;
     alert->show([&](int index) { pressed << index; });
@@ -115,7 +117,8 @@ void tst_Overlays::alertLiesAboveScreensAndSwallowsTouches()
 {
     auto *underneath = new ui::Button(QRectF(100, 250, 120, 60), m_root);
     QSignalSpy clicked(underneath, &ui::Button::clicked);
-    auto *alert = new ui::AlertView(QStringLiteral("登录失败"), QStringLiteral("请输入用户名"), QStringLiteral("我知道了"));
+    auto *alert = new ui::AlertView(QStringLiteral("登录失败"), QStringLiteral("请输入用户名"),
+                                    QStringLiteral("我知道了"));
     alert->show();
     // The alert's backdrop covers the window: what lies at the button's place is not the button.
     const QPoint p = ui::frameIn(underneath).topLeft() + QPoint(2, 2);
@@ -129,12 +132,14 @@ void tst_Overlays::alertLiesAboveScreensAndSwallowsTouches()
 
 void tst_Overlays::actionSheetIndices()
 {
-    ui::ActionSheet sheet(QString(), QStringLiteral("取消"), QString(), {QStringLiteral("分享"), QStringLiteral("通过safari打开")});
+    ui::ActionSheet sheet(QString(), QStringLiteral("取消"), QString(),
+                          {QStringLiteral("分享"), QStringLiteral("通过safari打开")});
     QCOMPARE(sheet.buttonTitle(0), QStringLiteral("分享"));
     QCOMPARE(sheet.buttonTitle(1), QStringLiteral("通过safari打开"));
     QCOMPARE(sheet.cancelButtonIndex(), 2);
     QCOMPARE(sheet.destructiveButtonIndex(), -1);
-    ui::ActionSheet withDelete(QStringLiteral("确定删除？"), QStringLiteral("取消"), QStringLiteral("删除"), {QStringLiteral("编辑")});
+    ui::ActionSheet withDelete(QStringLiteral("确定删除？"), QStringLiteral("取消"), QStringLiteral("删除"),
+                               {QStringLiteral("编辑")});
     QCOMPARE(withDelete.destructiveButtonIndex(), 0);
     QCOMPARE(withDelete.buttonTitle(1), QStringLiteral("编辑"));
     QCOMPARE(withDelete.cancelButtonIndex(), 2);
@@ -142,7 +147,8 @@ void tst_Overlays::actionSheetIndices()
 
 void tst_Overlays::actionSheetPressByMouse()
 {
-    auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(), {QStringLiteral("分享"), QStringLiteral("通过safari打开")});
+    auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(),
+                                      {QStringLiteral("分享"), QStringLiteral("通过safari打开")});
     QList<int> pressed;
     sheet->showInView(m_root, [&](int i) { pressed << i; });
     QCOMPARE(ui::ActionSheet::visibleSheets().size(), 1);

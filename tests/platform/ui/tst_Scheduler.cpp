@@ -5,8 +5,8 @@
 #include "platform/ui/QtScheduler.h"
 #include "platform/ui/ViewTree.h"
 
-#include <QtTest>
 #include <QWidget>
+#include <QtTest>
 
 class tst_Scheduler : public QObject
 {
@@ -142,8 +142,9 @@ void tst_Scheduler::animationEndsExactlyAtDuration()
     QWidget target;
     QList<qreal> steps;
     bool finished = false;
-    ui::Animation::start(&target, "x", 350, ui::Animation::Linear, [&](qreal t) { steps << t; },
-                         [&](bool f) { finished = f; });
+    ui::Animation::start(
+        &target, "x", 350, ui::Animation::Linear, [&](qreal t) { steps << t; },
+        [&](bool f) { finished = f; });
     QCOMPARE(steps.first(), 0.0);
     clock.advance(349);
     QVERIFY(!finished);
@@ -173,7 +174,8 @@ void tst_Scheduler::animationDiesWithItsTarget()
     ui::ManualScheduler clock;
     auto *target = new QWidget;
     int calls = 0;
-    ui::Animation::start(target, "x", 200, ui::Animation::Linear, [&](qreal) { ++calls; }, [&](bool) { ++calls; });
+    ui::Animation::start(
+        target, "x", 200, ui::Animation::Linear, [&](qreal) { ++calls; }, [&](bool) { ++calls; });
     const int before = calls;
     delete target;
     clock.advance(1000);

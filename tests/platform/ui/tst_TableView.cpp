@@ -60,9 +60,18 @@ public:
     {
         log << QStringLiteral("select %1.%2").arg(ip.section).arg(ip.row);
     }
-    QString titleForDeleteConfirmation(ui::TableView *, const ui::IndexPath &) override { return QStringLiteral("忽略"); }
-    void willBeginEditingRow(ui::TableView *, const ui::IndexPath &) override { log << QStringLiteral("begin edit"); }
-    void didEndEditingRow(ui::TableView *, const ui::IndexPath &) override { log << QStringLiteral("end edit"); }
+    QString titleForDeleteConfirmation(ui::TableView *, const ui::IndexPath &) override
+    {
+        return QStringLiteral("忽略");
+    }
+    void willBeginEditingRow(ui::TableView *, const ui::IndexPath &) override
+    {
+        log << QStringLiteral("begin edit");
+    }
+    void didEndEditingRow(ui::TableView *, const ui::IndexPath &) override
+    {
+        log << QStringLiteral("end edit");
+    }
 };
 
 } // namespace
@@ -179,7 +188,8 @@ void tst_TableView::scrollToRowPositions_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<qreal>("offset");
     const qreal sectionB = 22 + 3 * 44;
-    QTest::newRow("top, under the section's header") << int(ui::TableView::PositionTop) << 10 << sectionB + 22 + 440 - 22;
+    QTest::newRow("top, under the section's header")
+        << int(ui::TableView::PositionTop) << 10 << sectionB + 22 + 440 - 22;
     QTest::newRow("middle") << int(ui::TableView::PositionMiddle) << 20 << sectionB + 22 + 880 + 22 - 252;
     QTest::newRow("bottom") << int(ui::TableView::PositionBottom) << 20 << sectionB + 22 + 880 + 44 - 504;
     QTest::newRow("first row cannot go above the top") << int(ui::TableView::PositionBottom) << 0 << 0.0;

@@ -113,7 +113,8 @@ void tst_Views::measuringLimitsWidthAndWholeLines()
     const QFont f = ui::Fonts::system(16);
     const qreal lh = ui::TextMeasure::lineHeight(f);
     QCOMPARE(ui::TextMeasure::size(QString(), f, QSizeF(100, 100)), QSizeF(0, 0));
-    const QSizeF one = ui::TextMeasure::size(QStringLiteral("在售"), f, QSizeF(ui::TextMeasure::Unbounded, ui::TextMeasure::Unbounded));
+    const QSizeF one = ui::TextMeasure::size(QStringLiteral("在售"), f,
+                                             QSizeF(ui::TextMeasure::Unbounded, ui::TextMeasure::Unbounded));
     QCOMPARE(one.height(), std::ceil(lh - 1e-6));
     const QString longText = QString(QStringLiteral("商机线索")).repeated(30);
     const QSizeF wrapped = ui::TextMeasure::size(longText, f, QSizeF(256, 454.4));
@@ -300,7 +301,7 @@ void tst_Views::dragStartingOnButtonScrollsWithoutClick()
     QVERIFY(!tile->isDown());
     QCOMPARE(strip->contentOffset().x(), 320.0);
     QTest::mouseClick(tile, Qt::LeftButton); // a plain tap still clicks (the tile scrolled out of
-    QCOMPARE(clicked.count(), 1);            // sight, but QTest presses it where it is)
+    QCOMPARE(clicked.count(), 1); // sight, but QTest presses it where it is)
 }
 
 void tst_Views::tapRecognizerSeesTapsButNotDrags()
