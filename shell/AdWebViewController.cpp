@@ -2,8 +2,8 @@
 
 #include "ADInfoViewController.h"
 #include "AppDelegate.h"
-#include "Color16.h"
-#include "PQLabel.h"
+#include "shell/common/Color16.h"
+#include "shell/common/PQLabel.h"
 
 #include "core/EntityHelper.h"
 #include "platform/AnalyticsClient.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "MyLoadingView.h"
-#include "UIBaseViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
+#include "shell/common/MyLoadingView.h"
+#include "shell/common/UIBaseViewController.h"
 
 class PQLabel;
 class WebView;

@@ -2,9 +2,9 @@
 
 #include "ADInfoViewController.h"
 #include "AdWebViewController.h"
-#include "KXNavigationController.h"
 #include "LoginViewController.h"
 #include "NdUncaughtExceptionHandler.h"
+#include "shell/common/KXNavigationController.h"
 
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"

@@ -1,7 +1,7 @@
 #include "HomePageButton.h"
 
-#include "Color16.h"
-#include "PQLabel.h"
+#include "shell/common/Color16.h"
+#include "shell/common/PQLabel.h"
 
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"

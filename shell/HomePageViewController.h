@@ -1,10 +1,10 @@
 #pragma once
 
-#include "MyLoadingView.h"
-#include "UIBaseViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
+#include "shell/common/MyLoadingView.h"
+#include "shell/common/UIBaseViewController.h"
 
 #include "core/StateListBean.h"
 #include "platform/ui/Scheduler.h"

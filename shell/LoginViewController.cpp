@@ -1,10 +1,10 @@
 #include "LoginViewController.h"
 
-#include "Color16.h"
 #include "HPNavigationController.h"
 #include "HomePageViewController.h"
-#include "PQLabel.h"
 #include "VersionGate.h"
+#include "shell/common/Color16.h"
+#include "shell/common/PQLabel.h"
 
 #include "core/HttpRequest.h"
 #include "platform/ImageCache.h"

@@ -2,12 +2,12 @@
 
 #include "HPNavigationController.h"
 #include "HomePageViewController.h"
-#include "MyLoadingView.h"
-#include "PQLabel.h"
-#include "UIBaseViewController.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
+#include "shell/common/MyLoadingView.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/UIBaseViewController.h"
 
 #include <QPointer>
 #include <QVariant>

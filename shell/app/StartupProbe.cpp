@@ -4,7 +4,7 @@
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
-#include "shell/PQLabel.h"
+#include "shell/common/PQLabel.h"
 
 #include "platform/ui/PhoneWindow.h"
 

@@ -5,11 +5,10 @@
 #include "shell/ADInfoViewController.h"
 #include "shell/AdWebViewController.h"
 #include "shell/AppDelegate.h"
-#include "shell/KXNavigationController.h"
 #include "shell/LoginViewController.h"
 #include "shell/NdUncaughtExceptionHandler.h"
+#include "shell/common/KXNavigationController.h"
 
-#include "AppFixture.h"
 #include "core/CarDBControl.h"
 #include "core/CarMoreDeatilBean.h"
 #include "core/DbHelper.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/PhoneWindow.h"
+#include "tests/support/AppFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QJsonObject>

@@ -1,15 +1,15 @@
 // Gallery of the start-up screens: renders the launch advertisement, the sign-in screen (empty,
 // signing in, refused), the home screen (first visit, counts with dots) and the advertisement
 // page to PNG files in <build>/gallery/, with the local service's data.
-#include "AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "shell/ADInfoViewController.h"
 #include "shell/AdWebViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/HPNavigationController.h"
 #include "shell/HomePageViewController.h"
-#include "shell/KXNavigationController.h"
 #include "shell/LoginViewController.h"
+#include "shell/common/KXNavigationController.h"
 
 #include "platform/ImageCache.h"
 #include "platform/ui/AlertView.h"

@@ -2,15 +2,15 @@
 //  - the `morvaline` executable, offscreen, on a fresh data folder holding stored credentials,
 //    signs in by itself and shows the home screen with the counts the service serves;
 //  - in process, a dealer types into the real sign-in fields and presses the real button.
-#include "AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/HPNavigationController.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
-#include "shell/KXNavigationController.h"
 #include "shell/LoginViewController.h"
-#include "shell/PQLabel.h"
+#include "shell/common/KXNavigationController.h"
+#include "shell/common/PQLabel.h"
 
 #include "core/StatisticsOperations.h"
 #include "platform/ui/Button.h"

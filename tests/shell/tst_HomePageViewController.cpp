@@ -1,14 +1,14 @@
 // The home screen against the local service: the tiles' counts and new-item dots against the
 // statistics record, replies that lack a count or fail, the entries, the refresh icon's spin,
 // the advertisement marker, the first-visit overlay and the header.
-#include "AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "shell/HPNavigationController.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
-#include "shell/PQLabel.h"
-#include "shell/Toast.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/Toast.h"
 
 #include "core/BusinessTypeBean.h"
 #include "core/StateListBean.h"

@@ -1,13 +1,13 @@
 // The launch advertisement and its page: which stored advertisement is current, which image
 // a screen class gets, when a tap opens the page, and the page's web view, more menu,
 // sharing and back button.
-#include "AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "shell/ADInfoViewController.h"
 #include "shell/AdWebViewController.h"
-#include "shell/DeviceResolution.h"
 #include "shell/HPNavigationController.h"
-#include "shell/PQLabel.h"
+#include "shell/common/DeviceResolution.h"
+#include "shell/common/PQLabel.h"
 
 #include "platform/AnalyticsClient.h"
 #include "platform/Settings.h"

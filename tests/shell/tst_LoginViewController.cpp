@@ -1,13 +1,13 @@
 // The sign-in screen against the local service: the version gate as a table, a failed
 // version request, refusals keeping what was stored, one sign-in at a time with the
 // credentials captured at the press, the automatic sign-in and the form's keys.
-#include "AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/HPNavigationController.h"
 #include "shell/HomePageViewController.h"
-#include "shell/KXNavigationController.h"
 #include "shell/LoginViewController.h"
+#include "shell/common/KXNavigationController.h"
 
 #include "platform/UrlOpener.h"
 #include "platform/ui/AlertView.h"

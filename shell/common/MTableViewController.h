@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/UIBaseViewController.h"
+#include "UIBaseViewController.h"
 
 #include <QPointer>
 #include <QVariantList>

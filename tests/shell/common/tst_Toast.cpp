@@ -1,7 +1,7 @@
 // The toast: its box is the measured text with 10 points around it, centred on the screen
 // whichever view asked, fading in 0.2 s, staying 1.0 s, fading out 0.2 s; toasts are not
 // queued. And the activity box, one per view.
-#include "PhoneFixture.h"
+#include "tests/support/PhoneFixture.h"
 
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/Toast.h"
+#include "shell/common/Toast.h"
 
 #include <QPushButton>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The gallery: renders the shell's widgets and base screens with sample data to
 // build/gallery/*.png, so anyone can look at what a dealer sees. Add a screen with a function
 // that builds it in the phone window and calls shoot("name").
-#include "PhoneFixture.h"
+#include "tests/support/PhoneFixture.h"
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -19,15 +19,15 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/Color16.h"
-#include "shell/FooterPageView.h"
-#include "shell/KXPickerView.h"
-#include "shell/MTableViewController.h"
-#include "shell/PQIconLabel.h"
-#include "shell/PQLabel.h"
-#include "shell/PaomaLabel.h"
-#include "shell/Toast.h"
-#include "shell/UIBaseViewController.h"
+#include "shell/common/Color16.h"
+#include "shell/common/FooterPageView.h"
+#include "shell/common/KXPickerView.h"
+#include "shell/common/MTableViewController.h"
+#include "shell/common/PQIconLabel.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/PaomaLabel.h"
+#include "shell/common/Toast.h"
+#include "shell/common/UIBaseViewController.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "shell/PQLabel.h"
+#include "PQLabel.h"
 
 #include "platform/ui/TextMeasure.h"
 

@@ -1,7 +1,7 @@
 // Colours from 0xAARRGGBB words and hexadecimal texts, and the text helpers of numeric fields,
 // the toast and the marquee, as tables of cases.
-#include "shell/Color16.h"
-#include "shell/StringAdd.h"
+#include "shell/common/Color16.h"
+#include "shell/common/StringAdd.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
-#include "shell/FooterPageView.h"
+#include "FooterPageView.h"
 
+#include "Color16.h"
+#include "KXPickerView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/Color16.h"
-#include "shell/KXPickerView.h"
 
 namespace {
 

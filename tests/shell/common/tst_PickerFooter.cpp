@@ -1,14 +1,14 @@
 // The picker sheet and the paging footer: rows from a list or numbered, sliding in and out,
 // "完成" and "取消", the page state of the footer, turning pages and picking a page.
-#include "PhoneFixture.h"
+#include "tests/support/PhoneFixture.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/FooterPageView.h"
-#include "shell/KXPickerView.h"
+#include "shell/common/FooterPageView.h"
+#include "shell/common/KXPickerView.h"
 
 #include <QtTest>
 

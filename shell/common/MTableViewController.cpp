@@ -1,13 +1,13 @@
-#include "shell/MTableViewController.h"
+#include "MTableViewController.h"
 
+#include "Color16.h"
+#include "PQLabel.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/Color16.h"
-#include "shell/PQLabel.h"
 
 MTableViewController::MTableViewController(QObject *parent) : UIBaseViewController(parent)
 {

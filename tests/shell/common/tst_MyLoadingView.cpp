@@ -1,6 +1,6 @@
 // The loading popup: its layout and the sticky larger layout for long texts, the touch mask of
 // a forced wait, and dismissing with and without the 0.35 s fade.
-#include "PhoneFixture.h"
+#include "tests/support/PhoneFixture.h"
 
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Fonts.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/MyLoadingView.h"
+#include "shell/common/MyLoadingView.h"
 
 #include <QPushButton>
 #include <QtTest>

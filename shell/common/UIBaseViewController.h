@@ -9,9 +9,9 @@
 
 #include <functional>
 
+#include "MyLoadingView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
-#include "shell/MyLoadingView.h"
 
 namespace ui {
 class TapRecognizer;

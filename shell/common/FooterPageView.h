@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "shell/KXPickerView.h"
+#include "KXPickerView.h"
 
 namespace ui {
 class Button;

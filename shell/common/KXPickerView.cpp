@@ -1,12 +1,12 @@
-#include "shell/KXPickerView.h"
+#include "KXPickerView.h"
 
+#include "Color16.h"
+#include "PQLabel.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/Color16.h"
-#include "shell/PQLabel.h"
 
 #include <QPointer>
 

@@ -1,5 +1,6 @@
-#include "shell/MyLoadingView.h"
+#include "MyLoadingView.h"
 
+#include "StringAdd.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Fonts.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/StringAdd.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "shell/StringAdd.h"
+#include "StringAdd.h"
 
 namespace {
 

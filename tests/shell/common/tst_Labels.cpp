@@ -1,15 +1,15 @@
 // The labels: sizing to the text, the icon label's layout, and the marquee that moves a text
 // wider than its label across it in 7.0 s.
-#include "PhoneFixture.h"
+#include "tests/support/PhoneFixture.h"
 
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/PQIconLabel.h"
-#include "shell/PQLabel.h"
-#include "shell/PaomaLabel.h"
+#include "shell/common/PQIconLabel.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/PaomaLabel.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // The phone question the lead cells ask before dialling.
-#include "shell/CurrentDevice.h"
+#include "shell/common/CurrentDevice.h"
 
 #include <QTest>
 

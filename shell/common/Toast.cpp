@@ -1,5 +1,7 @@
-#include "shell/Toast.h"
+#include "Toast.h"
 
+#include "Color16.h"
+#include "StringAdd.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Fonts.h"
@@ -10,8 +12,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/Color16.h"
-#include "shell/StringAdd.h"
 
 #include <QDebug>
 #include <QPainter>

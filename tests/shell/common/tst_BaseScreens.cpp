@@ -1,7 +1,7 @@
 // The base screens: the rights check over the stored `Resource` dictionary, the bar-button
 // factory, the look every screen gives the bar, ending editing, the tab switch after a listing
 // changed, the list screen's placeholder, and screens that go while their work runs.
-#include "PhoneFixture.h"
+#include "tests/support/PhoneFixture.h"
 
 #include "platform/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -18,14 +18,14 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/MTableViewController.h"
-#include "shell/MyLoadingView.h"
-#include "shell/PQLabel.h"
-#include "shell/ResourceId.h"
-#include "shell/StateListScreen.h"
-#include "shell/StatePager.h"
-#include "shell/Toast.h"
-#include "shell/UIBaseViewController.h"
+#include "shell/common/MTableViewController.h"
+#include "shell/common/MyLoadingView.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/ResourceId.h"
+#include "shell/common/StateListScreen.h"
+#include "shell/common/StatePager.h"
+#include "shell/common/Toast.h"
+#include "shell/common/UIBaseViewController.h"
 
 #include <QJsonObject>
 #include <QtTest>

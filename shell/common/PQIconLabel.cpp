@@ -1,8 +1,8 @@
-#include "shell/PQIconLabel.h"
+#include "PQIconLabel.h"
 
+#include "PQLabel.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
-#include "shell/PQLabel.h"
 
 #include <cmath>
 

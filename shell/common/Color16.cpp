@@ -1,4 +1,4 @@
-#include "shell/Color16.h"
+#include "Color16.h"
 
 QColor colorWithInt(quint32 w)
 {

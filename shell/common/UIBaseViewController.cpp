@@ -1,5 +1,10 @@
-#include "shell/UIBaseViewController.h"
+#include "UIBaseViewController.h"
 
+#include "Color16.h"
+#include "MyLoadingView.h"
+#include "StateListScreen.h"
+#include "StatePager.h"
+#include "Toast.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -17,11 +22,6 @@
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/Color16.h"
-#include "shell/MyLoadingView.h"
-#include "shell/StateListScreen.h"
-#include "shell/StatePager.h"
-#include "shell/Toast.h"
 
 #include <QDebug>
 #include <QJsonObject>

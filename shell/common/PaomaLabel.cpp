@@ -1,9 +1,9 @@
-#include "shell/PaomaLabel.h"
+#include "PaomaLabel.h"
 
+#include "StringAdd.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/StringAdd.h"
 
 #include <QJsonValue>
 
