@@ -1,6 +1,5 @@
 #include "ADInfoViewController.h"
 
-#include "AppDelegate.h"
 #include "shell/common/Color16.h"
 #include "shell/common/DeviceResolution.h"
 #include "shell/common/PQLabel.h"
@@ -95,14 +94,12 @@ void ADInfoViewController::showWebView()
 {
     AnalyticsClient::instance()->event(QStringLiteral("clickAd"));
     UserDefaults::standardUserDefaults().setBool(false, PresentBoolKey);
-    if (AppDelegate *app = AppDelegate::instance())
-        app->presentWebUrl();
+    Q_EMIT advertisementOpened();
 }
 
 void ADInfoViewController::presentVC()
 {
     if (!UserDefaults::standardUserDefaults().boolForKey(PresentBoolKey))
         return;
-    if (AppDelegate *app = AppDelegate::instance())
-        app->presentVC();
+    Q_EMIT handOverRequested();
 }

@@ -13,8 +13,9 @@ class TapRecognizer;
 } // namespace ui
 
 // The launch screen: shows the stored advertisement's image while the application starts,
-// tells the application delegate whether a current advertisement is stored (which makes the
-// hand-over to the sign-in stack wait 5.0 s), and opens the advertisement page when tapped.
+// tells whether a current advertisement is stored (which makes the hand-over to the sign-in
+// stack wait 5.0 s), and asks for the advertisement page when tapped. What it asks of the
+// application goes out through its signals.
 class ADInfoViewController : public UIBaseViewController
 {
     Q_OBJECT
@@ -28,9 +29,9 @@ public:
     bool hasAdInfo();
     void setHasAdInfo(bool hasAdInfo) { m_hasAdInfo = hasAdInfo; }
 
-    // The tap's action: analytics "clickAd", `presentBool` NO, the advertisement page.
+    // The tap's action: analytics "clickAd", `presentBool` NO, then advertisementOpened.
     void showWebView();
-    // Hands over to the sign-in stack when `presentBool` is YES.
+    // Asks for the hand-over to the sign-in stack (handOverRequested) when `presentBool` is YES.
     void presentVC();
 
     ui::ImageView *adImageview() const { return m_adImageview; }
@@ -42,6 +43,12 @@ public:
     // empty, and now not later than its own `endDate` (to the minute; a missing or unreadable
     // end counts as long past). Its start is not consulted.
     static bool isCurrentAdvertisement(const QJsonObject &adinfo, const QString &now);
+
+Q_SIGNALS:
+    // The dealer tapped the advertisement: its page is to replace the launch screen.
+    void advertisementOpened();
+    // The launch screen is done: the sign-in stack is to replace it.
+    void handOverRequested();
 
 protected:
     void viewDidLoad() override;

@@ -1,7 +1,5 @@
 #include "AdWebViewController.h"
 
-#include "ADInfoViewController.h"
-#include "AppDelegate.h"
 #include "shell/common/Color16.h"
 #include "shell/common/PQLabel.h"
 
@@ -96,12 +94,7 @@ void AdWebViewController::viewWillDisappear(bool animated)
 void AdWebViewController::clickBackBtn()
 {
     if (m_backLoginView) {
-        AppDelegate *app = AppDelegate::instance();
-        if (!app)
-            return;
-        if (ADInfoViewController *launch = app->adViewController())
-            launch->setShowMain(true);
-        app->presentVC();
+        Q_EMIT backToSignInRequested();
         return;
     }
     if (ui::NavigationController *nav = navigationController())

@@ -14,7 +14,8 @@ class Button;
 // The advertisement page: a web view on the advertisement's address under a 65-point top area
 // with the back button, the title and a more menu (share the page, open it in the browser).
 // Opened at launch instead of the sign-in stack (backLoginView YES), or pushed on the signed-in
-// stack from the account screen. Opening it records the time in `lastDate`.
+// stack from the account screen. Opening it records the time in `lastDate`. Opened at launch,
+// its back button asks for the sign-in stack through backToSignInRequested.
 class AdWebViewController : public UIBaseViewController
 {
     Q_OBJECT
@@ -44,6 +45,10 @@ public:
 
     // Height of the web view under the 65-point top area.
     static int webViewHeight();
+
+Q_SIGNALS:
+    // Opened at launch, the back button was pressed: the sign-in stack is to replace the page.
+    void backToSignInRequested();
 
 protected:
     void viewDidLoad() override;

@@ -2,8 +2,11 @@
 
 #include "ADInfoViewController.h"
 #include "AdWebViewController.h"
+#include "HPNavigationController.h"
+#include "HomePageViewController.h"
 #include "LoginViewController.h"
 #include "NdUncaughtExceptionHandler.h"
+#include "shell/common/AppHolder.h"
 #include "shell/common/KXNavigationController.h"
 
 #include "core/CarDBControl.h"
@@ -35,6 +38,7 @@ const QString AppDelegate::EquipmentNumberKey = QStringLiteral("equipmentNumber"
 AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
 {
     s_instance = this;
+    AppHolder::instance().reset();
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             static Qt::ApplicationState previous = Qt::ApplicationActive;
@@ -97,6 +101,7 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &launchOptions)
 
     // 6. The sign-in screen, kept for the life of the process.
     m_login = new LoginViewController(this);
+    connect(m_login, &LoginViewController::signedIn, this, &AppDelegate::showSignedInStack);
 
     // 7. The window with the launch advertisement.
     m_window = new ui::PhoneWindow();
@@ -105,6 +110,9 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &launchOptions)
     m_window->setPalette(palette);
     m_window->setAutoFillBackground(true);
     m_adViewController = new ADInfoViewController(this);
+    connect(m_adViewController, &ADInfoViewController::advertisementOpened, this,
+            &AppDelegate::presentWebUrl);
+    connect(m_adViewController, &ADInfoViewController::handOverRequested, this, &AppDelegate::presentVC);
     m_window->setRootViewController(m_adViewController);
     m_window->show();
 
@@ -139,7 +147,7 @@ void AppDelegate::presentVC()
     if (!m_adViewController || !m_adViewController->showMain())
         return;
     m_adViewController->setShowMain(false);
-    m_needToRefreshList = true;
+    setNeedToRefreshList(true);
     showSignInStack();
 }
 
@@ -159,6 +167,26 @@ void AppDelegate::showSignInStack()
     Q_EMIT signInStackShown();
 }
 
+void AppDelegate::showSignedInStack()
+{
+    if (!m_login)
+        return;
+    m_homePage = new HomePageViewController();
+    auto *nav = new HPNavigationController(m_homePage, m_login);
+    m_login->showSignedInStack(nav);
+    AppHolder::instance().setSignedInStack(nav);
+}
+
+bool AppDelegate::needToRefreshList() const
+{
+    return AppHolder::instance().needToRefreshList();
+}
+
+void AppDelegate::setNeedToRefreshList(bool value)
+{
+    AppHolder::instance().setNeedToRefreshList(value);
+}
+
 void AppDelegate::presentWebUrl()
 {
     if (!m_window || !m_adViewController)
@@ -170,6 +198,11 @@ void AppDelegate::presentWebUrl()
     page->setWebUrl(adinfo.value(QStringLiteral("PicUrl")).toString());
     page->setADTitle(adinfo.value(QStringLiteral("adTitle")).toString());
     page->setBackLoginView(true);
+    connect(page, &AdWebViewController::backToSignInRequested, this, [this] {
+        if (m_adViewController)
+            m_adViewController->setShowMain(true);
+        presentVC();
+    });
     m_window->setRootViewController(page);
     Q_EMIT advertisementPageShown();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ADInfoViewController.h"
+#include "HomePageViewController.h"
 #include "LoginViewController.h"
 #include "platform/ui/PhoneWindow.h"
 #include <QObject>
@@ -17,9 +18,11 @@ class ADInfoViewController;
 class LoginViewController;
 
 // The application delegate: starts the application and then holds, for the life of the
-// process, the window, the sign-in screen (through which every screen reaches the signed-in
-// navigation stack, `login()->nav()`, and the home screen, `login()->homePage()`), the launch
-// advertisement screen and the list-reload flag.
+// process, the window, the sign-in screen with the signed-in navigation stack it presents
+// (`login()->nav()`), the home screen at that stack's root (`homePage()`), and the launch
+// advertisement screen. The screens never call it: it listens to their signals (sign-in done,
+// advertisement opened, hand-over asked for) and publishes what the screens of every area
+// reach (the signed-in stack, the last state pager, the list-reload flag) in AppHolder.
 //
 // Start-up (didFinishLaunching), in this order: the crash-report writer; every outbox row of
 // the last signed-in user marked failed; the device identifier made when none is stored; the
@@ -62,9 +65,11 @@ public:
     // ---- what the other screens reach -------------------------------------------------------
     ui::PhoneWindow *window() const { return m_window; }
     LoginViewController *login() const { return m_login; }
+    // The home screen of the current sign-in (null before the first one).
+    HomePageViewController *homePage() const { return m_homePage; }
     ADInfoViewController *adViewController() const { return m_adViewController; }
-    bool needToRefreshList() const { return m_needToRefreshList; }
-    void setNeedToRefreshList(bool value) { m_needToRefreshList = value; }
+    bool needToRefreshList() const;
+    void setNeedToRefreshList(bool value);
 
     // The device identifier stored under "equipmentNumber" (made when missing or empty).
     static QString ensureEquipmentNumber();
@@ -79,10 +84,12 @@ Q_SIGNALS:
 private:
     void startPlatformServices(const QVariantMap &launchOptions);
     void showSignInStack();
+    // The sign-in screen reported a sign-in: a new home screen in a new signed-in stack.
+    void showSignedInStack();
 
     QPointer<ui::PhoneWindow> m_window;
     QPointer<LoginViewController> m_login;
+    QPointer<HomePageViewController> m_homePage;
     QPointer<ADInfoViewController> m_adViewController;
-    bool m_needToRefreshList = false;
     bool m_launched = false;
 };

@@ -1,10 +1,9 @@
 #include "HomePageViewController.h"
 
-#include "AppDelegate.h"
 #include "HPNavigationController.h"
 #include "HomeEntries.h"
 #include "HomePageButton.h"
-#include "LoginViewController.h"
+#include "shell/common/AppHolder.h"
 #include "shell/common/Color16.h"
 #include "shell/common/PQLabel.h"
 #include "shell/common/ResourceId.h"
@@ -411,16 +410,23 @@ void HomePageViewController::homePageButtonPressed(int tag)
 {
     if (!m_state)
         return;
+    // The dealer has seen that something is new in this list.
+    if (HomePageButton *tile = buttonWithTag(tag))
+        tile->setRemindPointHidden(true);
     const auto &factory = HomeEntries::instance().statePager;
     if (!factory)
         return;
-    if (HomePageButton *tile = buttonWithTag(tag))
-        tile->setRemindPointHidden(true);
     ui::ViewController *pager = factory(tag - FirstTileTag);
     if (!pager)
         return;
-    m_tabbar = pager;
+    setTabbar(pager);
     pushOnHomeStack(pager);
+}
+
+void HomePageViewController::setTabbar(ui::ViewController *tabbar)
+{
+    m_tabbar = tabbar;
+    AppHolder::instance().setStatePager(tabbar);
 }
 
 void HomePageViewController::shangjiButtonPressed(int tag)
@@ -438,14 +444,13 @@ void HomePageViewController::toolbarButtonPressed(int tag)
     const HomeEntries &entries = HomeEntries::instance();
     switch (tag) {
     case PublishTag: {
-        if (!entries.newListingEditor)
-            return;
         if (!QuanXianLeiXing(ResourceId::PublishNewListing, true))
             return;
         showLoadingView(QStringLiteral("正在查看权限..."), true);
         ListingOperations::IsCanPublishCar(
             [this](const QVariant &result, bool succ) {
                 if (succ) {
+                    Q_EMIT newListingAllowed();
                     if (const auto &editor = HomeEntries::instance().newListingEditor)
                         pushOnSignedInStack(editor());
                 } else {
@@ -482,10 +487,10 @@ void HomePageViewController::accountInfoButtonPressed()
 
 void HomePageViewController::leftButtonPressed()
 {
+    AnalyticsClient::instance()->event(QStringLiteral("saoma"));
     const auto &factory = HomeEntries::instance().scan;
     if (!factory)
         return;
-    AnalyticsClient::instance()->event(QStringLiteral("saoma"));
     auto *back = new ui::BarButtonItem(QString());
     back->setTitleColor(colorWithInt(0xFF3989CC));
     navigationItem()->setBackBarButtonItem(back);
@@ -515,18 +520,8 @@ void HomePageViewController::pushOnHomeStack(ui::ViewController *screen)
 
 void HomePageViewController::pushOnSignedInStack(ui::ViewController *screen)
 {
-    if (!screen)
-        return;
-    AppDelegate *app = AppDelegate::instance();
-    ui::NavigationController *nav = nullptr;
-    if (app && app->login())
-        nav = app->login()->nav();
-    if (!nav)
-        nav = navigationController();
-    if (nav)
-        nav->pushViewController(screen, true);
-    else
-        delete screen;
+    // The home screen is the root of the signed-in stack: its own stack is that one.
+    pushOnHomeStack(screen);
 }
 
 bool HomePageViewController::showsAdvertisementMarker(const QJsonValue &picUrl, const QString &startDate,

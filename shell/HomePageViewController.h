@@ -27,8 +27,9 @@ class View;
 // update with a refresh icon, two lead buttons, and the scan and settings bar buttons. Every
 // appearance asks the dealer service for the statistics.
 //
-// The entries open the screens registered in HomeEntries; an entry nobody registered does
-// nothing.
+// The entries open the screens registered in HomeEntries; an entry nobody registered opens
+// nothing (what a press does besides, the dots, the scan event, the publish-right check, still
+// happens).
 class HomePageViewController : public UIBaseViewController
 {
     Q_OBJECT
@@ -73,7 +74,8 @@ public:
     StateListBeanPtr state() const { return m_state; }
     // The state pager built by the last tile press.
     ui::ViewController *tabbar() const { return m_tabbar; }
-    void setTabbar(ui::ViewController *tabbar) { m_tabbar = tabbar; }
+    // Also published in AppHolder, where the lists reach it.
+    void setTabbar(ui::ViewController *tabbar);
 
     HomePageButton *buttonWithTag(int tag) const;
     ui::ScrollView *bgScrollView() const { return m_bgScrollView; }
@@ -99,6 +101,9 @@ public:
 Q_SIGNALS:
     // A statistics reply was applied (ok) or reported as failed.
     void statisticsApplied(bool ok);
+    // The dealer service allowed a new listing after a press of "发布车源" (the editor, when
+    // one is registered, is being pushed).
+    void newListingAllowed();
 
 protected:
     void viewDidLoad() override;

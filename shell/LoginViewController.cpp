@@ -1,7 +1,6 @@
 #include "LoginViewController.h"
 
 #include "HPNavigationController.h"
-#include "HomePageViewController.h"
 #include "VersionGate.h"
 #include "shell/common/Color16.h"
 #include "shell/common/PQLabel.h"
@@ -282,9 +281,7 @@ void LoginViewController::loginFinished(const QVariant &result, bool succ)
                        });
     m_pendingPassword.clear();
 
-    m_homePage = new HomePageViewController();
-    setNav(new HPNavigationController(m_homePage, this));
-    presentViewController(m_nav, true);
+    Q_EMIT signedIn();
     Q_EMIT signInFinished(true, result.toString());
 }
 
@@ -297,6 +294,14 @@ void LoginViewController::setNav(HPNavigationController *nav)
     // The previous stack is off screen (signed out) by now; it goes with its screens.
     if (old && old->parent() == this && !old->isVisible())
         old->deleteLater();
+}
+
+void LoginViewController::showSignedInStack(HPNavigationController *nav)
+{
+    if (!nav)
+        return;
+    setNav(nav);
+    presentViewController(nav, true);
 }
 
 void LoginViewController::reminderType(int kind, const QString &message)

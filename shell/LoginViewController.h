@@ -1,7 +1,6 @@
 #pragma once
 
 #include "HPNavigationController.h"
-#include "HomePageViewController.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -13,7 +12,6 @@
 #include <QVariant>
 
 class HPNavigationController;
-class HomePageViewController;
 class PQLabel;
 namespace ui {
 class ActivityIndicator;
@@ -24,9 +22,9 @@ class TextField;
 
 // The sign-in screen: the root of the window's stack for the rest of the process. It signs in
 // by itself on its first appearance when stored credentials fill both fields, passes every
-// sign-in through the version gate, and on success presents the home screen in its own stack
-// (`nav`, `homePage`), which the other screens reach through the application delegate. When it
-// loads it fetches the current advertisement for the next launch.
+// sign-in through the version gate, and on success tells the application (signedIn), which
+// hands it the signed-in stack to present (`showSignedInStack`, then `nav`). When it loads it
+// fetches the current advertisement for the next launch.
 //
 // A sign-in runs once at a time: a second press, or Return in the password field, while one
 // runs is ignored, and the credentials stored after a success are the ones captured when the
@@ -55,8 +53,8 @@ public:
 
     HPNavigationController *nav() const { return m_nav; }
     void setNav(HPNavigationController *nav);
-    HomePageViewController *homePage() const { return m_homePage; }
-    void setHomePage(HomePageViewController *homePage) { m_homePage = homePage; }
+    // Keeps the stack as `nav` and presents it over the sign-in screen, animated.
+    void showSignedInStack(HPNavigationController *nav);
 
     ui::TextField *userIDTextField() const { return m_userIDTextField; }
     ui::TextField *passwordTextField() const { return m_passwordTextField; }
@@ -73,6 +71,9 @@ Q_SIGNALS:
     void credentialsFilled();
     // A sign-in attempt was sent to the dealer service (after the version gate).
     void signInRequested(const QString &userName);
+    // The dealer is signed in and the credentials are being stored: the signed-in stack is to
+    // be shown (before signInFinished).
+    void signedIn();
     // A sign-in ended: success, or the message shown.
     void signInFinished(bool ok, const QString &message);
     // The version gate stopped the sign-in with an update prompt.
@@ -99,7 +100,6 @@ private:
     PQLabel *m_titleLabel = nullptr;
     QList<QPointer<ui::ActivityIndicator>> m_indicators;
     QPointer<HPNavigationController> m_nav;
-    QPointer<HomePageViewController> m_homePage;
 
     bool m_firstAppear = false;
     bool m_appearing = false;

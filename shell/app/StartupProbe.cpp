@@ -70,39 +70,38 @@ bool StartupProbe::eventFilter(QObject *watched, QEvent *event)
 void StartupProbe::watchHome()
 {
     LoginViewController *login = m_app->login();
-    connect(login, &LoginViewController::signInFinished, this,
-            [this, login](bool ok, const QString &message) {
-                if (!ok) {
-                    finish("home-failed " + message.toUtf8(), 1);
-                    return;
-                }
-                HomePageViewController *home = login->homePage();
-                if (!home)
-                    return;
-                connect(home, &HomePageViewController::statisticsApplied, this,
-                        [this, home = QPointer<HomePageViewController>(home)](bool applied) {
-                            if (!applied) {
-                                finish("home-failed statistics", 1);
-                                return;
-                            }
-                            // Past the presentation's cross-dissolve (0.3 s), the home screen is what shows.
-                            QTimer::singleShot(400, this, [this, home] {
-                                if (!home)
-                                    return;
-                                QStringList counts;
-                                const QStringList titles = HomePageViewController::tileTitles();
-                                for (int i = 0; i < HomePageViewController::TileCount; ++i) {
-                                    HomePageButton *tile =
-                                        home->buttonWithTag(HomePageViewController::FirstTileTag + i);
-                                    counts.append(titles.at(i) + QLatin1Char(':') +
-                                                  (tile ? tile->Label_Amount()->text() : QString()));
-                                }
-                                finish("home counts=" + counts.join(QLatin1Char(',')).toUtf8() +
-                                           " vmhwm-kb=" + QByteArray::number(qlonglong(peakResidentKb())),
-                                       0);
-                            });
-                        });
-            });
+    connect(login, &LoginViewController::signInFinished, this, [this](bool ok, const QString &message) {
+        if (!ok) {
+            finish("home-failed " + message.toUtf8(), 1);
+            return;
+        }
+        HomePageViewController *home = m_app->homePage();
+        if (!home)
+            return;
+        connect(home, &HomePageViewController::statisticsApplied, this,
+                [this, home = QPointer<HomePageViewController>(home)](bool applied) {
+                    if (!applied) {
+                        finish("home-failed statistics", 1);
+                        return;
+                    }
+                    // Past the presentation's cross-dissolve (0.3 s), the home screen is what shows.
+                    QTimer::singleShot(400, this, [this, home] {
+                        if (!home)
+                            return;
+                        QStringList counts;
+                        const QStringList titles = HomePageViewController::tileTitles();
+                        for (int i = 0; i < HomePageViewController::TileCount; ++i) {
+                            HomePageButton *tile =
+                                home->buttonWithTag(HomePageViewController::FirstTileTag + i);
+                            counts.append(titles.at(i) + QLatin1Char(':') +
+                                          (tile ? tile->Label_Amount()->text() : QString()));
+                        }
+                        finish("home counts=" + counts.join(QLatin1Char(',')).toUtf8() +
+                                   " vmhwm-kb=" + QByteArray::number(qlonglong(peakResidentKb())),
+                               0);
+                    });
+                });
+    });
     connect(login, &LoginViewController::updatePromptShown, this,
             [this](int tag) { finish("home-failed update prompt " + QByteArray::number(tag), 1); });
 }

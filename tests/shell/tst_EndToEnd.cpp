@@ -138,9 +138,9 @@ private Q_SLOTS:
         QCOMPARE(login->passwordTextField()->text(), QStringLiteral("demo1234"));
         QTest::mouseClick(login->loginButton(), Qt::LeftButton);
 
-        QTRY_VERIFY_WITH_TIMEOUT(login->homePage() && app->window()->topViewController() == login->nav(),
+        QTRY_VERIFY_WITH_TIMEOUT(app->homePage() && app->window()->topViewController() == login->nav(),
                                  10000);
-        HomePageViewController *homePage = login->homePage();
+        HomePageViewController *homePage = app->homePage();
         QSignalSpy applied(homePage, &HomePageViewController::statisticsApplied);
         if (!homePage->state())
             QVERIFY(applied.wait(10000));

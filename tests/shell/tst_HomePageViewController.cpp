@@ -7,11 +7,14 @@
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
+#include "shell/common/AppHolder.h"
+#include "shell/common/MyLoadingView.h"
 #include "shell/common/PQLabel.h"
 #include "shell/common/Toast.h"
 
 #include "core/BusinessTypeBean.h"
 #include "core/StateListBean.h"
+#include "platform/AnalyticsClient.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/PageControl.h"
@@ -348,11 +351,102 @@ private Q_SLOTS:
         HomeStack stack;
         QVERIFY(stack.showAndWait());
         const int requests = s_harness->sim().totalRequestCount();
-        for (int tag : {1000, 1001, 1002, 2000, 2003, 3000, 3001})
+        // "发布车源" asks the service for the right even with no editor: see below.
+        for (int tag : {1001, 1002, 2000, 2003, 3000, 3001})
             QTest::mouseClick(stack.button(tag), Qt::LeftButton);
         QCOMPARE(stack.nav->viewControllers().size(), 1);
         QCOMPARE(s_harness->sim().totalRequestCount(), requests);
         QVERIFY(stack.button(2001)->isRemindPointShown() || !stack.screen->state()->newDraft());
+    }
+
+    // A tile press hides the tile's dot and the scan button records its event whether or not a
+    // screen is registered for them.
+    void dotAndScanEventDoNotWaitForTheirScreens()
+    {
+        HomeEntries::reset();
+        HomeStack stack;
+        serveStatistics(fullResult()); // drafts and problems are new
+        QVERIFY(stack.showAndWait());
+        QVERIFY(stack.button(2001)->isRemindPointShown());
+        QTest::mouseClick(stack.button(2001), Qt::LeftButton);
+        QVERIFY(!stack.button(2001)->isRemindPointShown());
+        QCOMPARE(stack.dots().contains(2002), stack.screen->state()->newProblem());
+
+        const int scans = AnalyticsClient::instance()->events().count(QStringLiteral("saoma"));
+        stack.screen->leftButtonPressed();
+        QCOMPARE(AnalyticsClient::instance()->events().count(QStringLiteral("saoma")), scans + 1);
+        QCOMPARE(stack.nav->viewControllers().size(), 1);
+
+        registerEntries();
+        stack.screen->leftButtonPressed();
+        QCOMPARE(AnalyticsClient::instance()->events().count(QStringLiteral("saoma")), scans + 2);
+        QCOMPARE(s_entries, QStringList{QStringLiteral("scan")});
+    }
+
+    // "发布车源" with the right stored: the popup while the service is asked, then the service's
+    // answer, also when no editor is registered yet.
+    void publishShowsTheServicesAnswer_data()
+    {
+        QTest::addColumn<bool>("withEditor");
+        QTest::addColumn<QByteArray>("reply"); // empty: the service's own answer; "500": a server error
+        QTest::addColumn<QString>("toast"); // empty: allowed
+        const QByteArray refused = R"({"Status":"100","Msg":"","Result":"0"})";
+        QTest::newRow("allowed, no editor") << false << QByteArray() << QString();
+        QTest::newRow("allowed, editor") << true << QByteArray() << QString();
+        QTest::newRow("refused") << true << refused << QStringLiteral("您没有发布新车的权限");
+        QTest::newRow("refused, no editor") << false << refused << QStringLiteral("您没有发布新车的权限");
+        QTest::newRow("server error")
+            << true << QByteArray("500") << QStringLiteral("获取权限失败,请检查网络");
+    }
+    void publishShowsTheServicesAnswer()
+    {
+        QFETCH(bool, withEditor);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, toast);
+        const QString route = QStringLiteral("dadibasic/IsCanPublishCar.api");
+        if (!withEditor)
+            HomeEntries::reset();
+        HomeStack stack;
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        QJsonObject rights = defaults.dictionaryForKey(QStringLiteral("Resource"));
+        rights.insert(QStringLiteral("e450209e-63d5-421b-a73f-a884c7804778"), 1);
+        defaults.setObject(rights, QStringLiteral("Resource"));
+        QVERIFY(stack.showAndWait());
+
+        if (reply == "500")
+            s_harness->sim().failNext(route, sim::SimFault::html500());
+        else if (!reply.isEmpty())
+            s_harness->sim().failNext(route, sim::SimFault::reply(200, reply));
+        QSignalSpy allowed(stack.screen, &HomePageViewController::newListingAllowed);
+        const int asked = s_harness->sim().requestCount(route);
+        QTest::mouseClick(stack.button(HomePageViewController::PublishTag), Qt::LeftButton);
+        // The answer comes through the event loop: until then the popup shows over a touch mask.
+        QVERIFY(stack.screen->loadingView() && stack.screen->loadingView()->isShown());
+        QCOMPARE(stack.screen->loadingView()->getLoadingText(), QStringLiteral("正在查看权限..."));
+        QVERIFY(stack.screen->loadingView()->mask());
+
+        if (toast.isEmpty()) {
+            QVERIFY(allowed.wait(10000));
+            QCOMPARE(s_entries, withEditor ? QStringList{QStringLiteral("editor")} : QStringList());
+            QCOMPARE(stack.nav->viewControllers().size(), withEditor ? 2 : 1);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), 10000);
+            QCOMPARE(allowed.count(), 0);
+            QVERIFY(s_entries.isEmpty());
+            QCOMPARE(stack.nav->viewControllers().size(), 1);
+        }
+        QTRY_VERIFY(!stack.screen->loadingView()->isShown());
+        QCOMPARE(s_harness->sim().requestCount(route), asked + 1);
+    }
+
+    // The pager of the last tile press is where the lists of every area reach it.
+    void thePagerIsPublishedForTheLists()
+    {
+        HomeStack stack;
+        QVERIFY(stack.showAndWait());
+        QTest::mouseClick(stack.button(2003), Qt::LeftButton);
+        QVERIFY(stack.screen->tabbar());
+        QCOMPARE(AppHolder::instance().statePager(), stack.screen->tabbar());
     }
 
     void publishAsksForTheRightFirst_data()

@@ -20,6 +20,7 @@
 #include "platform/ui/Screen.h"
 
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -261,6 +262,37 @@ private Q_SLOTS:
         QTest::mouseClick(page->backBtn(), Qt::LeftButton);
         QCOMPARE(nav->topViewController(), root);
         QVERIFY(!nav->isNavigationBarHidden());
+    }
+
+    // Without an application around, the launch screen and the page opened at launch only
+    // report what the dealer did; the window stays as it is.
+    void launchScreensReportThroughSignals()
+    {
+        FreshHome home;
+        UserDefaults::standardUserDefaults().setObject(
+            ad(QStringLiteral("http://127.0.0.1/pages/ad"),
+               QDateTime::currentDateTime().addDays(1).toString(Format)),
+            QStringLiteral("adinfo"));
+        ui::PhoneWindow window;
+        auto *screen = new ADInfoViewController;
+        window.setRootViewController(screen);
+        QSignalSpy opened(screen, &ADInfoViewController::advertisementOpened);
+        QSignalSpy handOver(screen, &ADInfoViewController::handOverRequested);
+        screen->presentVC(); // presentBool is set when the screen loads
+        QCOMPARE(handOver.size(), 1);
+        QTest::mouseClick(screen->view(), Qt::LeftButton, {}, QPoint(160, 300));
+        QCOMPARE(opened.size(), 1);
+        screen->presentVC(); // the page was asked for: no hand-over any more
+        QCOMPARE(handOver.size(), 1);
+        QCOMPARE(window.rootViewController(), screen);
+
+        auto *page = new AdWebViewController;
+        page->setBackLoginView(true);
+        window.setRootViewController(page);
+        QSignalSpy back(page, &AdWebViewController::backToSignInRequested);
+        QTest::mouseClick(page->backBtn(), Qt::LeftButton);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(window.rootViewController(), page);
     }
 };
 

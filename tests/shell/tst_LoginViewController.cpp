@@ -7,6 +7,7 @@
 #include "shell/HPNavigationController.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
+#include "shell/common/AppHolder.h"
 #include "shell/common/KXNavigationController.h"
 
 #include "platform/UrlOpener.h"
@@ -69,8 +70,8 @@ struct SignInScreen
     void press() { QTest::mouseClick(login->loginButton(), Qt::LeftButton); }
     bool homeShown() const
     {
-        return login->nav() && app->window()->topViewController() == login->nav() && login->homePage() &&
-               login->nav()->viewControllers().value(0) == login->homePage();
+        return login->nav() && app->window()->topViewController() == login->nav() && app->homePage() &&
+               login->nav()->viewControllers().value(0) == app->homePage();
     }
     static int count(const QString &route) { return s_harness->sim().requestCount(route); }
 };
@@ -272,6 +273,37 @@ private Q_SLOTS:
         QVERIFY(!defaults.objectForKey(QStringLiteral("Token")).toString().isEmpty());
         QCOMPARE(FreshHome::readSecret(SecretStore::LoginPassword), QStringLiteral("demo1234"));
         QCOMPARE(FreshHome::readSecret(SecretStore::LoginUserName), QStringLiteral("demo"));
+    }
+
+    // Each sign-in gives a new home screen in a new signed-in stack, which the screens of every
+    // area reach through AppHolder (and push on).
+    void eachSignInPublishesItsStack()
+    {
+        SignInScreen screen;
+        QCOMPARE(AppHolder::instance().signedInStack(), nullptr);
+        QPointer<ui::ViewController> early = new ui::ViewController;
+        QVERIFY(!AppHolder::instance().pushOnSignedInStack(early)); // nowhere to go: not kept
+        QVERIFY(!early);
+        QSignalSpy signedIn(screen.login, &LoginViewController::signedIn);
+        screen.type(QStringLiteral("demo"), QStringLiteral("demo1234"));
+        screen.press();
+        QTRY_VERIFY(screen.homeShown());
+        QCOMPARE(signedIn.size(), 1);
+        HPNavigationController *first = screen.login->nav();
+        QCOMPARE(AppHolder::instance().signedInStack(), first);
+        QPointer<HomePageViewController> firstHome = screen.app->homePage();
+
+        auto *pushed = new ui::ViewController;
+        QVERIFY(AppHolder::instance().pushOnSignedInStack(pushed));
+        QCOMPARE(first->topViewController(), pushed);
+
+        first->dismissViewController(false);
+        QTRY_VERIFY(screen.app->window()->topViewController() != first);
+        screen.press();
+        QTRY_VERIFY(screen.homeShown());
+        QVERIFY(screen.login->nav() != first);
+        QVERIFY(screen.app->homePage() != firstHome);
+        QCOMPARE(AppHolder::instance().signedInStack(), screen.login->nav());
     }
 
     void oneSignInAtATimeWithTheCredentialsOfThePress()
