@@ -1,6 +1,7 @@
 #include "platform/Reachability.h"
 
 #include "platform/Settings.h"
+#include "platform/WifiInterface.h"
 
 #include <QHostAddress>
 #include <QMutex>
@@ -62,6 +63,16 @@ bool Reachability::isInternetReachable()
             return *g_internet;
     }
     return hostIsLocal(Settings::dealerApiHost()) || anyLinkUp(false);
+}
+
+bool Reachability::isWifiReachable()
+{
+    {
+        QMutexLocker lock(&g_mutex);
+        if (g_local.has_value())
+            return *g_local;
+    }
+    return !WifiInterface::ipv4Address().isNull();
 }
 
 void Reachability::setOverride(std::optional<bool> localNetwork, std::optional<bool> internet)

@@ -31,6 +31,8 @@ const QList<Entry> &entries()
         {Settings::WeChatAppSecret, "00000000000000000000000000000000"},
         {Settings::WeiboAppKey, "0000000000"},
         {Settings::FeedbackAppKey, "5f3a9c1e7b2d4a6c8e0f1a2b"},
+        {Settings::WifiInterface, ""},
+        {Settings::WifiShareMaxFileMegabytes, "64"},
     };
     return list;
 }
@@ -217,6 +219,21 @@ QString Settings::weiboAppKey()
 QString Settings::feedbackAppKey()
 {
     return value(FeedbackAppKey);
+}
+
+QString Settings::wifiInterface()
+{
+    return value(WifiInterface).trimmed();
+}
+
+qint64 Settings::wifiShareMaxFileBytes()
+{
+    bool ok = false;
+    const qint64 megabytes = value(WifiShareMaxFileMegabytes).trimmed().toLongLong(&ok);
+    const bool valid = ok && megabytes >= 1 && megabytes <= 4096;
+    const QString v = checked(WifiShareMaxFileMegabytes, QString::number(megabytes), valid,
+                              "a number of megabytes from 1 to 4096");
+    return v.toLongLong() * 1024 * 1024;
 }
 
 void Settings::setOverride(const QString &name, const QString &value)

@@ -29,6 +29,8 @@ public:
     static inline const QString WeChatAppSecret = QStringLiteral("WeChatAppSecret");
     static inline const QString WeiboAppKey = QStringLiteral("WeiboAppKey");
     static inline const QString FeedbackAppKey = QStringLiteral("FeedbackAppKey");
+    static inline const QString WifiInterface = QStringLiteral("WifiInterface");
+    static inline const QString WifiShareMaxFileMegabytes = QStringLiteral("WifiShareMaxFileMegabytes");
 
     // Typed accessors.
     static QString dealerApiHost(); // "host[:port]"
@@ -44,6 +46,12 @@ public:
     static QString weChatAppSecret();
     static QString weiboAppKey();
     static QString feedbackAppKey();
+    // The network interface the Wi-Fi photo share serves on (e.g. "wlan0", "lo"); empty picks
+    // the first wireless interface.
+    static QString wifiInterface();
+    // The largest file a desktop may store into the shared album, in bytes (the setting is in
+    // megabytes, 1 to 4096; default 64).
+    static qint64 wifiShareMaxFileBytes();
 
     // Any setting by name (one of the names above); empty for an unknown name.
     static QString value(const QString &name);
