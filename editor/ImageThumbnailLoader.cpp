@@ -1,0 +1,104 @@
+#include "editor/ImageThumbnailLoader.h"
+
+#include "platform/MainQueue.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+ImageThumbnailLoader *ImageThumbnailLoader::instance()
+{
+    static ImageThumbnailLoader *loader = new ImageThumbnailLoader;
+    return loader;
+}
+
+ImageThumbnailLoader::ImageThumbnailLoader(QObject *parent) : QObject(parent)
+{
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 4));
+    m_cache.setMaxCost(48 * 1024); // 48 MB of thumbnails: several hundred of them
+}
+
+ImageThumbnailLoader::~ImageThumbnailLoader()
+{
+    m_pool.waitForDone();
+}
+
+QString ImageThumbnailLoader::keyFor(const QString &path, const QSize &pixelSize) const
+{
+    const QFileInfo info(path);
+    return QStringLiteral("%1|%2x%3|%4|%5")
+        .arg(path)
+        .arg(pixelSize.width())
+        .arg(pixelSize.height())
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch());
+}
+
+QImage ImageThumbnailLoader::cached(const QString &path, const QSize &pixelSize) const
+{
+    const QString key = keyFor(path, pixelSize);
+    QMutexLocker lock(&m_mutex);
+    const QImage *image = m_cache.object(key);
+    return image ? *image : QImage();
+}
+
+void ImageThumbnailLoader::clearCache()
+{
+    QMutexLocker lock(&m_mutex);
+    m_cache.clear();
+}
+
+void ImageThumbnailLoader::waitForDone()
+{
+    m_pool.waitForDone();
+}
+
+void ImageThumbnailLoader::request(const QString &path, const QSize &pixelSize, QObject *guard,
+                                   std::function<void(const QImage &)> done)
+{
+    const QImage hit = cached(path, pixelSize);
+    if (!hit.isNull()) {
+        done(hit);
+        return;
+    }
+    const qint64 maxPixels = m_maxPixels;
+    m_pool.start([this, path, pixelSize, maxPixels, guard = QPointer<QObject>(guard), done] {
+        const QImage thumbnail = decode(path, pixelSize, maxPixels);
+        if (!thumbnail.isNull()) {
+            const QString key = keyFor(path, pixelSize);
+            QMutexLocker lock(&m_mutex);
+            m_cache.insert(key, new QImage(thumbnail),
+                           int(std::max<qint64>(1, thumbnail.sizeInBytes() / 1024)));
+        }
+        MainQueue::post([guard, done, thumbnail] {
+            if (guard)
+                done(thumbnail);
+        });
+    });
+}
+
+QImage ImageThumbnailLoader::decode(const QString &path, const QSize &pixelSize, qint64 maxPixels)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty())
+        return QImage();
+    if (qint64(full.width()) * full.height() > maxPixels)
+        return QImage();
+    // The smallest size that covers the thumbnail whichever way the photo is turned.
+    const double scale =
+        std::max({double(pixelSize.width()) / full.width(), double(pixelSize.height()) / full.height(),
+                  double(pixelSize.width()) / full.height(), double(pixelSize.height()) / full.width()});
+    if (scale < 1.0) {
+        reader.setScaledSize(QSize(std::max(1, int(std::ceil(full.width() * scale))),
+                                   std::max(1, int(std::ceil(full.height() * scale)))));
+    }
+    QImage image;
+    if (!reader.read(&image))
+        return QImage();
+    return image;
+}
