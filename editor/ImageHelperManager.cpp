@@ -14,7 +14,13 @@
 
 namespace {
 const QString kAlbumFolder = QStringLiteral("拍照助手");
+std::function<QDateTime(const QString &)> g_buildTimeSource;
 } // namespace
+
+void ImageHelperManager::setBuildTimeSource(std::function<QDateTime(const QString &path)> source)
+{
+    g_buildTimeSource = std::move(source);
+}
 
 ImageHelperManager &ImageHelperManager::sharedImageHelperManager()
 {
@@ -111,6 +117,8 @@ bool ImageHelperManager::isAlbumFileName(const QString &name)
 
 QDateTime ImageHelperManager::fileBuildTime(const QString &path)
 {
+    if (g_buildTimeSource)
+        return g_buildTimeSource(path);
     const QFileInfo info(path);
     const QDateTime birth = info.birthTime();
     return birth.isValid() ? birth : info.metadataChangeTime();

@@ -66,6 +66,10 @@ public:
     static QString dayText(const QDateTime &time);
     static QDate dateByStr(const QString &day);
 
+    // Tests and the gallery: creation times from this function instead of the file system
+    // (an empty function restores the file system's).
+    static void setBuildTimeSource(std::function<QDateTime(const QString &path)> source);
+
 private:
     ImageHelperManager() = default;
     Q_DISABLE_COPY_MOVE(ImageHelperManager)

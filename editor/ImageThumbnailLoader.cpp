@@ -89,6 +89,10 @@ QImage ImageThumbnailLoader::decode(const QString &path, const QSize &pixelSize,
         return QImage();
     if (qint64(full.width()) * full.height() > maxPixels)
         return QImage();
+    if (!pixelSize.isValid() || pixelSize.isEmpty()) { // the whole picture
+        QImage image;
+        return reader.read(&image) ? image : QImage();
+    }
     // The smallest size that covers the thumbnail whichever way the photo is turned.
     const double scale =
         std::max({double(pixelSize.width()) / full.width(), double(pixelSize.height()) / full.height(),

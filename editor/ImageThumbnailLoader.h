@@ -41,7 +41,8 @@ public:
 
     void setMaxPixels(qint64 maxPixels) { m_maxPixels = maxPixels; }
 
-    // Decodes one thumbnail on the calling thread.
+    // Decodes one thumbnail on the calling thread (an empty size: the whole picture, within the
+    // same limit).
     static QImage decode(const QString &path, const QSize &pixelSize, qint64 maxPixels = DefaultMaxPixels);
 
 private:

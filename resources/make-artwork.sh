@@ -125,4 +125,24 @@ new pc_dealer 400 220 none -fill '#396896' -draw "roundrectangle 60,0 340,170 10
 new pc_loginbg 120 80 none -fill '#396896' -draw "roundrectangle 0,0 119,79 12,12"
 new pc_loginok 120 80 none -fill '#4cd964' -draw "roundrectangle 0,0 119,79 12,12"
 
+# --- photo-assistant album and Wi-Fi share ---
+new img_button_paizhao 192 192 '#eef1f4' -stroke '#c9d3df' -strokewidth 2 -fill none -draw "rectangle 1,1 190,190" \
+  -stroke none -fill '#4b6997' -draw "roundrectangle 48,68 144,136 10,10" -draw "rectangle 78,56 114,70" \
+  -fill white -draw "circle 96,102 96,80" -fill '#4b6997' -draw "circle 96,102 96,90" \
+  -fill '#8e8e93' -font "$FONT" -pointsize 22 -gravity south -annotate +0+14 '拍照'
+new imageChecked 62 62 none -fill '#4cd964' -stroke white -strokewidth 3 -draw "circle 31,31 31,4" \
+  -stroke white -strokewidth 5 -fill none -draw "polyline 18,32 27,41 45,21"
+new tianjiazhaopian 440 300 none -fill '#dfe9f3' -draw "roundrectangle 20,40 300,240 12,12" \
+  -fill '#396896' -draw "rectangle 34,54 286,206" -fill '#dfe9f3' -draw "rectangle 40,60 280,200" \
+  -fill '#396896' -draw "rectangle 140,240 180,262" -draw "roundrectangle 100,258 220,272 6,6" \
+  -fill '#4b6997' -draw "roundrectangle 320,90 420,270 14,14" -fill '#dfe9f3' -draw "rectangle 330,112 410,242" \
+  -stroke '#f5a623' -strokewidth 8 -fill none -draw "arc 150,70 330,200 250,330" \
+  -stroke none -fill '#f5a623' -draw "polygon 290,66 318,84 286,96"
+new ftp_tishi 40 40 none -fill '#f5a623' -draw "circle 20,20 20,2" -fill white -font "$FONT" -pointsize 28 \
+  -gravity center -annotate +0+0 '!'
+new z-5 240 200 none -stroke '#c4ccd6' -strokewidth 14 -fill none -draw "arc 20,40 220,240 220,320" \
+  -draw "arc 60,80 180,200 220,320" -stroke none -fill '#c4ccd6' -draw "circle 120,150 120,134" \
+  -stroke '#e06666' -strokewidth 12 -draw "line 40,20 200,180"
+new ftp_onceMore 40 40 none -fill white -stroke '#c9d3df' -strokewidth 2 -draw "roundrectangle 1,1 38,38 8,8"
+
 echo "Artwork written to $(pwd)"

@@ -1,5 +1,7 @@
 #include "HomeEntries.h"
 
+#include "editor/ImageHelperController.h"
+
 HomeEntries &HomeEntries::instance()
 {
     static HomeEntries entries;
@@ -9,4 +11,10 @@ HomeEntries &HomeEntries::instance()
 void HomeEntries::reset()
 {
     instance() = HomeEntries();
+}
+
+void HomeEntries::registerAreas()
+{
+    HomeEntries &entries = instance();
+    entries.photoAssistant = [] { return new ImageHelperController; };
 }

@@ -34,6 +34,8 @@ public:
     std::function<ui::ViewController *(const QString &storeUrl, const QString &companyName)> microShop;
 
     static HomeEntries &instance();
+    // Registers the screens of the areas built on the shell (called once by main()).
+    static void registerAreas();
     // Forgets every registration (tests).
     static void reset();
 };

@@ -3,6 +3,7 @@
 #include "platform/ui/EngineWebView.h"
 #include "platform/ui/Fonts.h"
 #include "shell/AppDelegate.h"
+#include "shell/HomeEntries.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     EngineWebView::install(EngineWebView::defaultModulePath());
 
     // The areas built on the shell register their screens here (HomeEntries).
+    HomeEntries::registerAreas();
 
     AppDelegate delegate;
     delegate.didFinishLaunching(QVariantMap());

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "editor/ImageHelperManager.h"
+#include "shell/common/MTableViewController.h"
+#include "shell/common/PQLabel.h"
+
+#include <QPointer>
+
+namespace ui {
+class Button;
+}
+
+// The photo-assistant album: the album's photos by day, newest first, below a row with the
+// camera button; "共享" opens the Wi-Fi share. The folder is listed anew on every appearance,
+// so photos a desktop stored over the share show when the share closes.
+class ImageHelperController : public MTableViewController
+{
+    Q_OBJECT
+public:
+    explicit ImageHelperController(QObject *parent = nullptr);
+
+    void viewWillAppear(bool animated) override;
+
+    // Lists the folder again and redraws.
+    void reloadImageTableView();
+    // The camera (not part of the application yet: its button shows, greyed).
+    void addButtonPressed();
+    // Opens the Wi-Fi share.
+    void ftpSever();
+
+    const ImageDayGroups &groups() const { return m_groups; }
+    ui::Button *shareButton() const { return m_shareButton; }
+    ui::Button *cameraButton() const { return m_cameraButton; }
+    PQLabel *emptyHint() const { return m_emptyHint; }
+
+    int numberOfSections(ui::TableView *) override { return 1; }
+    int numberOfRows(ui::TableView *, int) override { return int(m_groups.size()) + 1; }
+    ui::TableViewCell *cellForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+    qreal heightForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+
+Q_SIGNALS:
+    // The folder was listed and the table redrawn.
+    void reloaded();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    ImageDayGroups m_groups;
+    QPointer<ui::Button> m_shareButton;
+    QPointer<ui::Button> m_cameraButton;
+    QPointer<PQLabel> m_emptyHint;
+};

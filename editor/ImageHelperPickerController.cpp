@@ -1,0 +1,97 @@
+#include "editor/ImageHelperPickerController.h"
+
+#include "editor/ImageCell.h"
+#include "editor/ImagePickerCell.h"
+#include "editor/ImageThumbView.h"
+#include "platform/ui/ImageView.h"
+#include "shell/common/Toast.h"
+
+ImageHelperPickerController::ImageHelperPickerController(QObject *parent) : MTableViewController(parent) { }
+
+ImageHelperPickerController *ImageHelperPickerController::create(int maxImageNumber,
+                                                                 ChooseImageArrayBlock done)
+{
+    auto *picker = new ImageHelperPickerController;
+    picker->setMaxImageNumber(maxImageNumber);
+    picker->ChooseImageArray(std::move(done));
+    return picker;
+}
+
+void ImageHelperPickerController::viewDidLoad()
+{
+    MTableViewController::viewDidLoad();
+    setTitle(QStringLiteral("拍照助手相册"));
+    leftBarButtomItemWithNormalName(QString(), QString(), QStringLiteral("取消"), [this] { cancel(); });
+    rightBarButtomItemWithNormalName(QString(), QString(), QStringLiteral("完成"), [this] { finish(); });
+    showLoadingView(QStringLiteral("加载图片列表中"), true);
+    ListTableView()->hide();
+    m_groups = ImageHelperManager::sharedImageHelperManager().imgHelperImageArray();
+    m_chooseImageArray.clear();
+}
+
+void ImageHelperPickerController::viewWillAppear(bool animated)
+{
+    MTableViewController::viewWillAppear(animated);
+    dismissLoadingView();
+    ListTableView()->show();
+    ListTableView()->reloadData();
+}
+
+ui::TableViewCell *ImageHelperPickerController::cellForRow(ui::TableView *table,
+                                                           const ui::IndexPath &indexPath)
+{
+    auto *cell = static_cast<ImagePickerCell *>(table->dequeueReusableCell(QStringLiteral("name")));
+    if (!cell)
+        cell = new ImagePickerCell(QStringLiteral("name"));
+    cell->resize(table->width(), int(heightForRow(table, indexPath)));
+    cell->setImageDict(m_groups.value(indexPath.row), m_chooseImageArray);
+    cell->ChooseImage(
+        [this](ImageThumbView *thumbnail, const QString &path) { chooseImage(thumbnail, path); });
+    return cell;
+}
+
+qreal ImageHelperPickerController::heightForRow(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    return ImageCell::heightForCount(int(m_groups.value(indexPath.row).paths.size()));
+}
+
+void ImageHelperPickerController::chooseImage(ImageThumbView *thumbnail, const QString &path)
+{
+    if (m_chooseImageArray.contains(path)) {
+        m_chooseImageArray.removeAll(path);
+        if (thumbnail)
+            thumbnail->chooseImage()->hide();
+    } else if (m_chooseImageArray.size() >= m_maxImageNumber) {
+        Toast::makeToast(view(), QStringLiteral("添加照片数量已达上限"));
+        return;
+    } else {
+        m_chooseImageArray.append(path);
+        if (thumbnail) {
+            thumbnail->chooseImage()->show();
+            thumbnail->chooseImage()->raise();
+        }
+    }
+    updateTitle();
+}
+
+void ImageHelperPickerController::updateTitle()
+{
+    if (m_chooseImageArray.isEmpty())
+        setTitle(QStringLiteral("拍照助手相册"));
+    else
+        setTitle(QStringLiteral("已选择%1张照片").arg(m_chooseImageArray.size()));
+}
+
+void ImageHelperPickerController::finish()
+{
+    const ChooseImageArrayBlock done = m_chooseImageArrayBlock;
+    const QStringList chosen = m_chooseImageArray;
+    if (done)
+        done(chosen);
+    dismissViewController(true);
+}
+
+void ImageHelperPickerController::cancel()
+{
+    dismissViewController(true);
+}

@@ -1,0 +1,24 @@
+#include "editor/ImagePickerCell.h"
+
+#include "editor/ImageCell.h"
+#include "editor/ImageThumbView.h"
+#include "platform/ui/ImageView.h"
+
+ImagePickerCell::ImagePickerCell(const QString &reuseIdentifier)
+    : ui::TableViewCell(ui::TableViewCell::Default, reuseIdentifier)
+{
+    setSelectionStyle(SelectionNone);
+}
+
+void ImagePickerCell::setImageDict(const ImageDayGroup &group, const QStringList &chooseArray)
+{
+    m_imageArray = group.paths;
+    m_thumbnails = ImageCell::layoutDay(contentView(), group);
+    for (ImageThumbView *thumb : std::as_const(m_thumbnails)) {
+        thumb->chooseImage()->setVisible(chooseArray.contains(thumb->path()));
+        thumb->setTouchImage([this, thumb] {
+            if (m_chooseImageBlock)
+                m_chooseImageBlock(thumb, thumb->path());
+        });
+    }
+}

@@ -1,0 +1,429 @@
+// The album screen, the album picker and the Wi-Fi share screen, driven through their real
+// widgets in a shown phone window.
+#include "AlbumFixture.h"
+
+#include "editor/FTPServerController.h"
+#include "editor/ImageCell.h"
+#include "editor/ImageHelperController.h"
+#include "editor/ImageHelperPickerController.h"
+#include "editor/ImagePickerCell.h"
+#include "editor/ImageThumbView.h"
+#include "platform/FtpServer.h"
+#include "platform/PhotoLibrary.h"
+#include "platform/Reachability.h"
+#include "platform/Settings.h"
+#include "platform/ShareClient.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "shell/common/KXNavigationController.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/Toast.h"
+#include "tests/support/PhoneFixture.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+QStringList toastTexts()
+{
+    QStringList texts;
+    for (ui::View *box : Toast::visibleToasts())
+        for (auto *label : box->findChildren<ui::Label *>())
+            texts << label->text();
+    return texts;
+}
+
+// The share screen on top of the window, if it is there.
+FTPServerController *shownShareScreen(ui::PhoneWindow *window)
+{
+    auto *nav = qobject_cast<ui::NavigationController *>(window->topViewController());
+    return nav ? qobject_cast<FTPServerController *>(nav->viewControllers().value(0)) : nullptr;
+}
+
+// Presses a button of the sheet or alert showing last, as a finger would.
+template<typename Overlay>
+bool press(int index)
+{
+    QList<Overlay *> shown;
+    if constexpr (std::is_same_v<Overlay, ui::ActionSheet>)
+        shown = ui::ActionSheet::visibleSheets();
+    else
+        shown = ui::AlertView::visibleAlerts();
+    if (shown.isEmpty() || !shown.last()->button(index))
+        return false;
+    QTest::mouseClick(shown.last()->button(index), Qt::LeftButton);
+    return true;
+}
+} // namespace
+
+class tst_AlbumScreens : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void dayRowHeights_data();
+    void dayRowHeights();
+    void emptyAlbumShowsTheCameraRowOnly();
+    void albumShowsDaysAndThumbnails();
+    void deleteAsksFirst();
+    void saveToPhotoLibrary();
+    void shareOpensTheSheetWithThePhoto();
+    void brokenFileShowsBroken();
+    void pickerChoosesUpToTheFreeCount();
+    void pickerHandsBackNothingOnCancel();
+    void pickerBeforeTheAlbumExists();
+    void shareServesOnWifiAndAsksBeforeClosing();
+    void shareWithoutWifiShowsTheFailView();
+    void shareReportsABusyPort();
+    void shareStopsWhenWifiGoesAway();
+
+private:
+    void showAlbum();
+    ImageCell *dayCell(int day) const;
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<QTemporaryDir> m_pictures;
+    std::unique_ptr<PhoneFixture> m_phone;
+    ImageHelperController *m_album = nullptr;
+    ui::NavigationController *m_nav = nullptr;
+};
+
+void tst_AlbumScreens::init()
+{
+    m_home = std::make_unique<TempHome>();
+    m_pictures = std::make_unique<QTemporaryDir>();
+    PhotoLibrary::setFolderOverride(m_pictures->filePath(QStringLiteral("Pictures")));
+    Settings::setOverride(Settings::WifiInterface, QStringLiteral("lo"));
+    FTPServerController::setServerPort(0);
+    m_phone = std::make_unique<PhoneFixture>();
+    ShareClient::instance()->clearRequests();
+}
+
+void tst_AlbumScreens::cleanup()
+{
+    m_phone.reset();
+    PhotoLibrary::setFolderOverride(QString());
+    FTPServerController::setServerPort(FTPServerController::DefaultPort);
+    m_home.reset();
+    m_pictures.reset();
+}
+
+void tst_AlbumScreens::showAlbum()
+{
+    m_album = new ImageHelperController;
+    m_nav = new KXNavigationController(m_album);
+    m_phone->window->setRootViewController(m_nav);
+    QTRY_VERIFY(m_album->ListTableView() && m_album->ListTableView()->isVisible());
+}
+
+ImageCell *tst_AlbumScreens::dayCell(int day) const
+{
+    return qobject_cast<ImageCell *>(m_album->ListTableView()->cellForRow(ui::IndexPath(0, day + 1)));
+}
+
+void tst_AlbumScreens::dayRowHeights_data()
+{
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<qreal>("height");
+    QTest::newRow("1") << 1 << 134.0;
+    QTest::newRow("3") << 3 << 134.0;
+    QTest::newRow("4") << 4 << 238.0;
+    QTest::newRow("7") << 7 << 342.0;
+}
+
+void tst_AlbumScreens::dayRowHeights()
+{
+    QFETCH(int, photos);
+    QFETCH(qreal, height);
+    QCOMPARE(ImageCell::heightForCount(photos), height);
+}
+
+void tst_AlbumScreens::emptyAlbumShowsTheCameraRowOnly()
+{
+    showAlbum();
+    QVERIFY(ImageHelperManager::sharedImageHelperManager().HasFilePath()); // made on load
+    QCOMPARE(m_album->title(), QStringLiteral("拍照助手"));
+    QCOMPARE(m_album->ListTableView()->numberOfRows(0), 1);
+    QVERIFY(m_album->emptyHint()->isVisible());
+    QCOMPARE(m_album->emptyHint()->text(), QStringLiteral("还未添加照片，快来拍一张吧"));
+    QVERIFY(!m_album->shareButton()->isEnabled());
+    QVERIFY(!m_album->cameraButton()->isEnabled()); // no camera in the application yet
+    QTRY_VERIFY(!m_album->loadingView() || !m_album->loadingView()->isVisible());
+}
+
+void tst_AlbumScreens::albumShowsDaysAndThumbnails()
+{
+    const QStringList paths = albumfixture::writePhotos(4);
+    showAlbum();
+    QCOMPARE(m_album->groups().size(), 1);
+    QCOMPARE(m_album->ListTableView()->numberOfRows(0), 2);
+    QVERIFY(!m_album->emptyHint()->isVisible());
+    QVERIFY(m_album->shareButton()->isEnabled());
+    ImageCell *cell = dayCell(0);
+    QVERIFY(cell);
+    QCOMPARE(m_album->ListTableView()->rectForRow(ui::IndexPath(0, 1)).height(), 238.0);
+    QCOMPARE(cell->thumbnails().size(), 4);
+    QCOMPARE(cell->thumbnails().at(3)->geometry(), QRect(8, 134, 96, 96));
+    for (ImageThumbView *thumb : cell->thumbnails())
+        QTRY_COMPARE(thumb->state(), ImageThumbView::Shown);
+    QVERIFY(cell->thumbnails().first()->imageView()->hasImage());
+}
+
+void tst_AlbumScreens::deleteAsksFirst()
+{
+    const QStringList paths = albumfixture::writePhotos(2);
+    showAlbum();
+    ImageThumbView *thumb = dayCell(0)->thumbnails().first();
+    const QString path = thumb->path();
+    QTest::mouseClick(thumb, Qt::LeftButton);
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
+    QCOMPARE(sheet->buttonTitle(0), QStringLiteral("保存到相册"));
+    QCOMPARE(sheet->buttonTitle(1), QStringLiteral("分享照片"));
+    QCOMPARE(sheet->buttonTitle(2), QStringLiteral("编辑照片"));
+    QCOMPARE(sheet->buttonTitle(3), QStringLiteral("删除照片"));
+    QCOMPARE(sheet->buttonTitle(4), QStringLiteral("取消"));
+    QVERIFY(!sheet->button(2)->isEnabled()); // no photo editor in the application yet
+    QVERIFY(press<ui::ActionSheet>(3));
+    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QCOMPARE(ui::AlertView::visibleAlerts().first()->title(), QStringLiteral("是否确定删除照片"));
+    QVERIFY(press<ui::AlertView>(0)); // 取消
+    QVERIFY(QFile::exists(path));
+
+    QTest::mouseClick(dayCell(0)->thumbnails().first(), Qt::LeftButton);
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QVERIFY(press<ui::ActionSheet>(3));
+    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QSignalSpy reloaded(m_album, &ImageHelperController::reloaded);
+    QVERIFY(press<ui::AlertView>(1)); // 确定
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(reloaded.size(), 1);
+    QTRY_COMPARE(dayCell(0)->thumbnails().size(), 1);
+}
+
+void tst_AlbumScreens::saveToPhotoLibrary()
+{
+    const QStringList paths = albumfixture::writePhotos(1);
+    QFile broken(ImageHelperManager::sharedImageHelperManager().helperPath() +
+                 QStringLiteral("/zz-broken.jpg"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a photo");
+    broken.close();
+    showAlbum();
+    ImageCell *cell = dayCell(0);
+    QSignalSpy saved(cell, &ImageCell::savedToPhotoLibrary);
+    for (ImageThumbView *thumb : cell->thumbnails()) {
+        QTest::mouseClick(thumb, Qt::LeftButton);
+        QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+        QVERIFY(press<ui::ActionSheet>(0));
+        QTRY_COMPARE(saved.size(), int(cell->thumbnails().indexOf(thumb)) + 1);
+        const bool ok = saved.last().at(0).toBool();
+        QCOMPARE(ok, thumb->path() == paths.first());
+        QVERIFY(toastTexts().contains(ok ? QStringLiteral("保存成功") : QStringLiteral("保存失败")));
+    }
+    const QDir library(PhotoLibrary::folder());
+    QCOMPARE(library.entryList(QDir::Files), QStringList{QStringLiteral("photo001.jpg")});
+    QCOMPARE(QFileInfo(library.filePath(QStringLiteral("photo001.jpg"))).size(),
+             QFileInfo(paths.first()).size());
+}
+
+void tst_AlbumScreens::shareOpensTheSheetWithThePhoto()
+{
+    albumfixture::writePhotos(1);
+    showAlbum();
+    ImageCell *cell = dayCell(0);
+    QSignalSpy opened(cell, &ImageCell::shareSheetOpened);
+    QTest::mouseClick(cell->thumbnails().first(), Qt::LeftButton);
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QVERIFY(press<ui::ActionSheet>(1));
+    QTRY_COMPARE(opened.size(), 1);
+    const QList<ShareRequest> requests = ShareClient::instance()->requests();
+    QCOMPARE(requests.size(), 1);
+    const ShareRequest &request = requests.first();
+    QCOMPARE(request.presenter.data(), static_cast<QObject *>(m_album));
+    QCOMPARE(request.shareText, QString());
+    QCOMPARE(request.shareImage.size(), QSize(640, 480));
+    QCOMPARE(request.targets, (QStringList{ShareClient::TargetSina, ShareClient::TargetWxSession,
+                                           ShareClient::TargetWxTimeline}));
+    QCOMPARE(request.weChatMessageType, int(ShareClient::WeChatImage));
+    QVERIFY(!request.hasDelegate);
+}
+
+void tst_AlbumScreens::brokenFileShowsBroken()
+{
+    ImageHelperManager::sharedImageHelperManager().createHelperPath();
+    QFile file(ImageHelperManager::sharedImageHelperManager().helperPath() + QStringLiteral("/desk.png"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG\r\n\x1a\n truncated");
+    file.close();
+    showAlbum();
+    QTRY_COMPARE(dayCell(0)->thumbnails().first()->state(), ImageThumbView::Broken);
+}
+
+void tst_AlbumScreens::pickerChoosesUpToTheFreeCount()
+{
+    const QStringList paths = albumfixture::writePhotos(5);
+    QStringList handedBack;
+    int calls = 0;
+    auto *picker = ImageHelperPickerController::create(3, [&](const QStringList &chosen) {
+        handedBack = chosen;
+        ++calls;
+    });
+    auto *host = new ui::ViewController;
+    m_phone->window->setRootViewController(host);
+    host->presentViewController(new KXNavigationController(picker), false);
+    QTRY_VERIFY(picker->ListTableView() && picker->ListTableView()->isVisible());
+    QCOMPARE(picker->title(), QStringLiteral("拍照助手相册"));
+    auto *cell = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(cell);
+    const QList<ImageThumbView *> thumbs = cell->thumbnails();
+    QCOMPARE(thumbs.size(), 5);
+    for (int i : {2, 0, 4})
+        QTest::mouseClick(thumbs.at(i), Qt::LeftButton);
+    QCOMPARE(picker->title(), QStringLiteral("已选择3张照片"));
+    QVERIFY(thumbs.at(2)->chooseImage()->isVisible());
+    QTest::mouseClick(thumbs.at(1), Qt::LeftButton); // a fourth: the limit
+    QVERIFY(toastTexts().contains(QStringLiteral("添加照片数量已达上限")));
+    QVERIFY(!thumbs.at(1)->chooseImage()->isVisible());
+    QTest::mouseClick(thumbs.at(0), Qt::LeftButton); // a chosen one leaves the choice
+    QVERIFY(!thumbs.at(0)->chooseImage()->isVisible());
+    QCOMPARE(picker->title(), QStringLiteral("已选择2张照片"));
+    picker->finish();
+    QCOMPARE(calls, 1);
+    QCOMPARE(handedBack, (QStringList{thumbs.at(2)->path(), thumbs.at(4)->path()}));
+    QCOMPARE(
+        ImageHelperManager::photoCount(ImageHelperManager::sharedImageHelperManager().imgHelperImageArray()),
+        5);
+}
+
+void tst_AlbumScreens::pickerHandsBackNothingOnCancel()
+{
+    albumfixture::writePhotos(2);
+    for (bool finish : {false, true}) {
+        int calls = 0;
+        QStringList handedBack{QStringLiteral("sentinel")};
+        auto *picker = ImageHelperPickerController::create(2, [&](const QStringList &chosen) {
+            handedBack = chosen;
+            ++calls;
+        });
+        auto *host = new ui::ViewController;
+        m_phone->window->setRootViewController(host);
+        host->presentViewController(new KXNavigationController(picker), false);
+        QTRY_VERIFY(picker->ListTableView() && picker->ListTableView()->isVisible());
+        if (finish)
+            picker->finish();
+        else
+            picker->cancel();
+        QCOMPARE(calls, finish ? 1 : 0);
+        QCOMPARE(handedBack, finish ? QStringList() : QStringList{QStringLiteral("sentinel")});
+        QTRY_VERIFY(!host->presentedViewController());
+    }
+}
+
+void tst_AlbumScreens::pickerBeforeTheAlbumExists()
+{
+    auto *picker = ImageHelperPickerController::create(15, {});
+    auto *host = new ui::ViewController;
+    m_phone->window->setRootViewController(host);
+    host->presentViewController(new KXNavigationController(picker), false);
+    QTRY_VERIFY(picker->ListTableView() && picker->ListTableView()->isVisible());
+    QCOMPARE(picker->ListTableView()->numberOfRows(0), 0);
+    QVERIFY(!ImageHelperManager::sharedImageHelperManager().HasFilePath()); // the picker makes nothing
+}
+
+void tst_AlbumScreens::shareServesOnWifiAndAsksBeforeClosing()
+{
+    albumfixture::writePhotos(1);
+    showAlbum();
+    QTest::mouseClick(m_album->shareButton(), Qt::LeftButton);
+    FTPServerController *share = nullptr;
+    QTRY_VERIFY((share = shownShareScreen(m_phone->window)));
+    QTRY_VERIFY(share->isViewLoaded());
+    QVERIFY(share->isSuccess());
+    QVERIFY(share->aServer() && share->aServer()->isServing());
+    QCOMPARE(share->aServer()->serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    QCOMPARE(share->addressLabel()->text(),
+             QStringLiteral("  ftp://127.0.0.1:%1").arg(share->aServer()->serverPort()));
+    QCOMPARE(share->addressLabel()->geometry(), QRect(7, 40, 290, 30));
+
+    share->closeStep();
+    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(),
+             QStringLiteral("返回将关闭共享服务，是否退出？"));
+    QVERIFY(press<ui::AlertView>(0)); // 取消: still serving
+    QVERIFY(share->aServer()->isServing());
+    const quint16 port = share->aServer()->serverPort();
+    share->closeStep();
+    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QVERIFY(press<ui::AlertView>(1)); // 退出
+    QVERIFY(!share->aServer());
+    QTRY_VERIFY(!shownShareScreen(m_phone->window));
+    QTcpServer probe; // the port is free again: nothing serves
+    QVERIFY(probe.listen(QHostAddress::LocalHost, port));
+}
+
+void tst_AlbumScreens::shareWithoutWifiShowsTheFailView()
+{
+    Settings::setOverride(Settings::WifiInterface, QStringLiteral("nosuch0"));
+    auto *share = new FTPServerController;
+    m_phone->window->setRootViewController(new KXNavigationController(share));
+    QTRY_VERIFY(share->isViewLoaded());
+    QVERIFY(!share->isSuccess());
+    QVERIFY(!share->aServer());
+    QVERIFY(share->failView()->isVisible());
+    QCOMPARE(share->failLabel()->text(), QStringLiteral("未检测到您的WIFI，请使用WIFI网络"));
+    // The dealer joins the Wi-Fi and retries.
+    Settings::setOverride(Settings::WifiInterface, QStringLiteral("lo"));
+    auto *retry = share->failView()->findChild<ui::Button *>();
+    QCOMPARE(retry->geometry(), QRect(10, 60, 300, 44));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QVERIFY(share->isSuccess());
+    QVERIFY(!share->failView()->isVisible());
+    QVERIFY(share->aServer()->isServing());
+}
+
+void tst_AlbumScreens::shareReportsABusyPort()
+{
+    QTcpServer squatter;
+    QVERIFY(squatter.listen(QHostAddress::LocalHost, 0));
+    FTPServerController::setServerPort(squatter.serverPort());
+    auto *share = new FTPServerController;
+    m_phone->window->setRootViewController(new KXNavigationController(share));
+    QTRY_VERIFY(share->isViewLoaded());
+    QVERIFY(!share->isSuccess());
+    QVERIFY(!share->aServer());
+    QVERIFY(share->failView()->isVisible());
+    QVERIFY(share->failLabel()->text().contains(QString::number(squatter.serverPort())));
+    // Closing has nothing to stop: no question.
+    share->closeStep();
+    QCOMPARE(ui::AlertView::visibleAlerts().size(), 0);
+}
+
+void tst_AlbumScreens::shareStopsWhenWifiGoesAway()
+{
+    auto *share = new FTPServerController;
+    m_phone->window->setRootViewController(new KXNavigationController(share));
+    QTRY_VERIFY(share->isViewLoaded());
+    QVERIFY(share->isSuccess());
+    QSignalSpy lost(share, &FTPServerController::wifiLost);
+    Reachability::setOverride(false, std::nullopt);
+    QVERIFY(lost.wait(FTPServerController::WifiCheckMs * 3));
+    QVERIFY(!share->aServer());
+    QVERIFY(!share->isSuccess());
+    QVERIFY(share->failView()->isVisible());
+}
+
+QTEST_MAIN(tst_AlbumScreens)
+#include "tst_AlbumScreens.moc"
