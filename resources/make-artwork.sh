@@ -145,4 +145,25 @@ new z-5 240 200 none -stroke '#c4ccd6' -strokewidth 14 -fill none -draw "arc 20,
   -stroke '#e06666' -strokewidth 12 -draw "line 40,20 200,180"
 new ftp_onceMore 40 40 none -fill white -stroke '#c9d3df' -strokewidth 2 -draw "roundrectangle 1,1 38,38 8,8"
 
+# --- car pickers, option lists and photo views ---
+gradient bg_tableviewHeader 640 50 '#f0f2f5' '#e4e7eb'
+new image_line 640 2 '#dcdcdc'
+new Unchecked 44 44 none -fill white -stroke '#c7c7cc' -strokewidth 3 -draw "circle 22,22 22,3"
+new Checked 44 44 none -fill '#396896' -draw "circle 22,22 22,2" \
+  -stroke white -strokewidth 4 -fill none -draw "polyline 12,23 19,30 32,15"
+new Checked_unEdit 44 44 none -fill '#b7b7b7' -draw "circle 22,22 22,2" \
+  -stroke white -strokewidth 4 -fill none -draw "polyline 12,23 19,30 32,15"
+new duocaiColor 180 70 none -fill '#ff3b30' -draw "rectangle 0,0 29,69" -fill '#ff9500' -draw "rectangle 30,0 59,69" \
+  -fill '#ffcc00' -draw "rectangle 60,0 89,69" -fill '#4cd964' -draw "rectangle 90,0 119,69" \
+  -fill '#34aadc' -draw "rectangle 120,0 149,69" -fill '#5856d6' -draw "rectangle 150,0 179,69"
+new qitacolor 180 70 '#f4f4f4' -stroke '#bbbbbb' -strokewidth 2 \
+  -draw "line 0,70 70,0" -draw "line 40,70 110,0" -draw "line 80,70 150,0" -draw "line 120,70 190,0" -draw "line 160,70 230,0"
+new st 56 44 '#f5a623' -fill white -font "$FONT" -pointsize 24 -gravity center -annotate +0+0 '首图'
+new shangchuanshibai 120 120 '#00000080' -fill '#ff3b30' -draw "circle 60,48 60,22" \
+  -stroke white -strokewidth 6 -draw "line 50,38 70,58" -draw "line 70,38 50,58" -stroke none \
+  -fill white -font "$FONT" -pointsize 22 -gravity south -annotate +0+16 '上传失败'
+new imageLoadFailed 48 48 none -fill '#ffffffcc' -draw "roundrectangle 2,6 46,42 6,6" \
+  -stroke '#8e8e93' -strokewidth 3 -fill none -draw "roundrectangle 6,10 42,38 4,4" \
+  -draw "polyline 8,34 18,22 26,30 32,24 40,34" -stroke '#ff3b30' -strokewidth 4 -draw "line 8,40 40,8"
+
 echo "Artwork written to $(pwd)"

@@ -47,7 +47,12 @@ QList<QJsonObject> allModels(const SimStore &store)
     QList<QJsonObject> models;
     for (const QJsonValue group : store.brandGroups()) {
         for (const QJsonValue brand : group.toObject().value(QStringLiteral("Value")).toArray()) {
-            const QString brandId = QString::number(brand.toObject().value(QStringLiteral("bs_Id")).toInt());
+            // The seeded listings are drawn from the long-standing brands (ids below 100), so they
+            // stay the same as the catalogue grows.
+            const int id = brand.toObject().value(QStringLiteral("bs_Id")).toInt();
+            if (id >= 100)
+                continue;
+            const QString brandId = QString::number(id);
             const auto seriesGroups = store.seriesGroups(brandId);
             if (!seriesGroups)
                 continue;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -128,6 +130,112 @@ QList<BrandSeed> brandSeeds()
             {"迈锐宝", {"2.0L 自动经典版", "2.4L 自动豪华版"}},
             {"赛欧", {"1.4L 手动优逸版", "1.4L 自动幸福版"}}}}}},
     };
+}
+
+
+// The rest of the catalogue: brands a dealer meets less often, with generated series. A few
+// large makers carry more than thirty series, so the lists scroll as they do on the service.
+struct ExtraBrand
+{
+    int id;
+    const char *name;
+    const char *letter;
+    int seriesCount;
+};
+
+QList<ExtraBrand> extraBrands()
+{
+    return {
+        {101, "阿尔法·罗密欧", "A", 3}, {102, "阿斯顿·马丁", "A", 4}, {103, "安凯", "A", 2},
+        {104, "爱驰", "A", 2},          {105, "宝骏", "B", 6},        {106, "北汽", "B", 8},
+        {107, "奔腾", "B", 5},          {108, "宾利", "B", 3},        {109, "保时捷", "B", 6},
+        {110, "标致", "B", 7},          {111, "宝沃", "B", 3},        {112, "北汽幻速", "B", 3},
+        {113, "北汽绅宝", "B", 4},      {114, "比速", "B", 2},        {115, "巴博斯", "B", 2},
+        {116, "长安", "C", 36},         {117, "长城", "C", 31},       {118, "长安欧尚", "C", 6},
+        {119, "昌河", "C", 4},          {120, "成功", "C", 2},        {121, "长安凯程", "C", 3},
+        {122, "东风", "D", 33},         {123, "东南", "D", 6},        {124, "道奇", "D", 3},
+        {125, "大发", "D", 2},          {126, "东风风行", "D", 7},    {127, "东风风神", "D", 6},
+        {128, "东风风光", "D", 5},      {129, "东风小康", "D", 4},    {130, "DS", "D", 4},
+        {131, "法拉利", "F", 5},        {132, "菲亚特", "F", 4},      {133, "福田", "F", 8},
+        {134, "福迪", "F", 2},          {135, "飞碟", "F", 2},        {136, "福汽启腾", "F", 2},
+        {137, "广汽传祺", "G", 8},      {138, "观致", "G", 3},        {139, "GMC", "G", 2},
+        {140, "光冈", "G", 2},          {141, "广汽吉奥", "G", 3},    {142, "国金", "G", 2},
+        {143, "哈弗", "H", 9},          {144, "海马", "H", 6},        {145, "红旗", "H", 5},
+        {146, "华泰", "H", 4},          {147, "汉腾", "H", 3},        {148, "黄海", "H", 3},
+        {149, "华颂", "H", 2},          {150, "恒天", "H", 2},        {151, "海格", "H", 2},
+        {152, "华晨中华", "H", 6},      {153, "悍马", "H", 2},        {154, "合众", "H", 2},
+        {155, "吉利", "J", 34},         {156, "江淮", "J", 12},       {157, "捷豹", "J", 5},
+        {158, "Jeep", "J", 6},          {159, "江铃", "J", 6},        {160, "金杯", "J", 5},
+        {161, "九龙", "J", 2},          {162, "金龙", "J", 3},        {163, "几何", "J", 2},
+        {164, "君马", "J", 3},          {165, "捷途", "J", 3},        {166, "金旅", "J", 2},
+        {167, "凯迪拉克", "K", 8},      {168, "克莱斯勒", "K", 3},    {169, "开瑞", "K", 5},
+        {170, "凯翼", "K", 3},          {171, "卡威", "K", 2},        {172, "科尼赛克", "K", 2},
+        {173, "卡尔森", "K", 2},        {174, "凯马", "K", 2},        {175, "兰博基尼", "L", 3},
+        {176, "劳斯莱斯", "L", 4},      {177, "雷克萨斯", "L", 9},    {178, "雷诺", "L", 4},
+        {179, "林肯", "L", 5},          {180, "路虎", "L", 6},        {181, "铃木", "L", 7},
+        {182, "陆风", "L", 4},          {183, "猎豹", "L", 4},        {184, "莲花", "L", 3},
+        {185, "理念", "L", 2},          {186, "力帆", "L", 8},        {187, "领克", "L", 4},
+        {188, "零跑", "L", 2},          {189, "雷丁", "L", 2},        {190, "马自达", "M", 9},
+        {191, "玛莎拉蒂", "M", 4},      {192, "迈凯伦", "M", 3},      {193, "MINI", "M", 5},
+        {194, "名爵", "M", 5},          {195, "迈巴赫", "M", 2},      {196, "纳智捷", "N", 4},
+        {197, "哪吒", "N", 2},          {198, "讴歌", "O", 5},        {199, "欧宝", "O", 3},
+        {200, "欧朗", "O", 2},          {201, "帕加尼", "P", 2},      {202, "奇瑞", "Q", 32},
+        {203, "启辰", "Q", 6},          {204, "起亚", "Q", 11},       {205, "庆铃", "Q", 2},
+        {206, "前途", "Q", 2},          {207, "荣威", "R", 8},        {208, "瑞麒", "R", 3},
+        {209, "如虎", "R", 2},          {210, "三菱", "S", 7},        {211, "斯柯达", "S", 7},
+        {212, "斯巴鲁", "S", 5},        {213, "双龙", "S", 4},        {214, "上汽大通", "S", 5},
+        {215, "smart", "S", 2},         {216, "思铭", "S", 2},        {217, "双环", "S", 2},
+        {218, "陕汽通家", "S", 2},      {219, "萨博", "S", 2},        {220, "世爵", "S", 2},
+        {221, "特斯拉", "T", 3},        {222, "腾势", "T", 2},        {223, "天马", "T", 2},
+        {224, "通田", "T", 2},          {225, "沃尔沃", "W", 8},      {226, "五菱", "W", 7},
+        {227, "威麟", "W", 3},          {228, "五十铃", "W", 3},      {229, "威马", "W", 2},
+        {230, "潍柴英致", "W", 3},      {231, "蔚来", "W", 3},        {232, "威兹曼", "W", 2},
+        {233, "雪铁龙", "X", 9},        {234, "星途", "X", 3},        {235, "小鹏", "X", 2},
+        {236, "西雅特", "X", 3},        {237, "新凯", "X", 2},        {238, "鑫源", "X", 2},
+        {239, "一汽", "Y", 10},         {240, "英菲尼迪", "Y", 7},    {241, "野马", "Y", 3},
+        {242, "依维柯", "Y", 3},        {243, "永源", "Y", 2},        {244, "云度", "Y", 2},
+        {245, "驭胜", "Y", 2},          {246, "宇通", "Y", 2},        {247, "中华", "Z", 7},
+        {248, "众泰", "Z", 9},          {249, "中兴", "Z", 4},        {250, "知豆", "Z", 2},
+        {251, "之诺", "Z", 2},          {252, "中欧", "Z", 2},        {253, "安驰", "A", 2},
+        {254, "北京", "B", 5},          {255, "长安跨越", "C", 3},    {256, "大乘", "D", 2},
+        {257, "广汽埃安", "G", 3},      {258, "江铃集团新能源", "J", 2}, {259, "陆地方舟", "L", 2},
+        {260, "SWM斯威", "S", 3},       {261, "天际", "T", 2},        {262, "威马汽车", "W", 2},
+        {263, "星驰", "X", 2},          {264, "野马新能源", "Y", 2},  {265, "中顺", "Z", 2},
+    };
+}
+
+// A generated series name: the brand and a short code (S3, X3, V3, ... S5, X5, ...).
+QString seriesCode(int index)
+{
+    static const char *const kLetters[] = {"S", "X", "V", "E", "M", "C"};
+    constexpr int kPerRound = int(sizeof(kLetters) / sizeof(kLetters[0]));
+    return QString::fromLatin1(kLetters[index % kPerRound]) + QString::number(3 + 2 * (index / kPerRound));
+}
+
+QList<BrandSeed> generatedBrandSeeds(QList<QByteArray> &storage)
+{
+    static const char *const kTrims[] = {"1.5L 手动舒适型", "1.5T 自动豪华型"};
+    QList<BrandSeed> seeds;
+    const QList<ExtraBrand> brands = extraBrands();
+    // The seeds hold const char*: every generated text lives in storage (QByteArray data stays
+    // where it is when the list grows).
+    for (const ExtraBrand &brand : brands) {
+        BrandSeed seed{brand.id, brand.name, brand.letter, {}};
+        const QString brandName = QString::fromUtf8(brand.name);
+        // Up to twelve series per maker group: the largest makers show several groups.
+        const QStringList makerSuffixes{QString(), QStringLiteral("新能源"), QStringLiteral("商用车")};
+        for (int first = 0, group = 0; first < brand.seriesCount; first += 12, ++group) {
+            storage.append((brandName + makerSuffixes.value(group, QString::number(group))).toUtf8());
+            MakerSeed maker{storage.last().constData(), {}};
+            for (int i = first; i < qMin(brand.seriesCount, first + 12); ++i) {
+                storage.append((brandName + seriesCode(i)).toUtf8());
+                maker.series.append(SeriesSeed{storage.last().constData(), {kTrims[0], kTrims[1]}});
+            }
+            seed.makers.append(maker);
+        }
+        seeds.append(seed);
+    }
+    return seeds;
 }
 
 } // namespace
@@ -324,7 +432,11 @@ SimSeed::Catalogue SimSeed::catalogue()
     QHash<QString, QJsonArray> brandsByLetter;
     const QList<int> years = {2013, 2014};
 
-    for (const BrandSeed &brand : brandSeeds()) {
+    // The long-standing brands first, then the rest; each letter group keeps that order, and the
+    // groups stand in letter order as the service sends them.
+    QList<QByteArray> storage;
+    const QList<BrandSeed> seeds = brandSeeds() + generatedBrandSeeds(storage);
+    for (const BrandSeed &brand : seeds) {
         const QString letter = QString::fromLatin1(brand.letter);
         if (!letters.contains(letter))
             letters.append(letter);
@@ -375,6 +487,7 @@ SimSeed::Catalogue SimSeed::catalogue()
         result.seriesByBrand.insert(QString::number(brand.id), groups);
     }
 
+    std::sort(letters.begin(), letters.end());
     for (const QString &letter : letters) {
         result.brandGroups.append(QJsonObject{
             {QStringLiteral("GroupName"), letter},

@@ -1,0 +1,95 @@
+#include "CarBasicSetViewController.h"
+
+#include "SelectTableViewCell.h"
+#include "core/ListingOperations.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "shell/Toast.h"
+
+#include <QPointer>
+
+CarBasicSetViewController::CarBasicSetViewController(const QString &chexingID,
+                                                     const QList<BasicSetBeanPtr> &basicArray, QObject *parent)
+    : ChooseTableViewController(parent), m_chexingID(chexingID)
+{
+    // Copies: the listing's own items change only through the result.
+    for (const BasicSetBeanPtr &item : basicArray) {
+        if (item)
+            m_items.append(item->copyWithZone());
+    }
+}
+
+void CarBasicSetViewController::viewDidLoad()
+{
+    ChooseTableViewController::viewDidLoad();
+    if (!m_items.isEmpty()) {
+        showItems(m_items);
+        return;
+    }
+    showLoadingView(QStringLiteral("获取配置列表中"), true);
+    QPointer<CarBasicSetViewController> self(this);
+    ListingOperations::GetCtconfig(
+        m_chexingID,
+        [self](const QVariant &result, bool succ) {
+            if (!self)
+                return;
+            self->dismissLoadingView();
+            const EdReqPtr page = result.value<EdReqPtr>();
+            if (!succ || !page) {
+                Toast::makeToast(self->view(), QStringLiteral("获取配置列表失败"));
+                self->noInfoViewInit(NoInfoNetworkFailure);
+                self->ListTableView()->hide();
+                return;
+            }
+            QList<BasicSetBeanPtr> items;
+            for (const BasicSetBeanPtr &item : page->rows<BasicSetBean>()) {
+                if (item)
+                    items.append(item);
+            }
+            self->showItems(items);
+        },
+        this);
+}
+
+void CarBasicSetViewController::showItems(const QList<BasicSetBeanPtr> &items)
+{
+    m_items = items;
+    QVariantList rows;
+    for (const BasicSetBeanPtr &item : items)
+        rows.append(item->CCName());
+    setDataArray(rows);
+    ListTableViewReloadData();
+}
+
+ui::TableViewCell *CarBasicSetViewController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    auto *cell = static_cast<SelectTableViewCell *>(table->dequeueReusableCell(CellIdentifier));
+    if (!cell)
+        cell = new SelectTableViewCell(ui::TableViewCell::Default, CellIdentifier);
+    const BasicSetBeanPtr item = m_items.value(indexPath.row);
+    cell->textLabel()->setText(item ? item->CCName() : QString());
+    cell->setIsSelected(item && item->CCStatus() == QLatin1String("1"));
+    return cell;
+}
+
+void CarBasicSetViewController::didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    const BasicSetBeanPtr item = m_items.value(indexPath.row);
+    if (!item)
+        return;
+    const bool ticked = item->CCStatus() == QLatin1String("1");
+    item->setCCStatus(ticked ? QStringLiteral("0") : QStringLiteral("1"));
+    if (auto *cell = static_cast<SelectTableViewCell *>(table->cellForRow(indexPath)))
+        cell->setIsSelected(!ticked);
+}
+
+void CarBasicSetViewController::footerViewSelected()
+{
+    if (m_chooseBasicSetBlock) {
+        const ChooseBasicSetBlock block = m_chooseBasicSetBlock;
+        block(m_items);
+    }
+    if (ui::NavigationController *nav = navigationController())
+        nav->popViewController(true);
+}

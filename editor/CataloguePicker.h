@@ -1,0 +1,120 @@
+#pragma once
+
+#include "CheXingChoice.h"
+#include "core/HttpRequest.h"
+#include "shell/MTableViewController.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+
+// How a chain of car pickers behaves. The listing editor uses the defaults; the lead filter
+// asks for a first row "全部" on every screen, no "新建车型", and (lead type "100") a chain that
+// ends at the series.
+struct CataloguePickerOptions
+{
+    bool offersAll = false; // a first section with the one row "全部": choosing it hands on what is chosen so far
+    bool offersNewModel = true; // the brand screen's right bar button "新建车型"
+    bool stopsAtSeries = false; // a series row ends the chain instead of opening its models
+
+    // The lead filter's pickers for the lead type of the filter bar's query.
+    static CataloguePickerOptions leadFilter(const QString &leadType)
+    {
+        return CataloguePickerOptions{true, false, leadType == QLatin1String("100")};
+    }
+};
+
+using CheXingChoiceBlock = std::function<void(const CheXingChoice &choice)>;
+// Starts a catalogue request that ends in `done` (on the main thread, dropped when guard is
+// gone). The pickers use the catalogue operations of the API client unless given another.
+using CatalogueLoader = std::function<void(RequestFinishBlock done, QObject *guard)>;
+
+// The base of the brand, series and model pickers: a list screen that loads one catalogue list
+// when its view loads (behind the blocking popup), shows it in groups with 25-point headers and
+// 44-point centred rows, and hands the dealer's choice to the block given with chooseCheXing.
+// A final choice calls the block, then returns to the screen that opened the chain (the one
+// below its first picker), removing the pickers at once. Leaving by the back control hands
+// nothing back.
+class CataloguePicker : public MTableViewController
+{
+    Q_OBJECT
+public:
+    static constexpr qreal RowHeight = 44;
+    static constexpr qreal HeaderHeight = 25;
+    static const QString CellIdentifier; // "cellName"
+    static const QString AllRowText; // "全部"
+
+    explicit CataloguePicker(const CataloguePickerOptions &options, QObject *parent = nullptr);
+    ~CataloguePicker() override;
+
+    // Set before the screen is pushed; called once, on the main thread.
+    void chooseCheXing(CheXingChoiceBlock block) { m_chooseCheXingBlock = std::move(block); }
+    const CataloguePickerOptions &options() const { return m_options; }
+
+    // The screen a final choice returns to; none: the screen below this one.
+    void setReturnTo(ui::ViewController *screen) { m_returnTo = screen; }
+    ui::ViewController *returnTo() const;
+
+    // Replaces the catalogue request (benchmarks and previews feed a list they hold).
+    void setCatalogueLoader(CatalogueLoader loader) { m_loader = std::move(loader); }
+
+    // State of the load: none yet, the list shown (possibly empty), or failed.
+    enum class LoadState { Loading, Loaded, Failed };
+    LoadState loadState() const { return m_loadState; }
+
+    // The groups shown (dataArray), their titles and records.
+    int groupCount() const { return int(dataArray().size()); }
+    QString groupTitle(int group) const;
+    QVariantList groupRecords(int group) const;
+    // The record of a row; empty for the "全部" row.
+    QVariantMap recordAt(const ui::IndexPath &indexPath) const;
+    bool isAllRow(const ui::IndexPath &indexPath) const { return m_options.offersAll && indexPath.section == 0; }
+    // The text a row shows.
+    QString rowText(const ui::IndexPath &indexPath) const;
+    // The section that shows a group (after the "全部" section when there is one).
+    int sectionOfGroup(int group) const { return group + (m_options.offersAll ? 1 : 0); }
+
+    // Table.
+    int numberOfSections(ui::TableView *) override;
+    int numberOfRows(ui::TableView *, int section) override;
+    ui::TableViewCell *cellForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+    qreal heightForRow(ui::TableView *, const ui::IndexPath &) override { return RowHeight; }
+    qreal heightForHeader(ui::TableView *, int section) override;
+    QWidget *viewForHeader(ui::TableView *, int section) override;
+    void didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+
+    virtual QString screenTitle() const = 0;
+    virtual QString loadingText() const = 0;
+    virtual QString failureText() const = 0;
+    // The catalogue request of this screen.
+    virtual void request(RequestFinishBlock done) = 0;
+    // The groups to show from the request's payload.
+    virtual QVariantList groupsFrom(const QVariant &data) const = 0;
+    virtual QString groupTitleKey() const { return QStringLiteral("GroupName"); }
+    virtual QString groupRecordsKey() const { return QStringLiteral("Value"); }
+    virtual QString recordNameKey() const = 0;
+    virtual qreal headerLabelWidth() const { return 280; }
+    // A record row, and the "全部" row, was chosen.
+    virtual void choose(const QVariantMap &record) = 0;
+    virtual void chooseAll();
+
+    // Hands the choice to the block (the chain below carries on).
+    void relay(const CheXingChoice &choice);
+    // Hands the choice to the block, then returns to returnTo().
+    void finish(const CheXingChoice &choice);
+    // Pushes the next picker of the chain: it returns where this one would.
+    void pushNext(CataloguePicker *next);
+
+private:
+    void loaded(const QVariant &result, bool succ);
+
+    CataloguePickerOptions m_options;
+    CheXingChoiceBlock m_chooseCheXingBlock;
+    QPointer<ui::ViewController> m_returnTo;
+    CatalogueLoader m_loader;
+    LoadState m_loadState = LoadState::Loading;
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+// A shown phone window with a navigation stack whose root stands for the screen that opens the
+// editor's pickers. The local service is started once per test program (startService() in
+// initTestCase) and signed in as "demo".
+#include "tests/shell/PhoneFixture.h"
+#include "tests/support/SimHarness.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "shell/Toast.h"
+#include "shell/UIBaseViewController.h"
+
+#include <QtTest>
+
+#include <memory>
+
+class OpenerScreen : public UIBaseViewController
+{
+protected:
+    void viewDidLoad() override
+    {
+        UIBaseViewController::viewDidLoad();
+        setTitle(QStringLiteral("发布车源"));
+    }
+};
+
+class EditorFixture
+{
+public:
+    EditorFixture()
+    {
+        harness = s_harness.get();
+        serviceUp = harness && s_signedIn;
+        opener = new OpenerScreen;
+        nav = new ui::NavigationController(opener);
+        phone.window->setRootViewController(nav);
+    }
+
+    void push(ui::ViewController *screen) { nav->pushViewController(screen, false); }
+
+    // Waits until the stack holds `depth` screens and no transition runs.
+    bool settle(int depth)
+    {
+        return QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, 5000) &&
+               QTest::qWaitFor([&] { return nav->topViewController()->isVisible(); }, 5000);
+    }
+
+    // Taps the row's cell as a finger would (scrolling it into sight first).
+    static void tapRow(ui::TableView *table, const ui::IndexPath &ip)
+    {
+        table->scrollToRow(ip, ui::TableView::PositionMiddle, false);
+        ui::TableViewCell *cell = table->cellForRow(ip);
+        QVERIFY2(cell, "row not in sight");
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    }
+
+    static void tapBack(ui::ViewController *screen)
+    {
+        ui::BarButtonItem *item = screen->navigationItem()->leftBarButtonItem();
+        QVERIFY(item && item->customView());
+        QTest::mouseClick(item->customView(), Qt::LeftButton);
+    }
+
+    static bool startService()
+    {
+        s_harness = std::make_unique<SimHarness>();
+        s_signedIn = s_harness->start() && s_harness->signIn();
+        return s_signedIn;
+    }
+    static void stopService() { s_harness.reset(); }
+
+    static ui::Button *rightButton(ui::ViewController *screen)
+    {
+        ui::BarButtonItem *item = screen->navigationItem()->rightBarButtonItem();
+        return item ? qobject_cast<ui::Button *>(item->customView()) : nullptr;
+    }
+
+    static QStringList toastTexts()
+    {
+        QStringList texts;
+        for (ui::View *box : Toast::visibleToasts()) {
+            for (auto *label : box->findChildren<ui::Label *>())
+                texts << label->text();
+        }
+        return texts;
+    }
+
+    PhoneFixture phone;
+    SimHarness *harness = nullptr;
+    bool serviceUp = false;
+    OpenerScreen *opener = nullptr;
+    ui::NavigationController *nav = nullptr;
+
+private:
+    static inline std::unique_ptr<SimHarness> s_harness;
+    static inline bool s_signedIn = false;
+};
