@@ -5,12 +5,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "shell/Toast.h"
+#include "shell/common/Toast.h"
 
 #include <QPointer>
 
 CarBasicSetViewController::CarBasicSetViewController(const QString &chexingID,
-                                                     const QList<BasicSetBeanPtr> &basicArray, QObject *parent)
+                                                     const QList<BasicSetBeanPtr> &basicArray,
+                                                     QObject *parent)
     : ChooseTableViewController(parent), m_chexingID(chexingID)
 {
     // Copies: the listing's own items change only through the result.

@@ -5,8 +5,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/View.h"
-#include "shell/Color16.h"
-#include "shell/PQLabel.h"
+#include "shell/common/Color16.h"
+#include "shell/common/PQLabel.h"
 
 CarColorViewController::CarColorViewController(QObject *parent) : MTableViewController(parent) { }
 
@@ -71,7 +71,8 @@ ui::TableViewCell *CarColorViewController::cellForRow(ui::TableView *table, cons
     auto *name = new PQLabel(QRectF(170, 5, 80, 34), cell->contentView());
     name->setObjectName(QStringLiteral("colourName"));
     name->setText(entry.title);
-    for (QWidget *w : {static_cast<QWidget *>(line), static_cast<QWidget *>(swatch), static_cast<QWidget *>(name)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(line), static_cast<QWidget *>(swatch), static_cast<QWidget *>(name)})
         w->show();
     return cell;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MTableViewController.h"
+#include "shell/common/MTableViewController.h"
 
 #include <QColor>
 #include <QList>

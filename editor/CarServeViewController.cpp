@@ -23,8 +23,7 @@ bool statusIsOn(const QJsonValue &status)
 CarServeViewController::CarServeViewController(const QString &dealerBusiness, QObject *parent)
     : ChooseTableViewController(parent), m_dealerBusiness(dealerBusiness),
       m_services(UserDefaults::standardUserDefaults().arrayForKey(QStringLiteral("Business")))
-{
-}
+{ }
 
 void CarServeViewController::viewDidLoad()
 {
@@ -52,7 +51,8 @@ ui::TableViewCell *CarServeViewController::cellForRow(ui::TableView *table, cons
     auto *cell = static_cast<SelectTableViewCell *>(table->dequeueReusableCell(CellIdentifier));
     if (!cell)
         cell = new SelectTableViewCell(ui::TableViewCell::Default, CellIdentifier);
-    cell->textLabel()->setText(m_services.at(indexPath.row).toObject().value(QStringLiteral("BName")).toString());
+    cell->textLabel()->setText(
+        m_services.at(indexPath.row).toObject().value(QStringLiteral("BName")).toString());
     cell->setEnableSelect(mayChange(indexPath.row));
     cell->setIsSelected(isOffered(indexPath.row));
     return cell;

@@ -6,16 +6,15 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/View.h"
-#include "shell/PQLabel.h"
-#include "shell/Toast.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/Toast.h"
 
 const QString CataloguePicker::CellIdentifier = QStringLiteral("cellName");
 const QString CataloguePicker::AllRowText = QStringLiteral("全部");
 
 CataloguePicker::CataloguePicker(const CataloguePickerOptions &options, QObject *parent)
     : MTableViewController(parent), m_options(options)
-{
-}
+{ }
 
 CataloguePicker::~CataloguePicker() = default;
 

@@ -2,7 +2,7 @@
 
 #include "CheXingChoice.h"
 #include "core/HttpRequest.h"
-#include "shell/MTableViewController.h"
+#include "shell/common/MTableViewController.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -14,7 +14,8 @@
 // ends at the series.
 struct CataloguePickerOptions
 {
-    bool offersAll = false; // a first section with the one row "全部": choosing it hands on what is chosen so far
+    bool offersAll =
+        false; // a first section with the one row "全部": choosing it hands on what is chosen so far
     bool offersNewModel = true; // the brand screen's right bar button "新建车型"
     bool stopsAtSeries = false; // a series row ends the chain instead of opening its models
 
@@ -69,7 +70,10 @@ public:
     QVariantList groupRecords(int group) const;
     // The record of a row; empty for the "全部" row.
     QVariantMap recordAt(const ui::IndexPath &indexPath) const;
-    bool isAllRow(const ui::IndexPath &indexPath) const { return m_options.offersAll && indexPath.section == 0; }
+    bool isAllRow(const ui::IndexPath &indexPath) const
+    {
+        return m_options.offersAll && indexPath.section == 0;
+    }
     // The text a row shows.
     QString rowText(const ui::IndexPath &indexPath) const;
     // The section that shows a group (after the "全部" section when there is one).

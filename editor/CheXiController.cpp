@@ -3,10 +3,10 @@
 #include "CatalogueGroups.h"
 #include "CheXingController.h"
 
-CheXiController::CheXiController(const QString &pinpaiID, const CataloguePickerOptions &options, QObject *parent)
+CheXiController::CheXiController(const QString &pinpaiID, const CataloguePickerOptions &options,
+                                 QObject *parent)
     : CataloguePicker(options, parent), m_pinpaiID(pinpaiID)
-{
-}
+{ }
 
 void CheXiController::request(RequestFinishBlock done)
 {

@@ -34,7 +34,8 @@ CheXingChoice CheXingChoice::brandSeries(const QVariantMap &brand, const QVarian
     return c;
 }
 
-CheXingChoice CheXingChoice::full(const QVariantMap &brand, const QVariantMap &series, const QVariantMap &model)
+CheXingChoice CheXingChoice::full(const QVariantMap &brand, const QVariantMap &series,
+                                  const QVariantMap &model)
 {
     CheXingChoice c;
     c.m_brand = brand;

@@ -2,10 +2,10 @@
 
 #include "CatalogueGroups.h"
 
-CheXingController::CheXingController(const QString &chexiID, const CataloguePickerOptions &options, QObject *parent)
+CheXingController::CheXingController(const QString &chexiID, const CataloguePickerOptions &options,
+                                     QObject *parent)
     : CataloguePicker(options, parent), m_chexiID(chexiID)
-{
-}
+{ }
 
 void CheXingController::request(RequestFinishBlock done)
 {

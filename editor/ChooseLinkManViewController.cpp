@@ -5,15 +5,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "shell/Toast.h"
+#include "shell/common/Toast.h"
 
 #include <QPointer>
 
 ChooseLinkManViewController::ChooseLinkManViewController(const QString &firstLinkManId,
                                                          const QString &secondLinkManId, QObject *parent)
     : ChooseTableViewController(parent), m_id1(firstLinkManId), m_id2(secondLinkManId)
-{
-}
+{ }
 
 void ChooseLinkManViewController::viewDidLoad()
 {
@@ -47,7 +46,8 @@ AdressListBeanPtr ChooseLinkManViewController::contactAt(int row) const
     return dataArray().value(row).value<BeanPtr>().dynamicCast<AdressListBean>();
 }
 
-ui::TableViewCell *ChooseLinkManViewController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
+ui::TableViewCell *ChooseLinkManViewController::cellForRow(ui::TableView *table,
+                                                           const ui::IndexPath &indexPath)
 {
     auto *cell = static_cast<SelectTableViewCell *>(table->dequeueReusableCell(CellIdentifier));
     if (!cell)

@@ -3,8 +3,8 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapRecognizer.h"
-#include "shell/Color16.h"
-#include "shell/PQLabel.h"
+#include "shell/common/Color16.h"
+#include "shell/common/PQLabel.h"
 
 const QString ChooseTableViewController::CellIdentifier = QStringLiteral("cellname");
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/MTableViewController.h"
-#include "shell/PQLabel.h"
+#include "shell/common/MTableViewController.h"
+#include "shell/common/PQLabel.h"
 
 #include <QPointer>
 

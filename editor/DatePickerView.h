@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KXPickerView.h"
+#include "shell/common/KXPickerView.h"
 
 #include <QDate>
 

@@ -6,8 +6,7 @@
 
 PinPaiController::PinPaiController(const CataloguePickerOptions &options, QObject *parent)
     : CataloguePicker(options, parent)
-{
-}
+{ }
 
 void PinPaiController::viewDidLoad()
 {

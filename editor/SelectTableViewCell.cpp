@@ -2,7 +2,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/Color16.h"
+#include "shell/common/Color16.h"
 
 SelectTableViewCell::SelectTableViewCell(Style style, const QString &reuseIdentifier, QWidget *parent)
     : ui::TableViewCell(style, reuseIdentifier, parent)
@@ -20,7 +20,8 @@ void SelectTableViewCell::setIsSelected(bool selected)
     if (!selected)
         m_selectedImageView->setImageNamed(QStringLiteral("Unchecked"));
     else
-        m_selectedImageView->setImageNamed(m_enableSelect ? QStringLiteral("Checked") : QStringLiteral("Checked_unEdit"));
+        m_selectedImageView->setImageNamed(m_enableSelect ? QStringLiteral("Checked")
+                                                          : QStringLiteral("Checked_unEdit"));
 }
 
 void SelectTableViewCell::setEnableSelect(bool enable)

@@ -6,9 +6,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
-#include "shell/Color16.h"
-#include "shell/PQLabel.h"
-#include "shell/Toast.h"
+#include "shell/common/Color16.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/Toast.h"
 
 TemplateController::TemplateController(QObject *parent) : UIBaseViewController(parent) { }
 

@@ -2,8 +2,8 @@
 
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
-#include "shell/PQLabel.h"
-#include "shell/UIBaseViewController.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/UIBaseViewController.h"
 
 #include <QPointer>
 

@@ -3,17 +3,17 @@
 // A shown phone window with a navigation stack whose root stands for the screen that opens the
 // editor's pickers. The local service is started once per test program (startService() in
 // initTestCase) and signed in as "demo".
-#include "tests/shell/PhoneFixture.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "shell/Toast.h"
-#include "shell/UIBaseViewController.h"
+#include "shell/common/Toast.h"
+#include "shell/common/UIBaseViewController.h"
 
 #include <QtTest>
 

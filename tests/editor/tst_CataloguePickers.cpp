@@ -10,8 +10,8 @@
 #include "editor/CheXingController.h"
 #include "editor/PinPaiController.h"
 #include "platform/ui/Label.h"
-#include "shell/MyLoadingView.h"
-#include "shell/PQLabel.h"
+#include "shell/common/MyLoadingView.h"
+#include "shell/common/PQLabel.h"
 
 #include <QJsonDocument>
 
@@ -58,7 +58,8 @@ ui::IndexPath findRow(CataloguePicker *picker, const QString &name)
 
 bool waitLoaded(CataloguePicker *picker)
 {
-    return QTest::qWaitFor([picker] { return picker->loadState() != CataloguePicker::LoadState::Loading; }, 10000);
+    return QTest::qWaitFor([picker] { return picker->loadState() != CataloguePicker::LoadState::Loading; },
+                           10000);
 }
 
 } // namespace
@@ -104,13 +105,13 @@ void tst_CataloguePickers::groupsOfEveryShape_data()
                     {"GroupName":"A","Value":[{"bs_Name":"A2"}]}])")
         << "A:A1,A2|B:B1";
     QTest::newRow("groups and flat brands mixed")
-        << "brands"
-        << json(R"([{"GroupName":"A","Value":[{"bs_Name":"A1"}]},{"GroupName":"B","bs_Name":"B1"},
+        << "brands" << json(R"([{"GroupName":"A","Value":[{"bs_Name":"A1"}]},{"GroupName":"B","bs_Name":"B1"},
                     {"GroupName":"A","bs_Name":"A2"}])")
         << "A:A1,A2|B:B1";
     QTest::newRow("junk in the brand list left out")
         << "brands"
-        << json(R"([1,"x",null,[],{"GroupName":"A","Value":[2,{"bs_Name":"A1"},null]},{"GroupName":"B","Value":"x"},
+        << json(
+               R"([1,"x",null,[],{"GroupName":"A","Value":[2,{"bs_Name":"A1"},null]},{"GroupName":"B","Value":"x"},
                     {"GroupName":"C","Value":[]}])")
         << "A:A1";
     QTest::newRow("brand list not a list") << "brands" << json("not json") << "";
@@ -121,11 +122,13 @@ void tst_CataloguePickers::groupsOfEveryShape_data()
                     {"car_Name":"m3","car_YearType":"2014"}])")
         << "2014:m1,m3|2013:m2";
     QTest::newRow("models with a number for the year")
-        << "models" << json(R"([{"car_Name":"m1","car_YearType":2014},7,{"car_Name":"m2","car_YearType":"2014"}])")
+        << "models"
+        << json(R"([{"car_Name":"m1","car_YearType":2014},7,{"car_Name":"m2","car_YearType":"2014"}])")
         << "2014:m1,m2";
     QTest::newRow("series groups kept as sent")
         << "series"
-        << json(R"([{"BrandName":"一汽-大众","SerialDetail":[{"SerialName":"速腾"},{"SerialName":"迈腾"}]},"x",
+        << json(
+               R"([{"BrandName":"一汽-大众","SerialDetail":[{"SerialName":"速腾"},{"SerialName":"迈腾"}]},"x",
                     {"BrandName":"上汽大众","SerialDetail":[{"SerialName":"帕萨特"}]}])")
         << "一汽-大众:速腾,迈腾|上汽大众:帕萨特";
 }
@@ -137,11 +140,11 @@ void tst_CataloguePickers::groupsOfEveryShape()
     QFETCH(QString, groups);
     QString got;
     if (list == QLatin1String("brands"))
-        got = summary(CatalogueGroups::brandGroups(data), QStringLiteral("GroupName"), QStringLiteral("Value"),
-                      QStringLiteral("bs_Name"));
+        got = summary(CatalogueGroups::brandGroups(data), QStringLiteral("GroupName"),
+                      QStringLiteral("Value"), QStringLiteral("bs_Name"));
     else if (list == QLatin1String("models"))
-        got = summary(CatalogueGroups::modelGroups(data), QStringLiteral("GroupName"), QStringLiteral("Value"),
-                      QStringLiteral("car_Name"));
+        got = summary(CatalogueGroups::modelGroups(data), QStringLiteral("GroupName"),
+                      QStringLiteral("Value"), QStringLiteral("car_Name"));
     else
         got = summary(CatalogueGroups::seriesGroups(data), QStringLiteral("BrandName"),
                       QStringLiteral("SerialDetail"), QStringLiteral("SerialName"));
@@ -155,20 +158,23 @@ void tst_CataloguePickers::choiceForms_data()
     QTest::addColumn<QString>("names"); // brand/series/model
     QTest::addColumn<bool>("sameBack"); // toVariant() gives the stored value again
 
-    const QVariantMap brand{{QStringLiteral("bs_Id"), 9}, {QStringLiteral("bs_Name"), QStringLiteral("大众")}};
-    const QVariantMap series{{QStringLiteral("SerialID"), 901}, {QStringLiteral("SerialName"), QStringLiteral("速腾")}};
+    const QVariantMap brand{{QStringLiteral("bs_Id"), 9},
+                            {QStringLiteral("bs_Name"), QStringLiteral("大众")}};
+    const QVariantMap series{{QStringLiteral("SerialID"), 901},
+                             {QStringLiteral("SerialName"), QStringLiteral("速腾")}};
     const QVariantMap model{{QStringLiteral("car_Id"), 9011},
                             {QStringLiteral("car_Name"), QStringLiteral("2013款 1.6L 手动时尚型")},
                             {QStringLiteral("car_YearType"), QStringLiteral("2013")}};
     const QString p = QStringLiteral("pinpai"), s = QStringLiteral("chexi"), m = QStringLiteral("chexing");
 
-    QTest::newRow("dealer-named model") << QVariant(QStringLiteral("新建车型")) << CheXingChoice::Kind::DealerNamed
-                                        << "//" << true;
+    QTest::newRow("dealer-named model")
+        << QVariant(QStringLiteral("新建车型")) << CheXingChoice::Kind::DealerNamed << "//" << true;
     QTest::newRow("no value") << QVariant() << CheXingChoice::Kind::All << "//" << true;
     QTest::newRow("empty dictionary") << QVariant(QVariantMap()) << CheXingChoice::Kind::All << "//" << false;
-    QTest::newRow("other text") << QVariant(QStringLiteral("大众")) << CheXingChoice::Kind::All << "//" << false;
-    QTest::newRow("bare model record") << QVariant(model) << CheXingChoice::Kind::ModelOnly
-                                       << "//2013款 1.6L 手动时尚型" << true;
+    QTest::newRow("other text") << QVariant(QStringLiteral("大众")) << CheXingChoice::Kind::All << "//"
+                                << false;
+    QTest::newRow("bare model record")
+        << QVariant(model) << CheXingChoice::Kind::ModelOnly << "//2013款 1.6L 手动时尚型" << true;
     QTest::newRow("empty brand entry reads as a model record")
         << QVariant(QVariantMap{{p, QVariantMap()}, {QStringLiteral("car_Name"), QStringLiteral("X")}})
         << CheXingChoice::Kind::ModelOnly << "//X" << true;
@@ -188,7 +194,8 @@ void tst_CataloguePickers::choiceForms()
     QFETCH(bool, sameBack);
     const CheXingChoice choice = CheXingChoice::fromVariant(stored);
     QCOMPARE(choice.kind(), kind);
-    QCOMPARE(choice.brandName() + QLatin1Char('/') + choice.seriesName() + QLatin1Char('/') + choice.modelName(),
+    QCOMPARE(choice.brandName() + QLatin1Char('/') + choice.seriesName() + QLatin1Char('/') +
+                 choice.modelName(),
              names);
     if (sameBack)
         QCOMPARE(choice.toVariant(), stored);
@@ -207,33 +214,44 @@ void tst_CataloguePickers::chooseThroughTheScreens_data()
 
     using K = CheXingChoice::Kind;
     const QString model2013 = QStringLiteral("2013款 1.6L 手动时尚型");
-    QTest::newRow("brand, series and model") << "editor" << "brands" << QStringList{"大众", "速腾", model2013} << 1
+    QTest::newRow("brand, series and model") << "editor"
+                                             << "brands" << QStringList{"大众", "速腾", model2013} << 1
                                              << K::Full << "大众/速腾/" + model2013 << 1;
     QTest::newRow("a large maker deep in the lists")
-        << "editor" << "brands" << QStringList{"长安", "长安C13", "2014款 1.5T 自动豪华型"} << 1 << K::Full
+        << "editor"
+        << "brands" << QStringList{"长安", "长安C13", "2014款 1.5T 自动豪华型"} << 1 << K::Full
         << "长安/长安C13/2014款 1.5T 自动豪华型" << 1;
-    QTest::newRow("models of a known series") << "editor" << "models" << QStringList{"2014款 1.4TSI 自动豪华型"}
-                                              << 1 << K::ModelOnly << "//2014款 1.4TSI 自动豪华型" << 1;
-    QTest::newRow("dealer names the model") << "editor" << "brands" << QStringList{"new"} << 1 << K::DealerNamed
-                                            << "//" << 1;
-    QTest::newRow("back from the brands") << "editor" << "brands" << QStringList{"back"} << 0 << K::All << "//"
-                                          << 1;
-    QTest::newRow("back from the series") << "editor" << "brands" << QStringList{"大众", "back"} << 0 << K::All
-                                          << "//" << 2;
+    QTest::newRow("models of a known series") << "editor"
+                                              << "models" << QStringList{"2014款 1.4TSI 自动豪华型"} << 1
+                                              << K::ModelOnly << "//2014款 1.4TSI 自动豪华型" << 1;
+    QTest::newRow("dealer names the model")
+        << "editor"
+        << "brands" << QStringList{"new"} << 1 << K::DealerNamed << "//" << 1;
+    QTest::newRow("back from the brands") << "editor"
+                                          << "brands" << QStringList{"back"} << 0 << K::All << "//" << 1;
+    QTest::newRow("back from the series")
+        << "editor"
+        << "brands" << QStringList{"大众", "back"} << 0 << K::All << "//" << 2;
     QTest::newRow("back from the models")
-        << "editor" << "brands" << QStringList{"大众", "速腾", "back", "back", "back"} << 0 << K::All << "//" << 1;
+        << "editor"
+        << "brands" << QStringList{"大众", "速腾", "back", "back", "back"} << 0 << K::All << "//" << 1;
     QTest::newRow("back from models opened on a series")
-        << "editor" << "models" << QStringList{"back"} << 0 << K::All << "//" << 1;
-    QTest::newRow("lead filter: all brands") << "lead" << "brands" << QStringList{"全部"} << 1 << K::All << "//"
-                                             << 1;
+        << "editor"
+        << "models" << QStringList{"back"} << 0 << K::All << "//" << 1;
+    QTest::newRow("lead filter: all brands") << "lead"
+                                             << "brands" << QStringList{"全部"} << 1 << K::All << "//" << 1;
     QTest::newRow("lead filter: a brand, all series")
-        << "lead" << "brands" << QStringList{"大众", "全部"} << 1 << K::Brand << "大众//" << 1;
+        << "lead"
+        << "brands" << QStringList{"大众", "全部"} << 1 << K::Brand << "大众//" << 1;
     QTest::newRow("lead filter: a brand and series, all models")
-        << "lead" << "brands" << QStringList{"大众", "速腾", "全部"} << 1 << K::BrandSeries << "大众/速腾/" << 1;
-    QTest::newRow("lead filter: a model") << "lead" << "brands" << QStringList{"大众", "速腾", model2013} << 1
+        << "lead"
+        << "brands" << QStringList{"大众", "速腾", "全部"} << 1 << K::BrandSeries << "大众/速腾/" << 1;
+    QTest::newRow("lead filter: a model") << "lead"
+                                          << "brands" << QStringList{"大众", "速腾", model2013} << 1
                                           << K::Full << "大众/速腾/" + model2013 << 1;
     QTest::newRow("lead type 100 stops at the series")
-        << "lead100" << "brands" << QStringList{"大众", "速腾"} << 1 << K::BrandSeries << "大众/速腾/" << 1;
+        << "lead100"
+        << "brands" << QStringList{"大众", "速腾"} << 1 << K::BrandSeries << "大众/速腾/" << 1;
 }
 
 void tst_CataloguePickers::chooseThroughTheScreens()
@@ -248,11 +266,11 @@ void tst_CataloguePickers::chooseThroughTheScreens()
 
     EditorFixture f;
     QVERIFY(f.serviceUp);
-    const CataloguePickerOptions options = mode == QLatin1String("editor")
-                                               ? CataloguePickerOptions()
-                                               : CataloguePickerOptions::leadFilter(
-                                                     mode == QLatin1String("lead100") ? QStringLiteral("100")
-                                                                                      : QStringLiteral("3"));
+    const CataloguePickerOptions options =
+        mode == QLatin1String("editor")
+            ? CataloguePickerOptions()
+            : CataloguePickerOptions::leadFilter(mode == QLatin1String("lead100") ? QStringLiteral("100")
+                                                                                  : QStringLiteral("3"));
     CataloguePicker *first = nullptr;
     if (start == QLatin1String("brands"))
         first = new PinPaiController(options);
@@ -413,7 +431,8 @@ void tst_CataloguePickers::failedAndEmptyLists()
              toast.isEmpty() ? CataloguePicker::LoadState::Loaded : CataloguePicker::LoadState::Failed);
     QCOMPARE(EditorFixture::toastTexts(), toast.isEmpty() ? QStringList() : QStringList{toast});
     QVERIFY(picker->noInfoView());
-    const QString text = placeholder == 2 ? QStringLiteral("网络好像有问题哦!~") : QStringLiteral("抱歉~没有找到相关的内容哦~");
+    const QString text = placeholder == 2 ? QStringLiteral("网络好像有问题哦!~")
+                                          : QStringLiteral("抱歉~没有找到相关的内容哦~");
     QCOMPARE(picker->noInfoView()->findChild<PQLabel *>()->text(), text);
     QVERIFY(picker->ListTableView()->isHidden());
     QCOMPARE(picker->groupCount(), 0);

@@ -46,8 +46,10 @@ void tst_DLImageView::fillsAndCrops_data()
     QTest::addColumn<QSize>("image");
     QTest::addColumn<QRectF>("frame"); // the inner view's frame before rounding
 
-    QTest::newRow("landscape in a square") << QSize(52, 52) << QSize(640, 480) << QRectF(-8.667, 0, 69.333, 52);
-    QTest::newRow("portrait in a square") << QSize(52, 52) << QSize(480, 640) << QRectF(0, -8.667, 52, 69.333);
+    QTest::newRow("landscape in a square")
+        << QSize(52, 52) << QSize(640, 480) << QRectF(-8.667, 0, 69.333, 52);
+    QTest::newRow("portrait in a square")
+        << QSize(52, 52) << QSize(480, 640) << QRectF(0, -8.667, 52, 69.333);
     QTest::newRow("same proportions") << QSize(80, 60) << QSize(640, 480) << QRectF(0, 0, 80, 60);
     QTest::newRow("wide strip") << QSize(300, 50) << QSize(400, 400) << QRectF(0, -125, 300, 300);
 }

@@ -12,7 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/PQLabel.h"
+#include "shell/common/PQLabel.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,7 +29,8 @@ bool waitTable(MTableViewController *screen)
 {
     return QTest::qWaitFor([screen] { return !screen->loadingView() || !screen->loadingView()->isShown(); },
                            10000) &&
-           QTest::qWaitFor([screen] { return !screen->dataArray().isEmpty() || screen->noInfoView(); }, 10000);
+           QTest::qWaitFor([screen] { return !screen->dataArray().isEmpty() || screen->noInfoView(); },
+                           10000);
 }
 
 QString tickImage(ui::TableView *table, int row)
@@ -168,16 +169,16 @@ void tst_OptionLists::contacts_data()
                                    << QStringList{"添加联系人数量过多"} << QList<int>{0, 1};
     QTest::newRow("freed first slot takes the next")
         << QStringList{"", ""} << QList<int>{1, 2, 1, 0} << QStringList{} << QList<int>{0, 2};
-    QTest::newRow("slot order, not list order") << QStringList{"2", "0"} << QList<int>{} << QStringList{}
-                                                << QList<int>{2, 0};
-    QTest::newRow("ghost counts toward two") << QStringList{"ghost", "1"} << QList<int>{2}
-                                             << QStringList{"添加联系人数量过多"} << QList<int>{1};
-    QTest::newRow("only ghosts hand back none") << QStringList{"ghost", ""} << QList<int>{} << QStringList{}
-                                                << QList<int>{};
+    QTest::newRow("slot order, not list order")
+        << QStringList{"2", "0"} << QList<int>{} << QStringList{} << QList<int>{2, 0};
+    QTest::newRow("ghost counts toward two")
+        << QStringList{"ghost", "1"} << QList<int>{2} << QStringList{"添加联系人数量过多"} << QList<int>{1};
+    QTest::newRow("only ghosts hand back none")
+        << QStringList{"ghost", ""} << QList<int>{} << QStringList{} << QList<int>{};
     QTest::newRow("nothing chosen") << QStringList{"", ""} << QList<int>{} << QStringList{"您尚未选择联系人"}
                                     << QList<int>{-1};
-    QTest::newRow("untick the preset") << QStringList{"0", ""} << QList<int>{0} << QStringList{"您尚未选择联系人"}
-                                       << QList<int>{-1};
+    QTest::newRow("untick the preset")
+        << QStringList{"0", ""} << QList<int>{0} << QStringList{"您尚未选择联系人"} << QList<int>{-1};
 }
 
 void tst_OptionLists::contacts()
@@ -205,7 +206,8 @@ void tst_OptionLists::contacts()
         EditorFixture::tapRow(list->ListTableView(), {0, row});
     for (int row = 0; row < ids.size(); ++row) {
         const bool ticked = ids.at(row) == list->id_1() || ids.at(row) == list->id_2();
-        QCOMPARE(tickImage(list->ListTableView(), row), ticked ? QStringLiteral("Checked") : QStringLiteral("Unchecked"));
+        QCOMPARE(tickImage(list->ListTableView(), row),
+                 ticked ? QStringLiteral("Checked") : QStringLiteral("Unchecked"));
     }
     tapConfirm(list);
     QCOMPARE(EditorFixture::toastTexts(), toasts);
@@ -227,7 +229,8 @@ void tst_OptionLists::contacts()
 void tst_OptionLists::contactsLoadFailure()
 {
     EditorFixture f;
-    f.harness->sim().failNext(QStringLiteral("linkman/getlist.api"), sim::SimFault::refusal(QStringLiteral("服务繁忙")));
+    f.harness->sim().failNext(QStringLiteral("linkman/getlist.api"),
+                              sim::SimFault::refusal(QStringLiteral("服务繁忙")));
     auto *list = new ChooseLinkManViewController(QStringLiteral("7"), QString());
     QList<QList<AdressListBeanPtr>> got;
     list->chooseLinkMan([&got](const QList<AdressListBeanPtr> &c) { got << c; });
@@ -297,7 +300,8 @@ void tst_OptionLists::configurationLoaded()
     screen->chooseBasicSet([&got](const QList<BasicSetBeanPtr> &items) { got << items; });
     f.push(screen);
     QVERIFY(waitTable(screen));
-    QCOMPARE(EditorFixture::toastTexts(), fails ? QStringList{QStringLiteral("获取配置列表失败")} : QStringList());
+    QCOMPARE(EditorFixture::toastTexts(),
+             fails ? QStringList{QStringLiteral("获取配置列表失败")} : QStringList());
     QCOMPARE(screen->items().isEmpty(), fails);
     if (!fails)
         EditorFixture::tapRow(screen->ListTableView(), {0, 0});
@@ -314,16 +318,26 @@ void tst_OptionLists::services_data()
     QTest::addColumn<QString>("ticks"); // per row: C checked, U unchecked, L checked but locked
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("empty text, nothing tapped") << "" << QList<int>{} << "UUUU" << "0000";
-    QTest::newRow("empty text, last tapped") << "" << QList<int>{3} << "UUUC" << "0001";
-    QTest::newRow("one character") << "1" << QList<int>{} << "CUUU" << "1000";
-    QTest::newRow("two characters, second tapped") << "10" << QList<int>{1} << "CCUU" << "1100";
-    QTest::newRow("three characters, locked one on") << "101" << QList<int>{} << "CULU" << "1010";
-    QTest::newRow("locked row cannot change") << "001" << QList<int>{2} << "UULU" << "0010";
-    QTest::newRow("full length, toggled twice") << "1010" << QList<int>{1, 1} << "CULU" << "1010";
-    QTest::newRow("full length, toggled") << "0000" << QList<int>{0, 3} << "CUUC" << "1001";
-    QTest::newRow("longer text keeps its tail") << "000011" << QList<int>{1} << "UCUU" << "010011";
-    QTest::newRow("other characters count as not offered") << "x?1 " << QList<int>{0} << "CULU" << "1?1 ";
+    QTest::newRow("empty text, nothing tapped") << "" << QList<int>{} << "UUUU"
+                                                << "0000";
+    QTest::newRow("empty text, last tapped") << "" << QList<int>{3} << "UUUC"
+                                             << "0001";
+    QTest::newRow("one character") << "1" << QList<int>{} << "CUUU"
+                                   << "1000";
+    QTest::newRow("two characters, second tapped") << "10" << QList<int>{1} << "CCUU"
+                                                   << "1100";
+    QTest::newRow("three characters, locked one on") << "101" << QList<int>{} << "CULU"
+                                                     << "1010";
+    QTest::newRow("locked row cannot change") << "001" << QList<int>{2} << "UULU"
+                                              << "0010";
+    QTest::newRow("full length, toggled twice") << "1010" << QList<int>{1, 1} << "CULU"
+                                                << "1010";
+    QTest::newRow("full length, toggled") << "0000" << QList<int>{0, 3} << "CUUC"
+                                          << "1001";
+    QTest::newRow("longer text keeps its tail") << "000011" << QList<int>{1} << "UCUU"
+                                                << "010011";
+    QTest::newRow("other characters count as not offered") << "x?1 " << QList<int>{0} << "CULU"
+                                                           << "1?1 ";
 }
 
 void tst_OptionLists::services()
@@ -334,10 +348,18 @@ void tst_OptionLists::services()
     QFETCH(QString, result);
 
     const QJsonArray business{
-        QJsonObject{{QStringLiteral("BId"), 1}, {QStringLiteral("BName"), QStringLiteral("二手车频道")}, {QStringLiteral("BStatus"), 1}},
-        QJsonObject{{QStringLiteral("BId"), 2}, {QStringLiteral("BName"), QStringLiteral("车商通")}, {QStringLiteral("BStatus"), QStringLiteral("1")}},
-        QJsonObject{{QStringLiteral("BId"), 3}, {QStringLiteral("BName"), QStringLiteral("置换")}, {QStringLiteral("BStatus"), 0}},
-        QJsonObject{{QStringLiteral("BId"), 4}, {QStringLiteral("BName"), QStringLiteral("金融")}, {QStringLiteral("BStatus"), 1}},
+        QJsonObject{{QStringLiteral("BId"), 1},
+                    {QStringLiteral("BName"), QStringLiteral("二手车频道")},
+                    {QStringLiteral("BStatus"), 1}},
+        QJsonObject{{QStringLiteral("BId"), 2},
+                    {QStringLiteral("BName"), QStringLiteral("车商通")},
+                    {QStringLiteral("BStatus"), QStringLiteral("1")}},
+        QJsonObject{{QStringLiteral("BId"), 3},
+                    {QStringLiteral("BName"), QStringLiteral("置换")},
+                    {QStringLiteral("BStatus"), 0}},
+        QJsonObject{{QStringLiteral("BId"), 4},
+                    {QStringLiteral("BName"), QStringLiteral("金融")},
+                    {QStringLiteral("BStatus"), 1}},
     };
     const QJsonValue before = UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("Business"));
     UserDefaults::standardUserDefaults().setObject(business, QStringLiteral("Business"));
@@ -352,9 +374,10 @@ void tst_OptionLists::services()
     QString shown;
     for (int row = 0; row < 4; ++row) {
         const QString image = tickImage(screen->ListTableView(), row);
-        shown += image == QLatin1String("Checked") ? QLatin1Char('C')
+        shown += image == QLatin1String("Checked")          ? QLatin1Char('C')
                  : image == QLatin1String("Checked_unEdit") ? QLatin1Char('L')
-                 : image == QLatin1String("Unchecked") ? QLatin1Char('U') : QLatin1Char('?');
+                 : image == QLatin1String("Unchecked")      ? QLatin1Char('U')
+                                                            : QLatin1Char('?');
     }
     // The locked row shows its ground and text greyed.
     auto *locked = qobject_cast<SelectTableViewCell *>(screen->ListTableView()->cellForRow({0, 2}));

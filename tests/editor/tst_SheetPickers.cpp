@@ -58,31 +58,34 @@ void tst_SheetPickers::dateWheels_data()
     QTest::addColumn<int>("monthRow");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("registration this year") << "2015-03" << 1994 << 0 << "2015,2014" << 0 << "1,2,3,4,5,6" << 2
-                                            << "2015-3";
-    QTest::newRow("registration first year") << "1994-11" << 1994 << 0 << "2015,2014" << 21
-                                             << "1,2,3,4,5,6,7,8,9,10,11,12" << 10 << "1994-11";
-    QTest::newRow("registration short month") << "2012-3" << 1994 << 0 << "2015,2014" << 3
-                                              << "1,2,3,4,5,6,7,8,9,10,11,12" << 2 << "2012-3";
-    QTest::newRow("not registered") << "未上牌" << 1994 << 0 << "2015,2014" << 0 << "1,2,3,4,5,6" << 0 << "2015-1";
-    QTest::newRow("registration empty") << "" << 1994 << 0 << "2015,2014" << 0 << "1,2,3,4,5,6" << 0 << "2015-1";
-    QTest::newRow("registration before the range") << "1990-05" << 1994 << 0 << "2015,2014" << 0 << "1,2,3,4,5,6"
-                                                   << 4 << "2015-5";
-    QTest::newRow("registration month past today") << "2015-09" << 1994 << 0 << "2015,2014" << 0
-                                                    << "1,2,3,4,5,6" << 0 << "2015-1";
-    QTest::newRow("registration unreadable") << "abcdefg" << 1994 << 0 << "2015,2014" << 0 << "1,2,3,4,5,6" << 0
-                                             << "2015-1";
-    QTest::newRow("expiry, nothing stored") << "已过期" << 0 << 6 << "已过期,2021,2020" << 0 << "" << 0
-                                            << "已过期";
-    QTest::newRow("expiry, a later year") << "2017-01" << 0 << 6 << "已过期,2021,2020" << 5
-                                          << "1,2,3,4,5,6,7,8,9,10,11,12" << 0 << "2017-1";
-    QTest::newRow("expiry, this year") << "2015-08" << 0 << 6 << "已过期,2021,2020" << 7 << "6,7,8,9,10,11,12" << 2
-                                       << "2015-8";
-    QTest::newRow("expiry, already past") << "2014-05" << 0 << 6 << "已过期,2021,2020" << 0 << "" << 0 << "已过期";
-    QTest::newRow("expiry, insurance limit") << "2020-12" << 0 << 5 << "已过期,2020,2019" << 1
-                                             << "1,2,3,4,5,6,7,8,9,10,11,12" << 11 << "2020-12";
-    QTest::newRow("expiry, stored past the limit") << "2030-01" << 0 << 5 << "已过期,2020,2019" << 0 << "" << 0
-                                                   << "已过期";
+    QTest::newRow("registration this year")
+        << "2015-03" << 1994 << 0 << "2015,2014" << 0 << "1,2,3,4,5,6" << 2 << "2015-3";
+    QTest::newRow("registration first year")
+        << "1994-11" << 1994 << 0 << "2015,2014" << 21 << "1,2,3,4,5,6,7,8,9,10,11,12" << 10 << "1994-11";
+    QTest::newRow("registration short month")
+        << "2012-3" << 1994 << 0 << "2015,2014" << 3 << "1,2,3,4,5,6,7,8,9,10,11,12" << 2 << "2012-3";
+    QTest::newRow("not registered") << "未上牌" << 1994 << 0 << "2015,2014" << 0 << "1,2,3,4,5,6" << 0
+                                    << "2015-1";
+    QTest::newRow("registration empty")
+        << "" << 1994 << 0 << "2015,2014" << 0 << "1,2,3,4,5,6" << 0 << "2015-1";
+    QTest::newRow("registration before the range")
+        << "1990-05" << 1994 << 0 << "2015,2014" << 0 << "1,2,3,4,5,6" << 4 << "2015-5";
+    QTest::newRow("registration month past today")
+        << "2015-09" << 1994 << 0 << "2015,2014" << 0 << "1,2,3,4,5,6" << 0 << "2015-1";
+    QTest::newRow("registration unreadable")
+        << "abcdefg" << 1994 << 0 << "2015,2014" << 0 << "1,2,3,4,5,6" << 0 << "2015-1";
+    QTest::newRow("expiry, nothing stored")
+        << "已过期" << 0 << 6 << "已过期,2021,2020" << 0 << "" << 0 << "已过期";
+    QTest::newRow("expiry, a later year")
+        << "2017-01" << 0 << 6 << "已过期,2021,2020" << 5 << "1,2,3,4,5,6,7,8,9,10,11,12" << 0 << "2017-1";
+    QTest::newRow("expiry, this year")
+        << "2015-08" << 0 << 6 << "已过期,2021,2020" << 7 << "6,7,8,9,10,11,12" << 2 << "2015-8";
+    QTest::newRow("expiry, already past")
+        << "2014-05" << 0 << 6 << "已过期,2021,2020" << 0 << "" << 0 << "已过期";
+    QTest::newRow("expiry, insurance limit")
+        << "2020-12" << 0 << 5 << "已过期,2020,2019" << 1 << "1,2,3,4,5,6,7,8,9,10,11,12" << 11 << "2020-12";
+    QTest::newRow("expiry, stored past the limit")
+        << "2030-01" << 0 << 5 << "已过期,2020,2019" << 0 << "" << 0 << "已过期";
 }
 
 void tst_SheetPickers::dateWheels()
@@ -119,14 +122,18 @@ void tst_SheetPickers::dateTurnsKeepTheMonthInRange_data()
                                                             << "2015-6";
     QTest::newRow("registration: March, then this year") << 0 << QList<int>{3, 0} << 2 << "1,2,3,4,5,6"
                                                          << "2015-3";
-    QTest::newRow("registration: back to an earlier year") << 0 << QList<int>{0, 5} << 4
-                                                           << "1,2,3,4,5,6,7,8,9,10,11,12" << "2010-5";
-    QTest::newRow("expiry: March, then this year") << 6 << QList<int>{2, 7} << 2 << "6,7,8,9,10,11,12" << "2015-6";
+    QTest::newRow("registration: back to an earlier year")
+        << 0 << QList<int>{0, 5} << 4 << "1,2,3,4,5,6,7,8,9,10,11,12"
+        << "2010-5";
+    QTest::newRow("expiry: March, then this year") << 6 << QList<int>{2, 7} << 2 << "6,7,8,9,10,11,12"
+                                                   << "2015-6";
     QTest::newRow("expiry: August, then this year") << 6 << QList<int>{2, 7} << 7 << "6,7,8,9,10,11,12"
                                                     << "2015-8";
-    QTest::newRow("expiry: this year, then a later one") << 6 << QList<int>{7, 3} << 4
-                                                         << "1,2,3,4,5,6,7,8,9,10,11,12" << "2019-10";
-    QTest::newRow("expiry: back to expired") << 6 << QList<int>{3, 0} << 4 << "" << "已过期";
+    QTest::newRow("expiry: this year, then a later one")
+        << 6 << QList<int>{7, 3} << 4 << "1,2,3,4,5,6,7,8,9,10,11,12"
+        << "2019-10";
+    QTest::newRow("expiry: back to expired") << 6 << QList<int>{3, 0} << 4 << ""
+                                             << "已过期";
 }
 
 void tst_SheetPickers::dateTurnsKeepTheMonthInRange()
@@ -182,13 +189,18 @@ void tst_SheetPickers::cityAcrossProvinces_data()
     QTest::addColumn<QString>("cities"); // the city wheel at the end
     QTest::addColumn<QString>("result"); // city id handed back; empty: "完成" inactive, nothing handed back
 
-    QTest::newRow("opens on the first city") << QList<int>{} << "北京" << "101";
-    QTest::newRow("a city of a province") << QList<int>{1, 2} << "石家庄,唐山,保定" << "203";
-    QTest::newRow("city wheel starts over on the next province")
-        << QList<int>{1, 2, 4, -1} << "太原,大同" << "501";
-    QTest::newRow("province without cities") << QList<int>{1, 2, 2, -1} << "" << "";
-    QTest::newRow("province whose cities are no list") << QList<int>{3, -1} << "" << "";
-    QTest::newRow("back from an empty province") << QList<int>{1, 2, 2, -1, 1, -1} << "石家庄,唐山,保定" << "201";
+    QTest::newRow("opens on the first city") << QList<int>{} << "北京"
+                                             << "101";
+    QTest::newRow("a city of a province") << QList<int>{1, 2} << "石家庄,唐山,保定"
+                                          << "203";
+    QTest::newRow("city wheel starts over on the next province") << QList<int>{1, 2, 4, -1} << "太原,大同"
+                                                                 << "501";
+    QTest::newRow("province without cities") << QList<int>{1, 2, 2, -1} << ""
+                                             << "";
+    QTest::newRow("province whose cities are no list") << QList<int>{3, -1} << ""
+                                                       << "";
+    QTest::newRow("back from an empty province") << QList<int>{1, 2, 2, -1, 1, -1} << "石家庄,唐山,保定"
+                                                 << "201";
 }
 
 void tst_SheetPickers::cityAcrossProvinces()

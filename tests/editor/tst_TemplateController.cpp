@@ -5,7 +5,7 @@
 
 #include "core/ContactOperations.h"
 #include "editor/TemplateController.h"
-#include "shell/MyLoadingView.h"
+#include "shell/common/MyLoadingView.h"
 
 namespace {
 
@@ -76,10 +76,14 @@ void tst_TemplateController::doneFollowsEveryKeystroke_data()
     QTest::addColumn<bool>("enabledWhileEditing");
     QTest::addColumn<bool>("hintAfterEditing");
 
-    QTest::newRow("empty, then typed") << "" << "车况好" << true << false;
-    QTest::newRow("cleared") << "ab" << "\b\b" << false << true;
-    QTest::newRow("cleared and typed again") << "ab" << "\b\bc" << true << false;
-    QTest::newRow("empty, untouched") << "" << "" << false << true;
+    QTest::newRow("empty, then typed") << ""
+                                       << "车况好" << true << false;
+    QTest::newRow("cleared") << "ab"
+                             << "\b\b" << false << true;
+    QTest::newRow("cleared and typed again") << "ab"
+                                             << "\b\bc" << true << false;
+    QTest::newRow("empty, untouched") << ""
+                                      << "" << false << true;
 }
 
 void tst_TemplateController::doneFollowsEveryKeystroke()
@@ -124,11 +128,11 @@ void tst_TemplateController::save_data()
     QTest::addColumn<QString>("toast"); // empty: stored and returned
 
     QTest::newRow("stored") << "一手车，4S店保养" << sim::SimFault() << false << "";
-    QTest::newRow("refused: too long") << QString(1001, QChar(0x8F66)) << sim::SimFault() << false
-                                       << "模板内容不能超过1000字";
+    QTest::newRow("refused: too long")
+        << QString(1001, QChar(0x8F66)) << sim::SimFault() << false << "模板内容不能超过1000字";
     QTest::newRow("transport failure") << "新模板" << sim::SimFault::empty500() << true << "提交模板失败";
-    QTest::newRow("refused by the service") << "新模板" << sim::SimFault::refusal(QStringLiteral("模板含有敏感词"))
-                                            << true << "模板含有敏感词";
+    QTest::newRow("refused by the service")
+        << "新模板" << sim::SimFault::refusal(QStringLiteral("模板含有敏感词")) << true << "模板含有敏感词";
 }
 
 void tst_TemplateController::save()
