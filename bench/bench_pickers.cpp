@@ -1,0 +1,139 @@
+// Opening the brand picker on the whole catalogue (177 brands in letter groups) to its first
+// frame, against a bare QListWidget holding the same names. The catalogue is fetched once from
+// the local service; each opening hands it to the screen as its reply, so the figures hold the
+// screen's own work: loading popup, grouping, table, headers, index and the first paint.
+//
+//     build/bench/bench_pickers --benchmark_repetitions=15
+#include "BenchService.h"
+
+#include "core/HttpRequest.h"
+#include "editor/PinPaiController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhoneWindow.h"
+#include "shell/common/UIBaseViewController.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QVariant g_catalogue;
+QStringList g_names;
+ui::PhoneWindow *g_window = nullptr;
+ui::NavigationController *g_nav = nullptr;
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void BM_BrandPickerFirstFrame(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto *brands = new PinPaiController;
+        brands->setCatalogueLoader([](RequestFinishBlock done, QObject *) { done(g_catalogue, true); });
+        g_nav->pushViewController(brands, false);
+        const QPixmap frame = g_window->grab();
+        benchmark::DoNotOptimize(frame.cacheKey());
+        state.PauseTiming();
+        g_nav->popViewController(false);
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BareListFirstFrame(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto *list = new QListWidget(g_window);
+        list->setGeometry(0, 0, 320, 568);
+        list->addItems(g_names);
+        list->show();
+        const QPixmap frame = g_window->grab();
+        benchmark::DoNotOptimize(frame.cacheKey());
+        state.PauseTiming();
+        delete list;
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+double minimum(const std::vector<double> &v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+double maximum(const std::vector<double> &v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_BrandPickerFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum);
+BENCHMARK(BM_BareListFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum);
+
+class RootScreen : public UIBaseViewController
+{ };
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("MORVALINE_HOME", home.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    BenchService service;
+    const QString host = service.start("bench_pickers");
+    if (host.isEmpty())
+        return 1;
+    qputenv("MORVALINE_CAR_BASIC_INFO_HOST", host.toLatin1());
+    {
+        QEventLoop loop;
+        bool ok = false;
+        HttpRequest::sharedHttpRequest()->getMainCarList([&](const QVariant &result, bool succ) {
+            ok = succ;
+            g_catalogue = result;
+            loop.quit();
+        });
+        loop.exec();
+        if (!ok) {
+            std::fprintf(stderr, "bench_pickers: the catalogue did not load: %s\n",
+                         qPrintable(g_catalogue.toString()));
+            return 1;
+        }
+    }
+    for (const QVariant &group : g_catalogue.toList()) {
+        for (const QVariant &brand : group.toMap().value(QStringLiteral("Value")).toList())
+            g_names << brand.toMap().value(QStringLiteral("bs_Name")).toString();
+    }
+    std::fprintf(stderr, "bench_pickers: %lld brands\n", static_cast<long long>(g_names.size()));
+
+    g_window = new ui::PhoneWindow;
+    g_nav = new ui::NavigationController(new RootScreen);
+    g_window->setRootViewController(g_nav);
+    g_window->show();
+    settle();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_window;
+    return 0;
+}
