@@ -4,10 +4,11 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PickerView.h"
+#include "shell/common/Color16.h"
 
 CityPickerView::CityPickerView()
 {
-    doneButton()->setEnabled(false);
+    setDoneActive(false);
 }
 
 QVariantList CityPickerView::storedCityArray()
@@ -28,7 +29,13 @@ void CityPickerView::showProvince(int row)
     m_cities = CatalogueGroups::dictionaries(m_provinces.value(row).toMap().value(QStringLiteral("citys")));
     m_pickerView->reloadComponent(1);
     m_pickerView->selectRow(0, 1, false);
-    doneButton()->setEnabled(!m_cities.isEmpty());
+    setDoneActive(!m_cities.isEmpty());
+}
+
+void CityPickerView::setDoneActive(bool active)
+{
+    doneButton()->setEnabled(active);
+    doneButton()->setTitleColor(active ? colorWithInt(0xFF358DD1) : colorWithInt(0xFFB8B8B8));
 }
 
 int CityPickerView::numberOfRows(ui::PickerView *, int component)

@@ -38,6 +38,8 @@ public:
 
 private:
     void showProvince(int row);
+    // "完成" takes taps and shows in the tool bar's blue only while a city can be handed back.
+    void setDoneActive(bool active);
 
     QVariantList m_provinces;
     QVariantList m_cities;
