@@ -396,5 +396,5 @@ bool EntityHelper::OperationJudgment(const QString &resourceId)
 
 QSizeF EntityHelper::sizeWithString(const QString &text, const QFont &font, const QSizeF &bound)
 {
-    return TextMeasure::sizeWithString(text, font, bound);
+    return TextMeasure::size(text, font, bound);
 }

@@ -101,7 +101,8 @@ public:
     // The flag stored in user defaults' "Resource" dictionary under the permission id.
     static bool OperationJudgment(const QString &resourceId);
 
-    // The size a text needs within a bounding size (see TextMeasure).
+    // The size a text needs within a bounding size, wrapped by words (TextMeasure::size: whole
+    // lines, both sides rounded up).
     static QSizeF sizeWithString(const QString &text, const QFont &font, const QSizeF &bound);
 
     static bool IsEmptyValue(const QJsonValue &value) { return ::IsEmptyValue(value); }

@@ -1,22 +1,101 @@
-#include "platform/TextMeasure.h"
+#include "TextMeasure.h"
 
 #include <QFontMetricsF>
-#include <QRectF>
+#include <QTextLayout>
 
-QSizeF TextMeasure::sizeWithString(const QString &text, const QFont &font, const QSizeF &bound)
+#include <cmath>
+
+namespace {
+
+struct LaidLine
+{
+    int start;
+    int length;
+    qreal width;
+};
+
+QList<LaidLine> layoutLines(const QString &text, const QFont &font, qreal width, LineBreak mode)
+{
+    QList<LaidLine> out;
+    const bool unbounded = width <= 0 || width >= TextMeasure::Unbounded;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    int offset = 0;
+    for (const QString &para : paragraphs) {
+        if (para.isEmpty()) {
+            out.append({offset, 0, 0});
+            offset += 1;
+            continue;
+        }
+        QTextLayout layout(para, font);
+        QTextOption opt;
+        opt.setWrapMode(unbounded
+                            ? QTextOption::NoWrap
+                            : (mode == LineBreak::CharWrap ? QTextOption::WrapAnywhere
+                                                           : QTextOption::WrapAtWordBoundaryOrAnywhere));
+        layout.setTextOption(opt);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(unbounded ? TextMeasure::Unbounded : width);
+            out.append({offset + line.textStart(), line.textLength(), line.naturalTextWidth()});
+        }
+        layout.endLayout();
+        offset += para.size() + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+qreal TextMeasure::lineHeight(const QFont &font)
+{
+    return QFontMetricsF(font).lineSpacing();
+}
+
+qreal TextMeasure::lineWidth(const QString &text, const QFont &font)
+{
+    return std::ceil(QFontMetricsF(font).horizontalAdvance(text));
+}
+
+QSizeF TextMeasure::size(const QString &text, const QFont &font, const QSizeF &bound, LineBreak mode)
 {
     if (text.isEmpty())
         return QSizeF(0, 0);
-    const QFontMetricsF metrics(font);
-    const qreal width = bound.width() > 0 ? bound.width() : 1.0e6;
-    const QRectF box = metrics.boundingRect(QRectF(0, 0, width, 1.0e6),
-                                            Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
-    qreal height = box.height();
-    if (bound.height() > 0 && height > bound.height()) {
-        // Truncated to the lines that fit.
-        const qreal line = metrics.lineSpacing();
-        const int lines = qMax(1, int(bound.height() / line));
-        height = qMin(height, lines * line);
+    const QList<LaidLine> laid = layoutLines(text, font, bound.width(), mode);
+    const qreal lh = lineHeight(font);
+    qsizetype count = laid.size();
+    if (bound.height() > 0 && bound.height() < Unbounded)
+        count = qMin<qsizetype>(count, qMax<qsizetype>(1, qsizetype(std::floor(bound.height() / lh + 1e-6))));
+    qreal w = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        w = qMax(w, laid[i].width);
+    if (bound.width() > 0 && bound.width() < Unbounded)
+        w = qMin(w, bound.width());
+    return QSizeF(std::ceil(w - 1e-6), std::ceil(count * lh - 1e-6));
+}
+
+QStringList TextMeasure::lines(const QString &text, const QFont &font, qreal width, LineBreak mode,
+                               int maxLines)
+{
+    QStringList out;
+    if (text.isEmpty())
+        return out;
+    const QList<LaidLine> laid = layoutLines(text, font, width, mode);
+    const bool limited = maxLines > 0 && laid.size() > maxLines;
+    const qsizetype count = limited ? maxLines : laid.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        QString s = text.mid(laid[i].start, laid[i].length);
+        while (s.endsWith(QLatin1Char('\n')))
+            s.chop(1);
+        out.append(s);
     }
-    return QSizeF(qMin(box.width(), width), height);
+    if (limited && !out.isEmpty()) {
+        QString rest = text.mid(laid[count - 1].start);
+        rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        out.last() = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
+    }
+    return out;
 }

@@ -40,8 +40,16 @@ void LoginViewController::setBackButton()
 void LoginViewController::viewDidLoad()
 {
     UIBaseViewController::viewDidLoad();
+    prefetchNextAdvertisement();
+    buildBackdrop();
+    buildForm();
+    connectFields();
+    loadCredentials();
+}
 
-    // 1. The advertisement for the next launch, with both of its images in the cache.
+// The advertisement for the next launch, with both of its images in the cache.
+void LoginViewController::prefetchNextAdvertisement()
+{
     HttpRequest::sharedHttpRequest()->getadinfo(
         [](const QVariant &result, bool succ) {
             if (!succ)
@@ -54,12 +62,14 @@ void LoginViewController::viewDidLoad()
             }
         },
         this);
+}
 
-    // 2. The look.
+// The colour, the picture at the bottom, the logo and the title with the version.
+void LoginViewController::buildBackdrop()
+{
     view()->setBackgroundColor(colorWithInt(0xFF396999));
     m_firstAppear = true;
 
-    // 3. The form.
     const int h = ui::Screen::height();
     QWidget *root = view();
     auto *background = new ui::ImageView(QRectF(0, h - 307, 320, 307), root);
@@ -72,7 +82,12 @@ void LoginViewController::viewDidLoad()
     m_titleLabel->setTextAlignment(Qt::AlignHCenter);
     m_titleLabel->setFont(ui::Fonts::system(17));
     m_titleLabel->setText(QStringLiteral("Morvaline 版本%1").arg(QLatin1String(VersionGate::AppVersion)));
+}
 
+// The two fields with their icons, the line between them and the sign-in button.
+void LoginViewController::buildForm()
+{
+    QWidget *root = view();
     auto *userIcon = new ui::ImageView(QRectF(23, 220, 21, 21), root);
     userIcon->setImageNamed(QStringLiteral("Profile"));
     m_userIDTextField = new ui::TextField(QRectF(60, 220, 240, 21), root);
@@ -102,8 +117,12 @@ void LoginViewController::viewDidLoad()
 
     auto *separator = new ui::View(QRectF(64, 253.5, 234, 1), root);
     separator->setBackgroundColor(Qt::white);
+}
 
-    // The fields' delegate answers.
+// The fields' delegate answers: editing clears the network banner; Return in the user name
+// moves to the password, Return in the password signs in.
+void LoginViewController::connectFields()
+{
     for (ui::TextField *field : {m_userIDTextField, m_passwordTextField}) {
         connect(field, &ui::TextField::editingBegan, this, [this] {
             if (m_headerRemindLabel) {
@@ -122,9 +141,6 @@ void LoginViewController::viewDidLoad()
         loginButtonPressed();
         return true;
     });
-
-    // 4. The stored credentials.
-    loadCredentials();
 }
 
 void LoginViewController::loadCredentials()

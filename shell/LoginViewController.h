@@ -86,6 +86,11 @@ protected:
     void keyboardWillHide(const QRect &keyboardFrame) override;
 
 private:
+    // The steps of viewDidLoad, in order.
+    void prefetchNextAdvertisement();
+    void buildBackdrop();
+    void buildForm();
+    void connectFields();
     void loadCredentials();
     void tryAutomaticSignIn();
     void versionArrived(const QVariant &result, bool succ);

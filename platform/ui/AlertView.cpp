@@ -1,10 +1,10 @@
 #include "platform/ui/AlertView.h"
 
+#include "platform/TextMeasure.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PhoneWindow.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
 
 #include <QPointer>

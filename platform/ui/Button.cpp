@@ -1,8 +1,8 @@
 #include "platform/ui/Button.h"
 
+#include "platform/TextMeasure.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Images.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
 
 #include <QFontMetricsF>

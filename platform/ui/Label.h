@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TextMeasure.h"
+#include "platform/TextMeasure.h"
 #include "platform/ui/View.h"
 
 #include <QFont>

@@ -1,91 +1,16 @@
 #include "platform/ui/TableView.h"
 
-#include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SectionIndexBar.h"
+#include "platform/ui/SwipeDeleteButton.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
-
-namespace {
-
-constexpr qreal DeleteButtonMinWidth = 82;
-
-// The section index down the right edge.
-class SectionIndexBar : public QWidget
-{
-public:
-    explicit SectionIndexBar(TableView *table) : QWidget(table), m_table(table)
-    {
-        setProperty("_ui_handlesDrag", true);
-    }
-    QStringList titles;
-    QColor color;
-
-    int entryAt(qreal y) const
-    {
-        if (titles.isEmpty())
-            return -1;
-        const qreal step = entryHeight();
-        const qreal top = (height() - step * titles.size()) / 2;
-        const int i = int(std::floor((y - top) / step));
-        return qBound(0, i, int(titles.size()) - 1);
-    }
-
-protected:
-    qreal entryHeight() const { return qMin<qreal>(16, height() / qMax<qsizetype>(1, titles.size())); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(Fonts::boldSystem(11));
-        p.setPen(color);
-        const qreal step = entryHeight();
-        qreal y = (height() - step * titles.size()) / 2;
-        for (const QString &t : titles) {
-            p.drawText(QRectF(0, y, width(), step), Qt::AlignCenter, t);
-            y += step;
-        }
-    }
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        m_table->tapSectionIndex(entryAt(e->position().y()));
-        e->accept();
-    }
-    void mouseMoveEvent(QMouseEvent *e) override
-    {
-        m_table->tapSectionIndex(entryAt(e->position().y()));
-        e->accept();
-    }
-
-private:
-    TableView *m_table;
-};
-
-// Covers the table while a row shows its delete button: a press on it hides the button.
-class SwipeShield : public QWidget
-{
-public:
-    explicit SwipeShield(TableView *table) : QWidget(table), m_table(table) { hide(); }
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        e->accept();
-        m_table->hideDeleteConfirmation();
-    }
-
-private:
-    TableView *m_table;
-};
-
-} // namespace
 
 TableView::TableView(const QRectF &frame, Style style, QWidget *parent) : ScrollView(parent), m_style(style)
 {
@@ -95,7 +20,9 @@ TableView::TableView(const QRectF &frame, Style style, QWidget *parent) : Scroll
         setFrame(frame);
     m_indexBar = new SectionIndexBar(this);
     m_indexBar->hide();
+    connect(m_indexBar, &SectionIndexBar::entryTouched, this, &TableView::tapSectionIndex);
     m_shield = new SwipeShield(this);
+    connect(m_shield, &SwipeShield::pressed, this, &TableView::hideDeleteConfirmation);
 }
 
 TableView::~TableView()
@@ -125,8 +52,7 @@ void TableView::setSeparatorInsetLeft(qreal inset)
 void TableView::setSectionIndexColor(const QColor &color)
 {
     m_indexColor = color;
-    static_cast<SectionIndexBar *>(m_indexBar)->color = color;
-    m_indexBar->update();
+    m_indexBar->setColor(color);
 }
 
 void TableView::setTableHeaderView(QWidget *view)
@@ -229,9 +155,8 @@ void TableView::reloadData()
         m_sections.append(sec);
     }
     m_indexTitles = m_dataSource ? m_dataSource->sectionIndexTitles(this) : QStringList();
-    auto *bar = static_cast<SectionIndexBar *>(m_indexBar);
-    bar->titles = m_indexTitles;
-    bar->color = m_indexColor;
+    m_indexBar->setTitles(m_indexTitles);
+    m_indexBar->setColor(m_indexColor);
     m_indexBar->setVisible(!m_indexTitles.isEmpty());
     computeLayout();
     layoutVisible();
@@ -536,10 +461,7 @@ void TableView::setSwipeOffset(qreal offset)
         return;
     cell->contentView()->move(int(std::round(-offset)), 0);
     if (!m_deleteButton) {
-        m_deleteButton = new Button;
-        m_deleteButton->setBackgroundColor(QColor(0xFFFF3B30));
-        m_deleteButton->setTitleColor(Qt::white);
-        m_deleteButton->setTitleFont(Fonts::system(16));
+        m_deleteButton = new SwipeDeleteButton;
         connect(m_deleteButton, &Button::clicked, this, [this]() {
             const IndexPath ip = m_editingRow;
             if (!ip.isValid())
@@ -557,8 +479,7 @@ void TableView::setSwipeOffset(qreal offset)
             m_delegate ? m_delegate->titleForDeleteConfirmation(this, m_swipeRow) : QStringLiteral("删除");
         m_deleteButton->setTitle(title);
     }
-    const qreal w = qMax(DeleteButtonMinWidth,
-                         TextMeasure::lineWidth(m_deleteButton->title(), m_deleteButton->titleFont()) + 30);
+    const qreal w = m_deleteButton->preferredWidth();
     m_deleteButton->setGeometry(cell->width() - int(std::round(qMax<qreal>(0, offset))), 0,
                                 int(std::round(qMax<qreal>(w, offset))), cell->height());
     m_deleteButton->show();
@@ -583,8 +504,8 @@ bool TableView::showDeleteConfirmation(const IndexPath &ip)
     if (!wasEditing && m_delegate)
         m_delegate->willBeginEditingRow(this, ip);
     m_editingRow = ip;
-    setSwipeOffset(DeleteButtonMinWidth);
-    const qreal w = m_deleteButton ? m_deleteButton->width() : DeleteButtonMinWidth;
+    setSwipeOffset(SwipeDeleteButton::MinWidth);
+    const qreal w = m_deleteButton ? m_deleteButton->width() : SwipeDeleteButton::MinWidth;
     setSwipeOffset(w);
     setUserInteractionEnabled(cell->contentView(), false);
     // The shield takes every press but those on the delete button.
@@ -663,7 +584,7 @@ void TableView::endDrag()
         m_swiping = false;
         ScrollView::endDrag();
         const IndexPath ip = m_swipeRow;
-        if (m_swipeOffset > DeleteButtonMinWidth / 2)
+        if (m_swipeOffset > SwipeDeleteButton::MinWidth / 2)
             showDeleteConfirmation(ip);
         else
             closeSwipe(true);

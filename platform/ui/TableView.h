@@ -14,6 +14,10 @@
 
 namespace ui {
 
+class SectionIndexBar;
+class SwipeDeleteButton;
+class SwipeShield;
+
 // A table of rows in sections, built for phone screens: the data source gives counts and cells,
 // the delegate heights, headers and selection. Only rows in sight have cells; cells with a reuse
 // identifier are queued for dequeueReusableCell when they leave. A row the data source allows
@@ -137,7 +141,7 @@ private:
     QHash<QString, QList<QPointer<TableViewCell>>> m_queue;
     IndexPath m_selected;
     QStringList m_indexTitles;
-    QWidget *m_indexBar = nullptr;
+    SectionIndexBar *m_indexBar = nullptr;
     QColor m_indexColor = QColor(0xFF007AFF);
 
     // Swipe state.
@@ -145,8 +149,8 @@ private:
     IndexPath m_swipeRow;
     bool m_swiping = false;
     qreal m_swipeOffset = 0;
-    QPointer<Button> m_deleteButton;
-    QWidget *m_shield = nullptr;
+    QPointer<SwipeDeleteButton> m_deleteButton;
+    SwipeShield *m_shield = nullptr;
     bool m_inLayout = false;
 };
 

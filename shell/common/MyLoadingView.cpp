@@ -1,6 +1,7 @@
 #include "MyLoadingView.h"
 
 #include "StringAdd.h"
+#include "platform/TextMeasure.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Fonts.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
 
 #include <QMouseEvent>
@@ -78,7 +78,7 @@ void MyLoadingView::build(const QString &title, int lines)
 void MyLoadingView::setLoadingText(const QString &text)
 {
     const QSizeF s =
-        noZero(ui::TextMeasure::size(text, ui::Fonts::system(16), QSizeF(110, ui::TextMeasure::Unbounded)));
+        noZero(TextMeasure::size(text, ui::Fonts::system(16), QSizeF(110, TextMeasure::Unbounded)));
     if (s.height() > 35 && !m_tall) {
         // A text of two lines or more takes the larger layout for good, on as many lines as it
         // needs (a single line there would cut the text off).

@@ -1,6 +1,6 @@
 #include "PQLabel.h"
 
-#include "platform/ui/TextMeasure.h"
+#include "platform/TextMeasure.h"
 
 #include <cmath>
 
@@ -17,8 +17,8 @@ PQLabel::PQLabel(const QRectF &frame, QWidget *parent) : PQLabel(parent)
 void PQLabel::setTextByAutoWidth(const QString &text)
 {
     setText(text);
-    const QSizeF s = ui::TextMeasure::size(text, font(), QSizeF(ui::TextMeasure::Unbounded, height()),
-                                           ui::LineBreak::CharWrap);
+    const QSizeF s =
+        TextMeasure::size(text, font(), QSizeF(TextMeasure::Unbounded, height()), LineBreak::CharWrap);
     resize(int(std::ceil(s.width())), height());
 }
 
@@ -26,7 +26,7 @@ void PQLabel::setTextByAutoHeight(const QString &text)
 {
     setText(text);
     setNumberOfLines(0);
-    const QSizeF s = ui::TextMeasure::size(text, font(), QSizeF(width(), ui::TextMeasure::Unbounded),
-                                           ui::LineBreak::CharWrap);
+    const QSizeF s =
+        TextMeasure::size(text, font(), QSizeF(width(), TextMeasure::Unbounded), LineBreak::CharWrap);
     resize(width(), int(std::ceil(s.height())));
 }

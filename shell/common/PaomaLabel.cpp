@@ -1,8 +1,8 @@
 #include "PaomaLabel.h"
 
 #include "StringAdd.h"
+#include "platform/TextMeasure.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
 
 #include <QJsonValue>
@@ -29,8 +29,7 @@ void PaomaLabel::setBtnText(const QVariant &value)
     m_btnText = text;
     const int W = width(), H = height();
     setBackgroundColor(Qt::transparent);
-    const QSizeF measured =
-        noZero(ui::TextMeasure::size(text, font(), QSizeF(ui::TextMeasure::Unbounded, H)));
+    const QSizeF measured = noZero(TextMeasure::size(text, font(), QSizeF(TextMeasure::Unbounded, H)));
     const int tw = int(std::ceil(measured.width()));
     if (tw <= W) {
         if (m_textLabel)

@@ -2,6 +2,7 @@
 
 #include "Color16.h"
 #include "StringAdd.h"
+#include "platform/TextMeasure.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Fonts.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/Scheduler.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
 
 #include <QDebug>
@@ -125,9 +125,9 @@ ui::View *Toast::viewForMessage(QWidget *view, const QString &message, const QSt
         titleLabel->setFont(ui::Fonts::boldSystem(16));
         titleLabel->setTextColor(Qt::black);
         titleLabel->setNumberOfLines(0);
-        titleLabel->setLineBreakMode(ui::LineBreak::WordWrap);
+        titleLabel->setLineBreakMode(LineBreak::WordWrap);
         titleLabel->setText(title);
-        const QSizeF s = noZero(ui::TextMeasure::size(title, titleLabel->font(), textBound));
+        const QSizeF s = noZero(TextMeasure::size(title, titleLabel->font(), textBound));
         titleWidth = s.width();
         titleHeight = s.height();
         titleLeft = imageLeft + imageWidth + Margin;
@@ -141,9 +141,9 @@ ui::View *Toast::viewForMessage(QWidget *view, const QString &message, const QSt
         messageLabel->setFont(ui::Fonts::system(16));
         messageLabel->setTextColor(Qt::black);
         messageLabel->setNumberOfLines(0);
-        messageLabel->setLineBreakMode(ui::LineBreak::WordWrap);
+        messageLabel->setLineBreakMode(LineBreak::WordWrap);
         messageLabel->setText(message);
-        const QSizeF s = noZero(ui::TextMeasure::size(message, messageLabel->font(), textBound));
+        const QSizeF s = noZero(TextMeasure::size(message, messageLabel->font(), textBound));
         messageWidth = s.width();
         messageHeight = s.height();
         messageLeft = imageLeft + imageWidth + Margin;

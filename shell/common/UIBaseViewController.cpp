@@ -5,6 +5,7 @@
 #include "StateListScreen.h"
 #include "StatePager.h"
 #include "Toast.h"
+#include "platform/TextMeasure.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapRecognizer.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
 
@@ -164,9 +164,8 @@ ui::Button *UIBaseViewController::createButtonWithImage(const QString &normalNam
     const QFont font = ui::Fonts::system(17);
     button->setTitleFont(font);
     if (normal.isNull() && high.isNull()) {
-        int w = int(std::ceil(ui::TextMeasure::size(title, font, QSizeF(ui::TextMeasure::Unbounded, 44),
-                                                    ui::LineBreak::CharWrap)
-                                  .width()));
+        int w = int(std::ceil(
+            TextMeasure::size(title, font, QSizeF(TextMeasure::Unbounded, 44), LineBreak::CharWrap).width()));
         if (w == 0)
             w = 64;
         button->resize(w, 44);
@@ -176,7 +175,7 @@ ui::Button *UIBaseViewController::createButtonWithImage(const QString &normalNam
         button->setImage(highName, ui::Button::Highlighted);
     } else {
         const QSize img = ui::Images::pointSize(normal);
-        const int tw = int(ui::TextMeasure::lineWidth(title, font));
+        const int tw = int(TextMeasure::lineWidth(title, font));
         button->resize(img.width() + tw, img.height());
         button->setImage(normalName, ui::Button::Normal);
         button->setImage(highName, ui::Button::Highlighted);

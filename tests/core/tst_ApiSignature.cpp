@@ -18,7 +18,7 @@ enum Form { Get, Post, Short, Catalogue };
 
 Q_DECLARE_METATYPE(Form)
 
-class TestApiSignature : public QObject
+class tst_ApiSignature : public QObject
 {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ private Q_SLOTS:
     void truncation();
 };
 
-void TestApiSignature::signatures_data()
+void tst_ApiSignature::signatures_data()
 {
     QTest::addColumn<Form>("form");
     QTest::addColumn<QString>("input"); // query / prefix / catalogue value
@@ -89,7 +89,7 @@ void TestApiSignature::signatures_data()
         << "?username=dealerapp&apiname=gets&bsid=9&sign=D1BF141D31471F9A45246990DB790CDD";
 }
 
-void TestApiSignature::signatures()
+void tst_ApiSignature::signatures()
 {
     QFETCH(Form, form);
     QFETCH(QString, input);
@@ -127,7 +127,7 @@ void TestApiSignature::signatures()
     QCOMPARE(actual, expected);
 }
 
-void TestApiSignature::md5KeepsLeadingZeroUpperCase()
+void tst_ApiSignature::md5KeepsLeadingZeroUpperCase()
 {
     // MD5 of "?timestamp=1700000357" + key begins with the byte 0x0A.
     SignContext ctx;
@@ -137,7 +137,7 @@ void TestApiSignature::md5KeepsLeadingZeroUpperCase()
              QStringLiteral("?timestamp=1700000357&sign=0A7955048C85D85441AE0DDAF01969B1"));
 }
 
-void TestApiSignature::truncation_data()
+void tst_ApiSignature::truncation_data()
 {
     QTest::addColumn<double>("seconds");
     QTest::addColumn<int>("expected");
@@ -146,12 +146,12 @@ void TestApiSignature::truncation_data()
     QTest::newRow("saturates above 32 bits") << 5.0e9 << std::numeric_limits<qint32>::max();
 }
 
-void TestApiSignature::truncation()
+void tst_ApiSignature::truncation()
 {
     QFETCH(double, seconds);
     QFETCH(int, expected);
     QCOMPARE(ApiSignature::truncateSeconds(seconds), expected);
 }
 
-QTEST_GUILESS_MAIN(TestApiSignature)
+QTEST_GUILESS_MAIN(tst_ApiSignature)
 #include "tst_ApiSignature.moc"

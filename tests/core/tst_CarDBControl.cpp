@@ -40,7 +40,7 @@ const char *kRefuseDelete = "CREATE TRIGGER refuse_delete BEFORE DELETE ON TB_CA
 
 } // namespace
 
-class TestCarDBControl : public QObject
+class tst_CarDBControl : public QObject
 {
     Q_OBJECT
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
     void acceptedRowWhoseDeleteFailsIsNeverOfferedAgain();
 };
 
-void TestCarDBControl::rowsByState_data()
+void tst_CarDBControl::rowsByState_data()
 {
     QTest::addColumn<int>("getter"); // 1 unsubmitted, 2 waiting, 3 sending, 4 failed
     QTest::addColumn<int>("statusType");
@@ -76,7 +76,7 @@ void TestCarDBControl::rowsByState_data()
     QTest::newRow("nothing of the state") << 2 << 6 << QStringList{};
 }
 
-void TestCarDBControl::rowsByState()
+void tst_CarDBControl::rowsByState()
 {
     QFETCH(int, getter);
     QFETCH(int, statusType);
@@ -118,7 +118,7 @@ void TestCarDBControl::rowsByState()
     }
 }
 
-void TestCarDBControl::listRowOfStoredListing()
+void tst_CarDBControl::listRowOfStoredListing()
 {
     OutboxHome home;
     signInAs("u1");
@@ -137,7 +137,7 @@ void TestCarDBControl::listRowOfStoredListing()
     QCOMPARE(rows.first()->submitType(), QStringLiteral("4"));
 }
 
-void TestCarDBControl::loadedRowHasNoLists()
+void tst_CarDBControl::loadedRowHasNoLists()
 {
     OutboxHome home;
     signInAs("u1");
@@ -155,7 +155,7 @@ void TestCarDBControl::loadedRowHasNoLists()
     QCOMPARE(back->PicListStr(), QStringLiteral("[{\"PictureName\":\"p1\"}]"));
 }
 
-void TestCarDBControl::deleteRemovesRowThenPhotos()
+void tst_CarDBControl::deleteRemovesRowThenPhotos()
 {
     OutboxHome home;
     signInAs("u1");
@@ -175,7 +175,7 @@ void TestCarDBControl::deleteRemovesRowThenPhotos()
     QVERIFY(CarDBControl::deleteCarFromDb(l->id()));
 }
 
-void TestCarDBControl::deleteWithoutPhotosKeepsFolder()
+void tst_CarDBControl::deleteWithoutPhotosKeepsFolder()
 {
     OutboxHome home;
     signInAs("u1");
@@ -188,7 +188,7 @@ void TestCarDBControl::deleteWithoutPhotosKeepsFolder()
     QVERIFY(photoExists(keep));
 }
 
-void TestCarDBControl::failedDeleteKeepsRowAndPhotos()
+void tst_CarDBControl::failedDeleteKeepsRowAndPhotos()
 {
     OutboxHome home;
     signInAs("u1");
@@ -207,7 +207,7 @@ void TestCarDBControl::failedDeleteKeepsRowAndPhotos()
     QVERIFY(CarDBControl::getCarBeanFromDb(l->id()));
 }
 
-void TestCarDBControl::takeForSendingMovesOnce()
+void tst_CarDBControl::takeForSendingMovesOnce()
 {
     OutboxHome home;
     signInAs("u1");
@@ -223,7 +223,7 @@ void TestCarDBControl::takeForSendingMovesOnce()
     QCOMPARE(RawDb().scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL"), QStringLiteral("3"));
 }
 
-void TestCarDBControl::takeForSendingNeedsWaiting_data()
+void tst_CarDBControl::takeForSendingNeedsWaiting_data()
 {
     QTest::addColumn<QString>("submitType");
     QTest::newRow("not submitted") << "1";
@@ -233,7 +233,7 @@ void TestCarDBControl::takeForSendingNeedsWaiting_data()
     QTest::newRow("from the service") << "";
 }
 
-void TestCarDBControl::takeForSendingNeedsWaiting()
+void tst_CarDBControl::takeForSendingNeedsWaiting()
 {
     QFETCH(QString, submitType);
     OutboxHome home;
@@ -243,7 +243,7 @@ void TestCarDBControl::takeForSendingNeedsWaiting()
     QCOMPARE(RawDb().scalar("SELECT ifnull(SUBMITTYPE, '') FROM TB_CARMOREDEATIL"), submitType);
 }
 
-void TestCarDBControl::moveSubmitTypeOnlyFromTheGivenStates_data()
+void tst_CarDBControl::moveSubmitTypeOnlyFromTheGivenStates_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("moved");
@@ -255,7 +255,7 @@ void TestCarDBControl::moveSubmitTypeOnlyFromTheGivenStates_data()
     QTest::newRow("sent") << "5" << false;
 }
 
-void TestCarDBControl::moveSubmitTypeOnlyFromTheGivenStates()
+void tst_CarDBControl::moveSubmitTypeOnlyFromTheGivenStates()
 {
     QFETCH(QString, stored);
     QFETCH(bool, moved);
@@ -266,7 +266,7 @@ void TestCarDBControl::moveSubmitTypeOnlyFromTheGivenStates()
     QCOMPARE(RawDb().scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL"), moved ? QStringLiteral("2") : stored);
 }
 
-void TestCarDBControl::startUpMarksEveryUnsentRowFailed()
+void tst_CarDBControl::startUpMarksEveryUnsentRowFailed()
 {
     OutboxHome home;
     signInAs("u1");
@@ -297,7 +297,7 @@ void TestCarDBControl::startUpMarksEveryUnsentRowFailed()
     QCOMPARE(raw.scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL WHERE USER_ID = 'u2'"), QStringLiteral("2"));
 }
 
-void TestCarDBControl::acceptedRowWhoseDeleteFailsIsNeverOfferedAgain()
+void tst_CarDBControl::acceptedRowWhoseDeleteFailsIsNeverOfferedAgain()
 {
     OutboxHome home;
     signInAs("u1");
@@ -332,5 +332,5 @@ void TestCarDBControl::acceptedRowWhoseDeleteFailsIsNeverOfferedAgain()
     QVERIFY(!photoExists(photo));
 }
 
-QTEST_GUILESS_MAIN(TestCarDBControl)
+QTEST_GUILESS_MAIN(tst_CarDBControl)
 #include "tst_CarDBControl.moc"

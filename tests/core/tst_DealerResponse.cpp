@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-class TestDealerResponse : public QObject
+class tst_DealerResponse : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private Q_SLOTS:
     void catalogueEnvelope();
 };
 
-void TestDealerResponse::dealerEnvelope_data()
+void tst_DealerResponse::dealerEnvelope_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("success");
@@ -47,7 +47,7 @@ void TestDealerResponse::dealerEnvelope_data()
     QTest::newRow("empty body") << QByteArray() << false << false << 0 << "<none>";
 }
 
-void TestDealerResponse::dealerEnvelope()
+void tst_DealerResponse::dealerEnvelope()
 {
     QFETCH(QByteArray, body);
     QFETCH(bool, success);
@@ -65,7 +65,7 @@ void TestDealerResponse::dealerEnvelope()
         QCOMPARE(r.msg(), msg);
 }
 
-void TestDealerResponse::payloadReaders()
+void tst_DealerResponse::payloadReaders()
 {
     const DealerResponse r = DealerResponse::fromBody(
         R"({"Status":100,"Result":{"ios":{"MinVer":"1.0"},"n":20141201123456},"TotalCount":"41"})");
@@ -82,7 +82,7 @@ void TestDealerResponse::payloadReaders()
     QCOMPARE(list.resultVariant().toList().size(), 2);
 }
 
-void TestDealerResponse::catalogueEnvelope_data()
+void tst_DealerResponse::catalogueEnvelope_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("success");
@@ -94,12 +94,12 @@ void TestDealerResponse::catalogueEnvelope_data()
     QTest::newRow("not JSON") << QByteArray("oops") << false;
 }
 
-void TestDealerResponse::catalogueEnvelope()
+void tst_DealerResponse::catalogueEnvelope()
 {
     QFETCH(QByteArray, body);
     QFETCH(bool, success);
     QCOMPARE(CarBasicResponse::fromBody(body).isSuccess(), success);
 }
 
-QTEST_GUILESS_MAIN(TestDealerResponse)
+QTEST_GUILESS_MAIN(tst_DealerResponse)
 #include "tst_DealerResponse.moc"

@@ -8,7 +8,7 @@
 #include <QCryptographicHash>
 #include <QtTest>
 
-class TestDecryptUseDES : public QObject
+class tst_DecryptUseDES : public QObject
 {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ const QByteArray kKey = QByteArrayLiteral("mvDes#8k");
 const QByteArray kIv = QByteArray::fromHex("1234567890ABCDEF");
 } // namespace
 
-void TestDecryptUseDES::vectors_data()
+void tst_DecryptUseDES::vectors_data()
 {
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("expected"); // Base64, or "md5:" + MD5 of the Base64 text
@@ -43,7 +43,7 @@ void TestDecryptUseDES::vectors_data()
         << QString(1023, QLatin1Char('a')) << "md5:48cf70a385f6ca453d15cca5a34fd623" << 1368;
 }
 
-void TestDecryptUseDES::vectors()
+void tst_DecryptUseDES::vectors()
 {
     QFETCH(QString, plain);
     QFETCH(QString, expected);
@@ -60,7 +60,7 @@ void TestDecryptUseDES::vectors()
     }
 }
 
-void TestDecryptUseDES::refusesWhatDoesNotFit_data()
+void tst_DecryptUseDES::refusesWhatDoesNotFit_data()
 {
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QByteArray>("key");
@@ -71,7 +71,7 @@ void TestDecryptUseDES::refusesWhatDoesNotFit_data()
     QTest::newRow("short IV") << "demo1234" << kKey << QByteArray(4, 'x');
 }
 
-void TestDecryptUseDES::refusesWhatDoesNotFit()
+void tst_DecryptUseDES::refusesWhatDoesNotFit()
 {
     QFETCH(QString, plain);
     QFETCH(QByteArray, key);
@@ -79,7 +79,7 @@ void TestDecryptUseDES::refusesWhatDoesNotFit()
     QVERIFY(DecryptUseDES::encryptToBase64(plain, key, iv).isNull());
 }
 
-void TestDecryptUseDES::readsKeyAndIvFromSettings()
+void tst_DecryptUseDES::readsKeyAndIvFromSettings()
 {
     Settings::setOverride(Settings::PasswordCipherKey, QStringLiteral("01234567"));
     Settings::setOverride(Settings::PasswordCipherIv, QStringLiteral("0000000000000000"));
@@ -90,5 +90,5 @@ void TestDecryptUseDES::readsKeyAndIvFromSettings()
     QCOMPARE(viaSettings, QStringLiteral("gi7S0F/yiOMJnh+9jWUGqQ=="));
 }
 
-QTEST_GUILESS_MAIN(TestDecryptUseDES)
+QTEST_GUILESS_MAIN(tst_DecryptUseDES)
 #include "tst_DecryptUseDES.moc"

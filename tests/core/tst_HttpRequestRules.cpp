@@ -6,7 +6,7 @@
 
 #include <QtTest>
 
-class TestHttpRequestRules : public QObject
+class tst_HttpRequestRules : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private Q_SLOTS:
     void redaction();
 };
 
-void TestHttpRequestRules::webDeskAddress_data()
+void tst_HttpRequestRules::webDeskAddress_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QStringList>("listed");
@@ -56,7 +56,7 @@ void TestHttpRequestRules::webDeskAddress_data()
         << false;
 }
 
-void TestHttpRequestRules::webDeskAddress()
+void tst_HttpRequestRules::webDeskAddress()
 {
     QFETCH(QString, address);
     QFETCH(QStringList, listed);
@@ -64,7 +64,7 @@ void TestHttpRequestRules::webDeskAddress()
     QCOMPARE(HttpRequest::isWebDeskAddressAllowed(address, listed), allowed);
 }
 
-void TestHttpRequestRules::redaction_data()
+void tst_HttpRequestRules::redaction_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -81,12 +81,12 @@ void TestHttpRequestRules::redaction_data()
                                               << "?mytoken=1&passwordHint=2";
 }
 
-void TestHttpRequestRules::redaction()
+void tst_HttpRequestRules::redaction()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(ApiLog::redact(text), expected);
 }
 
-QTEST_GUILESS_MAIN(TestHttpRequestRules)
+QTEST_GUILESS_MAIN(tst_HttpRequestRules)
 #include "tst_HttpRequestRules.moc"

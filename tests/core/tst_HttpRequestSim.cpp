@@ -57,7 +57,7 @@ const QString kRoute = QStringLiteral("ad/getadinfo.api");
 
 Q_DECLARE_METATYPE(sim::SimFault)
 
-class TestHttpRequestSim : public QObject
+class tst_HttpRequestSim : public QObject
 {
     Q_OBJECT
 
@@ -133,7 +133,7 @@ private:
     }
 };
 
-void TestHttpRequestSim::initTestCase()
+void tst_HttpRequestSim::initTestCase()
 {
     qputenv("MORVALINE_SECRET_BACKEND", "file");
     SecretStore::instance()->resetBackend();
@@ -141,7 +141,7 @@ void TestHttpRequestSim::initTestCase()
     QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
 }
 
-void TestHttpRequestSim::init()
+void tst_HttpRequestSim::init()
 {
     SimHarness::clearSignInData();
     defaults().setString(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"),
@@ -151,7 +151,7 @@ void TestHttpRequestSim::init()
     server().clearFaults();
 }
 
-void TestHttpRequestSim::cleanup()
+void tst_HttpRequestSim::cleanup()
 {
     server().releaseHeld();
     // Nothing may still be in flight for the next test.
@@ -160,7 +160,7 @@ void TestHttpRequestSim::cleanup()
 
 // ---- sign-in ---------------------------------------------------------------------------------------
 
-void TestHttpRequestSim::signInStoresItsParts()
+void tst_HttpRequestSim::signInStoresItsParts()
 {
     Completion c;
     api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
@@ -189,7 +189,7 @@ void TestHttpRequestSim::signInStoresItsParts()
     QVERIFY(!target.contains("demo1234"));
 }
 
-void TestHttpRequestSim::refusedSignInKeepsStoredData()
+void tst_HttpRequestSim::refusedSignInKeepsStoredData()
 {
     QVERIFY(m_harness->signIn());
     const QString token = storedToken();
@@ -205,7 +205,7 @@ void TestHttpRequestSim::refusedSignInKeepsStoredData()
     QCOMPARE(defaults().dictionaryForKey(QStringLiteral("AccountContent")), account);
 }
 
-void TestHttpRequestSim::incompleteSignInReplyFails_data()
+void tst_HttpRequestSim::incompleteSignInReplyFails_data()
 {
     QTest::addColumn<QByteArray>("result");
     QTest::newRow("no Token") << QByteArray(
@@ -218,7 +218,7 @@ void TestHttpRequestSim::incompleteSignInReplyFails_data()
     QTest::newRow("Result a text") << QByteArray(R"("ok")");
 }
 
-void TestHttpRequestSim::incompleteSignInReplyFails()
+void tst_HttpRequestSim::incompleteSignInReplyFails()
 {
     QFETCH(QByteArray, result);
     QVERIFY(m_harness->signIn());
@@ -239,7 +239,7 @@ void TestHttpRequestSim::incompleteSignInReplyFails()
     QCOMPARE(defaults().objectForKey(QStringLiteral("Business")), business);
 }
 
-void TestHttpRequestSim::signInWithoutBusinessRemovesIt()
+void tst_HttpRequestSim::signInWithoutBusinessRemovesIt()
 {
     QVERIFY(m_harness->signIn());
     QVERIFY(defaults().contains(QStringLiteral("Business")));
@@ -256,7 +256,7 @@ void TestHttpRequestSim::signInWithoutBusinessRemovesIt()
     QVERIFY(!defaults().contains(QStringLiteral("Resource")));
 }
 
-void TestHttpRequestSim::signInDecodesTypedEscapes()
+void tst_HttpRequestSim::signInDecodesTypedEscapes()
 {
     // "%64emo" is sent as "demo": the typed escape is undone before escaping.
     Completion c;
@@ -268,7 +268,7 @@ void TestHttpRequestSim::signInDecodesTypedEscapes()
 
 // ---- version, city list, advertisement ------------------------------------------------------------
 
-void TestHttpRequestSim::versionStoresClockOffsetUsedByGetSignatures()
+void tst_HttpRequestSim::versionStoresClockOffsetUsedByGetSignatures()
 {
     // The service's clock runs two hours ahead of the machine's.
     sim::SimConfig config = SimHarness::testConfig();
@@ -301,7 +301,7 @@ void TestHttpRequestSim::versionStoresClockOffsetUsedByGetSignatures()
     QVERIFY(m_harness->start());
 }
 
-void TestHttpRequestSim::cityListReplacedWholeAndKeptOnFailure()
+void tst_HttpRequestSim::cityListReplacedWholeAndKeptOnFailure()
 {
     defaults().setObject(QJsonArray{QStringLiteral("old")}, QStringLiteral("cityArray"));
     Completion c;
@@ -325,7 +325,7 @@ void TestHttpRequestSim::cityListReplacedWholeAndKeptOnFailure()
     }
 }
 
-void TestHttpRequestSim::advertisementStored()
+void tst_HttpRequestSim::advertisementStored()
 {
     Completion c;
     api()->getadinfo(c.block());
@@ -342,7 +342,7 @@ void TestHttpRequestSim::advertisementStored()
 
 // ---- envelope and failures -----------------------------------------------------------------------
 
-void TestHttpRequestSim::failures_data()
+void tst_HttpRequestSim::failures_data()
 {
     QTest::addColumn<sim::SimFault>("fault");
     QTest::addColumn<QString>("message");
@@ -366,7 +366,7 @@ void TestHttpRequestSim::failures_data()
         << "<success>";
 }
 
-void TestHttpRequestSim::failures()
+void tst_HttpRequestSim::failures()
 {
     QFETCH(sim::SimFault, fault);
     QFETCH(QString, message);
@@ -387,7 +387,7 @@ void TestHttpRequestSim::failures()
     QCOMPARE(defaults().doubleForKey(QStringLiteral("servertime")), -5.0);
 }
 
-void TestHttpRequestSim::requestWithoutProgressTimesOut()
+void tst_HttpRequestSim::requestWithoutProgressTimesOut()
 {
     api()->setRequestTimeoutMs(300);
     server().failNext(QStringLiteral("version/get.api"), sim::SimFault::hold());
@@ -401,14 +401,14 @@ void TestHttpRequestSim::requestWithoutProgressTimesOut()
 
 // ---- token renewal -------------------------------------------------------------------------------
 
-void TestHttpRequestSim::staleTokenRenewsOnce_data()
+void tst_HttpRequestSim::staleTokenRenewsOnce_data()
 {
     QTest::addColumn<sim::SimFault>("fault");
     QTest::newRow("-2 as text") << sim::SimFault::stale();
     QTest::newRow("-2 as number") << sim::SimFault::staleNumber();
 }
 
-void TestHttpRequestSim::staleTokenRenewsOnce()
+void tst_HttpRequestSim::staleTokenRenewsOnce()
 {
     QFETCH(sim::SimFault, fault);
     QVERIFY(m_harness->signIn());
@@ -431,7 +431,7 @@ void TestHttpRequestSim::staleTokenRenewsOnce()
     QVERIFY(!storedToken().isEmpty());
 }
 
-void TestHttpRequestSim::expiredTokenRenewsAgainstService()
+void tst_HttpRequestSim::expiredTokenRenewsAgainstService()
 {
     QVERIFY(m_harness->signIn());
     const QString dvaId = defaults()
@@ -457,7 +457,7 @@ void TestHttpRequestSim::expiredTokenRenewsAgainstService()
     QVERIFY2(again.succ, qPrintable(again.text()));
 }
 
-void TestHttpRequestSim::concurrentStaleRepliesStartOneRenewal()
+void tst_HttpRequestSim::concurrentStaleRepliesStartOneRenewal()
 {
     QVERIFY(m_harness->signIn());
     const int before = server().requestCount(QStringLiteral("Account/gettoken.api"));
@@ -477,14 +477,14 @@ void TestHttpRequestSim::concurrentStaleRepliesStartOneRenewal()
     QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")), before + 1);
 }
 
-void TestHttpRequestSim::noRenewalFromSignInOrTokenReplies_data()
+void tst_HttpRequestSim::noRenewalFromSignInOrTokenReplies_data()
 {
     QTest::addColumn<QString>("route");
     QTest::newRow("sign-in") << "Account/Login.api";
     QTest::newRow("token operation") << "Account/gettoken.api";
 }
 
-void TestHttpRequestSim::noRenewalFromSignInOrTokenReplies()
+void tst_HttpRequestSim::noRenewalFromSignInOrTokenReplies()
 {
     QFETCH(QString, route);
     QVERIFY(m_harness->signIn());
@@ -507,7 +507,7 @@ void TestHttpRequestSim::noRenewalFromSignInOrTokenReplies()
     QVERIFY(!api()->isRenewingToken());
 }
 
-void TestHttpRequestSim::failedRenewalsAreBounded()
+void tst_HttpRequestSim::failedRenewalsAreBounded()
 {
     QVERIFY(m_harness->signIn());
     // The stored password no longer works: every renewal is refused.
@@ -542,7 +542,7 @@ void TestHttpRequestSim::failedRenewalsAreBounded()
 
 // ---- delivery -----------------------------------------------------------------------------------
 
-void TestHttpRequestSim::completionOncePerCallOnMainThreadAfterReturn_data()
+void tst_HttpRequestSim::completionOncePerCallOnMainThreadAfterReturn_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("success") << "success";
@@ -552,7 +552,7 @@ void TestHttpRequestSim::completionOncePerCallOnMainThreadAfterReturn_data()
     QTest::newRow("stale token with renewal") << "stale";
 }
 
-void TestHttpRequestSim::completionOncePerCallOnMainThreadAfterReturn()
+void tst_HttpRequestSim::completionOncePerCallOnMainThreadAfterReturn()
 {
     QFETCH(QString, kind);
     QVERIFY(m_harness->signIn());
@@ -583,7 +583,7 @@ void TestHttpRequestSim::completionOncePerCallOnMainThreadAfterReturn()
     QCOMPARE(c.succ, kind == QLatin1String("success"));
 }
 
-void TestHttpRequestSim::goneGuardGetsNoCompletion()
+void tst_HttpRequestSim::goneGuardGetsNoCompletion()
 {
     auto *screen = new QObject;
     Completion dropped;
@@ -600,7 +600,7 @@ void TestHttpRequestSim::goneGuardGetsNoCompletion()
 
 // ---- wire ---------------------------------------------------------------------------------------
 
-void TestHttpRequestSim::sentUrlIsWhatWasSigned()
+void tst_HttpRequestSim::sentUrlIsWhatWasSigned()
 {
     QVERIFY(m_harness->signIn());
     const QString dvaId = defaults()
@@ -624,7 +624,7 @@ void TestHttpRequestSim::sentUrlIsWhatWasSigned()
     QVERIFY(request.target.contains("&token=" + QUrl::toPercentEncoding(storedToken()) + "&sign="));
 }
 
-void TestHttpRequestSim::defaultHeaders()
+void tst_HttpRequestSim::defaultHeaders()
 {
     Completion c;
     api()->getadinfo(c.block());
@@ -641,7 +641,7 @@ void TestHttpRequestSim::defaultHeaders()
     QVERIFY2(language.endsWith(QLatin1String(", en-us")), qPrintable(language));
 }
 
-void TestHttpRequestSim::hostsMayCarryScheme()
+void tst_HttpRequestSim::hostsMayCarryScheme()
 {
     Settings::setOverride(Settings::DealerApiHost,
                           QStringLiteral("http://") + m_harness->hostText() + QStringLiteral("/"));
@@ -668,7 +668,7 @@ void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
 }
 } // namespace
 
-void TestHttpRequestSim::logCarriesNoSecrets()
+void tst_HttpRequestSim::logCarriesNoSecrets()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("morvaline.api.debug=true"));
     g_logLines.clear();
@@ -707,7 +707,7 @@ void TestHttpRequestSim::logCarriesNoSecrets()
 
 // ---- catalogue ----------------------------------------------------------------------------------
 
-void TestHttpRequestSim::catalogue()
+void tst_HttpRequestSim::catalogue()
 {
     Completion brands;
     api()->getMainCarList(brands.block());
@@ -740,7 +740,7 @@ void TestHttpRequestSim::catalogue()
     QVERIFY(model.contains(QStringLiteral("car_YearType")));
 }
 
-void TestHttpRequestSim::catalogueFailures_data()
+void tst_HttpRequestSim::catalogueFailures_data()
 {
     QTest::addColumn<sim::SimFault>("fault");
     QTest::addColumn<QString>("message");
@@ -752,7 +752,7 @@ void TestHttpRequestSim::catalogueFailures_data()
     QTest::newRow("HTML error page") << sim::SimFault::html500() << "获取车系失败,请检查网络";
 }
 
-void TestHttpRequestSim::catalogueFailures()
+void tst_HttpRequestSim::catalogueFailures()
 {
     QFETCH(sim::SimFault, fault);
     QFETCH(QString, message);
@@ -777,7 +777,7 @@ QByteArray smallJpeg()
 }
 } // namespace
 
-void TestHttpRequestSim::uploadSendsShortSignatureAndMultipart()
+void tst_HttpRequestSim::uploadSendsShortSignatureAndMultipart()
 {
     QVERIFY(m_harness->signIn());
     const QByteArray jpeg = smallJpeg();
@@ -800,7 +800,7 @@ void TestHttpRequestSim::uploadSendsShortSignatureAndMultipart()
     QCOMPARE(progress.last(), 1.0);
 }
 
-void TestHttpRequestSim::uploadFailures_data()
+void tst_HttpRequestSim::uploadFailures_data()
 {
     QTest::addColumn<sim::SimFault>("fault");
     QTest::addColumn<QString>("message");
@@ -809,7 +809,7 @@ void TestHttpRequestSim::uploadFailures_data()
     QTest::newRow("refusal") << sim::SimFault::refusal(QStringLiteral("图片格式错误")) << "图片格式错误";
 }
 
-void TestHttpRequestSim::uploadFailures()
+void tst_HttpRequestSim::uploadFailures()
 {
     QFETCH(sim::SimFault, fault);
     QFETCH(QString, message);
@@ -830,7 +830,7 @@ void TestHttpRequestSim::uploadFailures()
     QCOMPARE(storedToken(), token);
 }
 
-void TestHttpRequestSim::uploadFromBackgroundThread()
+void tst_HttpRequestSim::uploadFromBackgroundThread()
 {
     Completion c;
     QThread *worker = QThread::create([&] { ImageHttpRequest().uploadpic(smallJpeg(), c.block()); });
@@ -845,7 +845,7 @@ void TestHttpRequestSim::uploadFromBackgroundThread()
 
 // ---- web desk -------------------------------------------------------------------------------------
 
-void TestHttpRequestSim::webDeskSignIn()
+void tst_HttpRequestSim::webDeskSignIn()
 {
     QVERIFY(m_harness->signIn());
     const QJsonObject code = QJsonDocument::fromJson(server().webDeskCode().toUtf8()).object();
@@ -866,7 +866,7 @@ void TestHttpRequestSim::webDeskSignIn()
     QVERIFY(!again.text().isEmpty());
 }
 
-void TestHttpRequestSim::webDeskRefusesUnlistedHostBeforeSending()
+void tst_HttpRequestSim::webDeskRefusesUnlistedHostBeforeSending()
 {
     QVERIFY(m_harness->signIn());
     const int before = server().totalRequestCount();
@@ -913,7 +913,7 @@ private:
 
 } // namespace
 
-void TestHttpRequestSim::webDeskDoesNotFollowRedirects()
+void tst_HttpRequestSim::webDeskDoesNotFollowRedirects()
 {
     QVERIFY(m_harness->signIn());
     CannedServer elsewhere("HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n{\"Status\":100}");
@@ -935,5 +935,5 @@ void TestHttpRequestSim::webDeskDoesNotFollowRedirects()
     QCOMPARE(c.text(), QStringLiteral("授权失败"));
 }
 
-QTEST_GUILESS_MAIN(TestHttpRequestSim)
+QTEST_GUILESS_MAIN(tst_HttpRequestSim)
 #include "tst_HttpRequestSim.moc"

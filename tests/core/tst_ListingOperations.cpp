@@ -43,7 +43,7 @@ EdReqPtr pageOf(const Reply &r)
 
 } // namespace
 
-class TestListingOperations : public QObject
+class tst_ListingOperations : public QObject
 {
     Q_OBJECT
 
@@ -61,7 +61,7 @@ private Q_SLOTS:
     void refusalsAndFailures();
 };
 
-void TestListingOperations::listQuery_data()
+void tst_ListingOperations::listQuery_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("keyword");
@@ -78,7 +78,7 @@ void TestListingOperations::listQuery_data()
         << "?DVAID=%1&DAdiStatus=1&DadiWhere=a%26b%3Dc%2Bd%2Fe&PageSize=20&PageIndex=2&timestamp=";
 }
 
-void TestListingOperations::listQuery()
+void tst_ListingOperations::listQuery()
 {
     QFETCH(int, page);
     QFETCH(QString, keyword);
@@ -100,7 +100,7 @@ void TestListingOperations::listQuery()
 
 // Page 1: the outbox groups in their order, the first waiting row shown as being sent, and
 // every server row an outbox row stands for left out.
-void TestListingOperations::pageOneMergesOutboxRows()
+void tst_ListingOperations::pageOneMergesOutboxRows()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -142,7 +142,7 @@ void TestListingOperations::pageOneMergesOutboxRows()
         QVERIFY(row->IsLocalData());
 }
 
-void TestListingOperations::pageOneWithRowBeingSentChangesNothing()
+void tst_ListingOperations::pageOneWithRowBeingSentChangesNothing()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -159,7 +159,7 @@ void TestListingOperations::pageOneWithRowBeingSentChangesNothing()
         QCOMPARE(row->value("submitType").toString(), QStringLiteral("2"));
 }
 
-void TestListingOperations::laterPagesShowEveryServerRow()
+void tst_ListingOperations::laterPagesShowEveryServerRow()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -186,7 +186,7 @@ void TestListingOperations::laterPagesShowEveryServerRow()
     QCOMPARE(page2->SubmitDbArray().first()->value("submitType").toString(), QStringLiteral("3"));
 }
 
-void TestListingOperations::firstRowTimes()
+void tst_ListingOperations::firstRowTimes()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -225,7 +225,7 @@ void TestListingOperations::firstRowTimes()
     QCOMPARE(defaults.stringForKey("oldDraftTime"), first);
 }
 
-void TestListingOperations::detailStateChangeAndRefresh()
+void tst_ListingOperations::detailStateChangeAndRefresh()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -272,7 +272,7 @@ void TestListingOperations::detailStateChangeAndRefresh()
     QVERIFY(price.result.isValid());
 }
 
-void TestListingOperations::publishRight()
+void tst_ListingOperations::publishRight()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -290,7 +290,7 @@ void TestListingOperations::publishRight()
     QCOMPARE(mayNot.text(), QStringLiteral("您没有发布新车的权限"));
 }
 
-void TestListingOperations::resultTruth_data()
+void tst_ListingOperations::resultTruth_data()
 {
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<bool>("truth");
@@ -310,14 +310,14 @@ void TestListingOperations::resultTruth_data()
     QTest::newRow("object") << QJsonValue(QJsonObject{{"a", 1}}) << false;
 }
 
-void TestListingOperations::resultTruth()
+void tst_ListingOperations::resultTruth()
 {
     QFETCH(QJsonValue, value);
     QFETCH(bool, truth);
     QCOMPARE(ListingOperations::resultTruth(value), truth);
 }
 
-void TestListingOperations::refusalsAndFailures()
+void tst_ListingOperations::refusalsAndFailures()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -354,5 +354,5 @@ void TestListingOperations::refusalsAndFailures()
     QCOMPARE(RawDb().scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL"), QStringLiteral("2"));
 }
 
-QTEST_GUILESS_MAIN(TestListingOperations)
+QTEST_GUILESS_MAIN(tst_ListingOperations)
 #include "tst_ListingOperations.moc"

@@ -97,7 +97,7 @@ BeanDao *dao()
 
 } // namespace
 
-class TestOutboxDatabase : public QObject
+class tst_OutboxDatabase : public QObject
 {
     Q_OBJECT
 
@@ -121,7 +121,7 @@ private Q_SLOTS:
     void hostileIds();
 };
 
-void TestOutboxDatabase::newDatabaseHasEveryColumn()
+void tst_OutboxDatabase::newDatabaseHasEveryColumn()
 {
     OutboxHome home;
     QVERIFY(!QFile::exists(DbHelper::databasePath()));
@@ -147,7 +147,7 @@ void TestOutboxDatabase::newDatabaseHasEveryColumn()
     sqlite3_finalize(st);
 }
 
-void TestOutboxDatabase::oldTableGainsMissingColumns()
+void tst_OutboxDatabase::oldTableGainsMissingColumns()
 {
     OutboxHome home;
     {
@@ -183,7 +183,7 @@ void TestOutboxDatabase::oldTableGainsMissingColumns()
              QStringLiteral("a.jpg"));
 }
 
-void TestOutboxDatabase::failedOpenIsReported()
+void tst_OutboxDatabase::failedOpenIsReported()
 {
     OutboxHome home;
     // The documents folder is a file: the database cannot be made.
@@ -206,7 +206,7 @@ void TestOutboxDatabase::failedOpenIsReported()
     QVERIFY(CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(3).isEmpty());
 }
 
-void TestOutboxDatabase::lockedAlterIsReportedAndRetried()
+void tst_OutboxDatabase::lockedAlterIsReportedAndRetried()
 {
     OutboxHome home;
     RawDb raw(Folders::documentsPath() + "/Morvaline.sqlite");
@@ -227,7 +227,7 @@ void TestOutboxDatabase::lockedAlterIsReportedAndRetried()
 }
 
 // Statements are kept for reuse; a column added meanwhile must not shift what a row reads.
-void TestOutboxDatabase::readsAfterAnotherConnectionAddsAColumn()
+void tst_OutboxDatabase::readsAfterAnotherConnectionAddsAColumn()
 {
     OutboxHome home;
     signInAs("u1");
@@ -246,7 +246,7 @@ void TestOutboxDatabase::readsAfterAnotherConnectionAddsAColumn()
              QStringLiteral("x"));
 }
 
-void TestOutboxDatabase::savedListingReadsBackField_data()
+void tst_OutboxDatabase::savedListingReadsBackField_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
@@ -269,7 +269,7 @@ void TestOutboxDatabase::savedListingReadsBackField_data()
     QTest::newRow("long text") << "CarIntroduction" << QString(20000, QChar(0x8f66));
 }
 
-void TestOutboxDatabase::savedListingReadsBackField()
+void tst_OutboxDatabase::savedListingReadsBackField()
 {
     QFETCH(QString, field);
     QFETCH(QString, value);
@@ -290,7 +290,7 @@ void TestOutboxDatabase::savedListingReadsBackField()
     QCOMPARE(back->id(), listing->id());
 }
 
-void TestOutboxDatabase::absentFieldsStayNull()
+void tst_OutboxDatabase::absentFieldsStayNull()
 {
     OutboxHome home;
     signInAs("u1");
@@ -317,7 +317,7 @@ void TestOutboxDatabase::absentFieldsStayNull()
     QCOMPARE(raw.rowCount(), 1);
 }
 
-void TestOutboxDatabase::saveWithUnknownIdFails()
+void tst_OutboxDatabase::saveWithUnknownIdFails()
 {
     OutboxHome home;
     signInAs("u1");
@@ -328,7 +328,7 @@ void TestOutboxDatabase::saveWithUnknownIdFails()
     QCOMPARE(RawDb().rowCount(), 0);
 }
 
-void TestOutboxDatabase::saveWithoutUserFails()
+void tst_OutboxDatabase::saveWithoutUserFails()
 {
     OutboxHome home;
     signInAs(QString());
@@ -338,7 +338,7 @@ void TestOutboxDatabase::saveWithoutUserFails()
     QCOMPARE(RawDb().rowCount(), 0);
 }
 
-void TestOutboxDatabase::userFilter_data()
+void tst_OutboxDatabase::userFilter_data()
 {
     QTest::addColumn<QString>("signedIn");
     QTest::addColumn<QString>("owner");
@@ -354,7 +354,7 @@ void TestOutboxDatabase::userFilter_data()
 }
 
 // Finding, loading, listing, changing and deleting: only the signed-in user's rows.
-void TestOutboxDatabase::userFilter()
+void tst_OutboxDatabase::userFilter()
 {
     QFETCH(QString, signedIn);
     QFETCH(QString, owner);
@@ -381,7 +381,7 @@ void TestOutboxDatabase::userFilter()
     QCOMPARE(raw.rowCount(), visible ? 0 : 1);
 }
 
-void TestOutboxDatabase::callerConditionStaysInsideUserFilter()
+void tst_OutboxDatabase::callerConditionStaysInsideUserFilter()
 {
     OutboxHome home;
     signInAs("u2");
@@ -397,7 +397,7 @@ void TestOutboxDatabase::callerConditionStaysInsideUserFilter()
     QCOMPARE(RawDb().rowCount(), 1);
 }
 
-void TestOutboxDatabase::hostileIds_data()
+void tst_OutboxDatabase::hostileIds_data()
 {
     QTest::addColumn<QString>("id");
     QTest::newRow("quote or") << "x' OR 1=1";
@@ -408,7 +408,7 @@ void TestOutboxDatabase::hostileIds_data()
 }
 
 // Ids reach the database as values only: nothing but the row with exactly that id is touched.
-void TestOutboxDatabase::hostileIds()
+void tst_OutboxDatabase::hostileIds()
 {
     QFETCH(QString, id);
     OutboxHome home;
@@ -430,5 +430,5 @@ void TestOutboxDatabase::hostileIds()
     QVERIFY(!DbHelper::instance().isExistsTable(id));
 }
 
-QTEST_GUILESS_MAIN(TestOutboxDatabase)
+QTEST_GUILESS_MAIN(tst_OutboxDatabase)
 #include "tst_OutboxDatabase.moc"

@@ -37,7 +37,7 @@ QList<Saved> savedRows(const QString &journal)
 
 } // namespace
 
-class TestOutboxKill : public QObject
+class tst_OutboxKill : public QObject
 {
     Q_OBJECT
 
@@ -49,7 +49,7 @@ private:
 };
 
 // currentTag: the rows of the process just killed (rows of earlier ones went through a start-up).
-void TestOutboxKill::checkNothingLostOrSentTwice(SimOutbox &s, const QList<Saved> &saved,
+void tst_OutboxKill::checkNothingLostOrSentTwice(SimOutbox &s, const QList<Saved> &saved,
                                                  const QString &currentTag)
 {
     QHash<QString, int> sent;
@@ -80,7 +80,7 @@ void TestOutboxKill::checkNothingLostOrSentTwice(SimOutbox &s, const QList<Saved
     }
 }
 
-void TestOutboxKill::killedWhileSavingAndSending()
+void tst_OutboxKill::killedWhileSavingAndSending()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -133,5 +133,5 @@ void TestOutboxKill::killedWhileSavingAndSending()
              QStringLiteral("0"));
 }
 
-QTEST_GUILESS_MAIN(TestOutboxKill)
+QTEST_GUILESS_MAIN(tst_OutboxKill)
 #include "tst_OutboxKill.moc"

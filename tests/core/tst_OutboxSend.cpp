@@ -51,7 +51,7 @@ ThreePhotoRow storeThreePhotoRow(const QString &name = QStringLiteral("三张照
 
 } // namespace
 
-class TestOutboxSend : public QObject
+class tst_OutboxSend : public QObject
 {
     Q_OBJECT
 
@@ -74,7 +74,7 @@ private Q_SLOTS:
     void publishTransportFailureMarksTheRow();
 };
 
-void TestOutboxSend::acceptedSendCarriesChangedPhotos()
+void tst_OutboxSend::acceptedSendCarriesChangedPhotos()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -117,7 +117,7 @@ void TestOutboxSend::acceptedSendCarriesChangedPhotos()
 }
 
 // A full listing as a dealer sends it: 15 photos of phone size, several MB of form.
-void TestOutboxSend::fifteenPhonePhotos()
+void tst_OutboxSend::fifteenPhonePhotos()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -148,7 +148,7 @@ void TestOutboxSend::fifteenPhonePhotos()
         QVERIFY(!photoExists(f));
 }
 
-void TestOutboxSend::pictureFieldsWithoutChangedPhotos_data()
+void tst_OutboxSend::pictureFieldsWithoutChangedPhotos_data()
 {
     QTest::addColumn<QString>("editTypes");
     QTest::addColumn<bool>("withFiles");
@@ -156,7 +156,7 @@ void TestOutboxSend::pictureFieldsWithoutChangedPhotos_data()
     QTest::newRow("every photo unchanged") << "0|0" << true;
 }
 
-void TestOutboxSend::pictureFieldsWithoutChangedPhotos()
+void tst_OutboxSend::pictureFieldsWithoutChangedPhotos()
 {
     QFETCH(QString, editTypes);
     QFETCH(bool, withFiles);
@@ -180,7 +180,7 @@ void TestOutboxSend::pictureFieldsWithoutChangedPhotos()
     }
 }
 
-void TestOutboxSend::missingPhotoFailsTheSendWithoutPosting()
+void tst_OutboxSend::missingPhotoFailsTheSendWithoutPosting()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -202,7 +202,7 @@ void TestOutboxSend::missingPhotoFailsTheSendWithoutPosting()
     QVERIFY(photoExists(after));
 }
 
-void TestOutboxSend::fieldsWithoutValueGoAsEmptyText()
+void tst_OutboxSend::fieldsWithoutValueGoAsEmptyText()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -221,7 +221,7 @@ void TestOutboxSend::fieldsWithoutValueGoAsEmptyText()
     }
 }
 
-void TestOutboxSend::failedSends_data()
+void tst_OutboxSend::failedSends_data()
 {
     QTest::addColumn<int>("kind"); // 0 refusal, 1 empty 500, 2 HTML 500, 3 connection refused
     QTest::addColumn<QString>("message");
@@ -232,7 +232,7 @@ void TestOutboxSend::failedSends_data()
 }
 
 // A send that does not get through marks the row failed, keeps its photos and reports why.
-void TestOutboxSend::failedSends()
+void tst_OutboxSend::failedSends()
 {
     QFETCH(int, kind);
     QFETCH(QString, message);
@@ -269,7 +269,7 @@ void TestOutboxSend::failedSends()
     QCOMPARE(CarDBControl::sharedCarDBControl()->getSubmitFailCarListWithType(3).size(), 1);
 }
 
-void TestOutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
+void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -306,7 +306,7 @@ void TestOutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     QVERIFY(!photoExists(row.a) && !photoExists(row.b) && !photoExists(row.c));
 }
 
-void TestOutboxSend::rowTakenTwiceIsPostedOnce()
+void tst_OutboxSend::rowTakenTwiceIsPostedOnce()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -325,7 +325,7 @@ void TestOutboxSend::rowTakenTwiceIsPostedOnce()
 }
 
 // Two loads of one list whose answers arrive together: each runs the sender on what it saw.
-void TestOutboxSend::overlappingPageLoadsPostOnce()
+void tst_OutboxSend::overlappingPageLoadsPostOnce()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -361,7 +361,7 @@ void TestOutboxSend::overlappingPageLoadsPostOnce()
              QStringLiteral("并发"));
 }
 
-void TestOutboxSend::progressFollowsTheListState_data()
+void tst_OutboxSend::progressFollowsTheListState_data()
 {
     QTest::addColumn<QString>("statusType");
     QTest::addColumn<QString>("key");
@@ -373,7 +373,7 @@ void TestOutboxSend::progressFollowsTheListState_data()
                                 << "";
 }
 
-void TestOutboxSend::progressFollowsTheListState()
+void tst_OutboxSend::progressFollowsTheListState()
 {
     QFETCH(QString, statusType);
     QFETCH(QString, key);
@@ -398,7 +398,7 @@ void TestOutboxSend::progressFollowsTheListState()
     QCOMPARE(spy.last().at(1).toDouble(), 1.0);
 }
 
-void TestOutboxSend::publishFromTheEditor()
+void tst_OutboxSend::publishFromTheEditor()
 {
     SimOutbox s;
     QVERIFY(s.start());
@@ -421,7 +421,7 @@ void TestOutboxSend::publishFromTheEditor()
     QVERIFY(!QString::fromUtf8(sent.body).contains("%3Cnull%3E"));
 }
 
-void TestOutboxSend::publishTransportFailureMarksTheRow_data()
+void tst_OutboxSend::publishTransportFailureMarksTheRow_data()
 {
     QTest::addColumn<bool>("transport");
     QTest::addColumn<bool>("hasRow");
@@ -431,7 +431,7 @@ void TestOutboxSend::publishTransportFailureMarksTheRow_data()
     QTest::newRow("refused, queued listing") << false << true << "2";
 }
 
-void TestOutboxSend::publishTransportFailureMarksTheRow()
+void tst_OutboxSend::publishTransportFailureMarksTheRow()
 {
     QFETCH(bool, transport);
     QFETCH(bool, hasRow);
@@ -458,5 +458,5 @@ void TestOutboxSend::publishTransportFailureMarksTheRow()
     QCOMPARE(submitTypeOf(other), QStringLiteral("2"));
 }
 
-QTEST_MAIN(TestOutboxSend)
+QTEST_MAIN(tst_OutboxSend)
 #include "tst_OutboxSend.moc"

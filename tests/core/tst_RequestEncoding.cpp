@@ -6,7 +6,7 @@
 
 #include <QtTest>
 
-class TestRequestEncoding : public QObject
+class tst_RequestEncoding : public QObject
 {
     Q_OBJECT
 
@@ -23,7 +23,7 @@ private Q_SLOTS:
     void multipartNamesCannotInjectHeaders();
 };
 
-void TestRequestEncoding::escape_data()
+void tst_RequestEncoding::escape_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -40,20 +40,20 @@ void TestRequestEncoding::escape_data()
                            << "";
 }
 
-void TestRequestEncoding::escape()
+void tst_RequestEncoding::escape()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(PercentEscape::encode(text), expected);
 }
 
-void TestRequestEncoding::escapeOfNothingIsNothing()
+void tst_RequestEncoding::escapeOfNothingIsNothing()
 {
     QVERIFY(PercentEscape::encode(QString()).isNull());
     QVERIFY(!PercentEscape::encode(QLatin1String("")).isNull());
 }
 
-void TestRequestEncoding::decode_data()
+void tst_RequestEncoding::decode_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("sent"); // reescape(): decoded first, then escaped
@@ -73,14 +73,14 @@ void TestRequestEncoding::decode_data()
                                 << "demo";
 }
 
-void TestRequestEncoding::decode()
+void tst_RequestEncoding::decode()
 {
     QFETCH(QString, typed);
     QFETCH(QString, sent);
     QCOMPARE(PercentEscape::reescape(typed), sent);
 }
 
-void TestRequestEncoding::formValues_data()
+void tst_RequestEncoding::formValues_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QByteArray>("expected");
@@ -96,14 +96,14 @@ void TestRequestEncoding::formValues_data()
     QTest::newRow("no value: null marker") << QVariant() << QByteArray("k=<null>");
 }
 
-void TestRequestEncoding::formValues()
+void tst_RequestEncoding::formValues()
 {
     QFETCH(QVariant, value);
     QFETCH(QByteArray, expected);
     QCOMPARE(FormEncoder::encode({{QStringLiteral("k"), value}}), expected);
 }
 
-void TestRequestEncoding::formReplacesFieldInPlace()
+void tst_RequestEncoding::formReplacesFieldInPlace()
 {
     FormFields form{{QStringLiteral("Color"), QVariant()},
                     {QStringLiteral("OperationType"), QStringLiteral("3")},
@@ -114,7 +114,7 @@ void TestRequestEncoding::formReplacesFieldInPlace()
              QByteArray("Color=<null>&OperationType=5&Key%20%26%20more=x%3Dy&Extra="));
 }
 
-void TestRequestEncoding::multipartLayout()
+void tst_RequestEncoding::multipartLayout()
 {
     MultipartBody body(QByteArrayLiteral("XyZ"));
     body.addFile(QStringLiteral("pic"), QStringLiteral("file"), QByteArrayLiteral("application/octet-stream"),
@@ -130,7 +130,7 @@ void TestRequestEncoding::multipartLayout()
     QVERIFY(MultipartBody().boundary() != MultipartBody().boundary());
 }
 
-void TestRequestEncoding::multipartNamesCannotInjectHeaders()
+void tst_RequestEncoding::multipartNamesCannotInjectHeaders()
 {
     MultipartBody body(QByteArrayLiteral("B"));
     body.addField(QStringLiteral("a\"\r\nX-Evil: 1"), QStringLiteral("v"));
@@ -139,5 +139,5 @@ void TestRequestEncoding::multipartNamesCannotInjectHeaders()
     QVERIFY(bytes.contains("name=\"a\\\"X-Evil: 1\""));
 }
 
-QTEST_GUILESS_MAIN(TestRequestEncoding)
+QTEST_GUILESS_MAIN(tst_RequestEncoding)
 #include "tst_RequestEncoding.moc"

@@ -155,15 +155,15 @@ void tst_PlatformBasics::textMeasure()
 {
     QFont font;
     font.setPixelSize(14);
-    QCOMPARE(TextMeasure::sizeWithString(QString(), font, QSizeF(200, 1000)), QSizeF(0, 0));
-    const QSizeF one = TextMeasure::sizeWithString(QStringLiteral("Hello"), font, QSizeF(200, 1000));
+    QCOMPARE(TextMeasure::size(QString(), font, QSizeF(200, 1000)), QSizeF(0, 0));
+    const QSizeF one = TextMeasure::size(QStringLiteral("Hello"), font, QSizeF(200, 1000));
     QVERIFY(one.width() > 0 && one.width() <= 200);
     QVERIFY(one.height() > 0);
     const QString longText = QStringLiteral("word ").repeated(60);
-    const QSizeF wrapped = TextMeasure::sizeWithString(longText, font, QSizeF(100, 1000));
+    const QSizeF wrapped = TextMeasure::size(longText, font, QSizeF(100, 1000));
     QVERIFY(wrapped.width() <= 100);
     QVERIFY(wrapped.height() > 3 * one.height()); // several lines
-    const QSizeF limited = TextMeasure::sizeWithString(longText, font, QSizeF(100, one.height() * 2.5));
+    const QSizeF limited = TextMeasure::size(longText, font, QSizeF(100, one.height() * 2.5));
     QVERIFY(limited.height() <= one.height() * 2.5);
 }
 

@@ -13,7 +13,7 @@ public:
     {
         window = new ui::PhoneWindow;
         window->show();
-        (void)QTest::qWaitForWindowExposed(window);
+        exposed = QTest::qWaitForWindowExposed(window);
     }
     ~PhoneFixture()
     {
@@ -38,4 +38,6 @@ public:
     }
 
     ui::PhoneWindow *window = nullptr;
+    // The window came on screen within the usual wait.
+    bool exposed = false;
 };

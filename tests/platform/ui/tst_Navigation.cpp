@@ -9,8 +9,11 @@
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewTree.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -73,6 +76,7 @@ private Q_SLOTS:
     void viewWithTagFindsSubviews();
 
 private:
+    std::unique_ptr<PhoneFixture> m_phone;
     ui::PhoneWindow *m_window = nullptr;
     QStringList m_log;
 };
@@ -80,14 +84,14 @@ private:
 void tst_Navigation::init()
 {
     m_log.clear();
-    m_window = new ui::PhoneWindow;
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_phone = std::make_unique<PhoneFixture>();
+    m_window = m_phone->window;
+    QVERIFY(m_phone->exposed);
 }
 
 void tst_Navigation::cleanup()
 {
-    delete m_window;
+    m_phone.reset();
     m_window = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

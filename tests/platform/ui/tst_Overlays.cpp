@@ -7,9 +7,12 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewTree.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -45,23 +48,22 @@ private Q_SLOTS:
     void pickerDragMovesByWholeRows();
 
 private:
+    std::unique_ptr<PhoneFixture> m_phone;
     ui::PhoneWindow *m_window = nullptr;
     ui::View *m_root = nullptr;
 };
 
 void tst_Overlays::init()
 {
-    m_window = new ui::PhoneWindow;
-    auto *screen = new ui::ViewController;
-    m_window->setRootViewController(screen);
-    m_root = screen->view();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_phone = std::make_unique<PhoneFixture>();
+    m_window = m_phone->window;
+    m_root = m_phone->plainScreen();
+    QVERIFY(m_phone->exposed);
 }
 
 void tst_Overlays::cleanup()
 {
-    delete m_window;
+    m_phone.reset();
     m_window = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

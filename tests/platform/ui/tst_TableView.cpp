@@ -10,9 +10,12 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewTree.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -95,6 +98,7 @@ private Q_SLOTS:
     void pullToRefreshGoesThroughItsStates();
 
 private:
+    std::unique_ptr<PhoneFixture> m_phone;
     ui::PhoneWindow *m_window = nullptr;
     ui::View *m_root = nullptr;
     ui::TableView *m_table = nullptr;
@@ -103,12 +107,10 @@ private:
 
 void tst_TableView::init()
 {
-    m_window = new ui::PhoneWindow;
-    auto *screen = new ui::ViewController;
-    m_window->setRootViewController(screen);
-    m_root = screen->view();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_phone = std::make_unique<PhoneFixture>();
+    m_window = m_phone->window;
+    m_root = m_phone->plainScreen();
+    QVERIFY(m_phone->exposed);
     m_rows = new Rows;
     m_table = new ui::TableView(QRectF(0, 64, 320, 504), ui::TableView::Plain, m_root);
     m_table->setDataSource(m_rows);
@@ -117,7 +119,7 @@ void tst_TableView::init()
 
 void tst_TableView::cleanup()
 {
-    delete m_window;
+    m_phone.reset();
     m_window = nullptr;
     delete m_rows;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,6 +1,7 @@
 // The views the screens build with: labels, buttons, image views, text inputs with the
 // simulated keyboard, scroll views with paging, tap recognisers. Driven with the mouse and the
 // keyboard on real widgets in a shown phone window.
+#include "platform/TextMeasure.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
@@ -15,12 +16,14 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewTree.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 class tst_Views : public QObject
 {
@@ -46,25 +49,24 @@ private Q_SLOTS:
     void pageControlAndSwitchFollowTaps();
 
 private:
+    std::unique_ptr<PhoneFixture> m_phone;
     ui::PhoneWindow *m_window = nullptr;
     ui::View *m_root = nullptr;
 };
 
 void tst_Views::init()
 {
-    m_window = new ui::PhoneWindow;
-    auto *screen = new ui::ViewController;
-    m_window->setRootViewController(screen);
-    m_root = screen->view();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_phone = std::make_unique<PhoneFixture>();
+    m_window = m_phone->window;
+    m_root = m_phone->plainScreen();
+    QVERIFY(m_phone->exposed);
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
 void tst_Views::cleanup()
 {
-    delete m_window;
+    m_phone.reset();
     m_window = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -111,17 +113,17 @@ void tst_Views::labelLinesAndTruncation()
 void tst_Views::measuringLimitsWidthAndWholeLines()
 {
     const QFont f = ui::Fonts::system(16);
-    const qreal lh = ui::TextMeasure::lineHeight(f);
-    QCOMPARE(ui::TextMeasure::size(QString(), f, QSizeF(100, 100)), QSizeF(0, 0));
-    const QSizeF one = ui::TextMeasure::size(QStringLiteral("在售"), f,
-                                             QSizeF(ui::TextMeasure::Unbounded, ui::TextMeasure::Unbounded));
+    const qreal lh = TextMeasure::lineHeight(f);
+    QCOMPARE(TextMeasure::size(QString(), f, QSizeF(100, 100)), QSizeF(0, 0));
+    const QSizeF one =
+        TextMeasure::size(QStringLiteral("在售"), f, QSizeF(TextMeasure::Unbounded, TextMeasure::Unbounded));
     QCOMPARE(one.height(), std::ceil(lh - 1e-6));
     const QString longText = QString(QStringLiteral("商机线索")).repeated(30);
-    const QSizeF wrapped = ui::TextMeasure::size(longText, f, QSizeF(256, 454.4));
+    const QSizeF wrapped = TextMeasure::size(longText, f, QSizeF(256, 454.4));
     QVERIFY(wrapped.width() <= 256);
     QVERIFY(wrapped.height() <= 454.4);
     QVERIFY(wrapped.height() > 2 * lh);
-    const QSizeF capped = ui::TextMeasure::size(longText, f, QSizeF(256, lh * 2.5));
+    const QSizeF capped = TextMeasure::size(longText, f, QSizeF(256, lh * 2.5));
     QCOMPARE(capped.height(), std::ceil(2 * lh - 1e-6)); // whole lines only
 }
 

@@ -3,6 +3,7 @@
 // changed, the list screen's placeholder, and screens that go while their work runs.
 #include "tests/support/PhoneFixture.h"
 
+#include "platform/TextMeasure.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
 #include "shell/common/MTableViewController.h"
 #include "shell/common/MyLoadingView.h"
@@ -182,7 +182,7 @@ void tst_BaseScreens::barButtonWithImageAndTitle()
     ui::Button *back =
         screen->createButtonWithImage(QStringLiteral("mfanhui"), QString(), QStringLiteral("返回"), {});
     const QSize image = ui::Images::pointSize(QStringLiteral("mfanhui"));
-    const int title = int(ui::TextMeasure::lineWidth(QStringLiteral("返回"), back->titleFont()));
+    const int title = int(TextMeasure::lineWidth(QStringLiteral("返回"), back->titleFont()));
     QCOMPARE(back->size(), QSize(image.width() + title, image.height()));
     QCOMPARE(back->titleEdgeInsets(), QMarginsF(-20, 0, 0, 0));
     QCOMPARE(back->imageEdgeInsets(), QMarginsF(-20, 0, 0, 0));
@@ -217,7 +217,7 @@ void tst_BaseScreens::barButtonWithTitleOnly()
     if (emptyTitle)
         QCOMPARE(b->width(), 64);
     else
-        QCOMPARE(b->width(), int(ui::TextMeasure::lineWidth(title, b->titleFont())));
+        QCOMPARE(b->width(), int(TextMeasure::lineWidth(title, b->titleFont())));
     QVERIFY(b->currentImage().isNull());
     delete b;
 }

@@ -2,10 +2,10 @@
 // wider than its label across it in 7.0 s.
 #include "tests/support/PhoneFixture.h"
 
+#include "platform/TextMeasure.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ManualScheduler.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
 #include "shell/common/PQIconLabel.h"
 #include "shell/common/PQLabel.h"
@@ -46,7 +46,7 @@ void tst_Labels::pqLabelIsClearAndSizesToItsText()
     label->setTextByAutoWidth(text);
     QCOMPARE(label->geometry().topLeft(), QPoint(91, 60));
     QCOMPARE(label->height(), 16);
-    QCOMPARE(label->width(), int(ui::TextMeasure::lineWidth(text, label->font())));
+    QCOMPARE(label->width(), int(TextMeasure::lineWidth(text, label->font())));
     QCOMPARE(label->visibleLines(), QStringList({text})); // nothing cut off
 
     auto *tall = new PQLabel(QRectF(0, 0, 100, 10), m_root);
@@ -56,7 +56,7 @@ void tst_Labels::pqLabelIsClearAndSizesToItsText()
     QCOMPARE(tall->width(), 100);
     const int lines = int(tall->visibleLines().size());
     QVERIFY(lines >= 2);
-    QCOMPARE(tall->height(), int(std::ceil(lines * ui::TextMeasure::lineHeight(tall->font()) - 1e-6)));
+    QCOMPARE(tall->height(), int(std::ceil(lines * TextMeasure::lineHeight(tall->font()) - 1e-6)));
 }
 
 void tst_Labels::iconLabelLaysOutIconAndText()
@@ -94,7 +94,7 @@ void tst_Labels::marqueeMovesOnlyWhenTextIsWider()
     ui::ManualScheduler clock;
     const QString text = QStringLiteral("问题原因：图片不清晰，请重新上传清晰的车辆照片");
     const QFont font = ui::Fonts::system(13);
-    const int tw = int(ui::TextMeasure::lineWidth(text, font));
+    const int tw = int(TextMeasure::lineWidth(text, font));
     auto *label = new PaomaLabel(QRectF(10, 10, tw + extra, 20), m_root);
     label->setFont(font);
     label->setBtnText(text);

@@ -3,11 +3,11 @@
 // queued. And the activity box, one per view.
 #include "tests/support/PhoneFixture.h"
 
+#include "platform/TextMeasure.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewTree.h"
 #include "shell/common/Toast.h"
 
@@ -49,7 +49,7 @@ void tst_Toast::boxIsTextPlusMarginsCentredOnScreen()
 {
     ui::ManualScheduler clock;
     const QString message = QStringLiteral("您没有相应权限");
-    const QSizeF text = ui::TextMeasure::size(message, ui::Fonts::system(16), QSizeF(256, 454.4));
+    const QSizeF text = TextMeasure::size(message, ui::Fonts::system(16), QSizeF(256, 454.4));
     // Sent to a small view deep in the screen: still centred on the screen.
     auto *small = new ui::View(QRectF(0, 400, 320, 100), m_root);
     Toast::makeToast(small, message);

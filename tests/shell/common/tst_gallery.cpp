@@ -405,7 +405,7 @@ void tst_gallery::artwork()
         label->setFont(ui::Fonts::system(9));
         label->setTextAlignment(Qt::AlignHCenter);
         label->setTextColor(Qt::white);
-        label->setLineBreakMode(ui::LineBreak::TruncateMiddle);
+        label->setLineBreakMode(LineBreak::TruncateMiddle);
         label->setText(name);
         if (++i % (cols * 8) == 0)
             flush();
