@@ -58,10 +58,10 @@ private Q_SLOTS:
 
         auto app = std::make_unique<AppDelegate>();
         app->didFinishLaunching(QVariantMap());
-        QTRY_VERIFY_WITH_TIMEOUT(app->login() && app->login()->homePage() &&
+        QTRY_VERIFY_WITH_TIMEOUT(app->login() && app->homePage() &&
                                      app->window()->topViewController() == app->login()->nav(),
                                  20000);
-        HomePageViewController *homePage = app->login()->homePage();
+        HomePageViewController *homePage = app->homePage();
         ui::NavigationController *nav = app->login()->nav();
 
         // The scan button, as a finger presses it.

@@ -24,8 +24,8 @@
 #include "platform/ui/ViewTree.h"
 #include "shell/common/Toast.h"
 #include "tests/support/AppFixture.h"
-#include "tests/support/PhoneFixture.h"
 #include "tests/support/CodeImages.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QDir>
@@ -173,7 +173,8 @@ private Q_SLOTS:
         }
         ui::ImageView *line = scanner->scannerLine();
         QCOMPARE(line->x() + line->width() / 2, 160);
-        QCOMPARE(line->y() + line->height() / 2, 100);
+        // Its vertical centre starts on the window's top edge.
+        QCOMPARE(line->y() - scanner->scanLineOffset() + line->height() / 2, 100);
         QVERIFY(line->hasImage());
 
         // The line sweeps the window once every 3.0 s and waits at the bottom in between (the

@@ -11,8 +11,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Snapshot.h"
 #include "tests/support/AppFixture.h"
-#include "tests/support/PhoneFixture.h"
 #include "tests/support/CodeImages.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QDir>
