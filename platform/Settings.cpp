@@ -33,6 +33,7 @@ const QList<Entry> &entries()
         {Settings::FeedbackAppKey, "5f3a9c1e7b2d4a6c8e0f1a2b"},
         {Settings::WifiInterface, ""},
         {Settings::WifiShareMaxFileMegabytes, "64"},
+        {Settings::CameraFrames, ""},
     };
     return list;
 }
@@ -234,6 +235,11 @@ qint64 Settings::wifiShareMaxFileBytes()
     const QString v = checked(WifiShareMaxFileMegabytes, QString::number(megabytes), valid,
                               "a number of megabytes from 1 to 4096");
     return v.toLongLong() * 1024 * 1024;
+}
+
+QString Settings::cameraFrames()
+{
+    return value(CameraFrames).trimmed();
 }
 
 void Settings::setOverride(const QString &name, const QString &value)

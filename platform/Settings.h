@@ -31,6 +31,7 @@ public:
     static inline const QString FeedbackAppKey = QStringLiteral("FeedbackAppKey");
     static inline const QString WifiInterface = QStringLiteral("WifiInterface");
     static inline const QString WifiShareMaxFileMegabytes = QStringLiteral("WifiShareMaxFileMegabytes");
+    static inline const QString CameraFrames = QStringLiteral("CameraFrames");
 
     // Typed accessors.
     static QString dealerApiHost(); // "host[:port]"
@@ -52,6 +53,8 @@ public:
     // The largest file a desktop may store into the shared album, in bytes (the setting is in
     // megabytes, 1 to 4096; default 64).
     static qint64 wifiShareMaxFileBytes();
+    // A folder of pictures that camera screens show in place of a camera; empty for the camera.
+    static QString cameraFrames();
 
     // Any setting by name (one of the names above); empty for an unknown name.
     static QString value(const QString &name);

@@ -123,7 +123,35 @@ new buleLine 480 6 none -fill '#39a8ff' -draw "roundrectangle 0,0 479,5 3,3"
 new pc_dealer 400 220 none -fill '#396896' -draw "roundrectangle 60,0 340,170 10,10" -fill '#dfe9f3' -draw "rectangle 74,14 326,156" \
   -fill '#396896' -draw "rectangle 180,170 220,200" -draw "roundrectangle 130,196 270,214 6,6"
 new pc_loginbg 120 80 none -fill '#396896' -draw "roundrectangle 0,0 119,79 12,12"
-new pc_loginok 120 80 none -fill '#4cd964' -draw "roundrectangle 0,0 119,79 12,12"
+new pc_loginok 200 80 none -fill '#4cd964' -draw "roundrectangle 0,0 199,79 12,12" \
+  -stroke white -strokewidth 6 -fill none -draw "polyline 22,40 34,52 56,28"
+
+# --- first-launch guide: four pages, tall (320 x 568) and short (320 x 480) ---
+guide_page() { # guide_page <name> <h> <top colour> <bottom colour> <headline> <line> <dot>
+  local name="$1" h="$2" top="$3" bottom="$4" headline="$5" line="$6" dot="$7"
+  local mid=$(( h / 2 ))
+  convert -size "640x${h}" "gradient:${top}-${bottom}" \
+    -fill 'rgba(255,255,255,0.18)' -draw "circle 320,$(( mid - 120 )) 320,$(( mid - 290 ))" \
+    -fill white -draw "roundrectangle 200,$(( mid - 200 )) 440,$(( mid - 40 )) 24,24" \
+    -fill "${top}" -draw "roundrectangle 232,$(( mid - 130 )) 408,$(( mid - 90 )) 12,12" \
+    -draw "polygon 262,$(( mid - 130 )) 290,$(( mid - 170 )) 350,$(( mid - 170 )) 378,$(( mid - 130 ))" \
+    -font "$FONT" -fill white -pointsize 52 -gravity north -annotate "+0+$(( mid + 10 ))" "${headline}" \
+    -pointsize 30 -annotate "+0+$(( mid + 90 ))" "${line}" -gravity northwest \
+    -fill 'rgba(255,255,255,0.45)' -draw "circle 272,$(( h - 80 )) 272,$(( h - 72 ))" \
+    -draw "circle 304,$(( h - 80 )) 304,$(( h - 72 ))" -draw "circle 336,$(( h - 80 )) 336,$(( h - 72 ))" \
+    -draw "circle 368,$(( h - 80 )) 368,$(( h - 72 ))" \
+    -fill white -draw "circle $(( 240 + 32 * dot )),$(( h - 80 )) $(( 240 + 32 * dot )),$(( h - 70 ))" \
+    "${@:8}" -define png:exclude-chunks=date,time "${name}"
+}
+for size in tall short; do
+  if [ "$size" = tall ]; then h=1136; suffix=""; else h=960; suffix="_s"; fi
+  guide_page "qidongye1${suffix}@2x.png" $h '#3d6e99' '#23476b' '随时随地发布车源' '拍照、填写、发布，一部手机就够了' 1
+  guide_page "qidongye2${suffix}@2x.png" $h '#2f8f83' '#1d5f57' '车源状态一目了然' '在售、草稿、问题、过期，随时掌握' 2
+  guide_page "qidongye3${suffix}@2x.png" $h '#d98c12' '#a3660a' '商机提醒不错过' '买车、卖车、置换，客户需求及时送达' 3
+  guide_page "qidongye4${suffix}@2x.png" $h '#5a4a9c' '#382d6b' '扫码登录网页端' '手机授权，电脑上继续工作' 4 \
+    -fill none -stroke white -strokewidth 4 -draw "roundrectangle 200,$(( h - 220 )) 440,$(( h - 140 )) 40,40" \
+    -stroke none -fill white -font "$FONT" -pointsize 34 -gravity south -annotate "+0+$(( 158 ))" '立即体验'
+done
 
 # --- photo-assistant album and Wi-Fi share ---
 new img_button_paizhao 192 192 '#eef1f4' -stroke '#c9d3df' -strokewidth 2 -fill none -draw "rectangle 1,1 190,190" \

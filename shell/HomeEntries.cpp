@@ -1,6 +1,7 @@
 #include "HomeEntries.h"
 
 #include "editor/ImageHelperController.h"
+#include "shell/scan/SaoMiaoZhuShouViewController.h"
 
 HomeEntries &HomeEntries::instance()
 {
@@ -17,4 +18,5 @@ void HomeEntries::registerAreas()
 {
     HomeEntries &entries = instance();
     entries.photoAssistant = [] { return new ImageHelperController; };
+    entries.scan = [] { return new SaoMiaoZhuShouViewController; };
 }

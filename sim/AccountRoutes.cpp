@@ -158,7 +158,11 @@ void registerAccountRoutes(SimRouter &router, SimStore &store)
             std::lock_guard lock(store.mutex());
             QJsonObject codes = store.area(QStringLiteral("webdesk")).toObject();
             QJsonObject code = codes.value(clientId).toObject();
-            if (clientId.isEmpty() || code.isEmpty())
+            // An unknown code and a code past its lifetime read the same to the dealer.
+            const QDateTime issued = QDateTime::fromString(code.value(QStringLiteral("issued")).toString(),
+                                                           QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (clientId.isEmpty() || code.isEmpty() || !issued.isValid() ||
+                issued.secsTo(store.now()) >= config.webDeskCodeLifetimeSeconds)
                 return SimReply::dealerRefuse(QStringLiteral("二维码已失效,请刷新网页后重新扫描"));
             if (!code.value(QStringLiteral("authorizedBy")).toString().isEmpty())
                 return SimReply::dealerRefuse(QStringLiteral("二维码已使用,请刷新网页后重新扫描"));
@@ -168,6 +172,21 @@ void registerAccountRoutes(SimRouter &router, SimStore &store)
             store.setArea(QStringLiteral("webdesk"), codes);
             return SimReply::dealerOk(QJsonValue(), QStringLiteral("授权成功"));
         });
+}
+
+void expireAllWebDeskCodes(SimStore &store)
+{
+    std::lock_guard lock(store.mutex());
+    QJsonObject codes = store.area(QStringLiteral("webdesk")).toObject();
+    const QString longAgo = store.now()
+                                .addSecs(-qint64(store.config().webDeskCodeLifetimeSeconds) - 1)
+                                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (auto it = codes.begin(); it != codes.end(); ++it) {
+        QJsonObject code = it.value().toObject();
+        code.insert(QStringLiteral("issued"), longAgo);
+        it.value() = code;
+    }
+    store.setArea(QStringLiteral("webdesk"), codes);
 }
 
 } // namespace sim

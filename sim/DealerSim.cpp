@@ -255,6 +255,11 @@ QString DealerSim::webDeskCode()
     return issueWebDeskCode(d->store);
 }
 
+void DealerSim::expireWebDeskCodes()
+{
+    expireAllWebDeskCodes(d->store);
+}
+
 QStringList DealerSim::authorizedWebDeskClients() const
 {
     QStringList clients;

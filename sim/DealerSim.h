@@ -71,6 +71,7 @@ public:
     // {"type":"login","loginurl":"127.0.0.1:PORT/webdesk/login","clientid":"...","equipmentnumber":""}
     QString webDeskCode();
     QStringList authorizedWebDeskClients() const; // client ids signed in through the web desk
+    void expireWebDeskCodes(); // every code issued so far is past its lifetime
 
 private:
     struct Private;

@@ -15,6 +15,7 @@ struct SimConfig
     QByteArray passwordCipherIv = QByteArray::fromHex("1234567890ABCDEF"); // 8 bytes
 
     int tokenLifetimeSeconds = 3600; // a token issued now goes stale after this
+    int webDeskCodeLifetimeSeconds = 300; // a web-desk sign-in code can be used this long
     QString dataFile; // SQLite file of the service; empty: memory only
     bool logToStderr = true; // one line per request on stderr
     qint64 serverClockOffsetSeconds = 0; // the service's clock minus the machine's clock

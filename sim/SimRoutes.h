@@ -22,6 +22,8 @@ void registerStaticRoutes(SimRouter &router, SimStore &store); // stored photos,
 // A fresh web-desk sign-in code (the JSON text the web desk shows as a 2-D code); the web-desk
 // sign-in accepts each code's client id once.
 QString issueWebDeskCode(SimStore &store);
+// Moves the issue time of every web-desk code back past the codes' lifetime.
+void expireAllWebDeskCodes(SimStore &store);
 
 // Further areas (listings, publish, outbox send, statistics, leads, contacts, templates):
 // declare here.

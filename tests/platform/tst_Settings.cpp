@@ -71,6 +71,7 @@ void tst_Settings::environmentNames_data()
     QTest::newRow("cipher iv") << Settings::PasswordCipherIv << "MORVALINE_PASSWORD_CIPHER_IV";
     QTest::newRow("web desk") << Settings::WebDeskHosts << "MORVALINE_WEB_DESK_HOSTS";
     QTest::newRow("wechat id") << Settings::WeChatAppId << "MORVALINE_WE_CHAT_APP_ID";
+    QTest::newRow("camera frames") << Settings::CameraFrames << "MORVALINE_CAMERA_FRAMES";
 }
 
 void tst_Settings::environmentNames()

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void serverClock();
     void webDesk_data();
     void webDesk();
+    void webDeskCodeExpires();
     void upload();
     void badUpload_data();
     void badUpload();
@@ -395,6 +396,32 @@ void tst_DealerSim::webDesk()
         const Reply again = m_client->post(path, webDeskBody(user, password, clientId, token));
         QCOMPARE(again.statusText(), QStringLiteral("0"));
     }
+}
+
+void tst_DealerSim::webDeskCodeExpires()
+{
+    const QString token = signInToken(QStringLiteral("demo"));
+    const QString clientId = QJsonDocument::fromJson(m_sim->webDeskCode().toUtf8())
+                                 .object()
+                                 .value(QStringLiteral("clientid"))
+                                 .toString();
+    m_sim->expireWebDeskCodes();
+    const Reply reply = m_client->post(
+        "/webdesk/login/", webDeskBody(QStringLiteral("demo"), QStringLiteral("demo1234"), clientId, token));
+    QCOMPARE(reply.statusText(), QStringLiteral("0"));
+    QCOMPARE(reply.msg(), QStringLiteral("二维码已失效,请刷新网页后重新扫描"));
+    QVERIFY(!m_sim->authorizedWebDeskClients().contains(clientId));
+
+    // A code issued after that one is still good.
+    const QString fresh = QJsonDocument::fromJson(m_sim->webDeskCode().toUtf8())
+                              .object()
+                              .value(QStringLiteral("clientid"))
+                              .toString();
+    QCOMPARE(m_client
+                 ->post("/webdesk/login/",
+                        webDeskBody(QStringLiteral("demo"), QStringLiteral("demo1234"), fresh, token))
+                 .statusText(),
+             QStringLiteral("100"));
 }
 
 void tst_DealerSim::upload()

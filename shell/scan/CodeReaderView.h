@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/CameraFrameSource.h"
+#include "platform/CodeReader.h"
+#include "platform/ui/View.h"
+
+#include <QImage>
+#include <QPointer>
+
+class FrameDecoder;
+
+// The camera reader: shows the frames of a camera frame source, filling its square, and looks
+// for codes in them while reading. The first frame that holds a code is reported once by
+// didRead(); reading then stops until start() is called again.
+//
+// Without a usable camera (no camera and no frame folder) it shows a dark square saying so.
+class CodeReaderView : public ui::View
+{
+    Q_OBJECT
+public:
+    // The source is created from the settings (CameraFrameSource::create) unless one is given;
+    // the view owns it either way.
+    explicit CodeReaderView(const QRectF &frame, QWidget *parent = nullptr,
+                            CameraFrameSource *source = nullptr);
+    ~CodeReaderView() override;
+
+    void start();
+    void stop();
+    bool isReading() const { return m_reading; }
+    bool isCameraAvailable() const;
+    CameraFrameSource *frameSource() const { return m_source; }
+    // The frame shown last (null before the first).
+    QImage lastFrame() const { return m_frame; }
+
+    // Shown when no camera can be used.
+    static QString unavailableText();
+
+Q_SIGNALS:
+    // The codes of the first frame read that held any, and that frame.
+    void didRead(const QList<DecodedCode> &codes, const QImage &frame);
+    // A frame was looked at while reading; `found` codes were in it.
+    void frameChecked(int found);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void frameArrived(const QImage &frame);
+    void codesFound(const QList<DecodedCode> &codes);
+
+    QPointer<CameraFrameSource> m_source;
+    FrameDecoder *m_decoder = nullptr;
+    QImage m_frame;
+    QImage m_submitted; // the frame being read
+    bool m_reading = false;
+};

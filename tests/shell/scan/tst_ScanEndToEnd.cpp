@@ -1,0 +1,100 @@
+// Scan-to-sign-in end to end: the application signs in by itself against the local service,
+// the dealer presses the home screen's scan button, the camera (a frame folder holding the web
+// desk's code for a listed host) reads the code, and the dealer confirms on the panel; the
+// service records the web desk signed in and the app returns to the home screen.
+#include "shell/AppDelegate.h"
+#include "shell/HomeEntries.h"
+#include "shell/HomePageViewController.h"
+#include "shell/LoginViewController.h"
+#include "shell/scan/SaoMiaoLoginViewController.h"
+#include "shell/scan/SaoMiaoZhuShouViewController.h"
+
+#include "platform/Settings.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PhoneWindow.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/CodeImages.h"
+#include "tests/support/SimHarness.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+class tst_ScanEndToEnd : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_harness = std::make_unique<SimHarness>();
+        QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
+        HomeEntries::registerAreas();
+    }
+    void cleanupTestCase()
+    {
+        HomeEntries::reset();
+        m_harness.reset();
+    }
+
+    void aDealerScansTheWebDeskCodeAndConfirms()
+    {
+        FreshHome home;
+        QVERIFY(FreshHome::storeCredentials(QStringLiteral("demo"), QStringLiteral("demo1234")));
+        const QString code = m_harness->sim().webDeskCode();
+        const QString clientId =
+            QJsonDocument::fromJson(code.toUtf8()).object().value(QStringLiteral("clientid")).toString();
+        const QString frames = home.path() + QStringLiteral("/camera");
+        QVERIFY(QDir().mkpath(frames));
+        QString error;
+        const QImage qr = CodeImages::qr(code.toUtf8(), 5, &error);
+        QVERIFY2(!qr.isNull(), qPrintable(error));
+        QVERIFY(CodeImages::save(CodeImages::cameraFrame(qr), frames + QStringLiteral("/frame-001.png")));
+        Settings::setOverride(Settings::CameraFrames, frames);
+
+        auto app = std::make_unique<AppDelegate>();
+        app->didFinishLaunching(QVariantMap());
+        QTRY_VERIFY_WITH_TIMEOUT(app->login() && app->homePage() &&
+                                     app->window()->topViewController() == app->login()->nav(),
+                                 20000);
+        HomePageViewController *homePage = app->homePage();
+        ui::NavigationController *nav = app->login()->nav();
+
+        // The scan button, as a finger presses it.
+        ui::BarButtonItem *scanItem = homePage->navigationItem()->leftBarButtonItem();
+        QVERIFY(scanItem);
+        auto *scanButton = qobject_cast<ui::Button *>(scanItem->customView());
+        QVERIFY(scanButton && scanButton->isVisible());
+        QTest::mouseClick(scanButton, Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<SaoMiaoZhuShouViewController *>(nav->topViewController()));
+
+        // The camera reads the code; 1.0 s later the panel shows, ready.
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController()), 15000);
+        auto *panel = qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController());
+        QTRY_VERIFY(panel->loginButton() && panel->loginButton()->isVisible());
+        QCOMPARE(panel->loginButton()->title(), SaoMiaoLoginViewController::readyTitle());
+
+        const int posts = m_harness->sim().requestCount(QStringLiteral("webdesk/login"));
+        QSignalSpy finished(panel, &SaoMiaoLoginViewController::webDeskSignInFinished);
+        QTest::mouseClick(panel->loginButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(15000));
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QCOMPARE(panel->stateLabel()->text(), SaoMiaoLoginViewController::authorisedText());
+        QCOMPARE(m_harness->sim().requestCount(QStringLiteral("webdesk/login")), posts + 1);
+        QVERIFY(m_harness->sim().authorizedWebDeskClients().contains(clientId));
+
+        // Back on the home screen by itself.
+        QTRY_COMPARE_WITH_TIMEOUT(nav->viewControllers(), QList<ui::ViewController *>{homePage}, 5000);
+        Settings::setOverride(Settings::CameraFrames, QString());
+    }
+
+private:
+    std::unique_ptr<SimHarness> m_harness;
+};
+
+QTEST_MAIN(tst_ScanEndToEnd)
+#include "tst_ScanEndToEnd.moc"
