@@ -80,6 +80,8 @@ Q_SIGNALS:
     // The sign-in stack became the window's root.
     void signInStackShown();
     void advertisementPageShown();
+    // The dealer signed out: the signed-in stack has gone and the sign-in screen shows.
+    void signedOut();
 
 private:
     void startPlatformServices(const QVariantMap &launchOptions);
