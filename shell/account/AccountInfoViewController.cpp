@@ -32,6 +32,8 @@ namespace {
 const QColor SeparatorColor(0xC8, 0xC7, 0xCC);
 const QColor LightGray = QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3);
 
+// Half-point lines; along a bottom edge they take the row's last whole point, so the window's
+// whole-point frames keep them inside the row.
 void addHairline(QWidget *cell, const QRectF &frame, const QColor &color)
 {
     auto *line = new ui::View(frame);
@@ -139,17 +141,17 @@ ui::TableViewCell *AccountInfoViewController::cellForRow(ui::TableView *table, c
     switch (indexPath.row) {
     case ContactsRow:
         cell->imageView()->setImageNamed(QStringLiteral("img_lianxiren"));
-        addHairline(cell, QRectF(0, cell->height() - 0.5, cell->width(), 0.5), LightGray);
+        addHairline(cell, QRectF(0, cell->height() - 1, cell->width(), 0.5), LightGray);
         addHairline(cell, QRectF(0, 0, 320, 0.5), SeparatorColor);
         break;
     case CompanyRow:
         cell->imageView()->setImageNamed(QStringLiteral("img_gongsi"));
-        addHairline(cell, QRectF(0, 43.5, 320, 0.5), SeparatorColor);
+        addHairline(cell, QRectF(0, 43, 320, 0.5), SeparatorColor);
         break;
     case LatestActivityRow:
         AnalyticsClient::instance()->event(QStringLiteral("clickNewActivity"));
         cell->imageView()->setImageNamed(latestActivityImage());
-        addHairline(cell, QRectF(0, 43.5, 320, 0.5), SeparatorColor);
+        addHairline(cell, QRectF(0, 43, 320, 0.5), SeparatorColor);
         break;
     default:
         break;

@@ -17,7 +17,7 @@ ContactInfoCell::ContactInfoCell(Style style, const QString &reuseIdentifier, QW
     if (ui::Label *detail = detailTextLabel())
         detail->setFont(ui::Fonts::system(14));
     m_textField->setFont(ui::Fonts::system(14));
-    auto *line = new ui::View(QRectF(0, height() - 0.5, width(), 0.5));
+    auto *line = new ui::View(QRectF(0, height() - 1, width(), 0.5));
     line->setBackgroundColor(QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3));
     ui::addSubview(this, line);
 }

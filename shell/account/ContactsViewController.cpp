@@ -73,7 +73,7 @@ ui::TableViewCell *ContactsViewController::cellForRow(ui::TableView *table, cons
         cell->resize(320, 44);
         cell->setAccessoryType(ui::TableViewCell::DisclosureIndicator);
         cell->setSelectionStyle(ui::TableViewCell::SelectionNone);
-        auto *line = new ui::View(QRectF(0, cell->height() - 0.5, cell->width(), 0.5));
+        auto *line = new ui::View(QRectF(0, cell->height() - 1, cell->width(), 0.5));
         line->setBackgroundColor(QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3));
         ui::addSubview(cell, line);
         cell->textLabel()->setFont(ui::Fonts::system(17));

@@ -91,7 +91,7 @@ ui::TableViewCell *SetViewController::cellForRow(ui::TableView *, const ui::Inde
     cell->textLabel()->setText(m_titleArray.value(indexPath.row));
     if (indexPath.row == 0)
         addHairline(cell, QRectF(0, 0, 320, 0.5));
-    addHairline(cell, QRectF(0, 43.5, 320, 0.5));
+    addHairline(cell, QRectF(0, 43, 320, 0.5));
     if (indexPath.row == ClearCacheRow) {
         cell->detailTextLabel()->setText(QString::asprintf("%.2f", double(folderSizeAtPath(cacheFolder()))) +
                                          QLatin1Char('M'));

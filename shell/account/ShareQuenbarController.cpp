@@ -38,7 +38,7 @@ void ShareQuenbarController::viewDidLoad()
     line->setTextColor(colorWithInt(0xFF666666));
     line->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     line->setNumberOfLines(0);
-    line->setText(QStringLiteral("车源发布、状态跟踪、商机跟进、拍照助手，\n手机上管好整个车行。"));
+    line->setText(QStringLiteral("发布车源、跟踪状态、跟进商机，\n手机上管好整个车行。"));
     ui::addSubview(view(), line);
 
     m_shareButton = new ui::Button(QRectF(15, 250, 290, 40));
