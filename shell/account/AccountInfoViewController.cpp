@@ -34,9 +34,12 @@ const QColor LightGray = QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3);
 
 // Half-point lines; along a bottom edge they take the row's last whole point, so the window's
 // whole-point frames keep them inside the row.
+constexpr int HairlineTag = 7001;
+
 void addHairline(QWidget *cell, const QRectF &frame, const QColor &color)
 {
     auto *line = new ui::View(frame);
+    ui::setTag(line, HairlineTag);
     line->setBackgroundColor(color);
     ui::addSubview(cell, line);
 }
@@ -130,13 +133,19 @@ QString AccountInfoViewController::latestActivityImage()
 
 ui::TableViewCell *AccountInfoViewController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
 {
-    // Rows are rebuilt from scratch on every reload, so the hairlines never pile up.
-    Q_UNUSED(table);
-    auto *cell = new ui::TableViewCell(ui::TableViewCell::Value1, QStringLiteral("cellName"));
-    cell->resize(320, 44);
-    cell->textLabel()->setFont(ui::Fonts::system(17));
-    cell->setSelectionStyle(ui::TableViewCell::SelectionNone);
-    cell->setAccessoryType(ui::TableViewCell::DisclosureIndicator);
+    ui::TableViewCell *cell = table->dequeueReusableCell(QStringLiteral("cellName"));
+    if (cell) {
+        // A reused row takes the hairlines of its new place.
+        for (QWidget *line : cell->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (ui::tag(line) == HairlineTag)
+                delete line;
+    } else {
+        cell = new ui::TableViewCell(ui::TableViewCell::Value1, QStringLiteral("cellName"));
+        cell->resize(320, 44);
+        cell->textLabel()->setFont(ui::Fonts::system(17));
+        cell->setSelectionStyle(ui::TableViewCell::SelectionNone);
+        cell->setAccessoryType(ui::TableViewCell::DisclosureIndicator);
+    }
     cell->textLabel()->setText(m_tableviewTitleArray.value(indexPath.row));
     switch (indexPath.row) {
     case ContactsRow:
