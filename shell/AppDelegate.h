@@ -71,6 +71,10 @@ public:
     bool needToRefreshList() const;
     void setNeedToRefreshList(bool value);
 
+    // The account page reported a sign-out (its stack already dismissed): the signed-in stack is
+    // forgotten and signedOut() tells the rest. Nothing stored is cleared.
+    void didSignOut();
+
     // The device identifier stored under "equipmentNumber" (made when missing or empty).
     static QString ensureEquipmentNumber();
     // The user-defaults key of the device identifier.

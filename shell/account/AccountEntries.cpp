@@ -19,7 +19,7 @@ void install(AppDelegate *app)
         auto *screen = new AccountInfoViewController;
         if (guard)
             QObject::connect(screen, &AccountInfoViewController::signedOut, guard.data(),
-                             &AppDelegate::signedOut);
+                             &AppDelegate::didSignOut);
         return screen;
     };
     entries.settings = []() -> ui::ViewController * { return new SetViewController; };

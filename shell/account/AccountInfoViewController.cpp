@@ -5,10 +5,10 @@
 
 #include "shell/AdWebViewController.h"
 #include "shell/HomePageViewController.h"
-#include "shell/PQLabel.h"
-#include "shell/ResourceId.h"
-#include "shell/StringAdd.h"
-#include "shell/Toast.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/ResourceId.h"
+#include "shell/common/StringAdd.h"
+#include "shell/common/Toast.h"
 
 #include "core/EntityHelper.h"
 #include "platform/AnalyticsClient.h"

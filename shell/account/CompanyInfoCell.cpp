@@ -1,6 +1,6 @@
 #include "CompanyInfoCell.h"
 
-#include "shell/PQLabel.h"
+#include "shell/common/PQLabel.h"
 
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ViewTree.h"

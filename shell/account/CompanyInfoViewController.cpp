@@ -2,8 +2,8 @@
 
 #include "CompanyInfoCell.h"
 
-#include "shell/PQLabel.h"
-#include "shell/StringAdd.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/StringAdd.h"
 
 #include "core/AccountContentBean.h"
 #include "core/EntityHelper.h"

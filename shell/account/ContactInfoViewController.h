@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/UIBaseViewController.h"
+#include "shell/common/UIBaseViewController.h"
 
 #include "core/AdressListBean.h"
 

@@ -3,8 +3,8 @@
 #include "ContactInfoViewController.h"
 #include "NewContactViewController.h"
 
-#include "shell/ResourceId.h"
-#include "shell/Toast.h"
+#include "shell/common/ResourceId.h"
+#include "shell/common/Toast.h"
 
 #include "core/ContactOperations.h"
 #include "platform/ui/Fonts.h"

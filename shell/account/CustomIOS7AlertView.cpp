@@ -1,7 +1,7 @@
 #include "CustomIOS7AlertView.h"
 
-#include "shell/Color16.h"
-#include "shell/PQLabel.h"
+#include "shell/common/Color16.h"
+#include "shell/common/PQLabel.h"
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"

@@ -3,7 +3,7 @@
 #include "ContactForm.h"
 #include "ContactInfoCell.h"
 
-#include "shell/Toast.h"
+#include "shell/common/Toast.h"
 
 #include "core/AdressListBean.h"
 #include "core/ContactOperations.h"

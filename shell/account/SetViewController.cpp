@@ -2,8 +2,8 @@
 
 #include "ShareQuenbarController.h"
 
-#include "shell/PQLabel.h"
-#include "shell/Toast.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/Toast.h"
 
 #include "core/AccountContentBean.h"
 #include "core/FileManger.h"

@@ -2,7 +2,7 @@
 
 #include "CustomIOS7AlertView.h"
 
-#include "shell/UIBaseViewController.h"
+#include "shell/common/UIBaseViewController.h"
 
 #include <QStringList>
 

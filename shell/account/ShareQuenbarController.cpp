@@ -1,7 +1,7 @@
 #include "ShareQuenbarController.h"
 
-#include "shell/Color16.h"
-#include "shell/PQLabel.h"
+#include "shell/common/Color16.h"
+#include "shell/common/PQLabel.h"
 
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"

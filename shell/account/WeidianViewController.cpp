@@ -1,6 +1,6 @@
 #include "WeidianViewController.h"
 
-#include "shell/Toast.h"
+#include "shell/common/Toast.h"
 
 #include "platform/AnalyticsClient.h"
 #include "platform/Settings.h"

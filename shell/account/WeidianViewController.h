@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/UIBaseViewController.h"
+#include "shell/common/UIBaseViewController.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"

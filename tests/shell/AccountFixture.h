@@ -3,9 +3,9 @@
 // Shared by the account-side screen tests: one local service for the test program, and per
 // test a fresh data folder, a dealer signed in against the service and a shown window whose
 // root is a navigation stack, as the home screen's stack is.
-#include "AppFixture.h"
+#include "tests/support/AppFixture.h"
 
-#include "shell/Toast.h"
+#include "shell/common/Toast.h"
 
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"

@@ -3,7 +3,7 @@
 // the header opens the account page (contacts edited on the service, company values, sign-out),
 // the settings button the settings (feedback posted, cache cleared, the share screen) and the
 // tool bar the micro shop, whose page the local service serves.
-#include "AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/HPNavigationController.h"
@@ -11,8 +11,6 @@
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
-#include "shell/PQLabel.h"
-#include "shell/Toast.h"
 #include "shell/account/AccountEntries.h"
 #include "shell/account/AccountInfoViewController.h"
 #include "shell/account/CompanyInfoCell.h"
@@ -24,6 +22,8 @@
 #include "shell/account/SetViewController.h"
 #include "shell/account/ShareQuenbarController.h"
 #include "shell/account/WeidianViewController.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/Toast.h"
 
 #include "platform/FeedbackClient.h"
 #include "platform/Folders.h"
@@ -86,7 +86,7 @@ public:
         HomeEntries::reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    HomePageViewController *home() const { return app->login() ? app->login()->homePage() : nullptr; }
+    HomePageViewController *home() const { return app->homePage(); }
     ui::NavigationController *stack() const { return app->login()->nav(); }
     ui::ViewController *top() const { return stack()->topViewController(); }
     template<typename T>

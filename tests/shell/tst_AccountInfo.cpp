@@ -4,11 +4,11 @@
 #include "AccountFixture.h"
 
 #include "shell/AdWebViewController.h"
-#include "shell/PQLabel.h"
 #include "shell/account/AccountInfoViewController.h"
 #include "shell/account/CompanyInfoCell.h"
 #include "shell/account/CompanyInfoViewController.h"
 #include "shell/account/ContactsViewController.h"
+#include "shell/common/PQLabel.h"
 
 #include "core/EntityHelper.h"
 #include "platform/AnalyticsClient.h"

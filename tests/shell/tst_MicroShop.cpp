@@ -15,7 +15,7 @@
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/MyLoadingView.h"
+#include "shell/common/MyLoadingView.h"
 
 #include <QSignalSpy>
 

@@ -3,10 +3,10 @@
 // dialog (its box, keyboard moves and what "提交" and "取消" post) and the share screen.
 #include "AccountFixture.h"
 
-#include "shell/PQLabel.h"
 #include "shell/account/CustomIOS7AlertView.h"
 #include "shell/account/SetViewController.h"
 #include "shell/account/ShareQuenbarController.h"
+#include "shell/common/PQLabel.h"
 
 #include "platform/FeedbackClient.h"
 #include "platform/Folders.h"

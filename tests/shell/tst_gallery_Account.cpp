@@ -84,8 +84,9 @@ private Q_SLOTS:
         QVERIFY(stack.signedIn);
         UserDefaults &d = UserDefaults::standardUserDefaults();
         QJsonObject account = d.dictionaryForKey(QStringLiteral("AccountContent"));
-        account.insert(QStringLiteral("CompanyFullName"),
-                       QStringLiteral("北京恒信达二手车经纪有限公司朝阳区第一分公司暨华北区域二手车置换服务中心"));
+        account.insert(
+            QStringLiteral("CompanyFullName"),
+            QStringLiteral("北京恒信达二手车经纪有限公司朝阳区第一分公司暨华北区域二手车置换服务中心"));
         d.setObject(account, QStringLiteral("AccountContent"));
         d.removeObjectForKey(QStringLiteral("adinfo"));
         auto *screen = stack.push(new AccountInfoViewController);
@@ -120,7 +121,8 @@ private Q_SLOTS:
         AccountStack stack;
         QVERIFY(stack.signedIn);
         UserDefaults::standardUserDefaults().setObject(
-            QJsonObject{{QStringLiteral("DVAId"), QStringLiteral("20481")}}, QStringLiteral("AccountContent"));
+            QJsonObject{{QStringLiteral("DVAId"), QStringLiteral("20481")}},
+            QStringLiteral("AccountContent"));
         stack.push(new CompanyInfoViewController);
         shoot(stack, QStringLiteral("company_empty"));
     }
