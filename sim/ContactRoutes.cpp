@@ -12,7 +12,6 @@ namespace sim {
 namespace {
 
 constexpr int kMaxTemplateLength = 1000;
-const QString kManageContacts = QStringLiteral("ddf04848-6a11-48cb-95f2-db5555f6c3ca");
 
 SimReply contactList(SimStore &store, SimRequest &request)
 {
@@ -35,10 +34,6 @@ SimReply contactEdit(SimStore &store, SimRequest &request)
         return *refusal;
     if (auto refusal = SimDealerCheck::sameDealership(request, request.query(QStringLiteral("DVAID"))))
         return *refusal;
-    // Only a dealership allowed to manage its contacts may change them (any may read them: the
-    // listing editor picks from the list).
-    if (request.account->resource.value(kManageContacts).toVariant().toInt() != 1)
-        return SimReply::dealerRefuse(QStringLiteral("您没有相应权限"));
     const QString id = request.query(QStringLiteral("DVLId"));
     const QString name = request.query(QStringLiteral("LinkmanName"));
     const QString mobile = request.query(QStringLiteral("LinkmanMobile"));

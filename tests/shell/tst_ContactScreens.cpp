@@ -9,7 +9,6 @@
 #include "shell/account/ContactsViewController.h"
 #include "shell/account/NewContactViewController.h"
 
-#include "core/ContactOperations.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Label.h"
@@ -414,24 +413,6 @@ private Q_SLOTS:
         QVERIFY(toastTexts().isEmpty()); // says nothing
         list->addNewContact();
         QVERIFY(!stack.nav->presentedViewController());
-    }
-
-    void theServiceRefusesAChangeWithoutTheRight()
-    {
-        QVERIFY(accountHarness()->signIn(QStringLiteral("demo2")));
-        bool done = false, ok = true;
-        QString message;
-        AdressListBean c;
-        c.setLinkmanName(QStringLiteral("赵敏"));
-        c.setLinkmanMobile(QStringLiteral("13917654321"));
-        ContactOperations::editLinkManWithDate(c, [&](const QVariant &result, bool succ) {
-            ok = succ;
-            message = result.toString();
-            done = true;
-        });
-        QVERIFY(QTest::qWaitFor([&] { return done; }, 10000));
-        QVERIFY(!ok);
-        QCOMPARE(message, QStringLiteral("您没有相应权限"));
     }
 
     void atMostTenContacts_data()
