@@ -86,16 +86,18 @@ QString FileManger::createSubPath(const QString &relativePath, FolderKind kind)
     return path;
 }
 
-void FileManger::removeSubPath(const QString &relativePath, FolderKind kind)
+bool FileManger::removeSubPath(const QString &relativePath, FolderKind kind)
 {
     const QString path = pathUnder(folderOf(kind), relativePath);
     if (path.isEmpty())
-        return;
-    QFileInfo info(path);
+        return false;
+    const QFileInfo info(path);
+    // removeRecursively() removes links it meets inside, it does not descend through them.
     if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else if (info.exists() || info.isSymLink())
-        QFile::remove(path);
+        return QDir(path).removeRecursively();
+    if (info.exists() || info.isSymLink())
+        return QFile::remove(path);
+    return true;
 }
 
 QByteArray FileManger::readFile(const QString &path)

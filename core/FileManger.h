@@ -24,8 +24,11 @@ public:
     static bool writeFile(const QString &path, const QByteArray &data);
     // Makes the relative path under the folder kind, with missing parents; null when it cannot.
     static QString createSubPath(const QString &relativePath, FolderKind kind);
-    // Removes the relative path under the folder kind with everything in it; failures ignored.
-    static void removeSubPath(const QString &relativePath, FolderKind kind);
+    // Removes the relative path under the folder kind with everything in it. A symbolic link is
+    // removed itself, never what it points to, and nothing outside the folder kind is touched.
+    // True when nothing is left at the path (also when nothing was there); false for a path
+    // outside the folder kind or when something could not be removed.
+    static bool removeSubPath(const QString &relativePath, FolderKind kind);
 
     static QByteArray readFile(const QString &path);
     static QByteArray readFile(const QString &path, qint64 index, qint64 length);

@@ -36,7 +36,8 @@ ImageCache *ImageCache::instance()
 
 ImageCache::ImageCache(const QString &diskFolder, QObject *parent)
     : QObject(parent),
-      m_folder(diskFolder.isEmpty() ? Folders::cachesPath() + QStringLiteral("/ImageCache") : diskFolder),
+      m_folder(diskFolder.isEmpty() ? Folders::cachesPath() + QLatin1Char('/') + defaultFolderName()
+                                    : diskFolder),
       m_network(new QNetworkAccessManager(this)), m_memory(64 * 1024) // cost in KiB: 64 MiB of decoded images
 { }
 

@@ -31,6 +31,8 @@ public:
     ~ImageCache() override;
 
     QString diskFolder() const { return m_folder; }
+    // The default disk folder's name inside the caches folder.
+    static QString defaultFolderName() { return QStringLiteral("ImageCache"); }
     QString filePathFor(const QUrl &url) const;
 
     // The image when it is in memory; a null image otherwise (no I/O).

@@ -194,4 +194,29 @@ new imageLoadFailed 48 48 none -fill '#ffffffcc' -draw "roundrectangle 2,6 46,42
   -stroke '#8e8e93' -strokewidth 3 -fill none -draw "roundrectangle 6,10 42,38 4,4" \
   -draw "polyline 8,34 18,22 26,30 32,24 40,34" -stroke '#ff3b30' -strokewidth 4 -draw "line 8,40 40,8"
 
+# --- account side: account rows, sign-out, settings, feedback dialog, micro shop ---
+new img_lianxiren 44 44 none -fill '#4b6997' -draw "circle 22,15 22,5" -draw "ellipse 22,42 16,14 180,360"
+new img_gongsi 44 44 none -fill '#4b6997' -draw "rectangle 8,12 30,42" -draw "rectangle 30,22 38,42" \
+  -fill white -draw "rectangle 13,17 17,21" -draw "rectangle 21,17 25,21" -draw "rectangle 13,26 17,30" \
+  -draw "rectangle 21,26 25,30" -draw "rectangle 16,35 22,42"
+new new_act 44 44 none -fill '#4b6997' -draw "roundrectangle 4,10 40,40 4,4" -fill white \
+  -draw "rectangle 4,16 40,20" -fill '#4b6997' -draw "rectangle 12,4 16,14" -draw "rectangle 28,4 32,14"
+new new_act1 44 44 none -fill '#4b6997' -draw "roundrectangle 4,10 40,40 4,4" -fill white \
+  -draw "rectangle 4,16 40,20" -fill '#4b6997' -draw "rectangle 12,4 16,14" -draw "rectangle 28,4 32,14" \
+  -fill '#ff3b30' -stroke white -strokewidth 2 -draw "circle 36,10 36,2"
+new mlogout 580 80 none -fill '#e5484d' -draw "roundrectangle 0,0 579,79 10,10"
+new set_logo 160 160 none -fill '#396999' -draw "roundrectangle 8,8 152,152 30,30" \
+  -fill white -draw "roundrectangle 30,78 130,112 12,12" -draw "polygon 48,78 64,52 100,52 116,78" \
+  -fill '#396999' -draw "circle 54,112 54,100" -draw "circle 106,112 106,100" \
+  -fill white -draw "circle 54,112 54,106" -draw "circle 106,112 106,106"
+new_exact yd2@2x 274 220 none -fill '#ffffff' -stroke '#ffffff' -strokewidth 6 -draw "line 232,50 232,6" \
+  -draw "polyline 216,22 232,6 248,22" -stroke none -fill '#ffffffdd' -draw "roundrectangle 2,60 272,200 16,16" \
+  -fill '#396896' -font "$FONT" -pointsize 30 -annotate +24+120 '分享微店点这里' \
+  -pointsize 24 -fill '#666666' -annotate +24+170 '轻点任意处关闭'
+new_exact weid@2x 120 120 none -fill '#396896' -draw "roundrectangle 0,0 119,119 20,20" -fill white \
+  -draw "polygon 18,48 28,22 92,22 102,48" -draw "rectangle 24,48 96,98" -fill '#396896' -draw "rectangle 50,70 70,98"
+new bg_alertview 40 40 none -fill white -stroke '#d0d0d0' -strokewidth 2 -draw "roundrectangle 1,1 38,38 10,10"
+new buttonbg_alert_sure 168 60 none -fill '#396896' -draw "roundrectangle 0,0 167,59 14,14"
+new buttonbg_alert_cancel 168 60 none -fill '#f2f2f2' -stroke '#cccccc' -strokewidth 2 -draw "roundrectangle 1,1 166,58 14,14"
+
 echo "Artwork written to $(pwd)"

@@ -174,6 +174,12 @@ void AppDelegate::showSignedInStack()
     AppHolder::instance().setSignedInStack(nav);
 }
 
+void AppDelegate::didSignOut()
+{
+    AppHolder::instance().setSignedInStack(nullptr);
+    Q_EMIT signedOut();
+}
+
 bool AppDelegate::needToRefreshList() const
 {
     return AppHolder::instance().needToRefreshList();

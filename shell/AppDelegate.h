@@ -72,6 +72,10 @@ public:
     bool needToRefreshList() const;
     void setNeedToRefreshList(bool value);
 
+    // The account page reported a sign-out (its stack already dismissed): the signed-in stack is
+    // forgotten and signedOut() tells the rest. Nothing stored is cleared.
+    void didSignOut();
+
     // The device identifier stored under "equipmentNumber" (made when missing or empty).
     static QString ensureEquipmentNumber();
     // The user-defaults key of the device identifier.
@@ -81,6 +85,8 @@ Q_SIGNALS:
     // The sign-in stack became the window's root.
     void signInStackShown();
     void advertisementPageShown();
+    // The dealer signed out: the signed-in stack has gone and the sign-in screen shows.
+    void signedOut();
 
 private:
     void startPlatformServices(const QVariantMap &launchOptions);

@@ -59,6 +59,15 @@ void ImageView::setTranslation(const QPointF &offset)
     update();
 }
 
+// Shared with the button's stretched background.
+void drawStretched(QPainter &p, const QRectF &target, const QPixmap &pm, const QMarginsF &caps);
+
+void ImageView::setCapInsets(const QMarginsF &caps)
+{
+    m_caps = caps;
+    update();
+}
+
 void ImageView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -85,7 +94,10 @@ void ImageView::paintEvent(QPaintEvent *)
         target = QRectF(
             QPointF(target.center().x() - img.width() / 2, target.center().y() - img.height() / 2), img);
     }
-    p.drawPixmap(target, m_image, QRectF(QPointF(0, 0), QSizeF(m_image.size())));
+    if (m_mode == ScaleToFill && !m_caps.isNull())
+        drawStretched(p, target, m_image, m_caps);
+    else
+        p.drawPixmap(target, m_image, QRectF(QPointF(0, 0), QSizeF(m_image.size())));
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "platform/ui/View.h"
 
+#include <QMarginsF>
 #include <QPixmap>
 
 namespace ui {
@@ -36,6 +37,10 @@ public:
     void setTranslation(const QPointF &offset);
     QPointF translation() const { return m_translation; }
 
+    // Stretches the picture (ScaleToFill) keeping these edges, in points, at their size.
+    void setCapInsets(const QMarginsF &caps);
+    QMarginsF capInsets() const { return m_caps; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -45,6 +50,7 @@ private:
     ContentMode m_mode = ScaleToFill;
     qreal m_rotation = 0;
     QPointF m_translation;
+    QMarginsF m_caps;
 };
 
 } // namespace ui

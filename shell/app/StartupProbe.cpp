@@ -4,8 +4,10 @@
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
+#include "shell/account/WeidianViewController.h"
 #include "shell/common/PQLabel.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 
 #include <QCoreApplication>
@@ -25,14 +27,14 @@ StartupProbe::StartupProbe(AppDelegate *app, QObject *parent)
     QTimer::singleShot(limit, this, [this] { finish("timeout " + m_target, 2); });
     if (m_target == "login")
         watchSignInScreen();
-    else if (m_target == "home")
+    else if (m_target == "home" || m_target == "shop")
         watchHome();
 }
 
 bool StartupProbe::requested()
 {
     const QByteArray target = qgetenv("MORVALINE_EXIT_AT");
-    return target == "login" || target == "home";
+    return target == "login" || target == "home" || target == "shop";
 }
 
 long StartupProbe::peakResidentKb()
@@ -88,6 +90,10 @@ void StartupProbe::watchHome()
                     QTimer::singleShot(400, this, [this, home] {
                         if (!home)
                             return;
+                        if (m_target == "shop") {
+                            cycleMicroShop(home, 1);
+                            return;
+                        }
                         QStringList counts;
                         const QStringList titles = HomePageViewController::tileTitles();
                         for (int i = 0; i < HomePageViewController::TileCount; ++i) {
@@ -104,6 +110,69 @@ void StartupProbe::watchHome()
     });
     connect(login, &LoginViewController::updatePromptShown, this,
             [this](int tag) { finish("home-failed update prompt " + QByteArray::number(tag), 1); });
+}
+
+long StartupProbe::residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+void StartupProbe::cycleMicroShop(HomePageViewController *home, int round)
+{
+    constexpr int Rounds = 5;
+    LoginViewController *login = m_app ? m_app->login() : nullptr;
+    if (!login || !login->nav()) {
+        finish("shop-failed no signed-in stack", 1);
+        return;
+    }
+    // The dealer taps the tool bar's micro-shop entry.
+    home->buttonWithTag(HomePageViewController::MicroShopTag)->click();
+    auto *page = qobject_cast<WeidianViewController *>(login->nav()->topViewController());
+    if (!page) {
+        finish("shop-failed the page did not open", 1);
+        return;
+    }
+    QPointer<HomePageViewController> guard(home);
+    connect(
+        page, &WeidianViewController::pageLoaded, this,
+        [this, page, guard, round](bool ok) {
+            if (!ok) {
+                finish("shop-failed the page did not load", 1);
+                return;
+            }
+            // Seen for a moment, then the dealer goes back; the page goes with its web view.
+            QTimer::singleShot(300, this, [this, page = QPointer<WeidianViewController>(page), guard, round] {
+                if (page)
+                    page->onBack();
+                QTimer::singleShot(1500, this, [this, guard, round] {
+                    if (!guard) {
+                        finish("shop-failed the home screen went", 1);
+                        return;
+                    }
+                    if (round == 1) {
+                        m_firstPeakKb = peakResidentKb();
+                        m_firstResidentKb = residentKb();
+                    }
+                    if (round < Rounds) {
+                        cycleMicroShop(guard, round + 1);
+                        return;
+                    }
+                    finish("shop first-kb=" + QByteArray::number(qlonglong(m_firstPeakKb)) +
+                               " fifth-kb=" + QByteArray::number(qlonglong(peakResidentKb())) +
+                               " rss-first-kb=" + QByteArray::number(qlonglong(m_firstResidentKb)) +
+                               " rss-fifth-kb=" + QByteArray::number(qlonglong(residentKb())),
+                           0);
+                });
+            });
+        },
+        Qt::SingleShotConnection);
 }
 
 void StartupProbe::finish(const QByteArray &line, int status)

@@ -4,6 +4,7 @@
 #include "platform/ui/Fonts.h"
 #include "shell/AppDelegate.h"
 #include "shell/HomeEntries.h"
+#include "shell/account/AccountEntries.h"
 
 #include <QApplication>
 
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     HomeEntries::registerAreas();
 
     AppDelegate delegate;
+    AccountEntries::install(&delegate);
     delegate.didFinishLaunching(QVariantMap());
     // The hand-over runs from the event loop, so a probe made now sees it.
     if (StartupProbe::requested())

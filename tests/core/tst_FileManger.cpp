@@ -112,10 +112,11 @@ void tst_FileManger::removeSubPath()
     const QString folder = FileManger::createSubPath(QStringLiteral("ImageCache/sub"), FileManger::Caches);
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(FileManger::writeFile(folder + QStringLiteral("/x.png"), QByteArray("x")));
-    FileManger::removeSubPath(QStringLiteral("ImageCache"), FileManger::Caches);
+    QVERIFY(FileManger::removeSubPath(QStringLiteral("ImageCache"), FileManger::Caches));
     QVERIFY(!QFileInfo::exists(Folders::cachesPath() + QStringLiteral("/ImageCache")));
     QVERIFY(QFileInfo(Folders::cachesPath()).isDir());
-    FileManger::removeSubPath(QStringLiteral("ImageCache"), FileManger::Caches); // missing: ignored
+    // Missing: nothing left to remove.
+    QVERIFY(FileManger::removeSubPath(QStringLiteral("ImageCache"), FileManger::Caches));
 }
 
 void tst_FileManger::pathsStayInsideTheirFolder_data()
@@ -133,7 +134,7 @@ void tst_FileManger::pathsStayInsideTheirFolder()
     QFETCH(QString, relative);
     // Something that must survive next to the caches folder.
     QVERIFY(FileManger::writeFile(Folders::documentsPath() + QStringLiteral("/keep.txt"), QByteArray("k")));
-    FileManger::removeSubPath(relative, FileManger::Caches);
+    QVERIFY(!FileManger::removeSubPath(relative, FileManger::Caches));
     QVERIFY(QFile::exists(Folders::documentsPath() + QStringLiteral("/keep.txt")));
     QVERIFY(QFileInfo(Folders::cachesPath()).isDir());
     QVERIFY(FileManger::documentFile(relative).isNull());

@@ -1,0 +1,23 @@
+#include "ContactInfoCell.h"
+
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewTree.h"
+
+ContactInfoCell::ContactInfoCell(Style style, const QString &reuseIdentifier, QWidget *parent)
+    : ui::TableViewCell(style, reuseIdentifier, parent)
+{
+    resize(320, 44);
+    m_textField = new ui::TextField(QRectF(80, 11, 200, 22));
+    ui::setHidden(m_textField, true);
+    ui::addSubview(this, m_textField);
+    textLabel()->setFont(ui::Fonts::system(14));
+    if (ui::Label *detail = detailTextLabel())
+        detail->setFont(ui::Fonts::system(14));
+    m_textField->setFont(ui::Fonts::system(14));
+    auto *line = new ui::View(QRectF(0, height() - 1, width(), 0.5));
+    line->setBackgroundColor(QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3));
+    ui::addSubview(this, line);
+}

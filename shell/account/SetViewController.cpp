@@ -1,0 +1,182 @@
+#include "SetViewController.h"
+
+#include "ShareQuenbarController.h"
+
+#include "shell/common/PQLabel.h"
+#include "shell/common/Toast.h"
+
+#include "core/AccountContentBean.h"
+#include "core/FileManger.h"
+#include "platform/FeedbackClient.h"
+#include "platform/Folders.h"
+#include "platform/ImageCache.h"
+#include "platform/Settings.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewTree.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QVariantMap>
+
+#include <sys/stat.h>
+
+namespace {
+const QColor SeparatorColor(0xC8, 0xC7, 0xCC);
+
+void addHairline(QWidget *cell, const QRectF &frame)
+{
+    auto *line = new ui::View(frame);
+    line->setBackgroundColor(SeparatorColor);
+    ui::addSubview(cell, line);
+}
+} // namespace
+
+SetViewController::SetViewController(QObject *parent) : UIBaseViewController(parent) { }
+
+void SetViewController::viewDidLoad()
+{
+    UIBaseViewController::viewDidLoad();
+    setTitle(QStringLiteral("设置"));
+    FeedbackClient::instance()->startWithAppKey(Settings::analyticsAppKey(), this);
+
+    auto *logo = new ui::ImageView(QRectF(120, 30, 80, 80));
+    logo->setImageNamed(QStringLiteral("set_logo"));
+    ui::addSubview(view(), logo);
+
+    const qreal y = 30 + logo->height() + 10;
+    auto *version = new PQLabel(QRectF(0, y, 320, 25));
+    version->setTextColor(Qt::black);
+    version->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    version->setFont(ui::Fonts::system(16));
+    version->setText(QStringLiteral("Morvaline 版本1.3"));
+    ui::addSubview(view(), version);
+
+    m_titleArray = {QStringLiteral("意见反馈"), QStringLiteral("清空缓存"), QStringLiteral("分享Morvaline")};
+    m_tableview =
+        new ui::TableView(QRectF(0, y + 25 + 40, 320, 44 * m_titleArray.size()), ui::TableView::Plain);
+    m_tableview->setDelegate(this);
+    m_tableview->setDataSource(this);
+    m_tableview->setSeparatorStyle(ui::TableView::SeparatorNone);
+    m_tableview->setScrollEnabled(false);
+    ui::addSubview(view(), m_tableview);
+}
+
+void SetViewController::viewWillAppear(bool animated)
+{
+    UIBaseViewController::viewWillAppear(animated);
+    if (m_tableview)
+        m_tableview->reloadData();
+}
+
+int SetViewController::numberOfRows(ui::TableView *, int)
+{
+    return int(m_titleArray.size());
+}
+
+ui::TableViewCell *SetViewController::cellForRow(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    auto *cell = new ui::TableViewCell(ui::TableViewCell::Value1);
+    cell->resize(320, 44);
+    cell->setSelectionStyle(ui::TableViewCell::SelectionDefault);
+    cell->setAccessoryType(ui::TableViewCell::DisclosureIndicator);
+    cell->textLabel()->setFont(ui::Fonts::system(17));
+    cell->textLabel()->setText(m_titleArray.value(indexPath.row));
+    if (indexPath.row == 0)
+        addHairline(cell, QRectF(0, 0, 320, 0.5));
+    addHairline(cell, QRectF(0, 43, 320, 0.5));
+    if (indexPath.row == ClearCacheRow) {
+        cell->detailTextLabel()->setText(QString::asprintf("%.2f", double(folderSizeAtPath(cacheFolder()))) +
+                                         QLatin1Char('M'));
+    }
+    return cell;
+}
+
+void SetViewController::didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    switch (indexPath.row) {
+    case FeedbackRow: {
+        auto *dialog = new CustomIOS7AlertView(QString(), QString(), this,
+                                               {QStringLiteral("取消"), QStringLiteral("提交")});
+        dialog->showFeedbackForm();
+        break;
+    }
+    case ClearCacheRow: {
+        const bool ok = clearCache();
+        Toast::makeToast(view(), ok ? QStringLiteral("缓存清理完成") : QStringLiteral("缓存清理失败"));
+        Q_EMIT cacheCleared(ok);
+        break;
+    }
+    case ShareRow:
+        if (ui::NavigationController *nav = navigationController())
+            nav->pushViewController(new ShareQuenbarController, true);
+        break;
+    default:
+        break;
+    }
+    table->reloadData();
+}
+
+void SetViewController::customIOS7dialogButtonTouchUpInside(CustomIOS7AlertView *alertView, int buttonIndex)
+{
+    if (buttonIndex != 1 || !alertView)
+        return;
+    const AccountContentBeanPtr bean = AccountContentBean::getDate();
+    const QString company = bean ? bean->CompanyFullName() : QString();
+    const QString text = alertView->textView_fankui() ? alertView->textView_fankui()->text() : QString();
+    const QString phone = alertView->textfield_phone() ? alertView->textfield_phone()->text() : QString();
+    QVariantMap feedback;
+    feedback.insert(QStringLiteral("content"), QStringLiteral("%1：%2").arg(company, text));
+    feedback.insert(QStringLiteral("contact"), QVariantMap{{QStringLiteral("phone"), phone}});
+    FeedbackClient::instance()->post(feedback);
+}
+
+QString SetViewController::cacheFolder()
+{
+    return ImageCache::defaultFolderName();
+}
+
+qint64 SetViewController::fileSizeAtPath(const QString &path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return qint64(info.st_size);
+}
+
+float SetViewController::folderSizeAtPath(const QString &relativePath)
+{
+    const QString path = QDir::cleanPath(Folders::cachesPath() + QLatin1Char('/') + relativePath);
+    const QFileInfo top(path);
+    if (!top.exists() && !top.isSymLink())
+        return 0;
+    qint64 total = 0;
+    if (top.isDir() && !top.isSymLink()) {
+        // Every item below, at any depth; a link is an item of its own, never entered.
+        QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo item = it.nextFileInfo();
+            // Folders themselves hold no content of the cache.
+            if (item.isDir() && !item.isSymLink())
+                continue;
+            total += fileSizeAtPath(item.filePath());
+        }
+    } else {
+        total = fileSizeAtPath(path);
+    }
+    return float(double(total) / (1 << 20));
+}
+
+bool SetViewController::clearCache()
+{
+    ImageCache::instance()->clearMemory();
+    return FileManger::removeSubPath(cacheFolder(), FileManger::Caches);
+}

@@ -1,0 +1,144 @@
+#include "WeidianViewController.h"
+
+#include "shell/common/Toast.h"
+
+#include "platform/AnalyticsClient.h"
+#include "platform/Settings.h"
+#include "platform/ShareClient.h"
+#include "platform/UrlOpener.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TapRecognizer.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewTree.h"
+#include "platform/ui/WebView.h"
+
+namespace {
+const QString FirstVisitKey = QStringLiteral("firstWeidian");
+}
+
+WeidianViewController::WeidianViewController(QObject *parent) : UIBaseViewController(parent) { }
+
+void WeidianViewController::viewDidLoad()
+{
+    UIBaseViewController::viewDidLoad();
+    setTitle(QStringLiteral("我的微店"));
+    rightBarButtomItemWithTitle(QStringLiteral("更多"), [this] { clickMoreBtn(); });
+    // The page stays usable while it loads.
+    showLoadingView(QStringLiteral("请稍候"), false);
+
+    const int height = ui::Screen::height() - ui::Screen::StatusBarHeight - ui::Screen::NavigationBarHeight;
+    m_webView = WebView::create(view());
+    m_webView->setGeometry(0, 0, ui::Screen::width(), height);
+    connect(m_webView, &WebView::loadFinished, this, [this](bool ok) {
+        if (ok)
+            webViewDidFinishLoad();
+        else
+            didFailLoad();
+    });
+    const QUrl url(m_webUrl.trimmed(), QUrl::StrictMode);
+    if (UrlOpener::isWebAddress(url))
+        m_webView->loadUrl(url);
+    else
+        after(0, [this] { didFailLoad(); });
+
+    const int screenHeight = ui::Screen::height();
+    m_moreView = new ui::View(QRectF(0, screenHeight * 3 / 4.0, ui::Screen::width(), screenHeight / 4.0));
+    m_moreView->setBackgroundColor(QColor::fromRgbF(0.933f, 0.933f, 0.933f, 1.0f));
+    ui::addSubview(view(), m_moreView);
+    ui::setAlpha(m_moreView, 0);
+
+    // The screen's tap (while the keyboard shows) leaves the page's own editing alone.
+    if (ui::TapRecognizer *tap = tapGestrueRecognizer()) {
+        disconnect(tap, &ui::TapRecognizer::tapped, this, &UIBaseViewController::hideKeyBoard);
+        connect(tap, &ui::TapRecognizer::tapped, this, &WeidianViewController::hideMorePanel);
+    }
+}
+
+void WeidianViewController::onBack()
+{
+    dismissLoadingView();
+    if (ui::NavigationController *nav = navigationController())
+        nav->popViewController(true);
+}
+
+void WeidianViewController::didFailLoad()
+{
+    dismissLoadingView();
+    Toast::makeToast(view(), QStringLiteral("加载失败"));
+    Q_EMIT pageLoaded(false);
+}
+
+void WeidianViewController::webViewDidFinishLoad()
+{
+    dismissLoadingView();
+    if (!UserDefaults::standardUserDefaults().boolForKey(FirstVisitKey) && !m_firstBaseView) {
+        m_firstBaseView = new ui::View(QRectF(view()->rect()));
+        m_firstBaseView->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.8f));
+        auto *tap = new ui::TapRecognizer(m_firstBaseView);
+        tap->attach(m_firstBaseView);
+        connect(tap, &ui::TapRecognizer::tapped, this, &WeidianViewController::dismissImage);
+        m_firstImage = new ui::ImageView(QRectF(155, 0, 137, 110));
+        m_firstImage->setImageNamed(QStringLiteral("yd2.png"));
+        ui::addSubview(m_firstBaseView, m_firstImage);
+        ui::addSubview(view(), m_firstBaseView);
+    }
+    Q_EMIT pageLoaded(true);
+}
+
+void WeidianViewController::dismissImage()
+{
+    if (m_firstBaseView) {
+        ui::removeFromSuperview(m_firstBaseView);
+        m_firstBaseView->deleteLater();
+        m_firstBaseView = nullptr;
+    }
+    UserDefaults::standardUserDefaults().setString(QStringLiteral("1"), FirstVisitKey);
+}
+
+void WeidianViewController::hideMorePanel()
+{
+    if (m_moreView)
+        ui::setAlpha(m_moreView, 0);
+}
+
+void WeidianViewController::clickMoreBtn()
+{
+    auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(),
+                                      {QStringLiteral("分享"), QStringLiteral("通过safari打开")});
+    QPointer<WeidianViewController> self(this);
+    sheet->showInView(view(), [self](int index) {
+        if (!self)
+            return;
+        if (index == 0)
+            self->clickShare();
+        else if (index == 1)
+            self->clickSafari();
+    });
+}
+
+void WeidianViewController::clickShare()
+{
+    AnalyticsClient::instance()->event(QStringLiteral("clickShare"));
+    ShareClient *share = ShareClient::instance();
+    share->setWeChat(Settings::weChatAppId(), Settings::weChatAppSecret(), m_webUrl);
+    share->setWeChatMessageType(ShareClient::WeChatWeb);
+    share->setWeChatSessionUrl(m_webUrl);
+    share->setSinaText(
+        QStringLiteral("【求关注】进入%1的微店 @Morvaline 链接：%2").arg(m_companyName, m_webUrl));
+    share->setSmsImage(QImage());
+    share->setSmsText(QStringLiteral("【求关注】进入%1的微店,详情见地址:%2").arg(m_companyName, m_webUrl));
+    share->presentSnsIconSheet(this, QString(), QStringLiteral("[求关注]进入%1的微店").arg(m_companyName),
+                               ui::Images::named(QStringLiteral("weid.png")).toImage(),
+                               {ShareClient::TargetSina, ShareClient::TargetWxSession,
+                                ShareClient::TargetWxTimeline, ShareClient::TargetSms});
+}
+
+void WeidianViewController::clickSafari()
+{
+    UrlOpener::openWeb(m_webUrl);
+}
