@@ -15,7 +15,8 @@ void ImagePickerCell::setImageDict(const ImageDayGroup &group, const QStringList
     m_imageArray = group.paths;
     m_thumbnails = ImageCell::layoutDay(contentView(), group);
     for (ImageThumbView *thumb : std::as_const(m_thumbnails)) {
-        thumb->chooseImage()->setVisible(chooseArray.contains(thumb->path()));
+        if (chooseArray.contains(thumb->path()))
+            thumb->chooseImage()->show();
         thumb->setTouchImage([this, thumb] {
             if (m_chooseImageBlock)
                 m_chooseImageBlock(thumb, thumb->path());

@@ -1,11 +1,14 @@
 #include "platform/FtpFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
 
 namespace {
 bool hasForbiddenCharacter(const QString &text)
@@ -22,23 +25,28 @@ QString ftpTime(const QDateTime &time)
     return time.toUTC().toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-QByteArray unixLine(const QFileInfo &info, const QString &name, const QDateTime &now)
+QByteArray unixLine(const QString &path, const QString &name, time_t now)
 {
-    const QDateTime modified = info.lastModified();
-    const QLocale c = QLocale::c();
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArray();
+    tm local{};
+    ::localtime_r(&st.st_mtime, &local);
     // Recent entries show the time, older ones (or ones in the future) the year, as ls does.
-    const qint64 age = modified.secsTo(now);
+    const time_t age = now - st.st_mtime;
     const bool recent = age >= 0 && age < 180LL * 24 * 3600;
-    const QString when = c.toString(modified, QStringLiteral("MMM ")) +
-                         QStringLiteral("%1").arg(modified.date().day(), 2) +
-                         (recent ? c.toString(modified, QStringLiteral(" HH:mm"))
-                                 : QStringLiteral("  ") + QString::number(modified.date().year()));
-    const bool dir = info.isDir();
-    const QString line = QStringLiteral("%1 1 ftp ftp %2 %3 %4\r\n")
-                             .arg(dir ? QStringLiteral("drwxr-xr-x") : QStringLiteral("-rw-r--r--"))
-                             .arg(dir ? 4096 : info.size(), 13)
-                             .arg(when, name);
-    return line.toUtf8();
+    const bool dir = S_ISDIR(st.st_mode);
+    const char *mode = dir ? "drwxr-xr-x" : "-rw-r--r--";
+    const long long size = dir ? 4096 : static_cast<long long>(st.st_size);
+    char head[96];
+    const int length =
+        recent ? std::snprintf(head, sizeof head, "%s 1 ftp ftp %13lld %s %2d %02d:%02d ", mode, size,
+                               months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min)
+               : std::snprintf(head, sizeof head, "%s 1 ftp ftp %13lld %s %2d  %4d ", mode, size,
+                               months[local.tm_mon % 12], local.tm_mday, local.tm_year + 1900);
+    return QByteArray(head, std::clamp(length, 0, int(sizeof head) - 1)) + name.toUtf8() + "\r\n";
 }
 } // namespace
 
@@ -145,10 +153,15 @@ QByteArray FtpFolder::listing(const QString &realPath, ListStyle style, const QD
     if (self.isDir()) {
         const QDir dir(realPath);
         const QFileInfoList infos =
-            dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+            dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QFileInfo &info : infos) {
             if (info.fileName().startsWith(QLatin1Char('.')))
                 continue;
+            // The folder's own path is real already: only a link needs resolving.
+            if (!info.isSymLink()) {
+                entries.append({info.fileName(), info});
+                continue;
+            }
             const QString real = info.canonicalFilePath();
             if (!contains(real))
                 continue;
@@ -163,7 +176,7 @@ QByteArray FtpFolder::listing(const QString &realPath, ListStyle style, const QD
     for (const auto &[name, info] : entries) {
         switch (style) {
         case UnixList:
-            out += unixLine(info, name, now);
+            out += unixLine(info.filePath(), name, now.toSecsSinceEpoch());
             break;
         case NameList:
             out += name.toUtf8() + "\r\n";

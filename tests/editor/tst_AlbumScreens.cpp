@@ -178,7 +178,7 @@ void tst_AlbumScreens::albumShowsDaysAndThumbnails()
     QCOMPARE(cell->thumbnails().at(3)->geometry(), QRect(8, 134, 96, 96));
     for (ImageThumbView *thumb : cell->thumbnails())
         QTRY_COMPARE(thumb->state(), ImageThumbView::Shown);
-    QVERIFY(cell->thumbnails().first()->imageView()->hasImage());
+    QVERIFY(cell->thumbnails().first()->hasImage());
 }
 
 void tst_AlbumScreens::deleteAsksFirst()

@@ -114,8 +114,9 @@ private:
     {
         for (ui::TableViewCell *cell : table->visibleCells())
             for (ImageThumbView *thumb : cell->findChildren<ImageThumbView *>())
-                QTRY_VERIFY(thumb->state() == ImageThumbView::Shown ||
-                            thumb->state() == ImageThumbView::Broken);
+                if (!thumb->visibleRegion().isEmpty()) // only what is in sight is decoded
+                    QTRY_VERIFY(thumb->state() == ImageThumbView::Shown ||
+                                thumb->state() == ImageThumbView::Broken);
     }
     void shoot(const QString &name)
     {
