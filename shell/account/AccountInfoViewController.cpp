@@ -21,7 +21,7 @@
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/TextMeasure.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
 
@@ -93,7 +93,7 @@ qreal AccountInfoViewController::headerNameHeight() const
 {
     const QString name = m_bean ? m_bean->CompanyFullName() : QString();
     return noZero(EntityHelper::sizeWithString(name, ui::Fonts::system(18),
-                                               QSizeF(300, ui::TextMeasure::Unbounded)))
+                                               QSizeF(300, TextMeasure::Unbounded)))
         .height();
 }
 

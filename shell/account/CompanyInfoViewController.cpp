@@ -10,7 +10,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/TextMeasure.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
 
@@ -23,8 +23,8 @@ constexpr qreal IntroductionRowWidth = 300;
 
 qreal textHeight(const QString &text, qreal width)
 {
-    return noZero(ui::TextMeasure::size(text, ui::Fonts::system(14),
-                                        QSizeF(width, ui::TextMeasure::Unbounded), ui::LineBreak::CharWrap))
+    return noZero(TextMeasure::size(text, ui::Fonts::system(14),
+                                        QSizeF(width, TextMeasure::Unbounded), LineBreak::CharWrap))
         .height();
 }
 
@@ -110,7 +110,7 @@ ui::TableViewCell *CompanyInfoViewController::cellForRow(ui::TableView *table, c
         const QString value = m_dataArray.value(indexPath.row);
         const qreal m = textHeight(value, ValueWidth);
         PQLabel *label = cell->DataLabel();
-        label->setLineBreakMode(ui::LineBreak::CharWrap);
+        label->setLineBreakMode(LineBreak::CharWrap);
         if (m > 30) {
             label->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             label->setFrame(QRectF(130, 7, ValueWidth, m));
@@ -128,7 +128,7 @@ ui::TableViewCell *CompanyInfoViewController::cellForRow(ui::TableView *table, c
         m_jianjieStr = QStringLiteral("无");
     const qreal e = textHeight(m_jianjieStr, IntroductionWidth);
     PQLabel *label = cell->DataLabel();
-    label->setLineBreakMode(ui::LineBreak::CharWrap);
+    label->setLineBreakMode(LineBreak::CharWrap);
     label->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setFrame(QRectF(310 - IntroductionWidth - 5, label->y(), IntroductionWidth, qMax(e, qreal(30))));
     label->setText(m_jianjieStr);
