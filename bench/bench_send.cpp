@@ -7,10 +7,10 @@
 //     bench_send [--benchmark_min_time=2]
 // The counter "ratio" of the send benchmark is its mean over curl's.
 
+#include "core/AccountOperations.h"
 #include "core/CarDBControl.h"
 #include "core/FileManger.h"
 #include "core/FormEncoder.h"
-#include "core/HttpRequest.h"
 #include "core/ImageDBControl.h"
 #include "core/NewCarBean.h"
 #include "core/PublishOperations.h"
@@ -167,11 +167,11 @@ int main(int argc, char **argv)
     {
         QEventLoop loop;
         bool signedIn = false;
-        HttpRequest::sharedHttpRequest()->login(QStringLiteral("demo"), QStringLiteral("demo1234"),
-                                                [&](const QVariant &, bool succ) {
-                                                    signedIn = succ;
-                                                    loop.quit();
-                                                });
+        AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"),
+                                 [&](const QVariant &, bool succ) {
+                                     signedIn = succ;
+                                     loop.quit();
+                                 });
         loop.exec();
         if (!signedIn) {
             std::fprintf(stderr, "bench_send: sign-in failed\n");

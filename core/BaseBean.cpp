@@ -1,7 +1,7 @@
 #include "core/BaseBean.h"
 
 #include "core/EntityHelper.h"
-#include "platform/UserDefaults.h"
+#include "core/Session.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -107,8 +107,7 @@ QString BaseBean::tableName() const
 
 BeanPtr BaseBean::getDate(const RecordClass &cls)
 {
-    const QString key = cls.name().left(qMax(0, int(cls.name().size()) - 4));
-    const QJsonValue stored = UserDefaults::standardUserDefaults().objectForKey(key);
+    const QJsonValue stored = Session::storedRecord(cls.name().left(qMax(0, int(cls.name().size()) - 4)));
     if (stored.isUndefined() || stored.isNull())
         return BeanPtr();
     return EntityHelper::getPersonnalBean(stored, cls);

@@ -2,26 +2,13 @@
 
 #include "core/EntityHelper.h"
 #include "core/RecordKinds.h"
+#include "core/Session.h"
 
 #include "platform/Clock.h"
-#include "platform/UserDefaults.h"
 
 #include <QLocale>
 
 MORVALINE_RECORD_IMPL(BusinessTypeBean, BaseBean, BUSINESSTYPEBEAN_FIELDS)
-
-namespace {
-struct LastSeenKey
-{
-    int bid;
-    const char *key;
-};
-
-constexpr LastSeenKey kLastSeenKeys[] = {
-    {1, "BUYCARTime"}, {2, "SellCarTime"},  {3, "ZhiHuanTime"},     {4, "PingGuTime"},       {6, "dijiaTime"},
-    {7, "YuyueTime"},  {100, "QiugouTime"}, {101, "ErshoucheTime"}, {102, "huanxincheTime"},
-};
-} // namespace
 
 int BusinessTypeBean::bidValue() const
 {
@@ -43,19 +30,12 @@ bool BusinessTypeBean::haveNewBusiness() const
 
 QString BusinessTypeBean::lastSeenKey(int bid)
 {
-    for (const LastSeenKey &k : kLastSeenKeys) {
-        if (k.bid == bid)
-            return QString::fromLatin1(k.key);
-    }
-    return QString();
+    return Session::leadSeenKey(bid);
 }
 
 QStringList BusinessTypeBean::lastSeenKeys()
 {
-    QStringList keys;
-    for (const LastSeenKey &k : kLastSeenKeys)
-        keys.append(QString::fromLatin1(k.key));
-    return keys;
+    return Session::leadSeenKeys();
 }
 
 QString BusinessTypeBean::lastSeenTime(int bid)
@@ -63,7 +43,7 @@ QString BusinessTypeBean::lastSeenTime(int bid)
     const QString key = lastSeenKey(bid);
     if (key.isNull())
         return QString();
-    return UserDefaults::standardUserDefaults().stringForKey(key);
+    return Session::leadSeenTime(bid);
 }
 
 bool BusinessTypeBean::noteSeen(int bid, const QString &time)
@@ -73,7 +53,7 @@ bool BusinessTypeBean::noteSeen(int bid, const QString &time)
         return false;
     if (!(DateStrInterval(time, lastSeenTime(bid)) > 0))
         return false;
-    UserDefaults::standardUserDefaults().setString(time, key);
+    Session::setLeadSeenTime(bid, time);
     return true;
 }
 

@@ -43,20 +43,18 @@ FormFields ContactOperations::templateForm(const QString &templateText, const QS
                       {QStringLiteral("destpl"), emptyIfNull(templateText)}};
 }
 
-void ContactOperations::linkmanList(RequestFinishBlock done, QObject *guard)
+void ContactOperations::linkmanList(ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("linkman/getlist.api"), listQuery(AccountContentBean::signedInDVAId()),
         ListFailureText,
         [](const DealerResponse &response) {
-            return RequestOutcome::success(
-                QVariant::fromValue(EdReq::fromReply<AdressListBean>(response.root())));
+            return ApiResult::success(QVariant::fromValue(EdReq::fromReply<AdressListBean>(response.root())));
         },
         std::move(done), guard);
 }
 
-void ContactOperations::editLinkManWithDate(const AdressListBean &contact, RequestFinishBlock done,
-                                            QObject *guard)
+void ContactOperations::editLinkManWithDate(const AdressListBean &contact, ApiCompletion done, QObject *guard)
 {
     // Every transport failure reports the fixed text, whatever the reply carried.
     auto transportFailed = std::make_shared<bool>(false);
@@ -65,26 +63,26 @@ void ContactOperations::editLinkManWithDate(const AdressListBean &contact, Reque
     call.query = editQuery(contact, AccountContentBean::signedInDVAId());
     call.signature = ApiCall::Signature::Get;
     call.failureText = EditFailureText;
-    call.onSuccess = [](const DealerResponse &) { return RequestOutcome::success(EditDoneText); };
+    call.onSuccess = [](const DealerResponse &) { return ApiResult::successMessage(EditDoneText); };
     call.onTransportFailure = [transportFailed](const QString &) { *transportFailed = true; };
     if (done) {
-        call.done = [done = std::move(done), transportFailed](const QVariant &result, bool succ) {
-            if (!succ && *transportFailed)
-                done(EditFailureText, false);
+        call.done = [done = std::move(done), transportFailed](const ApiResult &result) {
+            if (!result.isSuccess() && *transportFailed)
+                done(ApiResult::failure(EditFailureText));
             else
-                done(result, succ);
+                done(result);
         };
     }
     call.setGuard(guard);
     HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
 
-void ContactOperations::addLinkMan(const AdressListBean &contact, RequestFinishBlock done, QObject *guard)
+void ContactOperations::addLinkMan(const AdressListBean &contact, ApiCompletion done, QObject *guard)
 {
     editLinkManWithDate(contact, std::move(done), guard);
 }
 
-void ContactOperations::getdestpl(RequestFinishBlock done, QObject *guard)
+void ContactOperations::getdestpl(ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/getdestpl.api"), listQuery(AccountContentBean::signedInDVAId()),
@@ -94,17 +92,16 @@ void ContactOperations::getdestpl(RequestFinishBlock done, QObject *guard)
             QString text(QLatin1String(""));
             if (result.isString() || result.isDouble() || result.isBool())
                 text = DealerResponse::textValue(result);
-            return RequestOutcome::success(emptyIfNull(text));
+            return ApiResult::success(emptyIfNull(text));
         },
         std::move(done), guard);
 }
 
-void ContactOperations::savedestplWithDestpl(const QString &templateText, RequestFinishBlock done,
-                                             QObject *guard)
+void ContactOperations::savedestplWithDestpl(const QString &templateText, ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->postSigned(
         QStringLiteral("dadibasic/savedestpl.api"),
         templateForm(templateText, AccountContentBean::signedInDVAId()), TemplateSaveFailureText,
-        [](const DealerResponse &) { return RequestOutcome::success(TemplateSavedText); }, std::move(done),
+        [](const DealerResponse &) { return ApiResult::successMessage(TemplateSavedText); }, std::move(done),
         guard);
 }

@@ -1,9 +1,11 @@
 #include "core/EntityHelper.h"
 
+#include "core/ServiceFlag.h"
+#include "core/Session.h"
+
 #include "platform/Clock.h"
 #include "platform/Reachability.h"
 #include "platform/TextMeasure.h"
-#include "platform/UserDefaults.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -377,21 +379,7 @@ QString EntityHelper::DateStrWithSecond(const QString &text)
 
 bool EntityHelper::OperationJudgment(const QString &resourceId)
 {
-    const QJsonValue flag =
-        UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("Resource")).value(resourceId);
-    if (flag.isBool())
-        return flag.toBool();
-    if (flag.isDouble())
-        return flag.toDouble() != 0.0;
-    if (flag.isString()) {
-        const QString s = flag.toString().trimmed();
-        if (s.isEmpty())
-            return false;
-        const QChar c = s.at(0).toLower();
-        return c == QLatin1Char('y') || c == QLatin1Char('t') ||
-               (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
-    }
-    return false;
+    return ServiceFlag::isTrue(Session::resource().value(resourceId));
 }
 
 QSizeF EntityHelper::sizeWithString(const QString &text, const QFont &font, const QSizeF &bound)

@@ -1,9 +1,10 @@
 #include "core/FileManger.h"
 
+#include "core/Session.h"
+
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
-#include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 
 #include <QDebug>
@@ -141,9 +142,7 @@ bool FileManger::isValidateEmail(const QString &text)
 
 bool FileManger::canAutologon()
 {
-    const UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    return !defaults.stringForKey(QStringLiteral("loginUserName")).isEmpty() &&
-           !defaults.stringForKey(QStringLiteral("loginPassword")).isEmpty();
+    return Session::hasLegacyCredentials();
 }
 
 void FileManger::writeLog(const QString &message)

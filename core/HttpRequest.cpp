@@ -1,13 +1,14 @@
 #include "core/HttpRequest.h"
 
+#include "core/AccountOperations.h"
 #include "core/ApiLog.h"
 #include "core/ApiSettings.h"
 #include "core/ApiSignature.h"
 #include "core/PercentEscape.h"
+#include "core/Session.h"
 
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
-#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -121,12 +122,13 @@ void HttpRequest::resetRenewalState()
     m_renewing = false;
     m_failedRenewals = 0;
     m_renewalsStarted = 0;
+    m_nextRenewalAtMs = 0;
 }
 
 // ---- generic helpers ---------------------------------------------------------------------------
 
 void HttpRequest::signedGet(const QString &path, const QString &query, const QString &failureText,
-                            DealerBranch onSuccess, RequestFinishBlock done, QObject *guard)
+                            DealerBranch onSuccess, ApiCompletion done, QObject *guard)
 {
     ApiCall call;
     call.path = path;
@@ -140,7 +142,7 @@ void HttpRequest::signedGet(const QString &path, const QString &query, const QSt
 }
 
 void HttpRequest::postSigned(const QString &path, const FormFields &form, const QString &failureText,
-                             DealerBranch onSuccess, RequestFinishBlock done, QObject *guard,
+                             DealerBranch onSuccess, ApiCompletion done, QObject *guard,
                              ProgressBlock progress)
 {
     ApiCall call;
@@ -157,8 +159,8 @@ void HttpRequest::postSigned(const QString &path, const FormFields &form, const 
 }
 
 void HttpRequest::catalogueGet(const QString &operation, const QString &parameterName, const QString &value,
-                               const QString &refusalText, const QString &failureText,
-                               RequestFinishBlock done, QObject *guard)
+                               const QString &refusalText, const QString &failureText, ApiCompletion done,
+                               QObject *guard)
 {
     ApiCall call;
     call.host = ApiCall::Host::Catalogue;
@@ -177,12 +179,12 @@ void HttpRequest::catalogueGet(const QString &operation, const QString &paramete
 }
 
 void HttpRequest::signedGetPage(const QString &path, const QString &query, const QString &className,
-                                const QString &failureText, RequestFinishBlock done, QObject *guard)
+                                const QString &failureText, ApiCompletion done, QObject *guard)
 {
     signedGet(
         path, query, failureText,
         [className](const DealerResponse &response) {
-            return RequestOutcome::success(QVariant::fromValue(dateWithWantClass(className, response)));
+            return ApiResult::success(QVariant::fromValue(dateWithWantClass(className, response)));
         },
         std::move(done), guard);
 }
@@ -200,58 +202,70 @@ void HttpRequest::send(ApiCall call)
 
 void HttpRequest::start(ApiCall call)
 {
-    QString base;
+    const QByteArray target = (baseAddress(call) + call.path + signedQuery(call)).toUtf8();
+    const QUrl url = QUrl::fromEncoded(target, QUrl::TolerantMode);
+    if (!isSendable(url, target, call.signature != ApiCall::Signature::None)) {
+        ApiLog::warning(QStringLiteral("请求地址无效 === %1").arg(ApiLog::redact(QString::fromUtf8(target))));
+        if (call.onTransportFailure)
+            call.onTransportFailure(call.failureText);
+        fail(call, call.failureText);
+        return;
+    }
+    QNetworkReply *reply = sendRequest(networkRequest(url), call);
+    if (!call.sensitive)
+        ApiLog::debug(QStringLiteral("%1 %2").arg(QString::fromLatin1(call.method),
+                                                  ApiLog::redact(QString::fromUtf8(url.toEncoded()))));
+    watchReply(reply, std::move(call));
+}
+
+QString HttpRequest::baseAddress(const ApiCall &call)
+{
     switch (call.host) {
     case ApiCall::Host::Dealer:
-        base = withScheme(ApiSettings::dealerApiHost()) + kDealerBase;
-        break;
+        return withScheme(ApiSettings::dealerApiHost()) + kDealerBase;
     case ApiCall::Host::Catalogue:
-        base = withScheme(ApiSettings::carBasicInfoHost()) + kCatalogueBase;
-        break;
+        return withScheme(ApiSettings::carBasicInfoHost()) + kCatalogueBase;
     case ApiCall::Host::Address:
-        base = withScheme(call.address) + QLatin1Char('/');
-        break;
+        return withScheme(call.address) + QLatin1Char('/');
     }
+    return QString();
+}
 
-    QString query;
+QString HttpRequest::signedQuery(const ApiCall &call) const
+{
     switch (call.signature) {
     case ApiCall::Signature::None:
-        query = call.query;
-        break;
+        return call.query;
     case ApiCall::Signature::Get:
-        query = getSignStr(wireQuery(call.query.isEmpty() ? QStringLiteral("?") : call.query));
-        break;
+        return getSignStr(wireQuery(call.query.isEmpty() ? QStringLiteral("?") : call.query));
     case ApiCall::Signature::Post:
-        query = getPostSignStr(QString());
-        break;
+        return getPostSignStr(QString());
     case ApiCall::Signature::Short:
-        query = getShortSignStr(QString());
-        break;
+        return getShortSignStr(QString());
     case ApiCall::Signature::Catalogue:
-        query = getCheSignStr(call.catalogueValue, call.catalogueOperation, call.catalogueParameter);
-        break;
+        return getCheSignStr(call.catalogueValue, call.catalogueOperation, call.catalogueParameter);
     }
+    return QString();
+}
 
-    const QByteArray target = (base + call.path + query).toUtf8();
-    const QUrl url = QUrl::fromEncoded(target, QUrl::TolerantMode);
-    // What goes on the request line must be exactly what was signed: compare the path and query
-    // as the network layer will write them with the text that was built.
-    const QByteArray sent = url.toEncoded(QUrl::FullyEncoded);
+// What goes on the request line must be exactly what was signed: compare the path and query as
+// the network layer will write them with the text that was built.
+bool HttpRequest::isSendable(const QUrl &url, const QByteArray &target, bool signedCall)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (!signedCall)
+        return true;
     const qsizetype schemeEnd = target.indexOf("://");
     const qsizetype pathStart = schemeEnd < 0 ? -1 : target.indexOf('/', schemeEnd + 3);
     const QByteArray builtLine = pathStart < 0 ? QByteArray() : target.mid(pathStart);
     const QByteArray requestLine =
         url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment | QUrl::FullyEncoded);
-    const bool signedCall = call.signature != ApiCall::Signature::None;
-    if (!url.isValid() || url.host().isEmpty() || (signedCall && requestLine != builtLine)) {
-        ApiLog::warning(QStringLiteral("请求地址无效 === %1").arg(ApiLog::redact(QString::fromUtf8(target))));
-        const QString message = call.failureText;
-        if (call.onTransportFailure)
-            call.onTransportFailure(message);
-        deliver(call, message, false);
-        return;
-    }
+    return requestLine == builtLine;
+}
 
+QNetworkRequest HttpRequest::networkRequest(const QUrl &url) const
+{
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     request.setRawHeader("Accept-Language", acceptLanguage());
@@ -261,33 +275,33 @@ void HttpRequest::start(ApiCall call)
     // Never follow a redirect: it would carry a signed query or the web-desk credentials to an
     // address nobody checked. A 3xx answer is a transport failure.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
 
-    QNetworkReply *reply = nullptr;
-    if (call.method == "GET") {
-        reply = m_manager->get(request);
+QNetworkReply *HttpRequest::sendRequest(const QNetworkRequest &request, const ApiCall &call)
+{
+    if (call.method == "GET")
+        return m_manager->get(request);
+    QNetworkRequest withBody = request;
+    QByteArray body;
+    if (call.multipart) {
+        withBody.setHeader(QNetworkRequest::ContentTypeHeader, call.multipart->contentType());
+        body = call.multipart->body();
     } else {
-        QByteArray body;
-        if (call.multipart) {
-            request.setHeader(QNetworkRequest::ContentTypeHeader, call.multipart->contentType());
-            body = call.multipart->body();
-        } else {
-            request.setHeader(QNetworkRequest::ContentTypeHeader, FormEncoder::contentType());
-            body = FormEncoder::encode(call.form);
-        }
-        if (call.method == "POST")
-            reply = m_manager->post(request, body);
-        else
-            reply = m_manager->sendCustomRequest(request, call.method, body);
+        withBody.setHeader(QNetworkRequest::ContentTypeHeader, FormEncoder::contentType());
+        body = FormEncoder::encode(call.form);
     }
+    if (call.method == "POST")
+        return m_manager->post(withBody, body);
+    return m_manager->sendCustomRequest(withBody, call.method, body);
+}
 
-    if (!call.sensitive)
-        ApiLog::debug(QStringLiteral("%1 %2").arg(QString::fromLatin1(call.method),
-                                                  ApiLog::redact(QString::fromUtf8(sent))));
-
+void HttpRequest::watchReply(QNetworkReply *reply, ApiCall call)
+{
     auto shared = std::make_shared<ApiCall>(std::move(call));
     if (shared->progress) {
         connect(reply, &QNetworkReply::uploadProgress, this, [shared](qint64 sentBytes, qint64 total) {
-            if (total <= 0 || !shared->progress || (shared->guarded && !shared->guard))
+            if (total <= 0 || !shared->progress || shared->guard.isGone())
                 return;
             shared->progress(double(sentBytes) / double(total));
         });
@@ -298,77 +312,78 @@ void HttpRequest::start(ApiCall call)
     });
 }
 
+// ---- the reply ---------------------------------------------------------------------------------
+
 void HttpRequest::finished(QNetworkReply *reply, ApiCall &call)
 {
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     const bool answered = reply->error() == QNetworkReply::NoError && httpStatus >= 200 && httpStatus < 300;
+    if (!answered)
+        transportFailed(reply, body, call);
+    else if (call.envelope == ApiCall::Envelope::Catalogue)
+        catalogueReplied(body, call);
+    else
+        dealerReplied(body, call);
+}
 
-    if (!answered) {
-        QString message = showableFailureText(body);
-        if (message.isEmpty())
-            message = call.failureText;
-        ApiLog::warning(QStringLiteral("请求失败 === %1 %2 (%3 %4) %5")
-                            .arg(QString::fromLatin1(call.method),
-                                 ApiLog::redact(reply->url().toString(QUrl::FullyEncoded)))
-                            .arg(httpStatus)
-                            .arg(ApiLog::redact(reply->errorString()),
-                                 ApiLog::redact(QString::fromUtf8(body.left(2000)))));
-        if (call.onTransportFailure)
-            call.onTransportFailure(message);
-        deliver(call, message, false);
+void HttpRequest::transportFailed(QNetworkReply *reply, const QByteArray &body, const ApiCall &call)
+{
+    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QString message = showableFailureText(body);
+    if (message.isEmpty())
+        message = call.failureText;
+    ApiLog::warning(
+        QStringLiteral("请求失败 === %1 %2 (%3 %4) %5")
+            .arg(QString::fromLatin1(call.method), ApiLog::redact(reply->url().toString(QUrl::FullyEncoded)))
+            .arg(httpStatus)
+            .arg(ApiLog::redact(reply->errorString()), ApiLog::redact(QString::fromUtf8(body.left(2000)))));
+    if (call.onTransportFailure)
+        call.onTransportFailure(message);
+    fail(call, message);
+}
+
+void HttpRequest::catalogueReplied(const QByteArray &body, const ApiCall &call)
+{
+    const CarBasicResponse response = CarBasicResponse::fromBody(body);
+    if (returnCarResult(response)) {
+        deliver(call, call.onCatalogueSuccess ? call.onCatalogueSuccess(response)
+                                              : ApiResult::success(response.dataVariant()));
         return;
     }
-
+    ApiLog::warning(QStringLiteral("失败返回的字符串 === %1").arg(ApiLog::redact(QString::fromUtf8(body))));
     const QString refusalText = call.refusalText.isEmpty() ? call.failureText : call.refusalText;
+    if (call.onRefused)
+        call.onRefused(refusalText);
+    fail(call, refusalText);
+}
 
-    if (call.envelope == ApiCall::Envelope::Catalogue) {
-        const CarBasicResponse response = CarBasicResponse::fromBody(body);
-        if (returnCarResult(response)) {
-            const RequestOutcome outcome = call.onCatalogueSuccess
-                                               ? call.onCatalogueSuccess(response)
-                                               : RequestOutcome::success(response.dataVariant());
-            deliver(call, outcome.result, outcome.succ);
-            return;
-        }
-        ApiLog::warning(
-            QStringLiteral("失败返回的字符串 === %1").arg(ApiLog::redact(QString::fromUtf8(body))));
-        if (call.onRefused)
-            call.onRefused(refusalText);
-        deliver(call, refusalText, false);
-        return;
-    }
-
+void HttpRequest::dealerReplied(const QByteArray &body, const ApiCall &call)
+{
     const DealerResponse response = DealerResponse::fromBody(body);
     if (returnResult(response)) {
-        const RequestOutcome outcome =
-            call.onSuccess ? call.onSuccess(response) : RequestOutcome::success(response.resultVariant());
-        deliver(call, outcome.result, outcome.succ);
+        deliver(call,
+                call.onSuccess ? call.onSuccess(response) : ApiResult::success(response.resultVariant()));
         return;
     }
-
     if (call.renewsToken && response.isStaleToken())
         noteStaleToken();
     QString message = response.msg();
     if (message.trimmed().isEmpty())
-        message = refusalText;
+        message = call.refusalText.isEmpty() ? call.failureText : call.refusalText;
     if (call.onRefused)
         call.onRefused(message);
-    deliver(call, message, false);
+    fail(call, message);
 }
 
-void HttpRequest::deliver(const ApiCall &call, const QVariant &result, bool succ)
+void HttpRequest::fail(const ApiCall &call, const QString &message)
 {
-    if (!call.done)
-        return;
-    RequestFinishBlock done = call.done;
-    const QPointer<QObject> guard = call.guard;
-    const bool guarded = call.guarded;
-    MainQueue::post([done = std::move(done), guard, guarded, result, succ] {
-        if (guarded && !guard)
-            return;
-        done(result, succ);
-    });
+    deliver(call, ApiResult::failure(message));
+}
+
+void HttpRequest::deliver(const ApiCall &call, const ApiResult &result)
+{
+    deliverApiResult(call.guard, call.done, result);
 }
 
 // ---- reply readers -----------------------------------------------------------------------------
@@ -420,20 +435,16 @@ namespace {
 
 SignContext currentSignContext()
 {
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
     SignContext ctx;
     ctx.now = Clock::currentSecsSinceEpoch();
-    const QJsonValue offset = defaults.objectForKey(QStringLiteral("servertime"));
-    const bool emptyOffset =
-        offset.isUndefined() || offset.isNull() || (offset.isString() && offset.toString().isEmpty());
-    if (!emptyOffset) {
+    if (const std::optional<double> offset = Session::serverTimeOffset()) {
         ctx.hasServerOffset = true;
-        ctx.serverOffset = defaults.doubleForKey(QStringLiteral("servertime"));
+        ctx.serverOffset = *offset;
     }
-    ctx.equipmentNumber = defaults.stringForKey(QStringLiteral("equipmentNumber"));
+    ctx.equipmentNumber = Session::equipmentNumber();
     if (ctx.equipmentNumber.isNull())
         ctx.equipmentNumber = QLatin1String("");
-    ctx.token = defaults.stringForKey(QStringLiteral("Token"));
+    ctx.token = Session::token();
     ctx.apiSignKey = ApiSettings::apiSignKey();
     ctx.carBasicSignKey = ApiSettings::carBasicSignKey();
     return ctx;
@@ -462,15 +473,48 @@ QString HttpRequest::getCheSignStr(const QString &value, const QString &operatio
     return ApiSignature::getCheSignStr(value, operation, parameterName, currentSignContext());
 }
 
-void HttpRequest::deliverLater(RequestFinishBlock done, QObject *guard, const QVariant &result, bool succ)
+// ---- token renewal -------------------------------------------------------------------------------
+
+void HttpRequest::noteStaleToken()
 {
-    if (!done)
+    if (m_renewing || Clock::currentMSecsSinceEpoch() < m_nextRenewalAtMs)
         return;
-    const QPointer<QObject> g = guard;
-    const bool guarded = guard != nullptr;
-    MainQueue::post([done = std::move(done), g, guarded, result, succ] {
-        if (guarded && !g)
-            return;
-        done(result, succ);
-    });
+    AccountOperations::gettoken({});
+}
+
+qint64 HttpRequest::renewalWaitMs() const
+{
+    if (m_failedRenewals <= 0)
+        return 0;
+    qint64 wait = FirstRenewalWaitMs;
+    for (int i = 1; i < m_failedRenewals && wait < MaxRenewalWaitMs; ++i)
+        wait *= 2;
+    return qMin(wait, MaxRenewalWaitMs);
+}
+
+bool HttpRequest::beginRenewal()
+{
+    if (m_renewing)
+        return false; // one renewal at a time; the running one stores the token for everybody
+    m_renewing = true;
+    ++m_renewalsStarted;
+    return true;
+}
+
+void HttpRequest::renewalFinished(bool ok)
+{
+    m_renewing = false;
+    if (ok)
+        m_failedRenewals = 0;
+    else
+        ++m_failedRenewals;
+    m_nextRenewalAtMs = ok ? 0 : Clock::currentMSecsSinceEpoch() + renewalWaitMs();
+    Q_EMIT tokenRenewed(ok);
+}
+
+void HttpRequest::noteSignedIn()
+{
+    // Fresh credentials: a renewal may run again at once.
+    m_failedRenewals = 0;
+    m_nextRenewalAtMs = 0;
 }

@@ -1,48 +1,48 @@
 #pragma once
 
+#include "core/ApiResult.h"
 #include "core/CarBasicResponse.h"
 #include "core/DealerResponse.h"
+#include "core/EdReq.h"
 #include "core/FormEncoder.h"
 #include "core/MultipartBody.h"
 
+#include "platform/MainQueue.h"
+
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 #include <optional>
 
-#include "core/EdReq.h"
-
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
+class QUrl;
 
 // ---------------------------------------------------------------------------------------------
-// The client of the dealer service and the car catalogue service.
+// The transport of the dealer service and the car catalogue service: addresses, signatures, the
+// reply envelopes, failures and token renewal. The operations themselves are classes of static
+// functions, one per area (AccountOperations, CatalogueOperations, ListingOperations,
+// PublishOperations, StatisticsOperations, LeadOperations, ContactOperations,
+// ImageHttpRequest), each a few lines over the helpers below:
 //
-// Every operation ends in exactly ONE call of its RequestFinishBlock, on the main thread, on a
-// later turn of the event loop (never inside the call that started it), also for local refusals
-// and transport failures:
-//   succ == true:  result is the operation's payload (QString, QVariantMap, QVariantList, a
-//                  record or page wrapped in a QVariant);
-//   succ == false: result is the QString to show (the envelope's Msg, a short reply text, or
-//                  the operation's fixed failure text).
-// JSON payloads are handed over as QJsonValue::toVariant() gives them: objects as QVariantMap,
-// arrays as QVariantList. Records and pages go as QVariant::fromValue of their shared pointer
-// (BeanPtr / QSharedPointer<SomeBean>, EdReqPtr): read them back with result.value<EdReqPtr>().
-//
-// Adding an operation is a few lines on top of the generic helpers below:
-//
-//     void getstatistics(RequestFinishBlock done, QObject *guard)
+//     void StatisticsOperations::getstatistics(ApiCompletion done, QObject *guard)
 //     {
 //         HttpRequest::sharedHttpRequest()->signedGet(
 //             QStringLiteral("Account/getstatistics.api"), QStringLiteral("?DVAID=") + dvaId,
 //             QStringLiteral("获取统计失败,请检查网络"),
-//             [](const DealerResponse &r) { return RequestOutcome::success(r.resultVariant()); },
+//             [](const DealerResponse &r) { return ApiResult::success(r.resultVariant()); },
 //             std::move(done), guard);
 //     }
+//
+// Every operation ends in exactly ONE ApiResult for its completion, on the main thread, on a
+// later turn of the event loop (never inside the call that started it), also for local refusals
+// and transport failures; see ApiResult. JSON payloads are handed over as
+// QJsonValue::toVariant() gives them; records and pages as QVariant::fromValue of their shared
+// pointer (BeanPtr / QSharedPointer<SomeBean>, EdReqPtr).
 //
 // The success branch runs on the main thread with the parsed envelope and decides what the
 // caller receives (it may also turn a malformed payload into a failure). Pass an empty branch
@@ -53,20 +53,11 @@ class QNetworkReply;
 // thread.
 // ---------------------------------------------------------------------------------------------
 
-using RequestFinishBlock = std::function<void(const QVariant &result, bool succ)>;
+// What a success branch hands to the caller (the older name of ApiResult).
+using RequestOutcome = ApiResult;
 
-// What a success branch hands to the caller.
-struct RequestOutcome
-{
-    QVariant result;
-    bool succ = false;
-
-    static RequestOutcome success(const QVariant &result) { return {result, true}; }
-    static RequestOutcome failure(const QString &message) { return {QVariant(message), false}; }
-};
-
-using DealerBranch = std::function<RequestOutcome(const DealerResponse &)>;
-using CatalogueBranch = std::function<RequestOutcome(const CarBasicResponse &)>;
+using DealerBranch = std::function<ApiResult(const DealerResponse &)>;
+using CatalogueBranch = std::function<ApiResult(const CarBasicResponse &)>;
 // Upload progress of the body being sent: a fraction from 0.0 to 1.0, on the main thread.
 using ProgressBlock = std::function<void(double fraction)>;
 
@@ -124,15 +115,10 @@ struct ApiCall
     std::function<void(const QString &message)> onTransportFailure;
     ProgressBlock progress;
 
-    QPointer<QObject> guard;
-    bool guarded = false; // set by setGuard(); a null guard at delivery drops it
-    RequestFinishBlock done;
+    MainQueue::Guard guard; // gone at delivery: the completion is dropped
+    ApiCompletion done;
 
-    void setGuard(QObject *object)
-    {
-        guard = object;
-        guarded = object != nullptr;
-    }
+    void setGuard(QObject *object) { guard = MainQueue::Guard(object); }
 };
 
 class HttpRequest : public QObject
@@ -147,48 +133,22 @@ public:
     // Signed GET on the dealer service: path under the base path, query beginning with "?"
     // ("?" alone for no parameters; values already escaped by the caller).
     void signedGet(const QString &path, const QString &query, const QString &failureText,
-                   DealerBranch onSuccess, RequestFinishBlock done, QObject *guard = nullptr);
+                   DealerBranch onSuccess, ApiCompletion done, QObject *guard = nullptr);
     // POST of a url-encoded form with the POST signature on the path.
     void postSigned(const QString &path, const FormFields &form, const QString &failureText,
-                    DealerBranch onSuccess, RequestFinishBlock done, QObject *guard = nullptr,
+                    DealerBranch onSuccess, ApiCompletion done, QObject *guard = nullptr,
                     ProgressBlock progress = {});
     // Catalogue GET "pinggu/cartype.ashx": refusalText when Result is not 1, failureText on a
     // transport failure without reply text. An empty value leaves the parameter out.
     void catalogueGet(const QString &operation, const QString &parameterName, const QString &value,
-                      const QString &refusalText, const QString &failureText, RequestFinishBlock done,
+                      const QString &refusalText, const QString &failureText, ApiCompletion done,
                       QObject *guard = nullptr);
     // Signed GET whose reply is a list page: delivers an EdReqPtr (QVariant::fromValue) with one
     // record of `className` per element of Result and the counts from TotalCount.
     void signedGetPage(const QString &path, const QString &query, const QString &className,
-                       const QString &failureText, RequestFinishBlock done, QObject *guard = nullptr);
+                       const QString &failureText, ApiCompletion done, QObject *guard = nullptr);
     // Any call; see ApiCall.
     void send(ApiCall call);
-
-    // ---- account operations ---------------------------------------------------------------
-
-    // Sign-in: stores Token, AccountContent, UserContent, Business and Resource on success
-    // ("登录成功"). A reply lacking Token, AccountContent or UserContent fails and keeps the
-    // stored data.
-    void login(const QString &userName, const QString &password, RequestFinishBlock done,
-               QObject *guard = nullptr);
-    // Version: delivers the `ios` object and stores the clock offset `servertime`.
-    void getVerson(RequestFinishBlock done, QObject *guard = nullptr);
-    // City list: stores `cityArray` and delivers "获取成功".
-    void getTall(RequestFinishBlock done, QObject *guard = nullptr);
-    // Advertisement: stores `adinfo`, `startDate`, `endDate`; delivers the dictionary.
-    void getadinfo(RequestFinishBlock done, QObject *guard = nullptr);
-    // Web-desk sign-in: posts the stored credentials to the scanned address when its host is
-    // listed in WebDeskHosts; "授权成功" / "授权失败".
-    void codeLogin(const QString &clientId, const QString &address, RequestFinishBlock done,
-                   QObject *guard = nullptr);
-    // Token renewal with the stored credentials. The completion hears failures only.
-    void gettoken(RequestFinishBlock done = {});
-
-    // ---- catalogue operations -------------------------------------------------------------
-
-    void getMainCarList(RequestFinishBlock done, QObject *guard = nullptr);
-    void getChexiCarList(const QString &brandId, RequestFinishBlock done, QObject *guard = nullptr);
-    void getChexingCarList(const QString &seriesId, RequestFinishBlock done, QObject *guard = nullptr);
 
     // ---- reply readers and signatures -----------------------------------------------------
 
@@ -209,14 +169,31 @@ public:
     QString getShortSignStr(const QString &prefix) const;
     QString getCheSignStr(const QString &value, const QString &operation, const QString &parameterName) const;
 
-    // Whether a scanned web-desk address may receive the credentials.
-    static bool isWebDeskAddressAllowed(const QString &address, const QStringList &listedHosts);
+    // ---- token renewal ----------------------------------------------------------------------
+
+    // A stale-token refusal ("-2"): starts one renewal (AccountOperations::gettoken) unless one
+    // is running or the wait after failed renewals is not over. The wait starts at
+    // FirstRenewalWaitMs after a failure and doubles with each further failure in a row, up to
+    // MaxRenewalWaitMs; a successful renewal or sign-in ends it. Renewals never stop for good:
+    // the first "-2" after the wait starts one again.
+    void noteStaleToken();
+    // The renewal's bookkeeping: beginRenewal() is false while another one runs; every begun
+    // renewal ends in one renewalFinished().
+    bool beginRenewal();
+    void renewalFinished(bool ok);
+    // A fresh sign-in: renewals may run again at once.
+    void noteSignedIn();
 
     // ---- policy and test hooks ------------------------------------------------------------
 
-    static constexpr int MaxFailedRenewals = 3;
+    static constexpr qint64 FirstRenewalWaitMs = 5 * 1000;
+    static constexpr qint64 MaxRenewalWaitMs = 4 * 60 * 1000;
     bool isRenewingToken() const { return m_renewing; }
     int failedRenewals() const { return m_failedRenewals; }
+    // How long after the last failed renewal the next may start (0 when none failed), and the
+    // clock time (Clock::currentMSecsSinceEpoch) from which it may.
+    qint64 renewalWaitMs() const;
+    qint64 nextRenewalAllowedAtMs() const { return m_nextRenewalAtMs; }
     int renewalsStarted() const { return m_renewalsStarted; }
     // Overrides the RequestTimeoutMs setting (no progress for this long fails the request);
     // 0 returns to the setting.
@@ -225,25 +202,34 @@ public:
     // Clears the renewal bookkeeping (a test starting afresh).
     void resetRenewalState();
 
-    // Hands a result to `done` on a later turn of the main loop, as every operation does, unless
-    // `guard` was given and is gone by then. For operations that fail before sending anything.
-    static void deliverLater(RequestFinishBlock done, QObject *guard, const QVariant &result, bool succ);
-
 Q_SIGNALS:
     // A token renewal finished; ok tells whether a new token was stored.
     void tokenRenewed(bool ok);
 
 private:
     explicit HttpRequest(QObject *parent = nullptr);
+
+    // One request, step by step.
     void start(ApiCall call);
+    static QString baseAddress(const ApiCall &call);
+    QString signedQuery(const ApiCall &call) const;
+    static bool isSendable(const QUrl &url, const QByteArray &target, bool signedCall);
+    QNetworkRequest networkRequest(const QUrl &url) const;
+    QNetworkReply *sendRequest(const QNetworkRequest &request, const ApiCall &call);
+    void watchReply(QNetworkReply *reply, ApiCall call);
+
+    // The reply, step by step.
     void finished(QNetworkReply *reply, ApiCall &call);
-    void deliver(const ApiCall &call, const QVariant &result, bool succ);
-    void noteStaleToken();
-    void renewalFinished(bool ok);
+    void transportFailed(QNetworkReply *reply, const QByteArray &body, const ApiCall &call);
+    void catalogueReplied(const QByteArray &body, const ApiCall &call);
+    void dealerReplied(const QByteArray &body, const ApiCall &call);
+    void fail(const ApiCall &call, const QString &message);
+    static void deliver(const ApiCall &call, const ApiResult &result);
 
     QNetworkAccessManager *m_manager = nullptr;
     bool m_renewing = false;
     int m_failedRenewals = 0;
     int m_renewalsStarted = 0;
+    qint64 m_nextRenewalAtMs = 0;
     int m_timeoutOverrideMs = 0;
 };

@@ -22,7 +22,7 @@ ApiCall ImageHttpRequest::uploadCall(const QByteArray &jpeg)
     return call;
 }
 
-void ImageHttpRequest::uploadpic(const QByteArray &jpeg, RequestFinishBlock done, QObject *guard,
+void ImageHttpRequest::uploadpic(const QByteArray &jpeg, ApiCompletion done, QObject *guard,
                                  ProgressBlock progress)
 {
     ApiCall call = uploadCall(jpeg);

@@ -16,8 +16,8 @@ class ImageHttpRequest
 public:
     static const QString FailureText;
 
-    void uploadpic(const QByteArray &jpeg, RequestFinishBlock done, QObject *guard = nullptr,
-                   ProgressBlock progress = {});
+    static void uploadpic(const QByteArray &jpeg, ApiCompletion done, QObject *guard = nullptr,
+                          ProgressBlock progress = {});
 
     // The request as it is sent, for callers that add hooks.
     static ApiCall uploadCall(const QByteArray &jpeg);

@@ -32,7 +32,7 @@ QString LeadOperations::businessStateQuery(const BusinessChangeBean &change, con
              esc(change.Bid()));
 }
 
-void LeadOperations::GetBusinessList(const BusinessRepBean &query, RequestFinishBlock done, QObject *guard)
+void LeadOperations::GetBusinessList(const BusinessRepBean &query, ApiCompletion done, QObject *guard)
 {
     const int type = recordIntValue(query.type());
     const bool firstPage = query.PageIndex() == 1;
@@ -46,21 +46,20 @@ void LeadOperations::GetBusinessList(const BusinessRepBean &query, RequestFinish
                 if (!rows.isEmpty() && rows.first())
                     BusinessTypeBean::noteSeen(type, rows.first()->Time());
             }
-            return RequestOutcome::success(QVariant::fromValue(page));
+            return ApiResult::success(QVariant::fromValue(page));
         },
         std::move(done), guard);
 }
 
-void LeadOperations::UpdateBusinessState(const BusinessChangeBean &change, RequestFinishBlock done,
-                                         QObject *guard)
+void LeadOperations::UpdateBusinessState(const BusinessChangeBean &change, ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("Buycar/UpdateBusinessState.api"),
         businessStateQuery(change, AccountContentBean::signedInDVAId()), FailureText,
         [](const DealerResponse &response) {
             if (DealerResponse::integerValue(response.result()) == 1)
-                return RequestOutcome::success(ChangeDoneText);
-            return RequestOutcome::failure(ChangeFailedText);
+                return ApiResult::successMessage(ChangeDoneText);
+            return ApiResult::failure(ChangeFailedText);
         },
         std::move(done), guard);
 }

@@ -18,13 +18,12 @@ public:
     // Success: (EdReqPtr of BusinessShowBean rows, true); for page 1 with at least one row the
     // first row's Time moves the type's last-seen time forward (BusinessTypeBean::noteSeen).
     // Refusal: (Msg, false). Transport failure: (reply text or "获取详情失败,请检查网络", false).
-    static void GetBusinessList(const BusinessRepBean &query, RequestFinishBlock done,
-                                QObject *guard = nullptr);
+    static void GetBusinessList(const BusinessRepBean &query, ApiCompletion done, QObject *guard = nullptr);
 
     // Signed GET "Buycar/UpdateBusinessState.api" with operateType, sjtype, dvaId, type and id
     // (the lead's Bid). Status 100 with Result 1: ("操作成功", true); Status 100 with another
     // Result: ("操作失败", false). Refusal and transport failure as above.
-    static void UpdateBusinessState(const BusinessChangeBean &change, RequestFinishBlock done,
+    static void UpdateBusinessState(const BusinessChangeBean &change, ApiCompletion done,
                                     QObject *guard = nullptr);
 
     static QString businessListQuery(const BusinessRepBean &query, const QString &dvaId);

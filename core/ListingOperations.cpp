@@ -4,8 +4,9 @@
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
 #include "core/PercentEscape.h"
+#include "core/ServiceFlag.h"
+#include "core/Session.h"
 #include "core/UserContentBean.h"
-#include "platform/UserDefaults.h"
 
 #include <QSet>
 
@@ -62,20 +63,14 @@ void addSendingAndWaiting(EdReq &page, int statusType)
 // oldDraftTime / oldProblemTime: the first row's LastModifyTime of page 1 of those lists.
 void noteFirstRowTime(const EdReq &page, int statusType)
 {
-    QString key;
-    if (statusType == 3)
-        key = QStringLiteral("oldDraftTime");
-    else if (statusType == 5)
-        key = QStringLiteral("oldProblemTime");
-    if (key.isEmpty() || page.dataArray().isEmpty())
+    if ((statusType != 3 && statusType != 5) || page.dataArray().isEmpty())
         return;
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
     const QVariant time = page.dataArray().first()->value(QStringLiteral("LastModifyTime"));
     if (time.isValid())
-        defaults.setString(time.toString(), key);
+        Session::setListSeenTime(statusType, time.toString());
     else
-        defaults.removeObjectForKey(key);
-    defaults.synchronize();
+        Session::clearListSeenTime(statusType);
+    Session::synchronize();
 }
 
 EdReqPtr listPage(const DealerResponse &response)
@@ -96,7 +91,7 @@ QString ListingOperations::listQuery(int statusType, int pageIndex, const QStrin
     return query;
 }
 
-void ListingOperations::getCarList(int statusType, int pageIndex, RequestFinishBlock done, QObject *guard)
+void ListingOperations::getCarList(int statusType, int pageIndex, ApiCompletion done, QObject *guard)
 {
     if (pageIndex == 1)
         getPageOneCarList(statusType, std::move(done), guard);
@@ -104,7 +99,7 @@ void ListingOperations::getCarList(int statusType, int pageIndex, RequestFinishB
         searchCarList(statusType, pageIndex, QString(), std::move(done), guard);
 }
 
-void ListingOperations::getPageOneCarList(int statusType, RequestFinishBlock done, QObject *guard)
+void ListingOperations::getPageOneCarList(int statusType, ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, 1, QString()), ListFailureText,
@@ -118,13 +113,13 @@ void ListingOperations::getPageOneCarList(int statusType, RequestFinishBlock don
             addSendingAndWaiting(*page, statusType);
             page->setSubmitFailDbArray(rowsOf(unsent));
             noteFirstRowTime(*page, statusType);
-            return RequestOutcome::success(QVariant::fromValue(page));
+            return ApiResult::success(QVariant::fromValue(page));
         },
         std::move(done), guard);
 }
 
 void ListingOperations::searchCarList(int statusType, int pageIndex, const QString &keyword,
-                                      RequestFinishBlock done, QObject *guard)
+                                      ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, pageIndex, keyword),
@@ -134,12 +129,12 @@ void ListingOperations::searchCarList(int statusType, int pageIndex, const QStri
             addSendingAndWaiting(*page, statusType);
             if (pageIndex == 1)
                 noteFirstRowTime(*page, statusType);
-            return RequestOutcome::success(QVariant::fromValue(page));
+            return ApiResult::success(QVariant::fromValue(page));
         },
         std::move(done), guard);
 }
 
-void ListingOperations::GetCarDetail(const QString &dadiId, RequestFinishBlock done, QObject *guard)
+void ListingOperations::GetCarDetail(const QString &dadiId, ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/GetCarDetail.api"), QStringLiteral("?dadiId=") + v(dadiId),
@@ -147,14 +142,14 @@ void ListingOperations::GetCarDetail(const QString &dadiId, RequestFinishBlock d
         [](const DealerResponse &response) {
             const QJsonValue result = response.result();
             if (!result.isObject())
-                return RequestOutcome::failure(DetailFailureText);
+                return ApiResult::failure(DetailFailureText);
             const BeanPtr detail = EntityHelper::getPersonnalBean<CarMoreDeatilBean>(result);
-            return RequestOutcome::success(QVariant::fromValue(detail));
+            return ApiResult::success(QVariant::fromValue(detail));
         },
         std::move(done), guard);
 }
 
-void ListingOperations::GetPriceByCarIdAndCity(const QString &carId, RequestFinishBlock done, QObject *guard)
+void ListingOperations::GetPriceByCarIdAndCity(const QString &carId, ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api"),
@@ -162,49 +157,49 @@ void ListingOperations::GetPriceByCarIdAndCity(const QString &carId, RequestFini
         std::move(done), guard);
 }
 
-void ListingOperations::GetCtconfig(const QString &carId, RequestFinishBlock done, QObject *guard)
+void ListingOperations::GetCtconfig(const QString &carId, ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGetPage(
         QStringLiteral("ctconfig/get.api"), QStringLiteral("?dadiId=") + v(carId),
         QStringLiteral("BasicSetBean"), DetailFailureText, std::move(done), guard);
 }
 
-void ListingOperations::RefreshCarWithDadiId(const QString &dadiId, RequestFinishBlock done, QObject *guard)
+void ListingOperations::RefreshCarWithDadiId(const QString &dadiId, ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/RefreshCar.api"),
         QStringLiteral("?UserId=%1&DVAID=%2&DadiId=%3")
             .arg(v(userId()), v(AccountContentBean::signedInDVAId()), v(dadiId)),
-        RefreshFailureText, [](const DealerResponse &) { return RequestOutcome::success(RefreshDoneText); },
+        RefreshFailureText, [](const DealerResponse &) { return ApiResult::successMessage(RefreshDoneText); },
         std::move(done), guard);
 }
 
 void ListingOperations::UpdateDadiStateWithDadiId(const QString &dadiId, int vendorOperateType,
-                                                  RequestFinishBlock done, QObject *guard)
+                                                  ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/UpdateDadiState.api"),
         QStringLiteral("?VendorOperateType=%1&DVAID=%2&UserId=%3&DadiId=%4")
             .arg(vendorOperateType)
             .arg(v(AccountContentBean::signedInDVAId()), v(userId()), v(dadiId)),
-        StateFailureText, [](const DealerResponse &) { return RequestOutcome::success(StateDoneText); },
+        StateFailureText, [](const DealerResponse &) { return ApiResult::successMessage(StateDoneText); },
         std::move(done), guard);
 }
 
-void ListingOperations::IsCanPublishCar(RequestFinishBlock done, QObject *guard)
+void ListingOperations::IsCanPublishCar(ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/IsCanPublishCar.api"),
         QStringLiteral("?DVAID=") + v(AccountContentBean::signedInDVAId()), RightFailureText,
         [](const DealerResponse &response) {
-            if (resultTruth(response.result()))
-                return RequestOutcome::success(MayPublishText);
-            return RequestOutcome::failure(MayNotPublishText);
+            if (ServiceFlag::isTrue(response.result()))
+                return ApiResult::successMessage(MayPublishText);
+            return ApiResult::failure(MayNotPublishText);
         },
         std::move(done), guard);
 }
 
-void ListingOperations::getDealerCarCountCanRefresh(RequestFinishBlock done, QObject *guard)
+void ListingOperations::getDealerCarCountCanRefresh(ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(QStringLiteral("dadibasic/getDealerCarCountCanRefresh.api"),
                                                 QStringLiteral("?DVAID=") +
@@ -225,27 +220,4 @@ QList<CarListBeanPtr> ListingOperations::mergedPageOneRows(const EdReq &page)
             rows.append(server);
     }
     return rows;
-}
-
-bool ListingOperations::resultTruth(const QJsonValue &value)
-{
-    if (value.isBool())
-        return value.toBool();
-    if (value.isDouble())
-        return value.toDouble() != 0.0;
-    if (!value.isString())
-        return false;
-    const QString text = value.toString();
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    while (i < text.size() && text.at(i) == QLatin1Char('0'))
-        ++i;
-    if (i >= text.size())
-        return false;
-    const QChar c = text.at(i);
-    if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
-        return true;
-    const QChar upper = c.toUpper();
-    return upper == QLatin1Char('Y') || upper == QLatin1Char('T');
 }

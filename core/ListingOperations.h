@@ -31,40 +31,35 @@ public:
 
     // Page `pageIndex` (from 1) of a state's list: page 1 through getPageOneCarList, any other
     // through searchCarList without a keyword.
-    static void getCarList(int statusType, int pageIndex, RequestFinishBlock done, QObject *guard = nullptr);
+    static void getCarList(int statusType, int pageIndex, ApiCompletion done, QObject *guard = nullptr);
     // Page 1 with the outbox rows of the state: SubmitingDbArray (being sent), SubmitDbArray
     // (waiting; when nothing is being sent the first comes with submitType "3" in the page
     // only) and SubmitFailDbArray (not submitted, then failed). Page 1 of the draft / problem
     // list with rows stores its first row's LastModifyTime under oldDraftTime / oldProblemTime.
-    static void getPageOneCarList(int statusType, RequestFinishBlock done, QObject *guard = nullptr);
+    static void getPageOneCarList(int statusType, ApiCompletion done, QObject *guard = nullptr);
     // A page of a state's list filtered by a keyword (none when empty), with the rows being sent
     // and waiting; no SubmitFailDbArray.
-    static void searchCarList(int statusType, int pageIndex, const QString &keyword, RequestFinishBlock done,
+    static void searchCarList(int statusType, int pageIndex, const QString &keyword, ApiCompletion done,
                               QObject *guard = nullptr);
-    static void GetCarDetail(const QString &dadiId, RequestFinishBlock done, QObject *guard = nullptr);
+    static void GetCarDetail(const QString &dadiId, ApiCompletion done, QObject *guard = nullptr);
     // The reference price of a model in the dealership's city: the reply's Result unchanged.
-    static void GetPriceByCarIdAndCity(const QString &carId, RequestFinishBlock done,
-                                       QObject *guard = nullptr);
-    static void GetCtconfig(const QString &carId, RequestFinishBlock done, QObject *guard = nullptr);
+    static void GetPriceByCarIdAndCity(const QString &carId, ApiCompletion done, QObject *guard = nullptr);
+    static void GetCtconfig(const QString &carId, ApiCompletion done, QObject *guard = nullptr);
     // "刷新成功" / "修改成功".
-    static void RefreshCarWithDadiId(const QString &dadiId, RequestFinishBlock done,
-                                     QObject *guard = nullptr);
+    static void RefreshCarWithDadiId(const QString &dadiId, ApiCompletion done, QObject *guard = nullptr);
     // VendorOperateType: 0 delete on sale / off shelf, 4 sold, 5 delete draft / problem /
     // pending, 9 relist.
-    static void UpdateDadiStateWithDadiId(const QString &dadiId, int vendorOperateType,
-                                          RequestFinishBlock done, QObject *guard = nullptr);
-    // ("能发", true) when the dealer may publish, else ("您没有发布新车的权限", false).
-    static void IsCanPublishCar(RequestFinishBlock done, QObject *guard = nullptr);
-    static void getDealerCarCountCanRefresh(RequestFinishBlock done, QObject *guard = nullptr);
+    static void UpdateDadiStateWithDadiId(const QString &dadiId, int vendorOperateType, ApiCompletion done,
+                                          QObject *guard = nullptr);
+    // ("能发", true) when the reply's Result reads as true (ServiceFlag), else
+    // ("您没有发布新车的权限", false).
+    static void IsCanPublishCar(ApiCompletion done, QObject *guard = nullptr);
+    static void getDealerCarCountCanRefresh(ApiCompletion done, QObject *guard = nullptr);
 
     // The rows page 1 of a state list shows: the outbox rows being sent, waiting, then not
     // submitted and failed, then the service's rows without those an outbox row stands for
     // (same DadiID). Other pages show their service rows unfiltered.
     static QList<CarListBeanPtr> mergedPageOneRows(const EdReq &page);
-
-    // Truth of IsCanPublishCar's Result: true, a non-zero number, or a text that begins (after
-    // spaces and leading zeros) with 1-9, Y or T in either case.
-    static bool resultTruth(const QJsonValue &value);
 
     static QString listQuery(int statusType, int pageIndex, const QString &keyword);
 

@@ -3,9 +3,8 @@
 #include "core/AccountContentBean.h"
 #include "core/CarMoreDeatilBean.h"
 #include "core/EntityHelper.h"
+#include "core/Session.h"
 #include "core/UserContentBean.h"
-
-#include "platform/UserDefaults.h"
 
 MORVALINE_RECORD_IMPL(NewCarBean, BaseBean, NEWCARBEAN_FIELDS)
 
@@ -44,8 +43,7 @@ void NewCarBean::setLicenseCityId(const QString &cityId)
     setLicenseCityIdOnly(cityId);
     if (IsEmptyValue(cityId))
         return;
-    const QString province = provinceOfCity(
-        UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("cityArray")), cityId);
+    const QString province = provinceOfCity(Session::cityArray(), cityId);
     if (!province.isNull())
         setLicenseProviceId(province);
 }

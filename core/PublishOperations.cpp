@@ -12,7 +12,6 @@
 #include "platform/MainQueue.h"
 
 #include <QFutureWatcher>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <optional>
@@ -47,7 +46,8 @@ QString entryAt(const QStringList &list, qsizetype i)
     return i < list.size() ? list.at(i) : QString(QLatin1String(""));
 }
 
-void postSend(FormFields form, const QString &rowId, int statusType, RequestFinishBlock done, QObject *guard)
+void postSend(FormFields form, const QString &rowId, int statusType, ApiCompletion done,
+              const MainQueue::Guard &guard)
 {
     ApiCall call;
     call.method = "POST";
@@ -62,7 +62,7 @@ void postSend(FormFields form, const QString &rowId, int statusType, RequestFini
         ApiLog::info(QStringLiteral("发布车成功 ===%1").arg(bodyText(response)));
         // The service has the listing: whatever the clean-up gives, it is never sent again.
         CarDBControl::finishAccepted(rowId);
-        return RequestOutcome::success(response.resultVariant());
+        return ApiResult::success(response.resultVariant());
     };
     call.onRefused = [rowId](const QString &) { CarDBControl::markFailed(rowId); };
     call.onTransportFailure = [rowId](const QString &message) {
@@ -70,7 +70,7 @@ void postSend(FormFields form, const QString &rowId, int statusType, RequestFini
         CarDBControl::markFailed(rowId);
     };
     call.done = std::move(done);
-    call.setGuard(guard);
+    call.guard = guard;
     HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
 
@@ -80,19 +80,21 @@ FormFields PublishOperations::formOf(const BaseBean &listing)
 {
     FormFields form;
     for (const auto &[name, value] : EntityHelper::entityToFields(listing)) {
+        // A field without a value goes as the null marker, so the service tells "not set" from
+        // "empty text".
         if (!value.isValid() || value.isNull())
-            form.append({name, QVariant(QString(QLatin1String("")))});
+            form.append({name, QVariant()});
         else
             form.append({name, value});
     }
     return form;
 }
 
-void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType, RequestFinishBlock done,
+void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType, ApiCompletion done,
                                 QObject *guard)
 {
     if (!listing) {
-        HttpRequest::deliverLater(std::move(done), guard, FailureText, false);
+        deliverApiResult(guard, std::move(done), ApiResult::failure(FailureText));
         return;
     }
     if (IsEmptyValue(listing->Color()))
@@ -109,7 +111,7 @@ void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType,
     call.failureText = FailureText;
     call.onSuccess = [](const DealerResponse &response) {
         ApiLog::info(QStringLiteral("发布车成功 ===%1").arg(bodyText(response)));
-        return RequestOutcome::success(response.resultVariant());
+        return ApiResult::success(response.resultVariant());
     };
     call.onTransportFailure = [rowId](const QString &message) {
         ApiLog::warning(QStringLiteral("发布车失败 ===%1").arg(message));
@@ -121,13 +123,13 @@ void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType,
     HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
 
-void PublishOperations::uploadpic(const QImage &image, RequestFinishBlock done, QObject *guard)
+void PublishOperations::uploadpic(const QImage &image, ApiCompletion done, QObject *guard)
 {
     ImageDBControl *photos = ImageDBControl::sharedImageDBControl();
     const QString name = photos->storeImageToLocal(image);
     const QByteArray jpeg = name.isEmpty() ? QByteArray() : FileManger::readFile(photos->getPathByFile(name));
     if (jpeg.isEmpty()) {
-        HttpRequest::deliverLater(std::move(done), guard, UploadFailureText, false);
+        deliverApiResult(guard, std::move(done), ApiResult::failure(UploadFailureText));
         return;
     }
     ApiCall call;
@@ -198,11 +200,11 @@ void PublishOperations::encodePhotos(PhotoFields &fields)
     collect(fields, entries);
 }
 
-void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType,
-                                        RequestFinishBlock done, QObject *guard)
+void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType, ApiCompletion done,
+                                        QObject *guard)
 {
     if (!listing) {
-        HttpRequest::deliverLater(std::move(done), guard, FailureText, false);
+        deliverApiResult(guard, std::move(done), ApiResult::failure(FailureText));
         return;
     }
     FormFields form = formOf(*listing);
@@ -228,18 +230,15 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
     }
 
     // Reading and encoding up to 15 photos is slow work: off the main thread, then back.
-    const QPointer<QObject> g = guard;
-    const bool guarded = guard != nullptr;
-    auto finish = [photos, form = std::move(form), rowId, statusType, done = std::move(done), g,
-                   guarded]() mutable {
-        const bool callerGone = guarded && !g;
+    const MainQueue::Guard caller(guard);
+    auto finish = [photos, form = std::move(form), rowId, statusType, done = std::move(done),
+                   caller]() mutable {
         if (!photos->missing.isEmpty()) {
             // Sending the others would shift every later photo onto the wrong position.
             ApiLog::warning(
                 QStringLiteral("发布车失败 ===图片文件丢失 %1").arg(photos->missing.join(QLatin1Char(','))));
             CarDBControl::markFailed(rowId);
-            if (done && !callerGone)
-                done(MissingPhotoText, false);
+            deliverApiResult(caller, std::move(done), ApiResult::failure(MissingPhotoText));
             return;
         }
         FormEncoder::set(form, QStringLiteral("PicturePosition"), photos->positions.join(QLatin1Char('|')));
@@ -249,11 +248,12 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
         FormEncoder::set(form, QStringLiteral("PictureInfoList"), photos->infos.join('|'));
         ApiLog::info(QStringLiteral("图片数据====%1=====%2")
                          .arg(logList(photos->positions), logList(photos->operations)));
-        // The row is already marked as being sent: it goes even when nobody waits for the answer.
-        if (callerGone)
-            postSend(std::move(form), rowId, statusType, {}, nullptr);
+        // The row is already marked as being sent: it goes even when nobody waits for the answer
+        // (and then its progress still reaches the lists).
+        if (caller.isGone())
+            postSend(std::move(form), rowId, statusType, {}, {});
         else
-            postSend(std::move(form), rowId, statusType, std::move(done), g.data());
+            postSend(std::move(form), rowId, statusType, std::move(done), caller);
     };
     // One task per photo on the shared pool; the watcher hands the result back to the main thread.
     QList<int> positions;
@@ -270,7 +270,7 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
         positions, [photos](int i) { return photoEntry(photos->operations.at(i), photos->files.at(i)); }));
 }
 
-bool PublishOperations::sendWaitingRow(const QString &rowId, RequestFinishBlock done, QObject *guard)
+bool PublishOperations::sendWaitingRow(const QString &rowId, ApiCompletion done, QObject *guard)
 {
     const CarMoreDeatilBeanPtr row = CarDBControl::takeForSending(rowId);
     if (!row)

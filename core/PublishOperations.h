@@ -16,7 +16,8 @@
 // the state the service gave the listing).
 //
 // Forms carry every field NewCarBean declares under its name; a field without a value goes as
-// the empty text.
+// the null marker "<null>" (FormEncoder), a field holding text (the empty text included) as that
+// text.
 // ---------------------------------------------------------------------------------------------
 class PublishOperations
 {
@@ -24,12 +25,12 @@ public:
     // POST "dadibasic/publish.api" (POST signature), form + "OperationType" (a number). An empty
     // Color is set to the empty text on the caller's record first. A transport failure marks the
     // outbox row with the record's id failed ("4") before the completion; a refusal leaves it.
-    static void publish(const NewCarBeanPtr &listing, int operationType, RequestFinishBlock done,
+    static void publish(const NewCarBeanPtr &listing, int operationType, ApiCompletion done,
                         QObject *guard = nullptr);
 
     // Stores the image as a photo file and posts it as the multipart field "pic" to
     // "dadibasic/uploadpic.api" (POST signature). Success: the reply's Result.
-    static void uploadpic(const QImage &image, RequestFinishBlock done, QObject *guard = nullptr);
+    static void uploadpic(const QImage &image, ApiCompletion done, QObject *guard = nullptr);
 
     // The outbox send of a row the caller has taken for sending (CarDBControl::takeForSending):
     // POST "dadibasic/AddOrUpdateDadi.api" without signature, the form with "OperationType",
@@ -42,15 +43,15 @@ public:
     //   a changed photo whose file cannot be read: nothing is posted, the row is marked failed;
     //             (MissingPhotoText, false).
     // The photos are read and encoded off the main thread.
-    static void AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType, RequestFinishBlock done,
+    static void AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType, ApiCompletion done,
                                 QObject *guard = nullptr);
 
     // The lists' sender step: takes the waiting row for sending (one statement: "2" -> "3") and
     // sends it. False, with no completion, when the row was not waiting (already taken by
     // another load, cancelled, or gone).
-    static bool sendWaitingRow(const QString &rowId, RequestFinishBlock done, QObject *guard = nullptr);
+    static bool sendWaitingRow(const QString &rowId, ApiCompletion done, QObject *guard = nullptr);
 
-    // The form of a listing: its declared fields, absent ones as "".
+    // The form of a listing: its declared fields, absent ones without a value (sent as "<null>").
     static FormFields formOf(const BaseBean &listing);
 
     // The picture fields of the outbox send, built from the three photo lists.

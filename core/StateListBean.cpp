@@ -2,14 +2,9 @@
 
 #include "core/BusinessTypeBean.h"
 #include "core/EntityHelper.h"
-
-#include "platform/UserDefaults.h"
+#include "core/Session.h"
 
 MORVALINE_RECORD_IMPL(StateListBean, BaseBean, STATELISTBEAN_FIELDS)
-
-const QString StateListBean::BusinessTypesKey = QStringLiteral("BusinessTypes");
-const QString StateListBean::OldDraftTimeKey = QStringLiteral("oldDraftTime");
-const QString StateListBean::OldProblemTimeKey = QStringLiteral("oldProblemTime");
 
 QSharedPointer<StateListBean> StateListBean::fromResult(const QJsonValue &result)
 {
@@ -27,9 +22,8 @@ QString StateListBean::shownCount(const QString &stored)
     return recordIntValue(stored) < 100 ? stored : QStringLiteral("99+");
 }
 
-bool StateListBean::isNewSince(const QString &oldTimeKey, const QString &count, const QString &time)
+bool StateListBean::isNewSince(const QJsonValue &old, const QString &count, const QString &time)
 {
-    const QJsonValue old = UserDefaults::standardUserDefaults().objectForKey(oldTimeKey);
     if (IsEmptyValue(old) && count != QLatin1String("0"))
         return true;
     const QString oldText = old.isString() ? old.toString() : QString();
@@ -38,17 +32,17 @@ bool StateListBean::isNewSince(const QString &oldTimeKey, const QString &count, 
 
 bool StateListBean::newDraft() const
 {
-    return isNewSince(OldDraftTimeKey, DraftCountStored(), DraftTime());
+    return isNewSince(Session::oldDraftTime(), DraftCountStored(), DraftTime());
 }
 
 bool StateListBean::newProblem() const
 {
-    return isNewSince(OldProblemTimeKey, ProblemCountStored(), ProblemTime());
+    return isNewSince(Session::oldProblemTime(), ProblemCountStored(), ProblemTime());
 }
 
 bool StateListBean::newBusiness() const
 {
-    const QJsonValue stored = UserDefaults::standardUserDefaults().objectForKey(BusinessTypesKey);
+    const QJsonValue stored = Session::businessTypes();
     const QList<BusinessTypeBeanPtr> types = EntityHelper::getPropDict<BusinessTypeBean>(stored);
     for (const BusinessTypeBeanPtr &type : types) {
         if (type && type->haveNewBusiness())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DefaultsKeys.h"
+
 #include "core/RecordKinds.h"
 
 // The statistics of the dealership: the number of listings in each of the six states, the times
@@ -51,12 +53,12 @@ public:
     void setBusinessTypes(const QJsonValue &types);
 
     // The user-defaults keys read and written here.
-    static const QString BusinessTypesKey; // "BusinessTypes"
-    static const QString OldDraftTimeKey; // "oldDraftTime"
-    static const QString OldProblemTimeKey; // "oldProblemTime"
+    static inline const QString &BusinessTypesKey = DefaultsKeys::BusinessTypes;
+    static inline const QString &OldDraftTimeKey = DefaultsKeys::OldDraftTime;
+    static inline const QString &OldProblemTimeKey = DefaultsKeys::OldProblemTime;
 
 private:
-    static bool isNewSince(const QString &oldTimeKey, const QString &count, const QString &time);
+    static bool isNewSince(const QJsonValue &oldTime, const QString &count, const QString &time);
 };
 
 using StateListBeanPtr = QSharedPointer<StateListBean>;

@@ -2,8 +2,7 @@
 
 #include "core/AccountContentBean.h"
 #include "core/PercentEscape.h"
-
-#include "platform/UserDefaults.h"
+#include "core/Session.h"
 
 const QString StatisticsOperations::FailureText = QStringLiteral("获取详情失败,请检查网络");
 
@@ -30,16 +29,15 @@ QJsonArray StatisticsOperations::storableBusinessTypes(const QJsonValue &types)
     return out;
 }
 
-void StatisticsOperations::getstatistics(RequestFinishBlock done, QObject *guard)
+void StatisticsOperations::getstatistics(ApiCompletion done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("Account/getstatistics.api"), statisticsQuery(AccountContentBean::signedInDVAId()),
         FailureText,
         [](const DealerResponse &response) {
             const StateListBeanPtr record = StateListBean::fromResult(response.result());
-            UserDefaults::standardUserDefaults().setObject(storableBusinessTypes(record->BusinessTypes()),
-                                                           StateListBean::BusinessTypesKey);
-            return RequestOutcome::success(QVariant::fromValue(record));
+            Session::setBusinessTypes(storableBusinessTypes(record->BusinessTypes()));
+            return ApiResult::success(QVariant::fromValue(record));
         },
         std::move(done), guard);
 }

@@ -14,7 +14,7 @@ public:
     // so the record's newBusiness() already judges the new lead types.
     // Refusal: (Msg, false). Transport failure: (reply text or "获取详情失败,请检查网络", false).
     // Nothing is stored on failure.
-    static void getstatistics(RequestFinishBlock done, QObject *guard = nullptr);
+    static void getstatistics(ApiCompletion done, QObject *guard = nullptr);
 
     static QString statisticsQuery(const QString &dvaId);
     // The list stored under "BusinessTypes" for a reply's value: its objects in order (null

@@ -59,23 +59,14 @@ void ImageCache::load(const QUrl &url, QObject *guard, Done done)
     const QString key = keyFor(url);
     if (const QImage *image = m_memory.object(key)) {
         const QImage copy = *image;
-        QPointer<QObject> g(guard);
-        const bool guarded = guard != nullptr;
         // Same turn for a memory hit would surprise callers that set state after calling;
         // deliver on the next turn like every other outcome.
-        QMetaObject::invokeMethod(
-            this,
-            [g, guarded, done, copy] {
-                if (guarded && !g)
-                    return;
-                if (done)
-                    done(copy);
-            },
-            Qt::QueuedConnection);
+        if (done)
+            MainQueue::post(guard, [done, copy] { done(copy); });
         return;
     }
     const bool first = !m_waiting.contains(key);
-    m_waiting[key].append(Waiter{QPointer<QObject>(guard), guard != nullptr, std::move(done)});
+    m_waiting[key].append(Waiter{MainQueue::Guard(guard), std::move(done)});
     if (!first)
         return;
     if (!isWeb(url)) {
@@ -157,10 +148,8 @@ void ImageCache::finish(const QString &key, const QUrl &url, const QImage &image
         m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     const QList<Waiter> waiters = m_waiting.take(key);
     for (const Waiter &w : waiters) {
-        if (w.guarded && !w.guard)
-            continue;
         if (w.done)
-            w.done(image);
+            MainQueue::post(w.guard, [done = w.done, image] { done(image); });
     }
     Q_EMIT imageReady(url, !image.isNull());
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/MainQueue.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -55,8 +56,7 @@ Q_SIGNALS:
 private:
     struct Waiter
     {
-        QPointer<QObject> guard;
-        bool guarded = false;
+        MainQueue::Guard guard;
         Done done;
     };
     void fetchFromDisk(const QUrl &url, const QString &key);

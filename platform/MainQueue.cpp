@@ -1,7 +1,6 @@
 #include "platform/MainQueue.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QThread>
 
 void MainQueue::post(std::function<void()> fn)
@@ -13,15 +12,12 @@ void MainQueue::post(std::function<void()> fn)
         app, [fn = std::move(fn)] { fn(); }, Qt::QueuedConnection);
 }
 
-void MainQueue::post(QObject *guard, std::function<void()> fn)
+void MainQueue::post(const Guard &guard, std::function<void()> fn)
 {
-    if (!guard) {
-        post(std::move(fn));
+    if (guard.isGone())
         return;
-    }
-    QPointer<QObject> alive(guard);
-    post([alive, fn = std::move(fn)] {
-        if (alive)
+    post([guard, fn = std::move(fn)] {
+        if (!guard.isGone())
             fn();
     });
 }

@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPointer>
 
 #include <qt6keychain/keychain.h>
 
@@ -32,15 +31,6 @@ Mode modeFromEnvironment()
     return Mode::Auto;
 }
 
-// Delivers on a later turn of the main loop, unless the context is gone.
-void deliver(QObject *context, std::function<void()> fn)
-{
-    if (context) {
-        MainQueue::post(context, std::move(fn));
-    } else {
-        MainQueue::post(std::move(fn));
-    }
-}
 } // namespace
 
 struct SecretStore::Private
@@ -162,14 +152,12 @@ bool keyringUnavailable(QKeychain::Error error)
 }
 } // namespace
 
-void SecretStore::readSecret(const QString &key, QObject *context, ReadCallback callback)
+void SecretStore::readSecret(const QString &key, const MainQueue::Guard &guard, ReadCallback callback)
 {
-    QPointer<QObject> guard(context);
-    const bool hadContext = context != nullptr;
     if (d->backend == File) {
         QString value, error;
         const bool ok = d->fileRead(key, &value, &error);
-        deliver(context, [callback, ok, value, error] {
+        MainQueue::post(guard, [callback, ok, value, error] {
             if (callback)
                 callback(ok, value, error);
         });
@@ -178,49 +166,43 @@ void SecretStore::readSecret(const QString &key, QObject *context, ReadCallback 
     auto *job = new QKeychain::ReadPasswordJob(kService, this);
     job->setKey(key);
     job->setAutoDelete(true);
-    connect(job, &QKeychain::Job::finished, this,
-            [this, job, key, guard, hadContext, callback](QKeychain::Job *) {
-                if (hadContext && !guard)
-                    return;
-                const QKeychain::Error err = job->error();
-                if (err == QKeychain::NoError) {
-                    const QString value = job->textData();
-                    deliver(guard, [callback, value] {
-                        if (callback)
-                            callback(true, value, QString());
-                    });
-                } else if (err == QKeychain::EntryNotFound) {
-                    deliver(guard, [callback] {
-                        if (callback)
-                            callback(true, QString(), QString());
-                    });
-                } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
-                    qWarning(
-                        "SecretStore: the keyring is not available (%s); secrets are kept in a private file",
-                        qPrintable(job->errorString()));
-                    d->backend = File;
-                    Q_EMIT backendChanged(File);
-                    readSecret(key, guard, callback);
-                } else {
-                    const QString message = job->errorString();
-                    deliver(guard, [callback, message] {
-                        if (callback)
-                            callback(false, QString(), message);
-                    });
-                }
+    connect(job, &QKeychain::Job::finished, this, [this, job, key, guard, callback](QKeychain::Job *) {
+        const QKeychain::Error err = job->error();
+        if (err == QKeychain::NoError) {
+            const QString value = job->textData();
+            MainQueue::post(guard, [callback, value] {
+                if (callback)
+                    callback(true, value, QString());
             });
+        } else if (err == QKeychain::EntryNotFound) {
+            MainQueue::post(guard, [callback] {
+                if (callback)
+                    callback(true, QString(), QString());
+            });
+        } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
+            qWarning("SecretStore: the keyring is not available (%s); secrets are kept in a private file",
+                     qPrintable(job->errorString()));
+            d->backend = File;
+            Q_EMIT backendChanged(File);
+            readSecret(key, guard, callback);
+        } else {
+            const QString message = job->errorString();
+            MainQueue::post(guard, [callback, message] {
+                if (callback)
+                    callback(false, QString(), message);
+            });
+        }
+    });
     job->start();
 }
 
-void SecretStore::writeSecret(const QString &key, const QString &value, QObject *context,
+void SecretStore::writeSecret(const QString &key, const QString &value, const MainQueue::Guard &guard,
                               WriteCallback callback)
 {
-    QPointer<QObject> guard(context);
-    const bool hadContext = context != nullptr;
     if (d->backend == File) {
         QString error;
         const bool ok = d->fileWrite(key, value, &error);
-        deliver(context, [callback, ok, error] {
+        MainQueue::post(guard, [callback, ok, error] {
             if (callback)
                 callback(ok, error);
         });
@@ -230,42 +212,36 @@ void SecretStore::writeSecret(const QString &key, const QString &value, QObject 
     job->setKey(key);
     job->setTextData(value);
     job->setAutoDelete(true);
-    connect(job, &QKeychain::Job::finished, this,
-            [this, job, key, value, guard, hadContext, callback](QKeychain::Job *) {
-                if (hadContext && !guard)
-                    return;
-                const QKeychain::Error err = job->error();
-                if (err == QKeychain::NoError) {
-                    deliver(guard, [callback] {
-                        if (callback)
-                            callback(true, QString());
-                    });
-                } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
-                    qWarning(
-                        "SecretStore: the keyring is not available (%s); secrets are kept in a private file",
-                        qPrintable(job->errorString()));
-                    d->backend = File;
-                    Q_EMIT backendChanged(File);
-                    writeSecret(key, value, guard, callback);
-                } else {
-                    const QString message = job->errorString();
-                    deliver(guard, [callback, message] {
-                        if (callback)
-                            callback(false, message);
-                    });
-                }
+    connect(job, &QKeychain::Job::finished, this, [this, job, key, value, guard, callback](QKeychain::Job *) {
+        const QKeychain::Error err = job->error();
+        if (err == QKeychain::NoError) {
+            MainQueue::post(guard, [callback] {
+                if (callback)
+                    callback(true, QString());
             });
+        } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
+            qWarning("SecretStore: the keyring is not available (%s); secrets are kept in a private file",
+                     qPrintable(job->errorString()));
+            d->backend = File;
+            Q_EMIT backendChanged(File);
+            writeSecret(key, value, guard, callback);
+        } else {
+            const QString message = job->errorString();
+            MainQueue::post(guard, [callback, message] {
+                if (callback)
+                    callback(false, message);
+            });
+        }
+    });
     job->start();
 }
 
-void SecretStore::deleteSecret(const QString &key, QObject *context, WriteCallback callback)
+void SecretStore::deleteSecret(const QString &key, const MainQueue::Guard &guard, WriteCallback callback)
 {
-    QPointer<QObject> guard(context);
-    const bool hadContext = context != nullptr;
     if (d->backend == File) {
         QString error;
         const bool ok = d->fileWrite(key, std::nullopt, &error);
-        deliver(context, [callback, ok, error] {
+        MainQueue::post(guard, [callback, ok, error] {
             if (callback)
                 callback(ok, error);
         });
@@ -274,28 +250,25 @@ void SecretStore::deleteSecret(const QString &key, QObject *context, WriteCallba
     auto *job = new QKeychain::DeletePasswordJob(kService, this);
     job->setKey(key);
     job->setAutoDelete(true);
-    connect(job, &QKeychain::Job::finished, this,
-            [this, job, key, guard, hadContext, callback](QKeychain::Job *) {
-                if (hadContext && !guard)
-                    return;
-                const QKeychain::Error err = job->error();
-                if (err == QKeychain::NoError || err == QKeychain::EntryNotFound) {
-                    deliver(guard, [callback] {
-                        if (callback)
-                            callback(true, QString());
-                    });
-                } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
-                    d->backend = File;
-                    Q_EMIT backendChanged(File);
-                    deleteSecret(key, guard, callback);
-                } else {
-                    const QString message = job->errorString();
-                    deliver(guard, [callback, message] {
-                        if (callback)
-                            callback(false, message);
-                    });
-                }
+    connect(job, &QKeychain::Job::finished, this, [this, job, key, guard, callback](QKeychain::Job *) {
+        const QKeychain::Error err = job->error();
+        if (err == QKeychain::NoError || err == QKeychain::EntryNotFound) {
+            MainQueue::post(guard, [callback] {
+                if (callback)
+                    callback(true, QString());
             });
+        } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
+            d->backend = File;
+            Q_EMIT backendChanged(File);
+            deleteSecret(key, guard, callback);
+        } else {
+            const QString message = job->errorString();
+            MainQueue::post(guard, [callback, message] {
+                if (callback)
+                    callback(false, message);
+            });
+        }
+    });
     job->start();
 }
 
@@ -352,13 +325,10 @@ void writeAll(SecretStore *store, QList<QPair<QString, QString>> items, QObject 
 void SecretStore::moveFromUserDefaults(const QStringList &keys, QObject *context,
                                        std::function<void(bool moved)> callback)
 {
-    QPointer<QObject> guard(context);
-    const bool hadContext = context != nullptr;
-    auto finish = [guard, hadContext, callback](bool moved) {
-        if (hadContext && !guard)
-            return;
+    const MainQueue::Guard guard(context);
+    auto finish = [guard, callback](bool moved) {
         if (callback)
-            callback(moved);
+            MainQueue::post(guard, [callback, moved] { callback(moved); });
     };
     auto removeFromDefaults = [keys] {
         UserDefaults &defaults = UserDefaults::standardUserDefaults();
@@ -380,7 +350,7 @@ void SecretStore::moveFromUserDefaults(const QStringList &keys, QObject *context
             legacy.append({key, defaults.stringForKey(key)});
     }
     if (legacy.isEmpty()) {
-        MainQueue::post([finish] { finish(false); });
+        finish(false);
         return;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MainQueue.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -34,9 +36,11 @@ public:
     QString filePath() const;
 
     // A missing item reads as ok with a null value.
-    void readSecret(const QString &key, QObject *context, ReadCallback callback);
-    void writeSecret(const QString &key, const QString &value, QObject *context, WriteCallback callback);
-    void deleteSecret(const QString &key, QObject *context, WriteCallback callback);
+    // `context` (usually the asking object) may be nullptr for none.
+    void readSecret(const QString &key, const MainQueue::Guard &context, ReadCallback callback);
+    void writeSecret(const QString &key, const QString &value, const MainQueue::Guard &context,
+                     WriteCallback callback);
+    void deleteSecret(const QString &key, const MainQueue::Guard &context, WriteCallback callback);
 
     // Synchronous read, only for the file backend (start-up); std::nullopt with the keyring
     // backend or when the file cannot be read; a null value when the item is missing.

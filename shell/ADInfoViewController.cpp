@@ -5,22 +5,17 @@
 #include "shell/common/PQLabel.h"
 
 #include "core/EntityHelper.h"
+#include "core/Session.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Folders.h"
 #include "platform/ImageCache.h"
 #include "platform/UrlOpener.h"
-#include "platform/UserDefaults.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
-
-namespace {
-const QString AdInfoKey = QStringLiteral("adinfo");
-const QString PresentBoolKey = QStringLiteral("presentBool");
-} // namespace
 
 ADInfoViewController::ADInfoViewController(QObject *parent) : UIBaseViewController(parent)
 {
@@ -51,10 +46,9 @@ void ADInfoViewController::setBackButton()
 void ADInfoViewController::viewDidLoad()
 {
     UIBaseViewController::viewDidLoad();
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.setBool(true, PresentBoolKey);
+    Session::setAdPresented(true);
 
-    const QJsonObject adinfo = defaults.dictionaryForKey(AdInfoKey);
+    const QJsonObject adinfo = Session::adinfo();
     m_hasAdInfo = isCurrentAdvertisement(adinfo, EntityHelper::nowDate());
 
     // What shows while there is no advertisement image: the application's launch picture.
@@ -93,13 +87,13 @@ void ADInfoViewController::viewDidLoad()
 void ADInfoViewController::showWebView()
 {
     AnalyticsClient::instance()->event(QStringLiteral("clickAd"));
-    UserDefaults::standardUserDefaults().setBool(false, PresentBoolKey);
+    Session::setAdPresented(false);
     Q_EMIT advertisementOpened();
 }
 
 void ADInfoViewController::presentVC()
 {
-    if (!UserDefaults::standardUserDefaults().boolForKey(PresentBoolKey))
+    if (!Session::adPresented())
         return;
     Q_EMIT handOverRequested();
 }

@@ -4,11 +4,11 @@
 #include "shell/common/PQLabel.h"
 
 #include "core/EntityHelper.h"
+#include "core/Session.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
 #include "platform/UrlOpener.h"
-#include "platform/UserDefaults.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -37,9 +37,8 @@ void AdWebViewController::setBackButton()
 void AdWebViewController::viewDidLoad()
 {
     UIBaseViewController::viewDidLoad();
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.setString(EntityHelper::nowDate(), QStringLiteral("lastDate"));
-    defaults.synchronize();
+    Session::setAdLastDate(EntityHelper::nowDate());
+    Session::synchronize();
 
     m_webView = WebView::create(view());
     m_webView->setGeometry(0, TopAreaHeight, 320, webViewHeight());

@@ -9,16 +9,16 @@
 #include "shell/common/AppHolder.h"
 #include "shell/common/KXNavigationController.h"
 
+#include "core/AccountOperations.h"
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
-#include "core/HttpRequest.h"
+#include "core/Session.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/MainQueue.h"
 #include "platform/PerformanceMonitor.h"
 #include "platform/PushClient.h"
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
-#include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/Scheduler.h"
@@ -32,8 +32,6 @@ QPointer<AppDelegate> s_instance;
 constexpr int HandOverWithAdMs = 5000;
 constexpr int AnalyticsReportPolicy = 6;
 } // namespace
-
-const QString AppDelegate::EquipmentNumberKey = QStringLiteral("equipmentNumber");
 
 AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
 {
@@ -68,12 +66,11 @@ AppDelegate *AppDelegate::instance()
 
 QString AppDelegate::ensureEquipmentNumber()
 {
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    if (IsEmptyValue(defaults.objectForKey(EquipmentNumberKey))) {
-        defaults.setString(Uuid::genUUID(), EquipmentNumberKey);
-        defaults.synchronize();
+    if (IsEmptyValue(Session::equipmentNumber())) {
+        Session::setEquipmentNumber(Uuid::genUUID());
+        Session::synchronize();
     }
-    return defaults.stringForKey(EquipmentNumberKey);
+    return Session::equipmentNumber();
 }
 
 bool AppDelegate::didFinishLaunching(const QVariantMap &launchOptions)
@@ -92,7 +89,7 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &launchOptions)
     ensureEquipmentNumber();
 
     // 4. The city list.
-    HttpRequest::sharedHttpRequest()->getTall([](const QVariant &, bool succ) {
+    AccountOperations::getTall([](const QVariant &, bool succ) {
         qInfo().noquote() << (succ ? QStringLiteral("获取城市成功") : QStringLiteral("获取城市失败"));
     });
 
@@ -192,8 +189,7 @@ void AppDelegate::presentWebUrl()
     if (!m_window || !m_adViewController)
         return;
     m_adViewController->setShowMain(false);
-    const QJsonObject adinfo =
-        UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("adinfo"));
+    const QJsonObject adinfo = Session::adinfo();
     auto *page = new AdWebViewController();
     page->setWebUrl(adinfo.value(QStringLiteral("PicUrl")).toString());
     page->setADTitle(adinfo.value(QStringLiteral("adTitle")).toString());

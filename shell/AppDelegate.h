@@ -3,6 +3,7 @@
 #include "ADInfoViewController.h"
 #include "HomePageViewController.h"
 #include "LoginViewController.h"
+#include "core/DefaultsKeys.h"
 #include "platform/ui/PhoneWindow.h"
 #include <QObject>
 #include <QPointer>
@@ -74,7 +75,7 @@ public:
     // The device identifier stored under "equipmentNumber" (made when missing or empty).
     static QString ensureEquipmentNumber();
     // The user-defaults key of the device identifier.
-    static const QString EquipmentNumberKey;
+    static inline const QString &EquipmentNumberKey = DefaultsKeys::EquipmentNumber;
 
 Q_SIGNALS:
     // The sign-in stack became the window's root.

@@ -13,9 +13,9 @@
 #include "core/AccountContentBean.h"
 #include "core/EntityHelper.h"
 #include "core/ListingOperations.h"
+#include "core/Session.h"
 #include "core/StatisticsOperations.h"
 #include "platform/AnalyticsClient.h"
-#include "platform/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -161,9 +161,7 @@ void HomePageViewController::headerViewInit()
     m_labelVIPId->setText(memberId);
     ui::addSubview(m_imageViewHeader, m_labelVIPId);
 
-    const QJsonValue memberType = UserDefaults::standardUserDefaults()
-                                      .dictionaryForKey(QStringLiteral("AccountContent"))
-                                      .value(QStringLiteral("MemberType"));
+    const QJsonValue memberType = Session::accountContentObject().value(QStringLiteral("MemberType"));
     if (memberType.isString() && !memberType.toString().isEmpty()) {
         const QFont levelFont = ui::Fonts::boldSystem(7);
         const qreal lw =
@@ -294,7 +292,7 @@ qreal HomePageViewController::shangjiButtonInitWithSideY(qreal y0)
 
 void HomePageViewController::firstVisitInit()
 {
-    if (UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("firstZhuye")))
+    if (Session::firstZhuye())
         return;
     m_firstBaseView = new ui::View(QRectF(view()->rect()));
     m_firstBaseView->setBackgroundColor(QColor(0, 0, 0, int(0.8 * 255)));
@@ -314,7 +312,7 @@ void HomePageViewController::dismissImage()
         m_firstBaseView->deleteLater();
         m_firstBaseView = nullptr;
     }
-    UserDefaults::standardUserDefaults().setString(QStringLiteral("1"), QStringLiteral("firstZhuye"));
+    Session::setFirstZhuye();
 }
 
 void HomePageViewController::viewWillAppear(bool animated)
@@ -468,8 +466,7 @@ void HomePageViewController::toolbarButtonPressed(int tag)
     case MicroShopTag: {
         if (!entries.microShop)
             return;
-        const QJsonObject account =
-            UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("AccountContent"));
+        const QJsonObject account = Session::accountContentObject();
         pushOnSignedInStack(entries.microShop(account.value(QStringLiteral("StoreUrl")).toString(),
                                               account.value(QStringLiteral("CompanyFullName")).toString()));
         return;
@@ -534,13 +531,9 @@ bool HomePageViewController::showsAdvertisementMarker(const QJsonValue &picUrl, 
 
 void HomePageViewController::updateAdvertisementMarker()
 {
-    UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    const QJsonValue picUrl =
-        defaults.dictionaryForKey(QStringLiteral("adinfo")).value(QStringLiteral("PicUrl"));
-    const bool show =
-        showsAdvertisementMarker(picUrl, defaults.stringForKey(QStringLiteral("startDate")),
-                                 defaults.stringForKey(QStringLiteral("lastDate")),
-                                 defaults.stringForKey(QStringLiteral("endDate")), EntityHelper::nowDate());
+    const QJsonValue picUrl = Session::adinfo().value(QStringLiteral("PicUrl"));
+    const bool show = showsAdvertisementMarker(picUrl, Session::adStartDate(), Session::adLastDate(),
+                                               Session::adEndDate(), EntityHelper::nowDate());
     if (show)
         m_imageViewPoint->setImageNamed(QStringLiteral("Flagged-拷贝"));
     else

@@ -5,7 +5,7 @@
 #include "shell/common/Color16.h"
 #include "shell/common/PQLabel.h"
 
-#include "core/HttpRequest.h"
+#include "core/AccountOperations.h"
 #include "platform/ImageCache.h"
 #include "platform/SecretStore.h"
 #include "platform/UrlOpener.h"
@@ -50,7 +50,7 @@ void LoginViewController::viewDidLoad()
 // The advertisement for the next launch, with both of its images in the cache.
 void LoginViewController::prefetchNextAdvertisement()
 {
-    HttpRequest::sharedHttpRequest()->getadinfo(
+    AccountOperations::getadinfo(
         [](const QVariant &result, bool succ) {
             if (!succ)
                 return;
@@ -212,8 +212,8 @@ void LoginViewController::loginButtonPressed()
     m_signingIn = true;
     m_pendingUserName = userName;
     m_pendingPassword = password;
-    HttpRequest::sharedHttpRequest()->getVerson(
-        [this](const QVariant &result, bool succ) { versionArrived(result, succ); }, this);
+    AccountOperations::getVerson([this](const QVariant &result, bool succ) { versionArrived(result, succ); },
+                                 this);
 }
 
 void LoginViewController::versionArrived(const QVariant &result, bool succ)
@@ -266,7 +266,7 @@ void LoginViewController::versionArrived(const QVariant &result, bool succ)
 void LoginViewController::login()
 {
     Q_EMIT signInRequested(m_pendingUserName);
-    HttpRequest::sharedHttpRequest()->login(
+    AccountOperations::login(
         m_pendingUserName, m_pendingPassword,
         [this](const QVariant &result, bool succ) { loginFinished(result, succ); }, this);
 }

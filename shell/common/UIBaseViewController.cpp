@@ -5,8 +5,9 @@
 #include "StateListScreen.h"
 #include "StatePager.h"
 #include "Toast.h"
+#include "core/ServiceFlag.h"
+#include "core/Session.h"
 #include "platform/TextMeasure.h"
-#include "platform/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -251,41 +252,9 @@ void UIBaseViewController::dismissLoadingViewAnimated(bool animated)
         m_loadingView->dismissLoadingViewAnimated(animated);
 }
 
-namespace {
-
-// How the stored flag grants a right: true, a non-zero number, or a text that starts (after
-// blanks, a sign and zeros) with a digit 1-9 or Y/y/T/t. Anything else refuses, null included.
-bool grants(const QJsonValue &v)
-{
-    if (v.isBool())
-        return v.toBool();
-    if (v.isDouble())
-        return v.toDouble() != 0;
-    if (!v.isString())
-        return false;
-    const QString s = v.toString();
-    qsizetype i = 0;
-    while (i < s.size() && s.at(i).isSpace())
-        ++i;
-    if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
-        ++i;
-    while (i < s.size() && s.at(i) == QLatin1Char('0'))
-        ++i;
-    if (i >= s.size())
-        return false;
-    const QChar c = s.at(i);
-    return (c >= QLatin1Char('1') && c <= QLatin1Char('9')) || c == QLatin1Char('Y') ||
-           c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t');
-}
-
-} // namespace
-
 bool UIBaseViewController::hasRight(const QString &resourceId)
 {
-    const QJsonValue stored = UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("Resource"));
-    if (!stored.isObject())
-        return false;
-    return grants(stored.toObject().value(resourceId));
+    return ServiceFlag::isTrue(Session::resource().value(resourceId));
 }
 
 bool UIBaseViewController::QuanXianLeiXing(const QString &resourceId, bool hasRemind)

@@ -1,8 +1,8 @@
 // Rules of the API client that need no peer: which scanned web-desk addresses may receive the
 // credentials, and what the log may show of a request.
 
+#include "core/AccountOperations.h"
 #include "core/ApiLog.h"
-#include "core/HttpRequest.h"
 
 #include <QtTest>
 
@@ -61,7 +61,7 @@ void tst_HttpRequestRules::webDeskAddress()
     QFETCH(QString, address);
     QFETCH(QStringList, listed);
     QFETCH(bool, allowed);
-    QCOMPARE(HttpRequest::isWebDeskAddressAllowed(address, listed), allowed);
+    QCOMPARE(AccountOperations::isWebDeskAddressAllowed(address, listed), allowed);
 }
 
 void tst_HttpRequestRules::redaction_data()

@@ -2,9 +2,12 @@
 // catalogue and photo operations, the envelope and failure rules, token renewal, delivery of
 // completions, and the bytes that go on the wire.
 
+#include "core/AccountOperations.h"
+#include "core/CatalogueOperations.h"
 #include "core/HttpRequest.h"
 #include "core/ImageHttpRequest.h"
 
+#include "platform/Clock.h"
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
@@ -91,7 +94,8 @@ private Q_SLOTS:
     void concurrentStaleRepliesStartOneRenewal();
     void noRenewalFromSignInOrTokenReplies_data();
     void noRenewalFromSignInOrTokenReplies();
-    void failedRenewalsAreBounded();
+    void failedRenewalsBackOff();
+    void renewalResumesAfterAnOutage();
 
     // delivery
     void completionOncePerCallOnMainThreadAfterReturn_data();
@@ -153,6 +157,7 @@ void tst_HttpRequestSim::init()
 
 void tst_HttpRequestSim::cleanup()
 {
+    Clock::resetInstance();
     server().releaseHeld();
     // Nothing may still be in flight for the next test.
     QTRY_VERIFY(!api()->isRenewingToken());
@@ -163,7 +168,7 @@ void tst_HttpRequestSim::cleanup()
 void tst_HttpRequestSim::signInStoresItsParts()
 {
     Completion c;
-    api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
+    AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
     waitFor(c);
     QCOMPARE(c.calls, 1);
     QVERIFY2(c.succ, qPrintable(c.text()));
@@ -196,7 +201,7 @@ void tst_HttpRequestSim::refusedSignInKeepsStoredData()
     const QJsonObject account = defaults().dictionaryForKey(QStringLiteral("AccountContent"));
 
     Completion c;
-    api()->login(QStringLiteral("demo"), QStringLiteral("wrong-password"), c.block());
+    AccountOperations::login(QStringLiteral("demo"), QStringLiteral("wrong-password"), c.block());
     waitFor(c);
     QCOMPARE(c.calls, 1);
     QVERIFY(!c.succ);
@@ -229,7 +234,7 @@ void tst_HttpRequestSim::incompleteSignInReplyFails()
     server().failNext(QStringLiteral("Account/Login.api"),
                       sim::SimFault::reply(200, R"({"Status":100,"Result":)" + result + "}"));
     Completion c;
-    api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
+    AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
     waitFor(c);
     QCOMPARE(c.calls, 1);
     QVERIFY(!c.succ);
@@ -248,7 +253,7 @@ void tst_HttpRequestSim::signInWithoutBusinessRemovesIt()
         sim::SimFault::reply(200, R"({"Status":"100","Result":{"Token":"T2","AccountContent":{"DVAId":"9"},)"
                                   R"("UserContent":{"UserId":"9"},"Resource":null}})"));
     Completion c;
-    api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
+    AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
     waitFor(c);
     QVERIFY(c.succ);
     QCOMPARE(storedToken(), QStringLiteral("T2"));
@@ -260,7 +265,7 @@ void tst_HttpRequestSim::signInDecodesTypedEscapes()
 {
     // "%64emo" is sent as "demo": the typed escape is undone before escaping.
     Completion c;
-    api()->login(QStringLiteral("%64emo"), QStringLiteral("demo1234"), c.block());
+    AccountOperations::login(QStringLiteral("%64emo"), QStringLiteral("demo1234"), c.block());
     waitFor(c);
     QVERIFY2(c.succ, qPrintable(c.text()));
     QVERIFY(server().lastRequest(QStringLiteral("Account/Login.api")).target.contains("?username=demo&"));
@@ -278,7 +283,7 @@ void tst_HttpRequestSim::versionStoresClockOffsetUsedByGetSignatures()
     QVERIFY(m_harness->start());
 
     Completion c;
-    api()->getVerson(c.block());
+    AccountOperations::getVerson(c.block());
     waitFor(c);
     QVERIFY2(c.succ, qPrintable(c.text()));
     QVERIFY(c.result.toMap().contains(QStringLiteral("MinVer")));
@@ -288,7 +293,7 @@ void tst_HttpRequestSim::versionStoresClockOffsetUsedByGetSignatures()
 
     // The next GET is stamped with the server's time; a POST keeps the phone's.
     Completion city;
-    api()->getTall(city.block());
+    AccountOperations::getTall(city.block());
     waitFor(city);
     QVERIFY2(city.succ, qPrintable(city.text()));
     const QByteArray target = server().lastRequest(QStringLiteral("city/getall.api")).target;
@@ -305,7 +310,7 @@ void tst_HttpRequestSim::cityListReplacedWholeAndKeptOnFailure()
 {
     defaults().setObject(QJsonArray{QStringLiteral("old")}, QStringLiteral("cityArray"));
     Completion c;
-    api()->getTall(c.block());
+    AccountOperations::getTall(c.block());
     waitFor(c);
     QVERIFY(c.succ);
     QCOMPARE(c.text(), QStringLiteral("获取成功"));
@@ -318,7 +323,7 @@ void tst_HttpRequestSim::cityListReplacedWholeAndKeptOnFailure()
           sim::SimFault::reply(200, R"({"Status":100,"Result":{"not":"a list"}})")}) {
         server().failNext(QStringLiteral("city/getall.api"), fault);
         Completion failed;
-        api()->getTall(failed.block());
+        AccountOperations::getTall(failed.block());
         waitFor(failed);
         QVERIFY(!failed.succ);
         QCOMPARE(defaults().arrayForKey(QStringLiteral("cityArray")), cities);
@@ -328,7 +333,7 @@ void tst_HttpRequestSim::cityListReplacedWholeAndKeptOnFailure()
 void tst_HttpRequestSim::advertisementStored()
 {
     Completion c;
-    api()->getadinfo(c.block());
+    AccountOperations::getadinfo(c.block());
     waitFor(c);
     QVERIFY2(c.succ, qPrintable(c.text()));
     const QVariantMap ad = c.result.toMap();
@@ -373,7 +378,7 @@ void tst_HttpRequestSim::failures()
     server().failNext(QStringLiteral("version/get.api"), fault);
     defaults().setDouble(-5.0, QStringLiteral("servertime"));
     Completion c;
-    api()->getVerson(c.block());
+    AccountOperations::getVerson(c.block());
     waitFor(c);
     QCOMPARE(c.calls, 1);
     if (message == QLatin1String("<success>")) {
@@ -392,7 +397,7 @@ void tst_HttpRequestSim::requestWithoutProgressTimesOut()
     api()->setRequestTimeoutMs(300);
     server().failNext(QStringLiteral("version/get.api"), sim::SimFault::hold());
     Completion c;
-    api()->getVerson(c.block());
+    AccountOperations::getVerson(c.block());
     waitFor(c, 20000);
     QCOMPARE(c.calls, 1);
     QVERIFY(!c.succ);
@@ -418,7 +423,7 @@ void tst_HttpRequestSim::staleTokenRenewsOnce()
 
     server().failNext(kRoute, fault);
     Completion c;
-    api()->getadinfo(c.block());
+    AccountOperations::getadinfo(c.block());
     waitFor(c);
     // The caller hears the refusal; the call is not repeated.
     QCOMPARE(c.calls, 1);
@@ -465,9 +470,9 @@ void tst_HttpRequestSim::concurrentStaleRepliesStartOneRenewal()
     for (int i = 0; i < 3; ++i)
         server().failNext(kRoute, sim::SimFault::stale());
     Completion a, b, c;
-    api()->getadinfo(a.block());
-    api()->getadinfo(b.block());
-    api()->getadinfo(c.block());
+    AccountOperations::getadinfo(a.block());
+    AccountOperations::getadinfo(b.block());
+    AccountOperations::getadinfo(c.block());
     waitFor(a);
     waitFor(b);
     waitFor(c);
@@ -494,9 +499,9 @@ void tst_HttpRequestSim::noRenewalFromSignInOrTokenReplies()
 
     Completion c;
     if (route == QLatin1String("Account/Login.api"))
-        api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
+        AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
     else
-        api()->gettoken(c.block());
+        AccountOperations::gettoken(c.block());
     waitFor(c);
     QVERIFY(!c.succ);
     QTest::qWait(200);
@@ -507,37 +512,89 @@ void tst_HttpRequestSim::noRenewalFromSignInOrTokenReplies()
     QVERIFY(!api()->isRenewingToken());
 }
 
-void tst_HttpRequestSim::failedRenewalsAreBounded()
+void tst_HttpRequestSim::failedRenewalsBackOff()
 {
     QVERIFY(m_harness->signIn());
+    auto *clock = new FixedClock(QDateTime::currentDateTimeUtc());
+    Clock::setInstance(clock);
     // The stored password no longer works: every renewal is refused.
     bool written = false;
     SecretStore::instance()->writeSecret(SecretStore::LoginPassword, QStringLiteral("changed"), nullptr,
                                          [&](bool, const QString &) { written = true; });
     QTRY_VERIFY(written);
-    const int before = server().requestCount(QStringLiteral("Account/gettoken.api"));
+    const QString renewals = QStringLiteral("Account/gettoken.api");
+    int expected = server().requestCount(renewals);
     QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
-
-    for (int i = 0; i < HttpRequest::MaxFailedRenewals + 3; ++i) {
+    auto staleCall = [&] {
         server().failNext(kRoute, sim::SimFault::stale());
         Completion c;
-        api()->getadinfo(c.block());
+        AccountOperations::getadinfo(c.block());
         waitFor(c);
         QVERIFY(!c.succ);
         QTRY_VERIFY(!api()->isRenewingToken());
-    }
-    QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")),
-             before + HttpRequest::MaxFailedRenewals);
-    QCOMPARE(renewed.count(), HttpRequest::MaxFailedRenewals);
+    };
 
-    // A successful sign-in lets renewals run again.
+    // Each failure doubles the wait (5 s, 10 s, 20 s ... up to the most); a "-2" inside the wait
+    // starts nothing, the first one after it starts one renewal.
+    qint64 wait = HttpRequest::FirstRenewalWaitMs;
+    for (int failure = 1; failure <= 9; ++failure) {
+        staleCall();
+        QCOMPARE(server().requestCount(renewals), ++expected);
+        QCOMPARE(renewed.count(), failure);
+        QCOMPARE(api()->renewalWaitMs(), wait);
+
+        clock->advanceMSecs(wait - 1000);
+        staleCall();
+        QCOMPARE(server().requestCount(renewals), expected);
+
+        clock->advanceMSecs(1000);
+        wait = qMin(wait * 2, HttpRequest::MaxRenewalWaitMs);
+    }
+    QCOMPARE(api()->renewalWaitMs(), HttpRequest::MaxRenewalWaitMs);
+
+    // A successful sign-in lets a renewal run again at once.
     QVERIFY(m_harness->signIn());
+    staleCall();
+    QTRY_COMPARE(server().requestCount(renewals), expected + 1);
+}
+
+void tst_HttpRequestSim::renewalResumesAfterAnOutage()
+{
+    QVERIFY(m_harness->signIn());
+    auto *clock = new FixedClock(QDateTime::currentDateTimeUtc());
+    Clock::setInstance(clock);
+    const QString oldToken = storedToken();
+    const QString renewals = QStringLiteral("Account/gettoken.api");
+    const int before = server().requestCount(renewals);
+    QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
+
+    // The network drops while the token goes stale: the renewal fails.
     server().failNext(kRoute, sim::SimFault::stale());
-    Completion c;
-    api()->getadinfo(c.block());
-    waitFor(c);
-    QTRY_COMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")),
-                 before + HttpRequest::MaxFailedRenewals + 1);
+    server().failNext(renewals, sim::SimFault::html500());
+    Completion first;
+    AccountOperations::getadinfo(first.block());
+    waitFor(first);
+    QTRY_COMPARE(renewed.count(), 1);
+    QVERIFY(!renewed.last().first().toBool());
+    QCOMPARE(storedToken(), oldToken);
+
+    // Back online after the wait: the next "-2" renews with the stored credentials, no sign-in.
+    clock->advanceMSecs(HttpRequest::FirstRenewalWaitMs);
+    server().expireAllTokens();
+    Completion stale;
+    AccountOperations::getadinfo(stale.block());
+    waitFor(stale);
+    QVERIFY(!stale.succ);
+    QTRY_COMPARE(renewed.count(), 2);
+    QVERIFY(renewed.last().first().toBool());
+    QCOMPARE(server().requestCount(renewals), before + 2);
+    QVERIFY(storedToken() != oldToken);
+    QCOMPARE(api()->renewalWaitMs(), 0);
+
+    Completion again;
+    AccountOperations::getadinfo(again.block());
+    waitFor(again);
+    QVERIFY2(again.succ, qPrintable(again.text()));
 }
 
 // ---- delivery -----------------------------------------------------------------------------------
@@ -570,9 +627,10 @@ void tst_HttpRequestSim::completionOncePerCallOnMainThreadAfterReturn()
         Settings::setOverride(Settings::DealerApiHost, QStringLiteral("127.0.0.1:%1").arg(port));
     }
     if (kind == QLatin1String("local"))
-        api()->codeLogin(QStringLiteral("c"), QStringLiteral("evil.example.com/login"), c.block());
+        AccountOperations::codeLogin(QStringLiteral("c"), QStringLiteral("evil.example.com/login"),
+                                     c.block());
     else
-        api()->getadinfo(c.block());
+        AccountOperations::getadinfo(c.block());
     QCOMPARE(c.calls, 0); // never inside the call
     waitFor(c);
     QTest::qWait(200);
@@ -589,8 +647,8 @@ void tst_HttpRequestSim::goneGuardGetsNoCompletion()
     Completion dropped;
     Completion kept;
     QObject keeper;
-    api()->getadinfo(dropped.block(), screen);
-    api()->getadinfo(kept.block(), &keeper);
+    AccountOperations::getadinfo(dropped.block(), screen);
+    AccountOperations::getadinfo(kept.block(), &keeper);
     delete screen;
     waitFor(kept);
     QTest::qWait(100);
@@ -627,7 +685,7 @@ void tst_HttpRequestSim::sentUrlIsWhatWasSigned()
 void tst_HttpRequestSim::defaultHeaders()
 {
     Completion c;
-    api()->getadinfo(c.block());
+    AccountOperations::getadinfo(c.block());
     waitFor(c);
     const sim::SimRecordedRequest request = server().lastRequest(kRoute);
     QString agent, language;
@@ -647,9 +705,9 @@ void tst_HttpRequestSim::hostsMayCarryScheme()
                           QStringLiteral("http://") + m_harness->hostText() + QStringLiteral("/"));
     Settings::setOverride(Settings::CarBasicInfoHost, QStringLiteral("HTTP://") + m_harness->hostText());
     Completion dealer;
-    api()->getadinfo(dealer.block());
+    AccountOperations::getadinfo(dealer.block());
     Completion catalogue;
-    api()->getMainCarList(catalogue.block());
+    CatalogueOperations::getMainCarList(catalogue.block());
     waitFor(dealer);
     waitFor(catalogue);
     Settings::setOverride(Settings::DealerApiHost, m_harness->hostText());
@@ -678,16 +736,16 @@ void tst_HttpRequestSim::logCarriesNoSecrets()
     const QString firstToken = storedToken();
     server().failNext(kRoute, sim::SimFault::stale());
     Completion stale;
-    api()->getadinfo(stale.block());
+    AccountOperations::getadinfo(stale.block());
     waitFor(stale);
     QTRY_VERIFY(!api()->isRenewingToken());
     server().failNext(QStringLiteral("Account/Login.api"), sim::SimFault::html500());
     Completion failed;
-    api()->login(QStringLiteral("demo"), QStringLiteral("demo1234"), failed.block());
+    AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), failed.block());
     waitFor(failed);
     Completion desk;
-    api()->codeLogin(QStringLiteral("client"), m_harness->hostText() + QStringLiteral("/webdesk/login"),
-                     desk.block());
+    AccountOperations::codeLogin(QStringLiteral("client"),
+                                 m_harness->hostText() + QStringLiteral("/webdesk/login"), desk.block());
     waitFor(desk);
 
     qInstallMessageHandler(previous);
@@ -710,7 +768,7 @@ void tst_HttpRequestSim::logCarriesNoSecrets()
 void tst_HttpRequestSim::catalogue()
 {
     Completion brands;
-    api()->getMainCarList(brands.block());
+    CatalogueOperations::getMainCarList(brands.block());
     waitFor(brands);
     QVERIFY2(brands.succ, qPrintable(brands.text()));
     const QVariantList groups = brands.result.toList();
@@ -724,7 +782,7 @@ void tst_HttpRequestSim::catalogue()
     QVERIFY(!server().lastRequest().target.contains("timestamp"));
 
     Completion series;
-    api()->getChexiCarList(brandId, series.block());
+    CatalogueOperations::getChexiCarList(brandId, series.block());
     waitFor(series);
     QVERIFY2(series.succ, qPrintable(series.text()));
     QVERIFY(server().lastRequest().target.contains("apiname=gets&bsid=" + brandId.toUtf8() + "&sign="));
@@ -732,7 +790,8 @@ void tst_HttpRequestSim::catalogue()
         series.result.toList().first().toMap().value(QStringLiteral("SerialDetail")).toList().first().toMap();
 
     Completion models;
-    api()->getChexingCarList(seriesItem.value(QStringLiteral("SerialID")).toString(), models.block());
+    CatalogueOperations::getChexingCarList(seriesItem.value(QStringLiteral("SerialID")).toString(),
+                                           models.block());
     waitFor(models);
     QVERIFY2(models.succ, qPrintable(models.text()));
     const QVariantMap model = models.result.toList().first().toMap();
@@ -758,7 +817,7 @@ void tst_HttpRequestSim::catalogueFailures()
     QFETCH(QString, message);
     server().failNext(QStringLiteral("pinggu/cartype.ashx"), fault);
     Completion c;
-    api()->getChexiCarList(QStringLiteral("9"), c.block());
+    CatalogueOperations::getChexiCarList(QStringLiteral("9"), c.block());
     waitFor(c);
     QCOMPARE(c.calls, 1);
     QVERIFY(!c.succ);
@@ -783,7 +842,7 @@ void tst_HttpRequestSim::uploadSendsShortSignatureAndMultipart()
     const QByteArray jpeg = smallJpeg();
     QList<double> progress;
     Completion c;
-    ImageHttpRequest().uploadpic(jpeg, c.block(), nullptr, [&](double f) { progress << f; });
+    ImageHttpRequest::uploadpic(jpeg, c.block(), nullptr, [&](double f) { progress << f; });
     waitFor(c);
     QVERIFY2(c.succ, qPrintable(c.text()));
     const QVariantMap result = c.result.toMap();
@@ -818,7 +877,7 @@ void tst_HttpRequestSim::uploadFailures()
     const int renewals = server().requestCount(QStringLiteral("Account/gettoken.api"));
     server().failNext(QStringLiteral("dadibasic/uploadpic.api"), fault);
     Completion c;
-    ImageHttpRequest().uploadpic(smallJpeg(), c.block());
+    ImageHttpRequest::uploadpic(smallJpeg(), c.block());
     waitFor(c);
     QTest::qWait(100);
     QVERIFY(!c.succ);
@@ -833,7 +892,7 @@ void tst_HttpRequestSim::uploadFailures()
 void tst_HttpRequestSim::uploadFromBackgroundThread()
 {
     Completion c;
-    QThread *worker = QThread::create([&] { ImageHttpRequest().uploadpic(smallJpeg(), c.block()); });
+    QThread *worker = QThread::create([&] { ImageHttpRequest::uploadpic(smallJpeg(), c.block()); });
     worker->start();
     QVERIFY(worker->wait(10000));
     delete worker;
@@ -851,7 +910,7 @@ void tst_HttpRequestSim::webDeskSignIn()
     const QJsonObject code = QJsonDocument::fromJson(server().webDeskCode().toUtf8()).object();
     const QString clientId = code.value(QLatin1String("clientid")).toString();
     Completion c;
-    api()->codeLogin(clientId, code.value(QLatin1String("loginurl")).toString(), c.block());
+    AccountOperations::codeLogin(clientId, code.value(QLatin1String("loginurl")).toString(), c.block());
     waitFor(c);
     QVERIFY2(c.succ, qPrintable(c.text()));
     QCOMPARE(c.text(), QStringLiteral("授权成功"));
@@ -860,7 +919,7 @@ void tst_HttpRequestSim::webDeskSignIn()
 
     // The same code again is refused with the service's message.
     Completion again;
-    api()->codeLogin(clientId, code.value(QLatin1String("loginurl")).toString(), again.block());
+    AccountOperations::codeLogin(clientId, code.value(QLatin1String("loginurl")).toString(), again.block());
     waitFor(again);
     QVERIFY(!again.succ);
     QVERIFY(!again.text().isEmpty());
@@ -875,7 +934,7 @@ void tst_HttpRequestSim::webDeskRefusesUnlistedHostBeforeSending()
                                    QStringLiteral("localhost:%1/webdesk/login").arg(m_harness->port()),
                                    QStringLiteral("127.0.0.1/webdesk/login")}) {
         Completion c;
-        api()->codeLogin(QStringLiteral("client"), address, c.block());
+        AccountOperations::codeLogin(QStringLiteral("client"), address, c.block());
         waitFor(c);
         QVERIFY(!c.succ);
         QCOMPARE(c.text(), QStringLiteral("授权失败"));
@@ -926,7 +985,8 @@ void tst_HttpRequestSim::webDeskDoesNotFollowRedirects()
     Settings::setOverride(Settings::WebDeskHosts, listed);
 
     Completion c;
-    api()->codeLogin(QStringLiteral("client"), listed + QStringLiteral("/webdesk/login"), c.block());
+    AccountOperations::codeLogin(QStringLiteral("client"), listed + QStringLiteral("/webdesk/login"),
+                                 c.block());
     waitFor(c);
     Settings::setOverride(Settings::WebDeskHosts, m_harness->hostText());
     QCOMPARE(redirecting.requests, 1);

@@ -56,8 +56,6 @@ private Q_SLOTS:
     void firstRowTimes();
     void detailStateChangeAndRefresh();
     void publishRight();
-    void resultTruth_data();
-    void resultTruth();
     void refusalsAndFailures();
 };
 
@@ -288,33 +286,6 @@ void tst_ListingOperations::publishRight()
     QTRY_VERIFY_WITH_TIMEOUT(mayNot.done(), 10000);
     QVERIFY(!mayNot.succ);
     QCOMPARE(mayNot.text(), QStringLiteral("您没有发布新车的权限"));
-}
-
-void tst_ListingOperations::resultTruth_data()
-{
-    QTest::addColumn<QJsonValue>("value");
-    QTest::addColumn<bool>("truth");
-    QTest::newRow("true") << QJsonValue(true) << true;
-    QTest::newRow("false") << QJsonValue(false) << false;
-    QTest::newRow("1") << QJsonValue(1) << true;
-    QTest::newRow("0") << QJsonValue(0) << false;
-    QTest::newRow("-3") << QJsonValue(-3) << true;
-    QTest::newRow("\"  007\"") << QJsonValue("  007") << true;
-    QTest::newRow("\"000\"") << QJsonValue("000") << false;
-    QTest::newRow("\"yes\"") << QJsonValue("yes") << true;
-    QTest::newRow("\"True\"") << QJsonValue("True") << true;
-    QTest::newRow("\"no\"") << QJsonValue("no") << false;
-    QTest::newRow("\"\"") << QJsonValue("") << false;
-    QTest::newRow("null") << QJsonValue() << false;
-    QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false;
-    QTest::newRow("object") << QJsonValue(QJsonObject{{"a", 1}}) << false;
-}
-
-void tst_ListingOperations::resultTruth()
-{
-    QFETCH(QJsonValue, value);
-    QFETCH(bool, truth);
-    QCOMPARE(ListingOperations::resultTruth(value), truth);
 }
 
 void tst_ListingOperations::refusalsAndFailures()

@@ -61,7 +61,7 @@ private Q_SLOTS:
     void pictureFieldsWithoutChangedPhotos_data();
     void pictureFieldsWithoutChangedPhotos();
     void missingPhotoFailsTheSendWithoutPosting();
-    void fieldsWithoutValueGoAsEmptyText();
+    void fieldsWithoutValueGoAsNullMarker();
     void failedSends_data();
     void failedSends();
     void acceptedSendWhoseCleanUpFailsIsNotSentAgain();
@@ -202,23 +202,34 @@ void tst_OutboxSend::missingPhotoFailsTheSendWithoutPosting()
     QVERIFY(photoExists(after));
 }
 
-void tst_OutboxSend::fieldsWithoutValueGoAsEmptyText()
+void tst_OutboxSend::fieldsWithoutValueGoAsNullMarker()
 {
     SimOutbox s;
     QVERIFY(s.start());
     auto l = sendableListing("空字段", "3", "2"); // no colour, no contact, no introduction...
+    l->setInnerColor(QString(QLatin1String(""))); // ... and an interior colour cleared to empty text
     QVERIFY(CarDBControl::SaveCarBeanToDb(l));
     Reply r;
     QVERIFY(PublishOperations::sendWaitingRow(l->id(), into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY2(r.succ, qPrintable(r.text()));
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
+    // The marker goes as it is printed, not escaped as text would be.
+    QVERIFY(QString::fromUtf8(sent.body).contains("&Color=<null>") ||
+            QString::fromUtf8(sent.body).startsWith("Color=<null>"));
     QVERIFY(!QString::fromUtf8(sent.body).contains("%3Cnull%3E"));
-    QVERIFY(!QString::fromUtf8(sent.body).contains("<null>"));
     for (const char *key : {"Color", "LinkManId", "CarIntroduction", "piclist"}) {
         QVERIFY2(formHas(sent, key), key);
-        QCOMPARE(formValue(sent, key), QString());
+        QCOMPARE(formValue(sent, key), QStringLiteral("<null>"));
     }
+    QVERIFY(formHas(sent, "InnerColor"));
+    QCOMPARE(formValue(sent, "InnerColor"), QString());
+    // The service reads the marker as "not set": it stores no text "<null>".
+    const auto stored = s.hooks().listing(s.dvaId, r.result.toMap().value("DadiID").toString());
+    QVERIFY(stored);
+    const QJsonObject fields = stored->value("Fields").toObject();
+    for (const char *key : {"Color", "LinkManId", "CarIntroduction"})
+        QCOMPARE(fields.value(QLatin1String(key)).toString(), QString());
 }
 
 void tst_OutboxSend::failedSends_data()
@@ -419,6 +430,13 @@ void tst_OutboxSend::publishFromTheEditor()
     QCOMPARE(formValue(sent, "Color"), QString());
     QCOMPARE(formValue(sent, "OperationType"), QStringLiteral("1"));
     QVERIFY(!QString::fromUtf8(sent.body).contains("%3Cnull%3E"));
+    // A field without a value goes as the null marker; the service takes it as not set.
+    QCOMPARE(formValue(sent, "CarIntroduction"), QStringLiteral("<null>"));
+    QVERIFY(QString::fromUtf8(sent.body).contains("&CarIntroduction=<null>") ||
+            QString::fromUtf8(sent.body).startsWith("CarIntroduction=<null>"));
+    const auto stored = s.hooks().listing(s.dvaId, r.result.toMap().value("DadiID").toString());
+    QVERIFY(stored);
+    QCOMPARE(stored->value("Fields").toObject().value("CarIntroduction").toString(), QString());
 }
 
 void tst_OutboxSend::publishTransportFailureMarksTheRow_data()

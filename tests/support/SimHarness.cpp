@@ -1,6 +1,6 @@
 #include "tests/support/SimHarness.h"
 
-#include "core/HttpRequest.h"
+#include "core/AccountOperations.h"
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
@@ -101,7 +101,7 @@ bool SimHarness::signIn(const QString &userName, const QString &password)
 {
     bool answered = false;
     bool ok = false;
-    HttpRequest::sharedHttpRequest()->login(userName, password, [&](const QVariant &, bool succ) {
+    AccountOperations::login(userName, password, [&](const QVariant &, bool succ) {
         ok = succ;
         answered = true;
     });

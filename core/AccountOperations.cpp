@@ -1,5 +1,4 @@
-// The account operations of HttpRequest: sign-in, token renewal, version and clock offset,
-// city list, advertisement and the web-desk sign-in.
+#include "core/AccountOperations.h"
 
 #include "core/HttpRequest.h"
 
@@ -7,11 +6,10 @@
 #include "core/ApiSettings.h"
 #include "core/DecryptUseDES.h"
 #include "core/PercentEscape.h"
+#include "core/Session.h"
 
 #include "platform/Clock.h"
-#include "platform/MainQueue.h"
 #include "platform/SecretStore.h"
-#include "platform/UserDefaults.h"
 
 #include <QLocale>
 #include <QUrl>
@@ -45,13 +43,13 @@ QString credentialsQuery(const QString &userName, const QString &password)
 
 // Reads the stored credentials (user name, password) and hands them over on the main thread;
 // null texts when either is missing or unreadable.
-void readStoredCredentials(QObject *context, std::function<void(const QString &, const QString &)> then)
+void readStoredCredentials(std::function<void(const QString &, const QString &)> then)
 {
     SecretStore *store = SecretStore::instance();
-    store->readSecret(SecretStore::LoginUserName, context,
-                      [store, context, then](bool okUser, const QString &user, const QString &) {
+    store->readSecret(SecretStore::LoginUserName, nullptr,
+                      [store, then](bool okUser, const QString &user, const QString &) {
                           store->readSecret(
-                              SecretStore::LoginPassword, context,
+                              SecretStore::LoginPassword, nullptr,
                               [okUser, user, then](bool okPass, const QString &pass, const QString &) {
                                   if (!okUser || !okPass || user.isEmpty() || pass.isNull())
                                       then(QString(), QString());
@@ -70,8 +68,8 @@ int defaultPort(const QString &scheme)
 
 // ---- sign-in -------------------------------------------------------------------------------------
 
-void HttpRequest::login(const QString &userName, const QString &password, RequestFinishBlock done,
-                        QObject *guard)
+void AccountOperations::login(const QString &userName, const QString &password, ApiCompletion done,
+                              QObject *guard)
 {
     ApiCall call;
     call.path = QStringLiteral("Account/Login.api");
@@ -80,7 +78,7 @@ void HttpRequest::login(const QString &userName, const QString &password, Reques
     call.failureText = kLoginFailed;
     call.renewsToken = false; // a stale answer here must not renew with the previous user's credentials
     call.sensitive = true;
-    call.onSuccess = [this](const DealerResponse &response) {
+    call.onSuccess = [](const DealerResponse &response) {
         const QJsonValue result = response.result();
         const QJsonObject parts = result.toObject();
         const QJsonValue token = parts.value(QLatin1String("Token"));
@@ -89,57 +87,31 @@ void HttpRequest::login(const QString &userName, const QString &password, Reques
         if (!result.isObject() || DealerResponse::textValue(token).isEmpty() || !account.isObject() ||
             !user.isObject()) {
             ApiLog::warning(QStringLiteral("登录返回的数据不完整，保留原有登录数据"));
-            return RequestOutcome::failure(kLoginIncomplete);
+            return ApiResult::failure(kLoginIncomplete);
         }
-        UserDefaults &defaults = UserDefaults::standardUserDefaults();
-        for (const char *key : {"Token", "AccountContent", "UserContent", "Business", "Resource"}) {
-            const QString name = QLatin1String(key);
-            const QJsonValue part = parts.value(name);
-            if (part.isUndefined() || part.isNull())
-                defaults.removeObjectForKey(name);
-            else
-                defaults.setObject(part, name);
-        }
-        defaults.synchronize();
-        m_failedRenewals = 0; // fresh credentials: renewals may run again
-        return RequestOutcome::success(QStringLiteral("登录成功"));
+        Session::storeSignIn(parts);
+        Session::synchronize();
+        HttpRequest::sharedHttpRequest()->noteSignedIn();
+        return ApiResult::successMessage(QStringLiteral("登录成功"));
     };
     call.done = std::move(done);
     call.setGuard(guard);
-    send(std::move(call));
+    HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
 
 // ---- token renewal -------------------------------------------------------------------------------
 
-void HttpRequest::noteStaleToken()
+void AccountOperations::gettoken(ApiCompletion done)
 {
-    if (m_renewing || m_failedRenewals >= MaxFailedRenewals)
+    HttpRequest *client = HttpRequest::sharedHttpRequest();
+    if (!client->beginRenewal())
         return;
-    gettoken({});
-}
 
-void HttpRequest::renewalFinished(bool ok)
-{
-    m_renewing = false;
-    if (ok)
-        m_failedRenewals = 0;
-    else
-        ++m_failedRenewals;
-    Q_EMIT tokenRenewed(ok);
-}
-
-void HttpRequest::gettoken(RequestFinishBlock done)
-{
-    if (m_renewing)
-        return; // one renewal at a time; the running one stores the token for everybody
-    m_renewing = true;
-    ++m_renewalsStarted;
-
-    readStoredCredentials(this, [this, done](const QString &user, const QString &password) {
+    readStoredCredentials([client, done](const QString &user, const QString &password) {
         if (user.isNull()) {
             ApiLog::warning(QStringLiteral("没有保存的登录信息，无法获取token"));
-            renewalFinished(false);
-            HttpRequest::deliverLater(done, nullptr, kTokenFailed, false);
+            client->renewalFinished(false);
+            deliverApiResult({}, done, ApiResult::failure(kTokenFailed));
             return;
         }
         ApiCall call;
@@ -149,34 +121,33 @@ void HttpRequest::gettoken(RequestFinishBlock done)
         call.failureText = kTokenFailed;
         call.renewsToken = false; // its own stale answer must not start another renewal
         call.sensitive = true;
-        call.onSuccess = [this](const DealerResponse &response) {
+        call.onSuccess = [client](const DealerResponse &response) {
             const QString token = DealerResponse::textValue(response.result());
             if (token.isEmpty()) {
-                renewalFinished(false);
-                return RequestOutcome::failure(kTokenFailed);
+                client->renewalFinished(false);
+                return ApiResult::failure(kTokenFailed);
             }
-            UserDefaults &defaults = UserDefaults::standardUserDefaults();
-            defaults.setString(token, QStringLiteral("Token"));
-            defaults.synchronize();
-            renewalFinished(true);
-            return RequestOutcome::success(QVariant());
+            Session::setToken(token);
+            Session::synchronize();
+            client->renewalFinished(true);
+            return ApiResult::success();
         };
-        call.onRefused = [this](const QString &) { renewalFinished(false); };
-        call.onTransportFailure = [this](const QString &) { renewalFinished(false); };
+        call.onRefused = [client](const QString &) { client->renewalFinished(false); };
+        call.onTransportFailure = [client](const QString &) { client->renewalFinished(false); };
         // The renewal reports failures only.
-        call.done = [done](const QVariant &result, bool succ) {
-            if (!succ && done)
-                done(result, succ);
+        call.done = [done](const ApiResult &result) {
+            if (!result.isSuccess())
+                done(result);
         };
-        send(std::move(call));
+        client->send(std::move(call));
     });
 }
 
 // ---- version and clock offset -------------------------------------------------------------------
 
-void HttpRequest::getVerson(RequestFinishBlock done, QObject *guard)
+void AccountOperations::getVerson(ApiCompletion done, QObject *guard)
 {
-    signedGet(
+    HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("version/get.api"), QStringLiteral("?verson=1"), kVersionFailed,
         [](const DealerResponse &response) {
             const QString serverTime =
@@ -187,67 +158,59 @@ void HttpRequest::getVerson(RequestFinishBlock done, QObject *guard)
                 const QDateTime server(read.date(), read.time(), Clock::timeZone());
                 const double offset =
                     double(server.toMSecsSinceEpoch()) / 1000.0 - Clock::currentSecsSinceEpoch();
-                UserDefaults &defaults = UserDefaults::standardUserDefaults();
-                defaults.setDouble(offset, QStringLiteral("servertime"));
-                defaults.synchronize();
+                Session::setServerTimeOffset(offset);
+                Session::synchronize();
             } else {
                 // Without a readable server time the previous offset stays.
                 ApiLog::warning(QStringLiteral("版本返回的服务器时间无法读取: %1").arg(serverTime));
             }
-            return RequestOutcome::success(
-                DealerResponse::toVariant(response.resultValue(QStringLiteral("ios"))));
+            return ApiResult::success(DealerResponse::toVariant(response.resultValue(QStringLiteral("ios"))));
         },
         std::move(done), guard);
 }
 
 // ---- city list -----------------------------------------------------------------------------------
 
-void HttpRequest::getTall(RequestFinishBlock done, QObject *guard)
+void AccountOperations::getTall(ApiCompletion done, QObject *guard)
 {
-    signedGet(
+    HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("city/getall.api"), QStringLiteral("?verson=1"), kCityFailed,
         [](const DealerResponse &response) {
             const QJsonValue cities = response.result();
             if (!cities.isArray()) // its readers rely on a list of provinces; keep the previous one
-                return RequestOutcome::failure(kCityFailed);
-            UserDefaults &defaults = UserDefaults::standardUserDefaults();
-            defaults.setObject(cities, QStringLiteral("cityArray"));
-            defaults.synchronize();
-            return RequestOutcome::success(QStringLiteral("获取成功"));
+                return ApiResult::failure(kCityFailed);
+            Session::setCityArray(cities.toArray());
+            Session::synchronize();
+            return ApiResult::successMessage(QStringLiteral("获取成功"));
         },
         std::move(done), guard);
 }
 
 // ---- advertisement -------------------------------------------------------------------------------
 
-void HttpRequest::getadinfo(RequestFinishBlock done, QObject *guard)
+void AccountOperations::getadinfo(ApiCompletion done, QObject *guard)
 {
-    signedGet(
+    HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("ad/getadinfo.api"), QStringLiteral("?"), kAdFailed,
         [](const DealerResponse &response) {
-            UserDefaults &defaults = UserDefaults::standardUserDefaults();
             const QJsonValue result = response.result();
             if (!result.isObject() || result.toObject().isEmpty()) {
                 // No current advertisement: its readers treat a missing adinfo as none.
-                defaults.removeObjectForKey(QStringLiteral("adinfo"));
-                defaults.removeObjectForKey(QStringLiteral("startDate"));
-                defaults.removeObjectForKey(QStringLiteral("endDate"));
-                defaults.synchronize();
-                return RequestOutcome::success(QVariantMap());
+                Session::storeAdinfo(QJsonObject());
+                Session::synchronize();
+                return ApiResult::success(QVariantMap());
             }
             const QJsonObject ad = result.toObject();
-            defaults.setObject(ad, QStringLiteral("adinfo"));
-            defaults.setObject(ad.value(QLatin1String("startDate")), QStringLiteral("startDate"));
-            defaults.setObject(ad.value(QLatin1String("endDate")), QStringLiteral("endDate"));
-            defaults.synchronize();
-            return RequestOutcome::success(ad.toVariantMap());
+            Session::storeAdinfo(ad);
+            Session::synchronize();
+            return ApiResult::success(ad.toVariantMap());
         },
         std::move(done), guard);
 }
 
 // ---- web-desk sign-in ----------------------------------------------------------------------------
 
-bool HttpRequest::isWebDeskAddressAllowed(const QString &address, const QStringList &listedHosts)
+bool AccountOperations::isWebDeskAddressAllowed(const QString &address, const QStringList &listedHosts)
 {
     QString text = address.trimmed();
     if (text.isEmpty())
@@ -286,51 +249,46 @@ bool HttpRequest::isWebDeskAddressAllowed(const QString &address, const QStringL
     return false;
 }
 
-void HttpRequest::codeLogin(const QString &clientId, const QString &address, RequestFinishBlock done,
-                            QObject *guard)
+void AccountOperations::codeLogin(const QString &clientId, const QString &address, ApiCompletion done,
+                                  QObject *guard)
 {
+    const MainQueue::Guard caller(guard);
     if (!isWebDeskAddressAllowed(address, ApiSettings::webDeskHosts())) {
         ApiLog::warning(QStringLiteral("扫描的地址不在允许的网页端列表中"));
-        HttpRequest::deliverLater(std::move(done), guard, kDeskFailed, false);
+        deliverApiResult(caller, std::move(done), ApiResult::failure(kDeskFailed));
         return;
     }
-    const QPointer<QObject> g = guard;
-    const bool guarded = guard != nullptr;
-    readStoredCredentials(
-        this, [this, clientId, address, done, g, guarded](const QString &user, const QString &password) {
-            if (guarded && !g)
-                return;
-            if (user.isNull()) {
-                ApiLog::warning(QStringLiteral("没有保存的登录信息，无法授权网页端"));
-                HttpRequest::deliverLater(done, g.data(), kDeskFailed, false);
-                return;
-            }
-            UserDefaults &defaults = UserDefaults::standardUserDefaults();
-            const auto escaped = [](const QString &v) {
-                const QString e = PercentEscape::encode(v);
-                return e.isNull() ? QString(QLatin1String("")) : e;
-            };
-            ApiCall call;
-            call.host = ApiCall::Host::Address;
-            call.address = address;
-            call.method = "POST";
-            call.signature = ApiCall::Signature::None;
-            call.failureText = kDeskFailed;
-            call.sensitive = true;
-            call.form = {
-                {QStringLiteral("user"), PercentEscape::reescape(user)},
-                {QStringLiteral("password"), passwordParameter(password)},
-                {QStringLiteral("clientid"), escaped(clientId)},
-                {QStringLiteral("equipmentnumber"),
-                 escaped(defaults.stringForKey(QStringLiteral("equipmentNumber")))},
-                {QStringLiteral("token"), escaped(defaults.stringForKey(QStringLiteral("Token")))},
-            };
-            call.onSuccess = [](const DealerResponse &) {
-                return RequestOutcome::success(QStringLiteral("授权成功"));
-            };
-            call.done = done;
-            if (guarded)
-                call.setGuard(g.data());
-            send(std::move(call));
-        });
+    readStoredCredentials([clientId, address, done, caller](const QString &user, const QString &password) {
+        if (caller.isGone())
+            return;
+        if (user.isNull()) {
+            ApiLog::warning(QStringLiteral("没有保存的登录信息，无法授权网页端"));
+            deliverApiResult(caller, done, ApiResult::failure(kDeskFailed));
+            return;
+        }
+        const auto escaped = [](const QString &v) {
+            const QString e = PercentEscape::encode(v);
+            return e.isNull() ? QString(QLatin1String("")) : e;
+        };
+        ApiCall call;
+        call.host = ApiCall::Host::Address;
+        call.address = address;
+        call.method = "POST";
+        call.signature = ApiCall::Signature::None;
+        call.failureText = kDeskFailed;
+        call.sensitive = true;
+        call.form = {
+            {QStringLiteral("user"), PercentEscape::reescape(user)},
+            {QStringLiteral("password"), passwordParameter(password)},
+            {QStringLiteral("clientid"), escaped(clientId)},
+            {QStringLiteral("equipmentnumber"), escaped(Session::equipmentNumber())},
+            {QStringLiteral("token"), escaped(Session::token())},
+        };
+        call.onSuccess = [](const DealerResponse &) {
+            return ApiResult::successMessage(QStringLiteral("授权成功"));
+        };
+        call.done = done;
+        call.guard = caller;
+        HttpRequest::sharedHttpRequest()->send(std::move(call));
+    });
 }

@@ -1,0 +1,271 @@
+#include "core/Session.h"
+
+#include "core/DefaultsKeys.h"
+
+#include "platform/UserDefaults.h"
+
+namespace {
+
+UserDefaults &store()
+{
+    return UserDefaults::standardUserDefaults();
+}
+
+bool isEmptyText(const QJsonValue &v)
+{
+    return v.isUndefined() || v.isNull() || (v.isString() && v.toString().isEmpty());
+}
+
+struct LeadKey
+{
+    int typeId;
+    const QString &key;
+};
+
+const LeadKey kLeadKeys[] = {
+    {1, DefaultsKeys::LeadBuyCarTime},       {2, DefaultsKeys::LeadSellCarTime},
+    {3, DefaultsKeys::LeadZhiHuanTime},      {4, DefaultsKeys::LeadPingGuTime},
+    {6, DefaultsKeys::LeadDijiaTime},        {7, DefaultsKeys::LeadYuyueTime},
+    {100, DefaultsKeys::LeadQiugouTime},     {101, DefaultsKeys::LeadErshoucheTime},
+    {102, DefaultsKeys::LeadHuanxincheTime},
+};
+
+} // namespace
+
+QString Session::token()
+{
+    return store().stringForKey(DefaultsKeys::Token);
+}
+
+void Session::setToken(const QString &token)
+{
+    store().setString(token, DefaultsKeys::Token);
+}
+
+QJsonValue Session::accountContent()
+{
+    return store().objectForKey(DefaultsKeys::AccountContent);
+}
+
+QJsonObject Session::accountContentObject()
+{
+    return store().dictionaryForKey(DefaultsKeys::AccountContent);
+}
+
+QJsonValue Session::userContent()
+{
+    return store().objectForKey(DefaultsKeys::UserContent);
+}
+
+QJsonValue Session::business()
+{
+    return store().objectForKey(DefaultsKeys::Business);
+}
+
+QJsonObject Session::resource()
+{
+    return store().dictionaryForKey(DefaultsKeys::Resource);
+}
+
+QJsonValue Session::resourceValue()
+{
+    return store().objectForKey(DefaultsKeys::Resource);
+}
+
+QJsonValue Session::storedRecord(const QString &name)
+{
+    for (const QString &key :
+         {DefaultsKeys::AccountContent, DefaultsKeys::UserContent, DefaultsKeys::Business}) {
+        if (name == key)
+            return store().objectForKey(key);
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+void Session::storeSignIn(const QJsonObject &reply)
+{
+    for (const QString &name : {DefaultsKeys::Token, DefaultsKeys::AccountContent, DefaultsKeys::UserContent,
+                                DefaultsKeys::Business, DefaultsKeys::Resource}) {
+        const QJsonValue part = reply.value(name);
+        if (part.isUndefined() || part.isNull())
+            store().removeObjectForKey(name);
+        else
+            store().setObject(part, name);
+    }
+}
+
+QString Session::equipmentNumber()
+{
+    return store().stringForKey(DefaultsKeys::EquipmentNumber);
+}
+
+void Session::setEquipmentNumber(const QString &number)
+{
+    store().setString(number, DefaultsKeys::EquipmentNumber);
+}
+
+std::optional<double> Session::serverTimeOffset()
+{
+    if (isEmptyText(store().objectForKey(DefaultsKeys::ServerTime)))
+        return std::nullopt;
+    return store().doubleForKey(DefaultsKeys::ServerTime);
+}
+
+void Session::setServerTimeOffset(double seconds)
+{
+    store().setDouble(seconds, DefaultsKeys::ServerTime);
+}
+
+QJsonValue Session::cityArray()
+{
+    return store().objectForKey(DefaultsKeys::CityArray);
+}
+
+void Session::setCityArray(const QJsonArray &provinces)
+{
+    store().setObject(provinces, DefaultsKeys::CityArray);
+}
+
+QJsonValue Session::businessTypes()
+{
+    return store().objectForKey(DefaultsKeys::BusinessTypes);
+}
+
+void Session::setBusinessTypes(const QJsonArray &types)
+{
+    store().setObject(types, DefaultsKeys::BusinessTypes);
+}
+
+QJsonObject Session::adinfo()
+{
+    return store().dictionaryForKey(DefaultsKeys::AdInfo);
+}
+
+QString Session::adStartDate()
+{
+    return store().stringForKey(DefaultsKeys::AdStartDate);
+}
+
+QString Session::adEndDate()
+{
+    return store().stringForKey(DefaultsKeys::AdEndDate);
+}
+
+QString Session::adLastDate()
+{
+    return store().stringForKey(DefaultsKeys::AdLastDate);
+}
+
+void Session::setAdLastDate(const QString &date)
+{
+    store().setString(date, DefaultsKeys::AdLastDate);
+}
+
+void Session::storeAdinfo(const QJsonObject &ad)
+{
+    if (ad.isEmpty()) {
+        store().removeObjectForKey(DefaultsKeys::AdInfo);
+        store().removeObjectForKey(DefaultsKeys::AdStartDate);
+        store().removeObjectForKey(DefaultsKeys::AdEndDate);
+        return;
+    }
+    store().setObject(ad, DefaultsKeys::AdInfo);
+    store().setObject(ad.value(DefaultsKeys::AdStartDate), DefaultsKeys::AdStartDate);
+    store().setObject(ad.value(DefaultsKeys::AdEndDate), DefaultsKeys::AdEndDate);
+}
+
+bool Session::adPresented()
+{
+    return store().boolForKey(DefaultsKeys::AdPresented);
+}
+
+void Session::setAdPresented(bool presented)
+{
+    store().setBool(presented, DefaultsKeys::AdPresented);
+}
+
+QJsonValue Session::oldDraftTime()
+{
+    return store().objectForKey(DefaultsKeys::OldDraftTime);
+}
+
+QJsonValue Session::oldProblemTime()
+{
+    return store().objectForKey(DefaultsKeys::OldProblemTime);
+}
+
+namespace {
+QString listSeenKey(int statusType)
+{
+    if (statusType == 3)
+        return DefaultsKeys::OldDraftTime;
+    if (statusType == 5)
+        return DefaultsKeys::OldProblemTime;
+    return QString();
+}
+} // namespace
+
+void Session::setListSeenTime(int statusType, const QString &time)
+{
+    const QString key = listSeenKey(statusType);
+    if (!key.isNull())
+        store().setString(time, key);
+}
+
+void Session::clearListSeenTime(int statusType)
+{
+    const QString key = listSeenKey(statusType);
+    if (!key.isNull())
+        store().removeObjectForKey(key);
+}
+
+QString Session::leadSeenKey(int typeId)
+{
+    for (const LeadKey &k : kLeadKeys) {
+        if (k.typeId == typeId)
+            return k.key;
+    }
+    return QString();
+}
+
+QStringList Session::leadSeenKeys()
+{
+    QStringList keys;
+    for (const LeadKey &k : kLeadKeys)
+        keys.append(k.key);
+    return keys;
+}
+
+QString Session::leadSeenTime(int typeId)
+{
+    const QString key = leadSeenKey(typeId);
+    return key.isNull() ? QString() : store().stringForKey(key);
+}
+
+void Session::setLeadSeenTime(int typeId, const QString &time)
+{
+    const QString key = leadSeenKey(typeId);
+    if (!key.isNull())
+        store().setString(time, key);
+}
+
+bool Session::firstZhuye()
+{
+    return store().boolForKey(DefaultsKeys::FirstZhuye);
+}
+
+void Session::setFirstZhuye()
+{
+    store().setString(QStringLiteral("1"), DefaultsKeys::FirstZhuye);
+}
+
+bool Session::hasLegacyCredentials()
+{
+    return !store().stringForKey(DefaultsKeys::LegacyLoginUserName).isEmpty() &&
+           !store().stringForKey(DefaultsKeys::LegacyLoginPassword).isEmpty();
+}
+
+bool Session::synchronize()
+{
+    return store().synchronize();
+}

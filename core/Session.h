@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The signed-in session and what the application keeps between runs, over the user defaults.
+// Named accessors only: the keys live in DefaultsKeys and nowhere else. Values keep the shapes
+// the stored file has always had (texts, numbers, the service's dictionaries and lists as they
+// came). Setters do not write the file; synchronize() does (the store also writes on its own
+// shortly after a change).
+class Session
+{
+public:
+    // ---- the signed-in dealer --------------------------------------------------------------
+    static QString token();
+    static void setToken(const QString &token);
+    static QJsonValue accountContent(); // as stored (normally a dictionary)
+    static QJsonObject accountContentObject();
+    static QJsonValue userContent();
+    static QJsonValue business();
+    static QJsonObject resource(); // rights: ResourceId -> flag; empty when none is stored
+    static QJsonValue resourceValue(); // as stored, for callers that tell "not a dictionary"
+    // The stored part a record class reads by its name without "Bean" ("AccountContent",
+    // "UserContent", "Business"); undefined for any other name.
+    static QJsonValue storedRecord(const QString &name);
+    // Stores the parts of a sign-in reply (Token, AccountContent, UserContent, Business,
+    // Resource); a part the reply lacks (or that is null) is removed.
+    static void storeSignIn(const QJsonObject &reply);
+
+    // ---- the device and the clock ----------------------------------------------------------
+    static QString equipmentNumber(); // null when none was made yet
+    static void setEquipmentNumber(const QString &number);
+    // Seconds the service's clock is ahead of this one; none before the first version reply.
+    static std::optional<double> serverTimeOffset();
+    static void setServerTimeOffset(double seconds);
+
+    // ---- lists kept between runs ------------------------------------------------------------
+    static QJsonValue cityArray();
+    static void setCityArray(const QJsonArray &provinces);
+    static QJsonValue businessTypes();
+    static void setBusinessTypes(const QJsonArray &types);
+
+    // ---- the launch advertisement -----------------------------------------------------------
+    static QJsonObject adinfo(); // empty when there is none
+    static QString adStartDate();
+    static QString adEndDate();
+    static QString adLastDate();
+    static void setAdLastDate(const QString &date);
+    // Stores the advertisement with its start and end dates; an empty one removes all three.
+    static void storeAdinfo(const QJsonObject &ad);
+    static bool adPresented();
+    static void setAdPresented(bool presented);
+
+    // ---- last-seen times --------------------------------------------------------------------
+    // Raw stored values, for the "is there something new" rules.
+    static QJsonValue oldDraftTime();
+    static QJsonValue oldProblemTime();
+    // The first row's time of page 1 of the draft (3) or problem (5) list. Other states store
+    // nothing.
+    static void setListSeenTime(int statusType, const QString &time);
+    static void clearListSeenTime(int statusType);
+    // Lead types, by type id: the stored key (null for a type without one) and its time.
+    static QString leadSeenKey(int typeId);
+    static QStringList leadSeenKeys();
+    static QString leadSeenTime(int typeId);
+    static void setLeadSeenTime(int typeId, const QString &time);
+
+    // ---- first-visit guides -----------------------------------------------------------------
+    static bool firstZhuye();
+    static void setFirstZhuye();
+
+    // ---- credentials kept in the clear by earlier installations ----------------------------
+    static bool hasLegacyCredentials();
+
+    // Writes the store out now.
+    static bool synchronize();
+};

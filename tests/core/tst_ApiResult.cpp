@@ -1,0 +1,160 @@
+// The outcome of an operation and its delivery: both completion shapes hear the same outcome,
+// and the one delivery helper hands it over once, on the main thread, on a later turn, and not
+// at all once the asking object is gone.
+
+#include "core/ApiResult.h"
+#include "core/EdReq.h"
+
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(ApiResult)
+
+class tst_ApiResult : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bothCompletionShapesHearTheOutcome_data();
+    void bothCompletionShapesHearTheOutcome();
+    void typedPayload();
+    void deliveredOnceOnALaterTurnUnlessTheGuardIsGone_data();
+    void deliveredOnceOnALaterTurnUnlessTheGuardIsGone();
+    void emptyCompletionsHearNothing();
+};
+
+void tst_ApiResult::bothCompletionShapesHearTheOutcome_data()
+{
+    QTest::addColumn<ApiResult>("result");
+    QTest::addColumn<bool>("succ");
+    QTest::addColumn<QVariant>("legacy");
+    QTest::addColumn<QString>("message");
+
+    const QVariantMap ad{{QStringLiteral("adurl"), QStringLiteral("http://x/a.jpg")}};
+    QTest::newRow("payload") << ApiResult::success(ad) << true << QVariant(ad) << QString();
+    QTest::newRow("empty map payload")
+        << ApiResult::success(QVariantMap()) << true << QVariant(QVariantMap()) << QString();
+    QTest::newRow("text only") << ApiResult::successMessage(QStringLiteral("登录成功")) << true
+                               << QVariant(QStringLiteral("登录成功")) << QStringLiteral("登录成功");
+    QTest::newRow("text with payload") << ApiResult::successMessage(QStringLiteral("能发"), 3) << true
+                                       << QVariant(3) << QStringLiteral("能发");
+    QTest::newRow("nothing") << ApiResult::success() << true << QVariant() << QString();
+    QTest::newRow("failure") << ApiResult::failure(QStringLiteral("获取列表失败,请检查网络")) << false
+                             << QVariant(QStringLiteral("获取列表失败,请检查网络"))
+                             << QStringLiteral("获取列表失败,请检查网络");
+    QTest::newRow("failure without text") << ApiResult() << false << QVariant(QString()) << QString();
+}
+
+void tst_ApiResult::bothCompletionShapesHearTheOutcome()
+{
+    QFETCH(ApiResult, result);
+    QFETCH(bool, succ);
+    QFETCH(QVariant, legacy);
+    QFETCH(QString, message);
+
+    ApiResult heard;
+    int heardCalls = 0;
+    const ApiCompletion typed = [&](const ApiResult &r) {
+        heard = r;
+        ++heardCalls;
+    };
+    QVariant pairResult;
+    bool pairSucc = !succ;
+    int pairCalls = 0;
+    const ApiCompletion pair = [&](const QVariant &r, bool s) {
+        pairResult = r;
+        pairSucc = s;
+        ++pairCalls;
+    };
+    // The older shape as a named function object, as code written against it passes it.
+    const RequestFinishBlock block = [&](const QVariant &, bool) { ++pairCalls; };
+
+    typed(result);
+    pair(result);
+    ApiCompletion{block}(result);
+
+    QCOMPARE(heardCalls, 1);
+    QCOMPARE(heard.isSuccess(), succ);
+    QCOMPARE(heard.message(), message);
+    QCOMPARE(heard.payload(), result.payload());
+    QCOMPARE(pairCalls, 2);
+    QCOMPARE(pairSucc, succ);
+    QCOMPARE(pairResult, legacy);
+    QCOMPARE(pairResult.isValid(), legacy.isValid());
+}
+
+void tst_ApiResult::typedPayload()
+{
+    const EdReqPtr page = EdReqPtr::create();
+    const ApiResult result = ApiResult::success(QVariant::fromValue(page));
+    QCOMPARE(result.value<EdReqPtr>(), page);
+    QVERIFY(result.value<QString>().isEmpty());
+    QVERIFY(!ApiResult::failure(QStringLiteral("x")).value<EdReqPtr>());
+}
+
+void tst_ApiResult::deliveredOnceOnALaterTurnUnlessTheGuardIsGone_data()
+{
+    QTest::addColumn<QString>("guard");
+    QTest::addColumn<bool>("fromWorker");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("no guard") << "none" << false << 1;
+    QTest::newRow("guard alive") << "alive" << false << 1;
+    QTest::newRow("guard alive, asked from a worker thread") << "alive" << true << 1;
+    QTest::newRow("guard gone before the turn") << "gone before turn" << false << 0;
+    QTest::newRow("guard gone before the result was ready") << "gone before delivery" << false << 0;
+}
+
+void tst_ApiResult::deliveredOnceOnALaterTurnUnlessTheGuardIsGone()
+{
+    QFETCH(QString, guard);
+    QFETCH(bool, fromWorker);
+    QFETCH(int, calls);
+
+    auto screen = std::make_unique<QObject>();
+    // The guard is taken when the operation starts, like an operation's `guard` argument.
+    const MainQueue::Guard taken(guard == QLatin1String("none") ? nullptr : screen.get());
+    if (guard == QLatin1String("gone before delivery"))
+        screen.reset();
+
+    int heard = 0;
+    bool onMainThread = false;
+    const ApiCompletion done = [&](const ApiResult &r) {
+        ++heard;
+        onMainThread = QThread::currentThread() == qApp->thread();
+        QVERIFY(r.isSuccess());
+    };
+    if (fromWorker) {
+        std::unique_ptr<QThread> worker(
+            QThread::create([&] { deliverApiResult(taken, done, ApiResult::success(1)); }));
+        worker->start();
+        QVERIFY(worker->wait(5000));
+    } else {
+        deliverApiResult(taken, done, ApiResult::success(1));
+    }
+    QCOMPARE(heard, 0); // never inside the call
+    if (guard == QLatin1String("gone before turn"))
+        screen.reset();
+
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    QCOMPARE(heard, calls);
+    if (calls)
+        QVERIFY(onMainThread);
+}
+
+void tst_ApiResult::emptyCompletionsHearNothing()
+{
+    // Completions left out ({}), or given as an empty function of either shape, are skipped.
+    deliverApiResult({}, {}, ApiResult::success());
+    deliverApiResult({}, RequestFinishBlock(), ApiResult::failure(QStringLiteral("x")));
+    deliverApiResult({}, ApiResultBlock(), ApiResult::failure(QStringLiteral("x")));
+    QVERIFY(!ApiCompletion(RequestFinishBlock()));
+    QVERIFY(!ApiCompletion(ApiResultBlock()));
+    QVERIFY(!ApiCompletion());
+    QTest::qWait(20);
+}
+
+QTEST_GUILESS_MAIN(tst_ApiResult)
+#include "tst_ApiResult.moc"
