@@ -211,6 +211,7 @@ void HttpRequest::start(ApiCall call)
         fail(call, call.failureText);
         return;
     }
+    call.sentWithToken = Session::token();
     QNetworkReply *reply = sendRequest(networkRequest(url), call);
     if (!call.sensitive)
         ApiLog::debug(QStringLiteral("%1 %2").arg(QString::fromLatin1(call.method),
@@ -366,7 +367,7 @@ void HttpRequest::dealerReplied(const QByteArray &body, const ApiCall &call)
                 call.onSuccess ? call.onSuccess(response) : ApiResult::success(response.resultVariant()));
         return;
     }
-    if (call.renewsToken && response.isStaleToken())
+    if (call.renewsToken && response.isStaleToken() && call.sentWithToken == Session::token())
         noteStaleToken();
     QString message = response.msg();
     if (message.trimmed().isEmpty())

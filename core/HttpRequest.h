@@ -103,6 +103,9 @@ struct ApiCall
     // A stale-token refusal ("-2") starts a token renewal. Off for the sign-in, the token
     // operation itself and the photo upload.
     bool renewsToken = true;
+    // The stored token when the request went out (set by the client): a "-2" to a request made
+    // with a token that has since been replaced starts no renewal.
+    QString sentWithToken;
     // The URL or form carries the password or the token in a form the redaction cannot
     // recognise: log neither.
     bool sensitive = false;

@@ -563,38 +563,43 @@ void tst_HttpRequestSim::renewalResumesAfterAnOutage()
     QVERIFY(m_harness->signIn());
     auto *clock = new FixedClock(QDateTime::currentDateTimeUtc());
     Clock::setInstance(clock);
+    const QString dvaId = defaults()
+                              .dictionaryForKey(QStringLiteral("AccountContent"))
+                              .value(QLatin1String("DVAId"))
+                              .toString();
+    auto statistics = [&] {
+        Completion c;
+        api()->signedGet(QStringLiteral("Account/getstatistics.api"), QStringLiteral("?DVAID=") + dvaId,
+                         QStringLiteral("获取统计失败"), {}, c.block());
+        waitFor(c);
+        return c.succ;
+    };
     const QString oldToken = storedToken();
     const QString renewals = QStringLiteral("Account/gettoken.api");
     const int before = server().requestCount(renewals);
     QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
 
-    // The network drops while the token goes stale: the renewal fails.
-    server().failNext(kRoute, sim::SimFault::stale());
+    // The token goes stale while the network is down: the renewal fails.
+    server().expireAllTokens();
     server().failNext(renewals, sim::SimFault::html500());
-    Completion first;
-    AccountOperations::getadinfo(first.block());
-    waitFor(first);
+    QVERIFY(!statistics());
     QTRY_COMPARE(renewed.count(), 1);
     QVERIFY(!renewed.last().first().toBool());
     QCOMPARE(storedToken(), oldToken);
+    // Within the wait a "-2" starts nothing.
+    QVERIFY(!statistics());
+    QTest::qWait(100);
+    QCOMPARE(server().requestCount(renewals), before + 1);
 
     // Back online after the wait: the next "-2" renews with the stored credentials, no sign-in.
     clock->advanceMSecs(HttpRequest::FirstRenewalWaitMs);
-    server().expireAllTokens();
-    Completion stale;
-    AccountOperations::getadinfo(stale.block());
-    waitFor(stale);
-    QVERIFY(!stale.succ);
+    QVERIFY(!statistics());
     QTRY_COMPARE(renewed.count(), 2);
     QVERIFY(renewed.last().first().toBool());
     QCOMPARE(server().requestCount(renewals), before + 2);
     QVERIFY(storedToken() != oldToken);
     QCOMPARE(api()->renewalWaitMs(), 0);
-
-    Completion again;
-    AccountOperations::getadinfo(again.block());
-    waitFor(again);
-    QVERIFY2(again.succ, qPrintable(again.text()));
+    QVERIFY(statistics());
 }
 
 // ---- delivery -----------------------------------------------------------------------------------

@@ -152,14 +152,18 @@ void tst_OutboxSend::pictureFieldsWithoutChangedPhotos_data()
 {
     QTest::addColumn<QString>("editTypes");
     QTest::addColumn<bool>("withFiles");
-    QTest::newRow("no photo lists") << "" << false;
-    QTest::newRow("every photo unchanged") << "0|0" << true;
+    QTest::addColumn<QString>("sentValue");
+    // Without photo lists the three fields are set to the empty text; with photos none of which
+    // changed they stay as the listing's form gives them: fields without a value.
+    QTest::newRow("no photo lists") << "" << false << "";
+    QTest::newRow("every photo unchanged") << "0|0" << true << "<null>";
 }
 
 void tst_OutboxSend::pictureFieldsWithoutChangedPhotos()
 {
     QFETCH(QString, editTypes);
     QFETCH(bool, withFiles);
+    QFETCH(QString, sentValue);
     SimOutbox s;
     QVERIFY(s.start());
     auto l = sendableListing("没有新照片", "3", "2");
@@ -176,7 +180,7 @@ void tst_OutboxSend::pictureFieldsWithoutChangedPhotos()
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
     for (const char *key : {"PicturePosition", "PictureOperateDec", "PictureInfoList"}) {
         QVERIFY2(formHas(sent, key), key);
-        QCOMPARE(formValue(sent, key), QString());
+        QCOMPARE(formValue(sent, key), sentValue);
     }
 }
 
