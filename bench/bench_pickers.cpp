@@ -6,7 +6,7 @@
 //     build/bench/bench_pickers --benchmark_repetitions=15
 #include "BenchService.h"
 
-#include "core/HttpRequest.h"
+#include "core/CatalogueOperations.h"
 #include "editor/PinPaiController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
     {
         QEventLoop loop;
         bool ok = false;
-        HttpRequest::sharedHttpRequest()->getMainCarList([&](const QVariant &result, bool succ) {
+        CatalogueOperations::getMainCarList([&](const QVariant &result, bool succ) {
             ok = succ;
             g_catalogue = result;
             loop.quit();

@@ -2,6 +2,7 @@
 
 #include "CatalogueGroups.h"
 #include "CheXingController.h"
+#include "core/CatalogueOperations.h"
 
 CheXiController::CheXiController(const QString &pinpaiID, const CataloguePickerOptions &options,
                                  QObject *parent)
@@ -10,7 +11,7 @@ CheXiController::CheXiController(const QString &pinpaiID, const CataloguePickerO
 
 void CheXiController::request(RequestFinishBlock done)
 {
-    HttpRequest::sharedHttpRequest()->getChexiCarList(m_pinpaiID, std::move(done), this);
+    CatalogueOperations::getChexiCarList(m_pinpaiID, std::move(done), this);
 }
 
 QVariantList CheXiController::groupsFrom(const QVariant &data) const

@@ -1,6 +1,7 @@
 #include "CheXingController.h"
 
 #include "CatalogueGroups.h"
+#include "core/CatalogueOperations.h"
 
 CheXingController::CheXingController(const QString &chexiID, const CataloguePickerOptions &options,
                                      QObject *parent)
@@ -9,7 +10,7 @@ CheXingController::CheXingController(const QString &chexiID, const CataloguePick
 
 void CheXingController::request(RequestFinishBlock done)
 {
-    HttpRequest::sharedHttpRequest()->getChexingCarList(m_chexiID, std::move(done), this);
+    CatalogueOperations::getChexingCarList(m_chexiID, std::move(done), this);
 }
 
 QVariantList CheXingController::groupsFrom(const QVariant &data) const

@@ -2,6 +2,7 @@
 
 #include "CatalogueGroups.h"
 #include "CheXiController.h"
+#include "core/CatalogueOperations.h"
 #include "platform/ui/TableView.h"
 
 PinPaiController::PinPaiController(const CataloguePickerOptions &options, QObject *parent)
@@ -19,7 +20,7 @@ void PinPaiController::viewDidLoad()
 
 void PinPaiController::request(RequestFinishBlock done)
 {
-    HttpRequest::sharedHttpRequest()->getMainCarList(std::move(done), this);
+    CatalogueOperations::getMainCarList(std::move(done), this);
 }
 
 QVariantList PinPaiController::groupsFrom(const QVariant &data) const

@@ -3,7 +3,7 @@
 // city list the service stores.
 #include "EditorFixture.h"
 
-#include "core/HttpRequest.h"
+#include "core/AccountOperations.h"
 #include "editor/CityPickerView.h"
 #include "editor/DatePickerView.h"
 #include "platform/ui/ManualScheduler.h"
@@ -246,7 +246,7 @@ void tst_SheetPickers::cityFromTheStoredList()
 {
     QVERIFY(EditorFixture::startService());
     bool done = false, ok = false;
-    HttpRequest::sharedHttpRequest()->getTall([&](const QVariant &, bool succ) {
+    AccountOperations::getTall([&](const QVariant &, bool succ) {
         done = true;
         ok = succ;
     });

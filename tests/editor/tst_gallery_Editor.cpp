@@ -3,6 +3,7 @@
 // photo views, written to build/gallery/editor_*.png.
 #include "EditorFixture.h"
 
+#include "core/AccountOperations.h"
 #include "core/BasicSetBean.h"
 #include "editor/CarBasicSetViewController.h"
 #include "editor/CarColorViewController.h"
@@ -189,7 +190,7 @@ void tst_gallery_Editor::city()
 {
     EditorFixture f;
     bool done = false;
-    HttpRequest::sharedHttpRequest()->getTall([&done](const QVariant &, bool) { done = true; });
+    AccountOperations::getTall([&done](const QVariant &, bool) { done = true; });
     QVERIFY(QTest::qWaitFor([&done] { return done; }, 10000));
     auto *sheet = new CityPickerView;
     sheet->setCityArray(CityPickerView::storedCityArray());
