@@ -1,5 +1,6 @@
 #include "SaoMiaoLoginViewController.h"
 
+#include "core/AccountOperations.h"
 #include "core/HttpRequest.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Settings.h"
@@ -193,7 +194,7 @@ void SaoMiaoLoginViewController::initLoginHttpRequest()
 {
     m_requesting = true;
     showLoadingView(QStringLiteral("请稍候"), true);
-    HttpRequest::sharedHttpRequest()->codeLogin(
+    AccountOperations::codeLogin(
         m_scanned.clientId(), m_scanned.loginUrl(),
         [this](const QVariant &result, bool succ) {
             m_requesting = false;
