@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Secrets (the stored sign-in credentials): the desktop's Secret Service through QtKeychain when
@@ -16,6 +17,8 @@
 class SecretStore : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SecretStore)
+
 public:
     enum Backend { Keyring, File };
     Q_ENUM(Backend)
@@ -28,6 +31,7 @@ public:
     static inline const QString LoginPassword = QStringLiteral("loginPassword");
 
     static SecretStore *instance();
+    ~SecretStore() override;
 
     Backend backend() const;
     // The file behind the file backend.
@@ -62,5 +66,5 @@ Q_SIGNALS:
 private:
     explicit SecretStore(QObject *parent = nullptr);
     struct Private;
-    Private *d;
+    std::unique_ptr<Private> d;
 };
