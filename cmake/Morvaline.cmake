@@ -44,11 +44,17 @@ function(morvaline_tests)
   endforeach()
 endfunction()
 
-# morvaline_strict_strings(<target>)
+# morvaline_strict_strings(<target> ...)
 # No implicit conversion between char strings, QString and QByteArray in the target's own
 # sources: text is QStringLiteral / u"..."_s / QLatin1String, bytes are QByteArray(Literal).
 # Private: the headers compile either way, so tests and other libraries are free to include them.
-function(morvaline_strict_strings target)
-  target_compile_definitions(${target} PRIVATE
-    QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
+# A folder without sources yet (an interface library) takes it once its first source arrives.
+function(morvaline_strict_strings)
+  foreach(target IN LISTS ARGN)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      target_compile_definitions(${target} PRIVATE
+        QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
+    endif()
+  endforeach()
 endfunction()
