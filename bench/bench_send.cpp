@@ -24,7 +24,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include "bench/BenchService.h"
+#include "BenchService.h"
 
 #include <benchmark/benchmark.h>
 

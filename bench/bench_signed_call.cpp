@@ -15,7 +15,7 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 
-#include "bench/BenchService.h"
+#include "BenchService.h"
 
 #include <benchmark/benchmark.h>
 

@@ -43,3 +43,18 @@ function(morvaline_tests)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORVALINE_HOME=${CMAKE_BINARY_DIR}/testhome/${target};MORVALINE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVALINE_SECRET_BACKEND=file;MORVALINE_BINARY_DIR=${CMAKE_BINARY_DIR};QTWEBENGINE_DISABLE_SANDBOX=1")
   endforeach()
 endfunction()
+
+# morvaline_strict_strings(<target> ...)
+# No implicit conversion between char strings, QString and QByteArray in the target's own
+# sources: text is QStringLiteral / u"..."_s / QLatin1String, bytes are QByteArray(Literal).
+# Private: the headers compile either way, so tests and other libraries are free to include them.
+# A folder without sources yet (an interface library) takes it once its first source arrives.
+function(morvaline_strict_strings)
+  foreach(target IN LISTS ARGN)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      target_compile_definitions(${target} PRIVATE
+        QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
+    endif()
+  endforeach()
+endfunction()

@@ -1,7 +1,7 @@
-#include "editor/FTPServerController.h"
+#include "FTPServerController.h"
 
-#include "editor/ImageHelperManager.h"
-#include "editor/NetworkController.h"
+#include "ImageHelperManager.h"
+#include "NetworkController.h"
 #include "platform/FtpServer.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"

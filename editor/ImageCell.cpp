@@ -1,7 +1,7 @@
-#include "editor/ImageCell.h"
+#include "ImageCell.h"
 
-#include "editor/ImageThumbView.h"
-#include "editor/ImageThumbnailLoader.h"
+#include "ImageThumbView.h"
+#include "ImageThumbnailLoader.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/ShareClient.h"
 #include "platform/ui/ActionSheet.h"

@@ -1,7 +1,7 @@
-#include "editor/ImageHelperController.h"
+#include "ImageHelperController.h"
 
-#include "editor/FTPServerController.h"
-#include "editor/ImageCell.h"
+#include "FTPServerController.h"
+#include "ImageCell.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"

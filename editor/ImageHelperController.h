@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ImageHelperManager.h"
+#include "ImageHelperManager.h"
 #include "shell/common/MTableViewController.h"
 #include "shell/common/PQLabel.h"
 

@@ -1,4 +1,4 @@
-#include "editor/ImageHelperManager.h"
+#include "ImageHelperManager.h"
 
 #include "core/FileManger.h"
 #include "platform/Folders.h"

@@ -1,8 +1,8 @@
-#include "editor/ImageHelperPickerController.h"
+#include "ImageHelperPickerController.h"
 
-#include "editor/ImageCell.h"
-#include "editor/ImagePickerCell.h"
-#include "editor/ImageThumbView.h"
+#include "ImageCell.h"
+#include "ImagePickerCell.h"
+#include "ImageThumbView.h"
 #include "platform/ui/ImageView.h"
 #include "shell/common/Toast.h"
 

@@ -1,7 +1,7 @@
-#include "editor/ImagePickerCell.h"
+#include "ImagePickerCell.h"
 
-#include "editor/ImageCell.h"
-#include "editor/ImageThumbView.h"
+#include "ImageCell.h"
+#include "ImageThumbView.h"
 #include "platform/ui/ImageView.h"
 
 ImagePickerCell::ImagePickerCell(const QString &reuseIdentifier)

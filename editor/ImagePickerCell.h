@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ImageHelperManager.h"
+#include "ImageHelperManager.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
-#include "editor/ImageThumbView.h"
+#include "ImageThumbView.h"
 
-#include "editor/ImageThumbnailLoader.h"
+#include "ImageThumbnailLoader.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TapRecognizer.h"

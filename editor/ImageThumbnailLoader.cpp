@@ -1,4 +1,4 @@
-#include "editor/ImageThumbnailLoader.h"
+#include "ImageThumbnailLoader.h"
 
 #include "platform/MainQueue.h"
 

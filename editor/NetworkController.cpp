@@ -1,4 +1,4 @@
-#include "editor/NetworkController.h"
+#include "NetworkController.h"
 
 #include "platform/WifiInterface.h"
 

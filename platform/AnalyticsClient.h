@@ -13,6 +13,8 @@ class QThreadPool;
 class AnalyticsClient : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AnalyticsClient)
+
 public:
     static AnalyticsClient *instance();
 

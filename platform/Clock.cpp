@@ -1,11 +1,13 @@
-#include "platform/Clock.h"
+#include "Clock.h"
 
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <memory>
+
 namespace {
-Clock *g_system = nullptr;
-Clock *g_instance = nullptr;
+std::unique_ptr<Clock> g_system;
+std::unique_ptr<Clock> g_instance;
 QMutex g_mutex;
 
 Clock &instance()
@@ -14,7 +16,7 @@ Clock &instance()
     if (g_instance)
         return *g_instance;
     if (!g_system)
-        g_system = new Clock();
+        g_system = std::make_unique<Clock>();
     return *g_system;
 }
 } // namespace
@@ -65,9 +67,8 @@ QTimeZone Clock::timeZone()
 void Clock::setInstance(Clock *clock)
 {
     QMutexLocker lock(&g_mutex);
-    if (g_instance != clock)
-        delete g_instance;
-    g_instance = clock;
+    if (g_instance.get() != clock)
+        g_instance.reset(clock);
 }
 
 void Clock::resetInstance()

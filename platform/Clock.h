@@ -4,8 +4,6 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-#include <memory>
-
 // The application's clock. Everything that asks "what time is it" or "which time zone is the
 // phone in" goes through here, so tests can run with a fixed time and zone:
 //
@@ -15,7 +13,10 @@
 //     Clock::resetInstance();      // back to the system clock
 class Clock
 {
+    Q_DISABLE_COPY_MOVE(Clock)
+
 public:
+    Clock() = default;
     virtual ~Clock();
 
     // Current instant.

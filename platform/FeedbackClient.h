@@ -14,6 +14,8 @@ class QThreadPool;
 class FeedbackClient : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FeedbackClient)
+
 public:
     static FeedbackClient *instance();
     explicit FeedbackClient(const QString &logFile = QString(), QObject *parent = nullptr);

@@ -1,7 +1,7 @@
-#include "platform/Folders.h"
+#include "Folders.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,4 +1,4 @@
-#include "platform/FtpFolder.h"
+#include "FtpFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "platform/FtpServer.h"
+#include "FtpServer.h"
 
-#include "platform/FtpFolder.h"
-#include "platform/FtpSession.h"
+#include "FtpFolder.h"
+#include "FtpSession.h"
 
 #include <QPointer>
 #include <QTcpServer>

@@ -1,6 +1,6 @@
-#include "platform/FtpSession.h"
+#include "FtpSession.h"
 
-#include "platform/FtpTransfer.h"
+#include "FtpTransfer.h"
 
 #include <QDateTime>
 #include <QFileInfo>

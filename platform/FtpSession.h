@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FtpFolder.h"
-#include "platform/FtpServer.h"
+#include "FtpFolder.h"
+#include "FtpServer.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -1,4 +1,4 @@
-#include "platform/FtpTransfer.h"
+#include "FtpTransfer.h"
 
 #include <QFile>
 #include <QFileInfo>

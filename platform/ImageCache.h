@@ -22,6 +22,8 @@ class QNetworkReply;
 class ImageCache : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ImageCache)
+
 public:
     using Done = std::function<void(const QImage &image)>;
 

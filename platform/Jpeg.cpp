@@ -1,8 +1,7 @@
-#include "platform/Jpeg.h"
+#include "Jpeg.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <cmath>
 

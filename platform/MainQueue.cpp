@@ -1,4 +1,4 @@
-#include "platform/MainQueue.h"
+#include "MainQueue.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -8,6 +8,8 @@
 class PerformanceMonitor : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PerformanceMonitor)
+
 public:
     static PerformanceMonitor *instance();
     explicit PerformanceMonitor(QObject *parent = nullptr);

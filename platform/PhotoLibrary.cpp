@@ -1,7 +1,7 @@
-#include "platform/PhotoLibrary.h"
+#include "PhotoLibrary.h"
 
-#include "platform/Folders.h"
-#include "platform/MainQueue.h"
+#include "Folders.h"
+#include "MainQueue.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,6 +11,8 @@
 class PushClient : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PushClient)
+
 public:
     enum NotificationType { Badge = 1, Sound = 2, Alert = 4 };
 

@@ -1,7 +1,7 @@
-#include "platform/Reachability.h"
+#include "Reachability.h"
 
-#include "platform/Settings.h"
-#include "platform/WifiInterface.h"
+#include "Settings.h"
+#include "WifiInterface.h"
 
 #include <QHostAddress>
 #include <QMutex>

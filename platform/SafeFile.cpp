@@ -1,7 +1,6 @@
-#include "platform/SafeFile.h"
+#include "SafeFile.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>

@@ -1,9 +1,9 @@
-#include "platform/SecretStore.h"
+#include "SecretStore.h"
 
-#include "platform/Folders.h"
-#include "platform/MainQueue.h"
-#include "platform/SafeFile.h"
-#include "platform/UserDefaults.h"
+#include "Folders.h"
+#include "MainQueue.h"
+#include "SafeFile.h"
+#include "UserDefaults.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -107,10 +107,12 @@ SecretStore *SecretStore::instance()
     return store;
 }
 
-SecretStore::SecretStore(QObject *parent) : QObject(parent), d(new Private)
+SecretStore::SecretStore(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
 {
     resetBackend();
 }
+
+SecretStore::~SecretStore() = default;
 
 void SecretStore::resetBackend()
 {

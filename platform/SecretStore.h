@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Secrets (the stored sign-in credentials): the desktop's Secret Service through QtKeychain when
@@ -18,6 +19,8 @@
 class SecretStore : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SecretStore)
+
 public:
     enum Backend { Keyring, File };
     Q_ENUM(Backend)
@@ -30,6 +33,7 @@ public:
     static inline const QString LoginPassword = QStringLiteral("loginPassword");
 
     static SecretStore *instance();
+    ~SecretStore() override;
 
     Backend backend() const;
     // The file behind the file backend.
@@ -66,5 +70,5 @@ Q_SIGNALS:
 private:
     explicit SecretStore(QObject *parent = nullptr);
     struct Private;
-    Private *d;
+    std::unique_ptr<Private> d;
 };

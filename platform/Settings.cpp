@@ -1,4 +1,4 @@
-#include "platform/Settings.h"
+#include "Settings.h"
 
 #include <QDebug>
 #include <QDir>

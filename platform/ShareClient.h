@@ -39,6 +39,8 @@ struct ShareRequest
 class ShareClient : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ShareClient)
+
 public:
     enum WeChatMessageType { WeChatNone = 0, WeChatText = 1, WeChatImage = 2, WeChatApp = 3, WeChatWeb = 4 };
 

@@ -1,8 +1,8 @@
-#include "platform/UserDefaults.h"
+#include "UserDefaults.h"
 
-#include "platform/Folders.h"
-#include "platform/MainQueue.h"
-#include "platform/SafeFile.h"
+#include "Folders.h"
+#include "MainQueue.h"
+#include "SafeFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

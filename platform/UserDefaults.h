@@ -13,6 +13,8 @@
 // Values are QJsonValue: an absent key reads as QJsonValue::Undefined.
 class UserDefaults
 {
+    Q_DISABLE_COPY_MOVE(UserDefaults)
+
 public:
     static UserDefaults &standardUserDefaults();
 

@@ -1,4 +1,4 @@
-#include "platform/Uuid.h"
+#include "Uuid.h"
 
 #include <QUuid>
 

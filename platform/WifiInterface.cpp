@@ -1,6 +1,6 @@
-#include "platform/WifiInterface.h"
+#include "WifiInterface.h"
 
-#include "platform/Settings.h"
+#include "Settings.h"
 
 #include <QNetworkInterface>
 

@@ -100,7 +100,7 @@ void HomePageViewController::viewDidLoad()
     m_toolBarView->setBackgroundColor(colorWithInt(0xFFEEEEEE));
     ui::addSubview(m_bgScrollView, m_toolBarView);
     toolBarViewInit();
-    qInfo().noquote() << "toolbar frame ==" + rectText(m_toolBarView->frame());
+    qInfo().noquote() << QStringLiteral("toolbar frame ==") + rectText(m_toolBarView->frame());
     firstVisitInit();
 
     m_stateView = new ui::View(QRectF(0, 215, w, 30));

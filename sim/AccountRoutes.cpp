@@ -1,7 +1,7 @@
-#include "sim/SimCodec.h"
-#include "sim/SimRouter.h"
-#include "sim/SimRoutes.h"
-#include "sim/SimStore.h"
+#include "SimCodec.h"
+#include "SimRouter.h"
+#include "SimRoutes.h"
+#include "SimStore.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 // The dealership's contacts (at most ten; added and changed by one operation) and its
 // description template.
 
-#include "sim/SimContactBook.h"
-#include "sim/SimDealerCheck.h"
-#include "sim/SimRouter.h"
-#include "sim/SimRoutes.h"
-#include "sim/SimStore.h"
+#include "SimContactBook.h"
+#include "SimDealerCheck.h"
+#include "SimRouter.h"
+#include "SimRoutes.h"
+#include "SimStore.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
-#include "sim/DealerSim.h"
+#include "DealerSim.h"
 
-#include "sim/SimCodec.h"
-#include "sim/SimRouter.h"
-#include "sim/SimRoutes.h"
+#include "SimCodec.h"
+#include "SimRouter.h"
+#include "SimRoutes.h"
 
 #include <httplib.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sim/SimConfig.h"
-#include "sim/SimFault.h"
-#include "sim/SimStore.h"
+#include "SimConfig.h"
+#include "SimFault.h"
+#include "SimStore.h"
 
 #include <QByteArray>
 #include <QList>

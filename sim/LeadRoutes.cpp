@@ -1,10 +1,10 @@
 // Business leads: pages of one lead type with their filters, and marking a lead handled.
 
-#include "sim/SimDealerCheck.h"
-#include "sim/SimLeadBook.h"
-#include "sim/SimRouter.h"
-#include "sim/SimRoutes.h"
-#include "sim/SimStore.h"
+#include "SimDealerCheck.h"
+#include "SimLeadBook.h"
+#include "SimRouter.h"
+#include "SimRoutes.h"
+#include "SimStore.h"
 
 namespace sim {
 

@@ -1,12 +1,12 @@
 // The dealership's listings: pages and search, detail, model configuration and price,
 // refresh, state changes, the publish check, and the public page of a listing.
 
-#include "sim/SimDealerCheck.h"
-#include "sim/SimDealerLimits.h"
-#include "sim/SimListingBook.h"
-#include "sim/SimRouter.h"
-#include "sim/SimRoutes.h"
-#include "sim/SimStore.h"
+#include "SimDealerCheck.h"
+#include "SimDealerLimits.h"
+#include "SimListingBook.h"
+#include "SimRouter.h"
+#include "SimRoutes.h"
+#include "SimStore.h"
 
 namespace sim {
 

@@ -1,11 +1,11 @@
 // Listings sent by the dealer: the signed publish form and the unsigned outbox send.
 
-#include "sim/SimDealerCheck.h"
-#include "sim/SimListingBook.h"
-#include "sim/SimPublishDesk.h"
-#include "sim/SimRouter.h"
-#include "sim/SimRoutes.h"
-#include "sim/SimStore.h"
+#include "SimDealerCheck.h"
+#include "SimListingBook.h"
+#include "SimPublishDesk.h"
+#include "SimRouter.h"
+#include "SimRoutes.h"
+#include "SimStore.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/SimCodec.h"
+#include "SimCodec.h"
 
 #include <QCryptographicHash>
 #include <QStringDecoder>

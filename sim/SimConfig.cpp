@@ -1,4 +1,4 @@
-#include "sim/SimConfig.h"
+#include "SimConfig.h"
 
 #include <QtGlobal>
 

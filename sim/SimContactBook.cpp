@@ -1,7 +1,7 @@
-#include "sim/SimContactBook.h"
+#include "SimContactBook.h"
 
-#include "sim/SimDealerIds.h"
-#include "sim/SimStore.h"
+#include "SimDealerIds.h"
+#include "SimStore.h"
 
 namespace sim {
 

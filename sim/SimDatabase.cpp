@@ -1,4 +1,4 @@
-#include "sim/SimDatabase.h"
+#include "SimDatabase.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "sim/SimDealerCheck.h"
+#include "SimDealerCheck.h"
 
 namespace sim {
 

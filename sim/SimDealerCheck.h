@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sim/SimReply.h"
-#include "sim/SimRequest.h"
+#include "SimReply.h"
+#include "SimRequest.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "sim/SimDealerHooks.h"
+#include "SimDealerHooks.h"
 
-#include "sim/SimContactBook.h"
-#include "sim/SimDealerCheck.h"
-#include "sim/SimDealerLimits.h"
-#include "sim/SimLeadBook.h"
-#include "sim/SimListingBook.h"
-#include "sim/SimPublishDesk.h"
-#include "sim/SimStore.h"
+#include "SimContactBook.h"
+#include "SimDealerCheck.h"
+#include "SimDealerLimits.h"
+#include "SimLeadBook.h"
+#include "SimListingBook.h"
+#include "SimPublishDesk.h"
+#include "SimStore.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
-#include "sim/SimDealerIds.h"
+#include "SimDealerIds.h"
 
-#include "sim/SimStore.h"
+#include "SimStore.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
-#include "sim/SimDealerLimits.h"
+#include "SimDealerLimits.h"
 
-#include "sim/SimStore.h"
+#include "SimStore.h"
 
 #include <QJsonObject>
 

@@ -1,4 +1,4 @@
-#include "sim/SimJpegWriter.h"
+#include "SimJpegWriter.h"
 
 #include <QtGlobal>
 

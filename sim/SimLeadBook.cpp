@@ -1,8 +1,8 @@
-#include "sim/SimLeadBook.h"
+#include "SimLeadBook.h"
 
-#include "sim/SimDealerIds.h"
-#include "sim/SimLeadSeed.h"
-#include "sim/SimStore.h"
+#include "SimDealerIds.h"
+#include "SimLeadSeed.h"
+#include "SimStore.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "sim/SimLeadSeed.h"
+#include "SimLeadSeed.h"
 
-#include "sim/SimDealerCheck.h"
-#include "sim/SimDealerIds.h"
-#include "sim/SimLeadBook.h"
-#include "sim/SimListingBook.h"
-#include "sim/SimStore.h"
+#include "SimDealerCheck.h"
+#include "SimDealerIds.h"
+#include "SimLeadBook.h"
+#include "SimListingBook.h"
+#include "SimStore.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

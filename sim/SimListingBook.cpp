@@ -1,10 +1,10 @@
-#include "sim/SimListingBook.h"
+#include "SimListingBook.h"
 
-#include "sim/SimContactBook.h"
-#include "sim/SimDealerCheck.h"
-#include "sim/SimDealerIds.h"
-#include "sim/SimListingSeed.h"
-#include "sim/SimStore.h"
+#include "SimContactBook.h"
+#include "SimDealerCheck.h"
+#include "SimDealerIds.h"
+#include "SimListingSeed.h"
+#include "SimStore.h"
 
 #include <QRegularExpression>
 

@@ -1,11 +1,11 @@
-#include "sim/SimListingSeed.h"
+#include "SimListingSeed.h"
 
-#include "sim/SimContactBook.h"
-#include "sim/SimDealerCheck.h"
-#include "sim/SimDealerIds.h"
-#include "sim/SimListingBook.h"
-#include "sim/SimPhotoPainter.h"
-#include "sim/SimStore.h"
+#include "SimContactBook.h"
+#include "SimDealerCheck.h"
+#include "SimDealerIds.h"
+#include "SimListingBook.h"
+#include "SimPhotoPainter.h"
+#include "SimStore.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

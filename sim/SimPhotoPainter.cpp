@@ -1,6 +1,6 @@
-#include "sim/SimPhotoPainter.h"
+#include "SimPhotoPainter.h"
 
-#include "sim/SimJpegWriter.h"
+#include "SimJpegWriter.h"
 
 #include <algorithm>
 #include <vector>

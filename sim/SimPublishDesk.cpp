@@ -1,10 +1,10 @@
-#include "sim/SimPublishDesk.h"
+#include "SimPublishDesk.h"
 
-#include "sim/SimCodec.h"
-#include "sim/SimContactBook.h"
-#include "sim/SimDealerCheck.h"
-#include "sim/SimDealerLimits.h"
-#include "sim/SimListingBook.h"
+#include "SimCodec.h"
+#include "SimContactBook.h"
+#include "SimDealerCheck.h"
+#include "SimDealerLimits.h"
+#include "SimListingBook.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "sim/SimReply.h"
+#include "SimReply.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

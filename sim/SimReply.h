@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/SimRequest.h"
+#include "SimRequest.h"
 
 #include <QByteArray>
 #include <QJsonArray>

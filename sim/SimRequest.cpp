@@ -1,4 +1,4 @@
-#include "sim/SimRequest.h"
+#include "SimRequest.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
-#include "sim/SimRouter.h"
+#include "SimRouter.h"
 
-#include "sim/SimCodec.h"
+#include "SimCodec.h"
 
 namespace sim {
 

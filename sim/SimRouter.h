@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sim/SimReply.h"
-#include "sim/SimRequest.h"
-#include "sim/SimStore.h"
+#include "SimReply.h"
+#include "SimRequest.h"
+#include "SimStore.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "sim/SimRoutes.h"
+#include "SimRoutes.h"
 
-#include "sim/SimRouter.h"
-#include "sim/SimStore.h"
+#include "SimRouter.h"
+#include "SimStore.h"
 
 namespace sim {
 

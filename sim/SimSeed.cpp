@@ -1,4 +1,4 @@
-#include "sim/SimSeed.h"
+#include "SimSeed.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/SimStore.h"
+#include "SimStore.h"
 
 #include <QDateTime>
 #include <QHash>

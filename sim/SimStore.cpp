@@ -1,8 +1,8 @@
-#include "sim/SimStore.h"
+#include "SimStore.h"
 
-#include "sim/SimCodec.h"
-#include "sim/SimDatabase.h"
-#include "sim/SimSeed.h"
+#include "SimCodec.h"
+#include "SimDatabase.h"
+#include "SimSeed.h"
 
 #include <QJsonDocument>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/SimConfig.h"
+#include "SimConfig.h"
 
 #include <QDateTime>
 #include <QHash>

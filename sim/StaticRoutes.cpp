@@ -1,6 +1,6 @@
-#include "sim/SimRouter.h"
-#include "sim/SimRoutes.h"
-#include "sim/SimStore.h"
+#include "SimRouter.h"
+#include "SimRoutes.h"
+#include "SimStore.h"
 
 #include <QRegularExpression>
 

@@ -1,12 +1,12 @@
 // The home screen's summary of a dealership: listings per state, the last draft and problem
 // changes, and the lead types with the time of their newest lead.
 
-#include "sim/SimDealerCheck.h"
-#include "sim/SimLeadBook.h"
-#include "sim/SimListingBook.h"
-#include "sim/SimRouter.h"
-#include "sim/SimRoutes.h"
-#include "sim/SimStore.h"
+#include "SimDealerCheck.h"
+#include "SimLeadBook.h"
+#include "SimListingBook.h"
+#include "SimRouter.h"
+#include "SimRoutes.h"
+#include "SimStore.h"
 
 namespace sim {
 

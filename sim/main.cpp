@@ -2,7 +2,7 @@
 //   morvaline-sim [--port N] [--data FILE] [--token-lifetime SECONDS]
 // Keys come from the same environment variables as the app's settings.
 
-#include "sim/DealerSim.h"
+#include "DealerSim.h"
 
 #include <QByteArray>
 #include <QString>

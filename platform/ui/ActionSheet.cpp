@@ -1,12 +1,8 @@
-#include "platform/ui/ActionSheet.h"
+#include "ActionSheet.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/ViewTree.h"
-
-#include <QPointer>
+#include "Button.h"
+#include "Fonts.h"
+#include "Label.h"
 
 namespace ui {
 

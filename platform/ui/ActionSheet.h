@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ButtonOverlay.h"
+#include "ButtonOverlay.h"
 
 #include <QList>
 #include <QStringList>

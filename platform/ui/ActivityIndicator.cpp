@@ -1,6 +1,6 @@
-#include "platform/ui/ActivityIndicator.h"
+#include "ActivityIndicator.h"
 
-#include "platform/ui/ViewTree.h"
+#include "ViewTree.h"
 
 #include <QPainter>
 #include <QtMath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Scheduler.h"
-#include "platform/ui/View.h"
+#include "Scheduler.h"
+#include "View.h"
 
 namespace ui {
 

@@ -1,13 +1,9 @@
-#include "platform/ui/AlertView.h"
+#include "AlertView.h"
 
+#include "Button.h"
+#include "Fonts.h"
+#include "Label.h"
 #include "platform/TextMeasure.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/ViewTree.h"
-
-#include <QPointer>
 
 #include <cmath>
 

@@ -1,8 +1,9 @@
-#include "platform/ui/Animation.h"
+#include "Animation.h"
 
-#include "platform/ui/ViewTree.h"
+#include "ViewTree.h"
 
 #include <QEasingCurve>
+#include <QPointer>
 #include <QWidget>
 
 namespace ui {
@@ -36,7 +37,7 @@ Animation *Animation::running(QObject *target, const QByteArray &key)
 {
     if (!target)
         return nullptr;
-    auto *a = qvariant_cast<QObject *>(target->property(propertyName(key)));
+    auto *a = qvariant_cast<QObject *>(target->property(propertyName(key).constData()));
     auto *anim = qobject_cast<Animation *>(a);
     return anim && anim->m_running ? anim : nullptr;
 }
@@ -53,7 +54,7 @@ Animation *Animation::start(QObject *target, const QByteArray &key, int duration
     Q_ASSERT(target);
     stop(target, key);
     auto *a = new Animation(target, key);
-    target->setProperty(propertyName(key), QVariant::fromValue<QObject *>(a));
+    target->setProperty(propertyName(key).constData(), QVariant::fromValue<QObject *>(a));
     a->m_duration = qMax(0, durationMs);
     a->m_curve = curve;
     a->m_step = std::move(step);
@@ -92,8 +93,8 @@ void Animation::finish(bool finished)
     s.cancel(m_frameTimer);
     s.cancel(m_endTimer);
     if (QObject *t = parent()) {
-        if (qvariant_cast<QObject *>(t->property(propertyName(m_key))) == this)
-            t->setProperty(propertyName(m_key), QVariant());
+        if (qvariant_cast<QObject *>(t->property(propertyName(m_key).constData())) == this)
+            t->setProperty(propertyName(m_key).constData(), QVariant());
     }
     if (finished && m_step)
         m_step(1.0);

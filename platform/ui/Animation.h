@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QRect>
 
 #include <functional>
 
-#include "platform/ui/Scheduler.h"
+#include "Scheduler.h"
 
 class QWidget;
 

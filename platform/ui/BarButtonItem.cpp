@@ -1,10 +1,8 @@
-#include "platform/ui/BarButtonItem.h"
+#include "BarButtonItem.h"
 
+#include "Button.h"
+#include "Fonts.h"
 #include "platform/TextMeasure.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-
-#include <cmath>
 
 namespace ui {
 

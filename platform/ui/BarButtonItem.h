@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/ui/Button.h"
+#include "Button.h"
 
 namespace ui {
 

@@ -1,9 +1,9 @@
-#include "platform/ui/Button.h"
+#include "Button.h"
 
+#include "Fonts.h"
+#include "Images.h"
+#include "ViewTree.h"
 #include "platform/TextMeasure.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/ViewTree.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

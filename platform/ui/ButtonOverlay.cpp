@@ -1,4 +1,4 @@
-#include "platform/ui/ButtonOverlay.h"
+#include "ButtonOverlay.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/View.h"
+#include "PhoneWindow.h"
+#include "View.h"
 
 #include <QList>
 #include <QStringList>

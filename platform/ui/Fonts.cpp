@@ -1,6 +1,5 @@
-#include "platform/ui/Fonts.h"
+#include "Fonts.h"
 
-#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include "platform/ui/ImageView.h"
+#include "ImageView.h"
 
-#include "platform/ui/Images.h"
+#include "Images.h"
 
 #include <QImage>
 #include <QPainter>

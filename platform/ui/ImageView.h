@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "View.h"
 
 #include <QMarginsF>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "platform/ui/Images.h"
+#include "Images.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "platform/ui/Keyboard.h"
+#include "Keyboard.h"
 
-#include "platform/ui/Screen.h"
+#include "Screen.h"
 
 #include <QApplication>
 #include <QMetaObject>

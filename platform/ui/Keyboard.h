@@ -13,6 +13,8 @@ namespace ui {
 class Keyboard : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Keyboard)
+
 public:
     static Keyboard &instance();
 

@@ -1,6 +1,6 @@
-#include "platform/ui/Label.h"
+#include "Label.h"
 
-#include "platform/ui/Fonts.h"
+#include "Fonts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

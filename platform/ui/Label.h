@@ -1,7 +1,7 @@
 #pragma once
 
+#include "View.h"
 #include "platform/TextMeasure.h"
-#include "platform/ui/View.h"
 
 #include <QFont>
 

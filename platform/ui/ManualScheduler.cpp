@@ -1,4 +1,4 @@
-#include "platform/ui/ManualScheduler.h"
+#include "ManualScheduler.h"
 
 namespace ui {
 

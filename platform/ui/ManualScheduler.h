@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Scheduler.h"
+#include "Scheduler.h"
 
 #include <QPointer>
 

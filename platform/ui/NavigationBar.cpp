@@ -1,14 +1,14 @@
-#include "platform/ui/NavigationBar.h"
+#include "NavigationBar.h"
 
+#include "BarButtonItem.h"
+#include "Button.h"
+#include "Fonts.h"
+#include "Images.h"
+#include "Label.h"
+#include "NavigationItem.h"
+#include "Screen.h"
+#include "ViewTree.h"
 #include "platform/TextMeasure.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewTree.h"
 
 #include <QPainter>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "View.h"
 
 #include <QPixmap>
 #include <QPointer>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
+#include "Button.h"
+#include "Label.h"
+#include "NavigationItem.h"
 
 namespace ui {
 

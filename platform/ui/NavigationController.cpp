@@ -1,10 +1,9 @@
-#include "platform/ui/NavigationController.h"
+#include "NavigationController.h"
 
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewTree.h"
+#include "NavigationBar.h"
+#include "Screen.h"
+#include "View.h"
+#include "ViewTree.h"
 
 namespace ui {
 

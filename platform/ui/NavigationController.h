@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "ViewController.h"
 
 #include <QList>
 #include <QPointer>
 
-#include "platform/ui/NavigationBar.h"
+#include "NavigationBar.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
-#include "platform/ui/NavigationItem.h"
+#include "NavigationItem.h"
 
-#include "platform/ui/BarButtonItem.h"
+#include "BarButtonItem.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/ui/BarButtonItem.h"
+#include "BarButtonItem.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/PageControl.h"
+#include "PageControl.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,10 +1,9 @@
-#include "platform/ui/PhoneWindow.h"
+#include "PhoneWindow.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/ViewTree.h"
+#include "Fonts.h"
+#include "Screen.h"
+#include "ViewController.h"
+#include "ViewTree.h"
 
 #include <QPainter>
 

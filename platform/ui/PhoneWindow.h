@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/ui/ViewController.h"
+#include "ViewController.h"
 
 namespace ui {
 

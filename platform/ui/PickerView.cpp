@@ -1,6 +1,6 @@
-#include "platform/ui/PickerView.h"
+#include "PickerView.h"
 
-#include "platform/ui/Fonts.h"
+#include "Fonts.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

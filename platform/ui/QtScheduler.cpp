@@ -1,5 +1,6 @@
-#include "platform/ui/QtScheduler.h"
+#include "QtScheduler.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace ui {

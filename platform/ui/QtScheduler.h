@@ -1,11 +1,10 @@
 #pragma once
 
-#include "platform/ui/Scheduler.h"
+#include "Scheduler.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 
 class QTimer;
 

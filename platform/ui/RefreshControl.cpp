@@ -1,9 +1,9 @@
-#include "platform/ui/RefreshControl.h"
+#include "RefreshControl.h"
 
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
+#include "ActivityIndicator.h"
+#include "Fonts.h"
+#include "Label.h"
+#include "ScrollView.h"
 
 #include <QPainter>
 

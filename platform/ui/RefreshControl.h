@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "View.h"
 
 #include <QHash>
 #include <QPointer>
 
-#include "platform/ui/ScrollView.h"
+#include "ScrollView.h"
 
 namespace ui {
 

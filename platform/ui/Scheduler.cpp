@@ -1,6 +1,6 @@
-#include "platform/ui/Scheduler.h"
+#include "Scheduler.h"
 
-#include "platform/ui/QtScheduler.h"
+#include "QtScheduler.h"
 
 namespace ui {
 

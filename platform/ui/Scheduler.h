@@ -13,9 +13,12 @@ namespace ui {
 // was popped or released is never called back.
 class Scheduler
 {
+    Q_DISABLE_COPY_MOVE(Scheduler)
+
 public:
     using Id = quint64;
 
+    Scheduler() = default;
     virtual ~Scheduler();
 
     // The installed scheduler; a QTimer-based one when nothing was installed.

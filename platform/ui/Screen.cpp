@@ -1,4 +1,4 @@
-#include "platform/ui/Screen.h"
+#include "Screen.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
-#include "platform/ui/ScrollView.h"
+#include "ScrollView.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/TouchRouter.h"
+#include "Animation.h"
+#include "TouchRouter.h"
 
 #include <QWheelEvent>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/Snapshot.h"
+#include "Snapshot.h"
 
 #include <QDir>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "platform/ui/Switch.h"
+#include "Switch.h"
 
 #include <QPainter>
 

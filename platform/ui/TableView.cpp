@@ -1,11 +1,11 @@
-#include "platform/ui/TableView.h"
+#include "TableView.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/SectionIndexBar.h"
-#include "platform/ui/SwipeDeleteButton.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/ViewTree.h"
+#include "Fonts.h"
+#include "Label.h"
+#include "SectionIndexBar.h"
+#include "SwipeDeleteButton.h"
+#include "TableViewCell.h"
+#include "ViewTree.h"
 
 #include <algorithm>
 #include <cmath>

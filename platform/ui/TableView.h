@@ -1,16 +1,16 @@
 #pragma once
 
-#include "platform/ui/IndexPath.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "IndexPath.h"
+#include "ScrollView.h"
+#include "TableViewDataSource.h"
+#include "TableViewDelegate.h"
 
 #include <QHash>
 #include <QList>
 #include <QPointer>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TableViewCell.h"
+#include "Button.h"
+#include "TableViewCell.h"
 
 namespace ui {
 

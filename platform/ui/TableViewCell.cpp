@@ -1,11 +1,10 @@
-#include "platform/ui/TableViewCell.h"
+#include "TableViewCell.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewTree.h"
+#include "Fonts.h"
+#include "ImageView.h"
+#include "Images.h"
+#include "Label.h"
+#include "TableView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
-
-#include <QPointer>
+#include "View.h"
 
 namespace ui {
 

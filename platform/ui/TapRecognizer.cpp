@@ -1,4 +1,4 @@
-#include "platform/ui/TapRecognizer.h"
+#include "TapRecognizer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "platform/ui/TextField.h"
+#include "TextField.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/ViewTree.h"
+#include "Fonts.h"
+#include "Keyboard.h"
+#include "ViewTree.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>

@@ -1,6 +1,6 @@
-#include "platform/ui/TouchRouter.h"
+#include "TouchRouter.h"
 
-#include "platform/ui/ScrollView.h"
+#include "ScrollView.h"
 
 #include <QApplication>
 #include <QMouseEvent>

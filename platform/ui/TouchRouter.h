@@ -4,7 +4,7 @@
 #include <QPointF>
 #include <QPointer>
 
-#include "platform/ui/ScrollView.h"
+#include "ScrollView.h"
 
 class QWidget;
 
@@ -16,6 +16,8 @@ namespace ui {
 class TouchRouter : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TouchRouter)
+
 public:
     static void install();
     // Movement (in points) after which a press becomes a drag.

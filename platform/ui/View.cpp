@@ -1,6 +1,6 @@
-#include "platform/ui/View.h"
+#include "View.h"
 
-#include "platform/ui/ViewTree.h"
+#include "ViewTree.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,12 +1,12 @@
-#include "platform/ui/ViewController.h"
+#include "ViewController.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewTree.h"
+#include "Animation.h"
+#include "NavigationController.h"
+#include "NavigationItem.h"
+#include "PhoneWindow.h"
+#include "Screen.h"
+#include "View.h"
+#include "ViewTree.h"
 
 namespace ui {
 

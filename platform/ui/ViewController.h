@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/ui/View.h"
+#include "View.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
-#include "platform/ui/ViewTree.h"
+#include "ViewTree.h"
 
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/ScrollView.h"
+#include "Keyboard.h"
+#include "ScrollView.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

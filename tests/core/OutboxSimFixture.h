@@ -3,7 +3,7 @@
 // The outbox tests that talk to the local dealer service: a fresh data folder, the service on
 // a free loopback port, the "demo" dealer signed in.
 
-#include "tests/core/OutboxFixture.h"
+#include "OutboxFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include "core/AccountContentBean.h"

@@ -1,7 +1,7 @@
 // The outbox store: rows by list state and outbox state, loading, deleting with photo files,
 // the one-statement move to "being sent", the start-up reset and the clean-up of sent rows.
 
-#include "tests/core/OutboxFixture.h"
+#include "OutboxFixture.h"
 
 #include "core/CarDBControl.h"
 #include "core/ImageDBControl.h"

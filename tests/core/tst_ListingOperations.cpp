@@ -2,7 +2,7 @@
 // outbox rows of its state, the stored first-row times, detail, state change, refresh, the
 // publish right, and refusals and failures.
 
-#include "tests/core/OutboxSimFixture.h"
+#include "OutboxSimFixture.h"
 
 #include "core/ListingOperations.h"
 #include "platform/UserDefaults.h"

@@ -1,7 +1,7 @@
 // The outbox database file and its record store: the schema made and extended from the listing
 // record, values bound and read back, the signed-in user's filter, and reported failures.
 
-#include "tests/core/OutboxFixture.h"
+#include "OutboxFixture.h"
 
 #include "core/BeanDao.h"
 #include "core/DbHelper.h"

@@ -1,7 +1,7 @@
 // A process killed at random points while it saves and sends outbox listings loses no row and
 // sends none twice; the next start-up turns the rows it left being sent into failed ones.
 
-#include "tests/core/OutboxSimFixture.h"
+#include "OutboxSimFixture.h"
 
 #include "platform/Folders.h"
 #include "platform/UserDefaults.h"

@@ -2,7 +2,7 @@
 // outcomes (accepted, refused, transport failure, clean-up failure), one POST per row however
 // often it is asked for, progress per list, and the editor's publish.
 
-#include "tests/core/OutboxSimFixture.h"
+#include "OutboxSimFixture.h"
 
 #include "core/ListingOperations.h"
 #include "core/NewCarBean.h"

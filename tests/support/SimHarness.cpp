@@ -1,4 +1,4 @@
-#include "tests/support/SimHarness.h"
+#include "SimHarness.h"
 
 #include "core/AccountOperations.h"
 #include "platform/SecretStore.h"
