@@ -1,4 +1,4 @@
-#include "core/AccountContentBean.h"
+#include "AccountContentBean.h"
 
 MORVALINE_RECORD_IMPL(AccountContentBean, BaseBean, ACCOUNTCONTENTBEAN_FIELDS)
 

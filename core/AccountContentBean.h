@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 // The dealership's account and company, read from user defaults' "AccountContent" (getDate).
 // The stored dictionary also carries MemberType and StoreUrl, which are read from it directly.

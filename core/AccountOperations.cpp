@@ -1,12 +1,12 @@
-#include "core/AccountOperations.h"
+#include "AccountOperations.h"
 
-#include "core/HttpRequest.h"
+#include "HttpRequest.h"
 
-#include "core/ApiLog.h"
-#include "core/ApiSettings.h"
-#include "core/DecryptUseDES.h"
-#include "core/PercentEscape.h"
-#include "core/Session.h"
+#include "ApiLog.h"
+#include "ApiSettings.h"
+#include "DecryptUseDES.h"
+#include "PercentEscape.h"
+#include "Session.h"
 
 #include "platform/Clock.h"
 #include "platform/SecretStore.h"

@@ -1,3 +1,3 @@
-#include "core/AdressListBean.h"
+#include "AdressListBean.h"
 
 MORVALINE_RECORD_IMPL(AdressListBean, BaseBean, ADRESSLISTBEAN_FIELDS)

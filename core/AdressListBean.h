@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 // One contact of the dealership. DVLId is empty or "0" for a contact not yet on the service.
 // The declaration order is the order of the edit request's query.

@@ -1,4 +1,4 @@
-#include "core/ApiLog.h"
+#include "ApiLog.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "core/ApiResult.h"
+#include "ApiResult.h"
 
 QVariant ApiResult::legacyResult() const
 {

@@ -1,4 +1,4 @@
-#include "core/ApiSettings.h"
+#include "ApiSettings.h"
 
 #include "platform/Settings.h"
 

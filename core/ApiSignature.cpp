@@ -1,6 +1,6 @@
-#include "core/ApiSignature.h"
+#include "ApiSignature.h"
 
-#include "core/PercentEscape.h"
+#include "PercentEscape.h"
 
 #include <QCryptographicHash>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
-#include "core/EntityHelper.h"
-#include "core/Session.h"
+#include "EntityHelper.h"
+#include "Session.h"
 
 #include <QJsonDocument>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RecordClass.h"
+#include "RecordClass.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "core/BasicSetBean.h"
+#include "BasicSetBean.h"
 
 MORVALINE_RECORD_IMPL(BasicSetBean, BaseBean, BASICSETBEAN_FIELDS)
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 // One feature of a model's configuration and whether the car has it ("1") or not ("0").
 #define BASICSETBEAN_FIELDS(F) \

@@ -1,8 +1,8 @@
-#include "core/BeanDao.h"
+#include "BeanDao.h"
 
-#include "core/DbHelper.h"
-#include "core/FileManger.h"
-#include "core/UserContentBean.h"
+#include "DbHelper.h"
+#include "FileManger.h"
+#include "UserContentBean.h"
 
 #include <QHash>
 #include <QLoggingCategory>

@@ -1,3 +1,3 @@
-#include "core/BusinessBean.h"
+#include "BusinessBean.h"
 
 MORVALINE_RECORD_IMPL(BusinessBean, BaseBean, BUSINESSBEAN_FIELDS)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 // The keys of an entry of the sign-in's service list "Business" (the entries are read as plain
 // dictionaries; nothing makes this record).

@@ -1,3 +1,3 @@
-#include "core/BusinessChangeBean.h"
+#include "BusinessChangeBean.h"
 
 MORVALINE_RECORD_IMPL(BusinessChangeBean, BaseBean, BUSINESSCHANGEBEAN_FIELDS)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 // A change of a lead's state: operateType "3" marks the lead handled; Bid is the lead's id
 // (query key "id"); sjtype the list kind ("0" own, "1" public); type the lead type.

@@ -1,4 +1,4 @@
-#include "core/BusinessRepBean.h"
+#include "BusinessRepBean.h"
 
 QString BusinessRepBean::serialId() const
 {

@@ -1,3 +1,3 @@
-#include "core/BusinessShowBean.h"
+#include "BusinessShowBean.h"
 
 MORVALINE_RECORD_IMPL(BusinessShowBean, BaseBean, BUSINESSSHOWBEAN_FIELDS)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 // One lead, a row of the lead list reply. DealStatus: "1" pending, "2" handled, "4" expired,
 // "5" lost. Time: "yyyy-MM-dd HH:mm".

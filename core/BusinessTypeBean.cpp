@@ -1,8 +1,8 @@
-#include "core/BusinessTypeBean.h"
+#include "BusinessTypeBean.h"
 
-#include "core/EntityHelper.h"
-#include "core/RecordKinds.h"
-#include "core/Session.h"
+#include "EntityHelper.h"
+#include "RecordKinds.h"
+#include "Session.h"
 
 #include "platform/Clock.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 // One lead type of the dealership, made from an element of the stored list "BusinessTypes":
 // its id, name, the time of its newest lead and the layout of its lead cell (1 to 5).

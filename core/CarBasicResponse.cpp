@@ -1,6 +1,6 @@
-#include "core/CarBasicResponse.h"
+#include "CarBasicResponse.h"
 
-#include "core/DealerResponse.h"
+#include "DealerResponse.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,8 +1,8 @@
-#include "core/CarDBControl.h"
+#include "CarDBControl.h"
 
-#include "core/BeanDao.h"
-#include "core/DbHelper.h"
-#include "core/ImageDBControl.h"
+#include "BeanDao.h"
+#include "DbHelper.h"
+#include "ImageDBControl.h"
 
 #include <QLoggingCategory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CarListBean.h"
-#include "core/CarMoreDeatilBean.h"
+#include "CarListBean.h"
+#include "CarMoreDeatilBean.h"
 
 #include <QList>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "core/CarDeatilBean.h"
+#include "CarDeatilBean.h"
 
 MORVALINE_RECORD_IMPL(CarDeatilBean, BaseBean, CARDEATILBEAN_FIELDS)
 

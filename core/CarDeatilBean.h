@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 // A whole listing as the dealer service describes it: its details, its photo list (PicList) and
 // the configuration of its model (BasicSet). Every listing record in use is a CarMoreDeatilBean.

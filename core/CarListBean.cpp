@@ -1,7 +1,7 @@
-#include "core/CarListBean.h"
+#include "CarListBean.h"
 
-#include "core/CarMoreDeatilBean.h"
-#include "core/EntityHelper.h"
+#include "CarMoreDeatilBean.h"
+#include "EntityHelper.h"
 
 MORVALINE_RECORD_IMPL(CarListBean, BaseBean, CARLISTBEAN_FIELDS)
 

@@ -1,6 +1,6 @@
-#include "core/CarMoreDeatilBean.h"
+#include "CarMoreDeatilBean.h"
 
-#include "core/EntityHelper.h"
+#include "EntityHelper.h"
 
 MORVALINE_RECORD_IMPL(CarMoreDeatilBean, CarDeatilBean, CARMOREDEATILBEAN_FIELDS)
 

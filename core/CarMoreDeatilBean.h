@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/BasicSetBean.h"
-#include "core/CarDeatilBean.h"
-#include "core/PicListBean.h"
+#include "BasicSetBean.h"
+#include "CarDeatilBean.h"
+#include "PicListBean.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "core/CatalogueOperations.h"
+#include "CatalogueOperations.h"
 
-#include "core/HttpRequest.h"
+#include "HttpRequest.h"
 
 void CatalogueOperations::getMainCarList(ApiCompletion done, QObject *guard)
 {

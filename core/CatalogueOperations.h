@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ApiResult.h"
+#include "ApiResult.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "core/ContactOperations.h"
+#include "ContactOperations.h"
 
-#include "core/AccountContentBean.h"
-#include "core/EntityHelper.h"
-#include "core/PercentEscape.h"
+#include "AccountContentBean.h"
+#include "EntityHelper.h"
+#include "PercentEscape.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/AdressListBean.h"
-#include "core/EdReq.h"
-#include "core/HttpRequest.h"
+#include "AdressListBean.h"
+#include "EdReq.h"
+#include "HttpRequest.h"
 
 // The dealership's contacts and its description template on the dealer service.
 class ContactOperations

@@ -1,7 +1,7 @@
-#include "core/DbHelper.h"
+#include "DbHelper.h"
 
-#include "core/BaseBean.h"
-#include "core/BeanDao.h"
+#include "BaseBean.h"
+#include "BeanDao.h"
 #include "platform/Folders.h"
 
 #include <QByteArray>

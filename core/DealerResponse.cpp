@@ -1,4 +1,4 @@
-#include "core/DealerResponse.h"
+#include "DealerResponse.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

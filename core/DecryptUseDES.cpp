@@ -1,6 +1,6 @@
-#include "core/DecryptUseDES.h"
+#include "DecryptUseDES.h"
 
-#include "core/ApiSettings.h"
+#include "ApiSettings.h"
 
 #include <nettle/cbc.h>
 #include <nettle/des.h>

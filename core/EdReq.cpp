@@ -1,6 +1,6 @@
-#include "core/EdReq.h"
+#include "EdReq.h"
 
-#include "core/EntityHelper.h"
+#include "EntityHelper.h"
 
 namespace {
 // The integer value of a count as the service sends it (number or text).

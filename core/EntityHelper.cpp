@@ -1,7 +1,7 @@
-#include "core/EntityHelper.h"
+#include "EntityHelper.h"
 
-#include "core/ServiceFlag.h"
-#include "core/Session.h"
+#include "ServiceFlag.h"
+#include "Session.h"
 
 #include "platform/Clock.h"
 #include "platform/Reachability.h"

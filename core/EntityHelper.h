@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 #include <QFont>
 #include <QJsonArray>

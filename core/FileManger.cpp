@@ -1,6 +1,6 @@
-#include "core/FileManger.h"
+#include "FileManger.h"
 
-#include "core/Session.h"
+#include "Session.h"
 
 #include "platform/Clock.h"
 #include "platform/Folders.h"

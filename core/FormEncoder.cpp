@@ -1,6 +1,6 @@
-#include "core/FormEncoder.h"
+#include "FormEncoder.h"
 
-#include "core/PercentEscape.h"
+#include "PercentEscape.h"
 
 #include <QJsonValue>
 #include <QLocale>

@@ -1,11 +1,11 @@
-#include "core/HttpRequest.h"
+#include "HttpRequest.h"
 
-#include "core/AccountOperations.h"
-#include "core/ApiLog.h"
-#include "core/ApiSettings.h"
-#include "core/ApiSignature.h"
-#include "core/PercentEscape.h"
-#include "core/Session.h"
+#include "AccountOperations.h"
+#include "ApiLog.h"
+#include "ApiSettings.h"
+#include "ApiSignature.h"
+#include "PercentEscape.h"
+#include "Session.h"
 
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"

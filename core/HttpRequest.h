@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/ApiResult.h"
-#include "core/CarBasicResponse.h"
-#include "core/DealerResponse.h"
-#include "core/EdReq.h"
-#include "core/FormEncoder.h"
-#include "core/MultipartBody.h"
+#include "ApiResult.h"
+#include "CarBasicResponse.h"
+#include "DealerResponse.h"
+#include "EdReq.h"
+#include "FormEncoder.h"
+#include "MultipartBody.h"
 
 #include "platform/MainQueue.h"
 

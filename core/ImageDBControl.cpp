@@ -1,6 +1,6 @@
-#include "core/ImageDBControl.h"
+#include "ImageDBControl.h"
 
-#include "core/FileManger.h"
+#include "FileManger.h"
 #include "platform/Folders.h"
 #include "platform/Jpeg.h"
 

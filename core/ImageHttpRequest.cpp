@@ -1,6 +1,6 @@
-#include "core/ImageHttpRequest.h"
+#include "ImageHttpRequest.h"
 
-#include "core/ApiLog.h"
+#include "ApiLog.h"
 
 const QString ImageHttpRequest::FailureText = QStringLiteral("上传图片失败,请检查网络");
 

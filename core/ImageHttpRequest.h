@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/HttpRequest.h"
+#include "HttpRequest.h"
 
 #include <QByteArray>
 

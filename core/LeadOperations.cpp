@@ -1,8 +1,8 @@
-#include "core/LeadOperations.h"
+#include "LeadOperations.h"
 
-#include "core/AccountContentBean.h"
-#include "core/PercentEscape.h"
-#include "core/RecordKinds.h"
+#include "AccountContentBean.h"
+#include "PercentEscape.h"
+#include "RecordKinds.h"
 
 const QString LeadOperations::FailureText = QStringLiteral("获取详情失败,请检查网络");
 const QString LeadOperations::ChangeDoneText = QStringLiteral("操作成功");

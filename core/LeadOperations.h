@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/BusinessChangeBean.h"
-#include "core/BusinessRepBean.h"
-#include "core/BusinessShowBean.h"
-#include "core/BusinessTypeBean.h"
-#include "core/EdReq.h"
-#include "core/HttpRequest.h"
+#include "BusinessChangeBean.h"
+#include "BusinessRepBean.h"
+#include "BusinessShowBean.h"
+#include "BusinessTypeBean.h"
+#include "EdReq.h"
+#include "HttpRequest.h"
 
 // The dealer's business leads: pages of leads of one type and the change of a lead's state.
 // Query values are percent-escaped (UTF-8), so a value never adds or splits a parameter; ids and

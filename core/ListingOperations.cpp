@@ -1,12 +1,12 @@
-#include "core/ListingOperations.h"
+#include "ListingOperations.h"
 
-#include "core/AccountContentBean.h"
-#include "core/CarDBControl.h"
-#include "core/EntityHelper.h"
-#include "core/PercentEscape.h"
-#include "core/ServiceFlag.h"
-#include "core/Session.h"
-#include "core/UserContentBean.h"
+#include "AccountContentBean.h"
+#include "CarDBControl.h"
+#include "EntityHelper.h"
+#include "PercentEscape.h"
+#include "ServiceFlag.h"
+#include "Session.h"
+#include "UserContentBean.h"
 
 #include <QSet>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/CarListBean.h"
-#include "core/CarMoreDeatilBean.h"
-#include "core/EdReq.h"
-#include "core/HttpRequest.h"
+#include "CarListBean.h"
+#include "CarMoreDeatilBean.h"
+#include "EdReq.h"
+#include "HttpRequest.h"
 
 #include <QJsonValue>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "core/MultipartBody.h"
+#include "MultipartBody.h"
 
 #include <QRandomGenerator>
 

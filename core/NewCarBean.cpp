@@ -1,10 +1,10 @@
-#include "core/NewCarBean.h"
+#include "NewCarBean.h"
 
-#include "core/AccountContentBean.h"
-#include "core/CarMoreDeatilBean.h"
-#include "core/EntityHelper.h"
-#include "core/Session.h"
-#include "core/UserContentBean.h"
+#include "AccountContentBean.h"
+#include "CarMoreDeatilBean.h"
+#include "EntityHelper.h"
+#include "Session.h"
+#include "UserContentBean.h"
 
 MORVALINE_RECORD_IMPL(NewCarBean, BaseBean, NEWCARBEAN_FIELDS)
 

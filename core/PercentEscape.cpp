@@ -1,4 +1,4 @@
-#include "core/PercentEscape.h"
+#include "PercentEscape.h"
 
 #include <QStringDecoder>
 

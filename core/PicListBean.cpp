@@ -1,4 +1,4 @@
-#include "core/PicListBean.h"
+#include "PicListBean.h"
 
 MORVALINE_RECORD_IMPL(PicListBean, BaseBean, PICLISTBEAN_FIELDS)
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 // One photo of a listing on the dealer service. Its server name in a publish is
 // PictureName + "," + PictureMd5.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/FormEncoder.h"
-#include "core/HttpRequest.h"
-#include "core/NewCarBean.h"
+#include "FormEncoder.h"
+#include "HttpRequest.h"
+#include "NewCarBean.h"
 
 #include <QByteArrayList>
 #include <QImage>

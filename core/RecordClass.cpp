@@ -1,6 +1,6 @@
-#include "core/RecordClass.h"
+#include "RecordClass.h"
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,4 +1,4 @@
-#include "core/RecordKinds.h"
+#include "RecordKinds.h"
 
 #include <limits>
 

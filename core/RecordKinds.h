@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 // Extra field kinds for record field lists (see BaseBean.h).
 //

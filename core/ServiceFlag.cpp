@@ -1,4 +1,4 @@
-#include "core/ServiceFlag.h"
+#include "ServiceFlag.h"
 
 #include <QJsonValue>
 

@@ -1,6 +1,6 @@
-#include "core/Session.h"
+#include "Session.h"
 
-#include "core/DefaultsKeys.h"
+#include "DefaultsKeys.h"
 
 #include "platform/UserDefaults.h"
 

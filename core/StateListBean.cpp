@@ -1,8 +1,8 @@
-#include "core/StateListBean.h"
+#include "StateListBean.h"
 
-#include "core/BusinessTypeBean.h"
-#include "core/EntityHelper.h"
-#include "core/Session.h"
+#include "BusinessTypeBean.h"
+#include "EntityHelper.h"
+#include "Session.h"
 
 MORVALINE_RECORD_IMPL(StateListBean, BaseBean, STATELISTBEAN_FIELDS)
 

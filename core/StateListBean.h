@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/DefaultsKeys.h"
+#include "DefaultsKeys.h"
 
-#include "core/RecordKinds.h"
+#include "RecordKinds.h"
 
 // The statistics of the dealership: the number of listings in each of the six states, the times
 // of the last changes among drafts and problem listings, the lead types with the time of their

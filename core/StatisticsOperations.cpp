@@ -1,8 +1,8 @@
-#include "core/StatisticsOperations.h"
+#include "StatisticsOperations.h"
 
-#include "core/AccountContentBean.h"
-#include "core/PercentEscape.h"
-#include "core/Session.h"
+#include "AccountContentBean.h"
+#include "PercentEscape.h"
+#include "Session.h"
 
 const QString StatisticsOperations::FailureText = QStringLiteral("获取详情失败,请检查网络");
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/HttpRequest.h"
-#include "core/StateListBean.h"
+#include "HttpRequest.h"
+#include "StateListBean.h"
 
 // The dealership's statistics (the six per-state counts, the last draft and problem changes and
 // the lead types), fetched for the home screen.

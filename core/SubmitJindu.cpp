@@ -1,4 +1,4 @@
-#include "core/SubmitJindu.h"
+#include "SubmitJindu.h"
 
 SubmitJindu *SubmitJindu::sharedSubmitJindu()
 {

@@ -1,4 +1,4 @@
-#include "core/UserContentBean.h"
+#include "UserContentBean.h"
 
 MORVALINE_RECORD_IMPL(UserContentBean, BaseBean, USERCONTENTBEAN_FIELDS)
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BaseBean.h"
+#include "BaseBean.h"
 
 // The signed-in user, read from user defaults' "UserContent" (getDate).
 #define USERCONTENTBEAN_FIELDS(F) \

@@ -1,7 +1,7 @@
 #include "CarServeViewController.h"
 
 #include "SelectTableViewCell.h"
-#include "platform/UserDefaults.h"
+#include "core/Session.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -22,7 +22,7 @@ bool statusIsOn(const QJsonValue &status)
 
 CarServeViewController::CarServeViewController(const QString &dealerBusiness, QObject *parent)
     : ChooseTableViewController(parent), m_dealerBusiness(dealerBusiness),
-      m_services(UserDefaults::standardUserDefaults().arrayForKey(QStringLiteral("Business")))
+      m_services(Session::business().toArray())
 { }
 
 void CarServeViewController::viewDidLoad()

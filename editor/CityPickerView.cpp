@@ -1,7 +1,7 @@
 #include "CityPickerView.h"
 
 #include "CatalogueGroups.h"
-#include "platform/UserDefaults.h"
+#include "core/Session.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PickerView.h"
 #include "shell/common/Color16.h"
@@ -13,7 +13,7 @@ CityPickerView::CityPickerView()
 
 QVariantList CityPickerView::storedCityArray()
 {
-    return UserDefaults::standardUserDefaults().arrayForKey(QStringLiteral("cityArray")).toVariantList();
+    return Session::cityArray().toArray().toVariantList();
 }
 
 void CityPickerView::setCityArray(const QVariantList &provinces)

@@ -1,8 +1,8 @@
-#include "platform/CameraFrameSource.h"
+#include "CameraFrameSource.h"
 
-#include "platform/FolderFrameSource.h"
-#include "platform/QtCameraFrameSource.h"
-#include "platform/Settings.h"
+#include "FolderFrameSource.h"
+#include "QtCameraFrameSource.h"
+#include "Settings.h"
 
 CameraFrameSource::CameraFrameSource(QObject *parent) : QObject(parent) { }
 

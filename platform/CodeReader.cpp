@@ -1,6 +1,6 @@
-#include "platform/CodeReader.h"
+#include "CodeReader.h"
 
-#include "platform/TextEncoding.h"
+#include "TextEncoding.h"
 
 #include <zbar.h>
 

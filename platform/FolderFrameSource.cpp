@@ -1,4 +1,4 @@
-#include "platform/FolderFrameSource.h"
+#include "FolderFrameSource.h"
 
 #include <QDir>
 #include <QFutureWatcher>

@@ -1,4 +1,4 @@
-#include "platform/FrameDecoder.h"
+#include "FrameDecoder.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent>

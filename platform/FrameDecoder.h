@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CodeReader.h"
+#include "CodeReader.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "platform/QtCameraFrameSource.h"
+#include "QtCameraFrameSource.h"
 
 #ifdef MORVALINE_HAVE_MULTIMEDIA
 #include <QCamera>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CameraFrameSource.h"
+#include "CameraFrameSource.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MainQueue.h"
+#include "MainQueue.h"
 
 #include <QObject>
 #include <QString>
