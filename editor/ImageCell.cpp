@@ -76,19 +76,11 @@ void ImageCell::setImageDict(const ImageDayGroup &group)
         resize(width(), int(m_thumbnails.last()->geometry().bottom() + 1 + kGap));
 }
 
-bool ImageCell::canEditPhotos()
-{
-    return false;
-}
-
 void ImageCell::ImageTouchWithFile(const QString &path)
 {
     auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(),
                                       {QStringLiteral("保存到相册"), QStringLiteral("分享照片"),
                                        QStringLiteral("编辑照片"), QStringLiteral("删除照片")});
-    // The photo editor is not part of the application yet: its entry shows, greyed.
-    if (ui::Button *edit = sheet->button(EditButton))
-        edit->setEnabled(canEditPhotos());
     QPointer<ImageCell> self(this);
     sheet->showInView(this, [self, path](int index) {
         if (!self)
@@ -101,7 +93,7 @@ void ImageCell::ImageTouchWithFile(const QString &path)
             self->sharePhoto(path);
             break;
         case EditButton:
-            if (canEditPhotos() && self->m_editImageBlock)
+            if (self->m_editImageBlock)
                 self->m_editImageBlock(path);
             break;
         case DeleteButton:

@@ -40,9 +40,6 @@ public:
     void sharePhoto(const QString &path);
     void askToDelete(const QString &path);
 
-    // Whether photos can be edited here (the photo editor is not part of the application yet).
-    static bool canEditPhotos();
-
 Q_SIGNALS:
     // A save to the photo library ended (true when saved); its toast is showing.
     void savedToPhotoLibrary(bool ok);

@@ -2,7 +2,10 @@
 
 #include "FTPServerController.h"
 #include "ImageCell.h"
+#include "KXEditImageViewController.h"
+#include "PhotoOperations.h"
 #include "platform/AnalyticsClient.h"
+#include "platform/MainQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/TableView.h"
@@ -11,6 +14,8 @@
 #include "shell/common/KXNavigationController.h"
 #include "shell/common/PQLabel.h"
 #include "shell/common/Toast.h"
+
+#include <QThreadPool>
 
 ImageHelperController::ImageHelperController(QObject *parent) : MTableViewController(parent) { }
 
@@ -54,9 +59,6 @@ ui::TableViewCell *ImageHelperController::cellForRow(ui::TableView *table, const
             cell->resize(table->width(), 112);
             auto *camera = new ui::Button(QRectF(8, 8, 96, 96), cell->contentView());
             camera->setBackgroundImage(QStringLiteral("img_button_paizhao"));
-            // The camera is not part of the application yet: the button shows, greyed.
-            camera->setEnabled(false);
-            ui::setAlpha(camera, 0.4);
             connect(camera, &ui::Button::clicked, this, [this] { addButtonPressed(); });
             m_cameraButton = camera;
             auto *hint = new PQLabel(QRectF(112, 0, 400, 96), cell->contentView());
@@ -78,7 +80,7 @@ ui::TableViewCell *ImageHelperController::cellForRow(ui::TableView *table, const
     cell->setPresenter(this);
     cell->setImageDict(m_groups.value(indexPath.row - 1));
     cell->reloadImage([this] { reloadImageTableView(); });
-    cell->editImage([](const QString &) {});
+    cell->editImage([this](const QString &path) { editImage(path); });
     return cell;
 }
 
@@ -91,7 +93,63 @@ qreal ImageHelperController::heightForRow(ui::TableView *, const ui::IndexPath &
 
 void ImageHelperController::addButtonPressed()
 {
-    // Opens the camera once the application has one.
+    auto *cam = new SimpleCam;
+    cam->setDelegate(this);
+    cam->setMaxPicNumber(15);
+    cam->setMinPicNumber(0);
+    cam->setOnlyOne(true);
+    presentViewController(cam, true);
+}
+
+void ImageHelperController::simpleCamdidFinishWithImageArray(const QList<QImage> &images)
+{
+    if (images.isEmpty())
+        return;
+    saveImages(images);
+}
+
+void ImageHelperController::saveImages(const QList<QImage> &images)
+{
+    // Each photo is written to a temporary file that replaces nothing until it is complete; a
+    // photo that cannot be written is reported and the album keeps what it had.
+    ImageHelperManager::sharedImageHelperManager().saveImagesToHelperPath(
+        images, this, [this](const QStringList &paths, const QString &error) {
+            if (!error.isEmpty())
+                Toast::makeToast(view(), QStringLiteral("照片保存失败，请检查存储空间"));
+            reloadImageTableView();
+            Q_EMIT photosSaved(paths, error);
+        });
+}
+
+void ImageHelperController::editImage(const QString &path)
+{
+    // The photo is read off the main thread, within the size the editor can hold.
+    MainQueue::Guard guard(this);
+    QThreadPool::globalInstance()->start([path, guard] {
+        QString error;
+        QImage image = PhotoOperations::readImage(path, &error);
+        MainQueue::post(guard, [guard, path, image = std::move(image), error] {
+            auto *self = static_cast<ImageHelperController *>(guard.object());
+            if (image.isNull()) {
+                Toast::makeToast(self->view(), error);
+                Q_EMIT self->editRefused(error);
+                return;
+            }
+            auto *editor = new KXEditImageViewController(image);
+            QPointer<ImageHelperController> album(self);
+            editor->editFinishImage([album, path](const QImage &edited) {
+                if (!album)
+                    return;
+                if (edited.isNull()) {
+                    ImageHelperManager::sharedImageHelperManager().deleteImageFromHelperPath(path);
+                    album->reloadImageTableView();
+                    return;
+                }
+                album->saveImages({edited});
+            });
+            self->presentViewController(editor, true);
+        });
+    });
 }
 
 void ImageHelperController::ftpSever()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageHelperManager.h"
+#include "SimpleCam.h"
 #include "shell/common/MTableViewController.h"
 #include "shell/common/PQLabel.h"
 
@@ -13,7 +14,7 @@ class Button;
 // The photo-assistant album: the album's photos by day, newest first, below a row with the
 // camera button; "共享" opens the Wi-Fi share. The folder is listed anew on every appearance,
 // so photos a desktop stored over the share show when the share closes.
-class ImageHelperController : public MTableViewController
+class ImageHelperController : public MTableViewController, public SimpleCamDelegate
 {
     Q_OBJECT
 public:
@@ -23,8 +24,12 @@ public:
 
     // Lists the folder again and redraws.
     void reloadImageTableView();
-    // The camera (not part of the application yet: its button shows, greyed).
+    // The camera, for one photo that goes into the album.
     void addButtonPressed();
+    void simpleCamdidFinishWithImageArray(const QList<QImage> &images) override;
+    // Opens the photo editor on an album photo: a saved edit joins the album as a new photo
+    // (the photo itself stays), a delete removes the photo's file.
+    void editImage(const QString &path);
     // Opens the Wi-Fi share.
     void ftpSever();
 
@@ -41,11 +46,17 @@ public:
 Q_SIGNALS:
     // The folder was listed and the table redrawn.
     void reloaded();
+    // Photos from the camera or the photo editor were written (paths) or failed (error).
+    void photosSaved(const QStringList &paths, const QString &error);
+    // An album photo could not be opened in the editor; the reason is on screen.
+    void editRefused(const QString &reason);
 
 protected:
     void viewDidLoad() override;
 
 private:
+    void saveImages(const QList<QImage> &images);
+
     ImageDayGroups m_groups;
     QPointer<ui::Button> m_shareButton;
     QPointer<ui::Button> m_cameraButton;

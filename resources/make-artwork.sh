@@ -194,6 +194,55 @@ new imageLoadFailed 48 48 none -fill '#ffffffcc' -draw "roundrectangle 2,6 46,42
   -stroke '#8e8e93' -strokewidth 3 -fill none -draw "roundrectangle 6,10 42,38 4,4" \
   -draw "polyline 8,34 18,22 26,30 32,24 40,34" -stroke '#ff3b30' -strokewidth 4 -draw "line 8,40 40,8"
 
+# --- camera and photo editor ---
+new cap 136 136 none -fill none -stroke white -strokewidth 8 -draw "circle 68,68 68,6" \
+  -stroke none -fill white -draw "circle 68,68 68,18"
+new Button 136 64 none -fill '#f5a623' -draw "roundrectangle 0,0 135,63 10,10"
+new you 60 120 none -fill '#ffffffcc' -draw "roundrectangle 0,0 59,119 10,10" \
+  -stroke '#333333' -strokewidth 6 -fill none -draw "polyline 20,40 40,60 20,80"
+tishi() { # tishi<n>: a reference angle, drawn on a grey card
+  new "tishi$1" 150 100 '#3a3a3c' -stroke white -strokewidth 3 -fill '#8e8e93' "${@:2}"
+}
+tishi 1 -draw "polygon 20,70 30,45 60,35 100,38 125,55 130,72" -fill '#ffcc00' -draw "circle 32,58 32,53" \
+  -fill '#1c1c1e' -draw "circle 45,76 45,66" -draw "circle 112,76 112,66"
+tishi 2 -draw "polygon 20,72 25,55 50,38 90,35 120,45 130,70" -fill '#ff3b30' -draw "circle 118,58 118,53" \
+  -fill '#1c1c1e' -draw "circle 38,76 38,66" -draw "circle 105,76 105,66"
+tishi 3 -draw "polygon 10,70 14,52 45,48 62,32 100,32 118,48 140,52 140,70" \
+  -fill '#1c1c1e' -draw "circle 38,74 38,62" -draw "circle 112,74 112,62"
+tishi 4 -draw "roundrectangle 25,25 125,80 8,8" -fill '#636366' -draw "rectangle 45,38 105,68" \
+  -stroke white -draw "line 55,38 55,68" -draw "line 75,38 75,68" -draw "line 95,38 95,68"
+tishi 5 -fill none -draw "circle 75,55 75,30" -draw "line 50,55 100,55" -draw "line 75,55 75,80" \
+  -fill '#8e8e93' -draw "circle 75,55 75,48"
+new paintbrush 80 80 none -stroke white -strokewidth 6 -draw "line 58,12 30,48" \
+  -stroke none -fill white -draw "polygon 26,44 36,54 22,68 12,68 14,58"
+new high---icon 80 80 none -fill white -draw "circle 40,40 40,24" -stroke white -strokewidth 5 \
+  -draw "line 40,4 40,12" -draw "line 40,68 40,76" -draw "line 4,40 12,40" -draw "line 68,40 76,40" \
+  -draw "line 14,14 20,20" -draw "line 60,60 66,66" -draw "line 66,14 60,20" -draw "line 14,66 20,60"
+new xuanzhuan 80 80 none -stroke white -strokewidth 6 -fill none -draw "arc 12,12 68,68 -60,200" \
+  -stroke none -fill white -draw "polygon 58,4 70,24 48,24"
+new yin 80 80 none -fill white -draw "roundrectangle 30,8 50,40 6,6" -draw "roundrectangle 10,40 70,56 6,6" \
+  -draw "rectangle 14,62 66,70"
+new pshanchu 80 80 none -fill white -draw "rectangle 16,14 64,20" -draw "rectangle 32,6 48,14" \
+  -draw "polygon 20,24 60,24 56,74 24,74" -stroke '#333333' -strokewidth 3 -draw "line 33,32 33,66" -draw "line 47,32 47,66"
+emblem() { # emblem <x> <y> <r> <colour>: a round badge with a car, into the array EMB
+  local x="$1" y="$2" r="$3"
+  EMB=(-fill "$4" -draw "circle $x,$y $x,$(( y - r ))" -fill white
+    -draw "roundrectangle $(( x - r * 6 / 10 )),$(( y - r / 10 )) $(( x + r * 6 / 10 )),$(( y + r * 3 / 10 )) 4,4"
+    -draw "polygon $(( x - r * 4 / 10 )),$(( y - r / 10 )) $(( x - r / 5 )),$(( y - r * 4 / 10 )) $(( x + r / 5 )),$(( y - r * 4 / 10 )) $(( x + r * 4 / 10 )),$(( y - r / 10 ))")
+}
+# Plain logos (no title) and titled logos with room for the dealer's company name.
+emblem 50 50 46 '#1d3f66'
+new show_logo_1 200 100 none "${EMB[@]}" -fill '#1d3f66' -draw "roundrectangle 100,30 196,70 8,8"
+new logo_1 400 100 none "${EMB[@]}" -fill '#1d3f66' -draw "roundrectangle 116,28 396,100 10,10"
+emblem 30 30 28 '#d9731a'
+new show_logo_2 200 60 none "${EMB[@]}" -fill '#d9731a' -draw "roundrectangle 64,14 196,46 8,8"
+new logo_2 400 60 none "${EMB[@]}" -fill '#d9731a' -draw "roundrectangle 116,4 396,56 8,8"
+emblem 70 70 66 '#2e8b57'
+new show_logo_3 140 140 none "${EMB[@]}"
+emblem 30 30 28 '#2e8b57'
+new logo_3 180 160 none -fill '#2e8b57' -draw "roundrectangle 40,28 176,156 12,12" "${EMB[@]}"
+new logo_bg 80 140 none -fill white -stroke '#c7c7cc' -strokewidth 2 -draw "roundrectangle 1,1 78,138 12,12"
+
 # --- account side: account rows, sign-out, settings, feedback dialog, micro shop ---
 new img_lianxiren 44 44 none -fill '#4b6997' -draw "circle 22,15 22,5" -draw "ellipse 22,42 16,14 180,360"
 new img_gongsi 44 44 none -fill '#4b6997' -draw "rectangle 8,12 30,42" -draw "rectangle 30,22 38,42" \
