@@ -1,7 +1,6 @@
 #include "BrightnessSlider.h"
 
 #include <QFontDatabase>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 

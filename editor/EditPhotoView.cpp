@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 EditPhotoView::EditPhotoView(const QRectF &frame, QWidget *parent) : ui::View(frame, parent) { }
 

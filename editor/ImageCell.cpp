@@ -6,7 +6,6 @@
 #include "platform/ShareClient.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewTree.h"

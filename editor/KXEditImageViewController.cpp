@@ -1,5 +1,6 @@
 #include "KXEditImageViewController.h"
 
+#include "PhotoOperations.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Animation.h"

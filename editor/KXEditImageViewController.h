@@ -5,7 +5,6 @@
 #include "EditPhotoView.h"
 #include "LogoView.h"
 #include "MyView.h"
-#include "PhotoOperations.h"
 #include "platform/ui/TextField.h"
 #include "shell/common/UIBaseViewController.h"
 

@@ -8,9 +8,12 @@
 #include "editor/ImageHelperPickerController.h"
 #include "editor/ImagePickerCell.h"
 #include "editor/ImageThumbView.h"
+#include "editor/KXEditImageViewController.h"
+#include "editor/SimpleCam.h"
 #include "platform/FtpServer.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/Reachability.h"
+#include "platform/SafeFile.h"
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
 #include "platform/ui/ActionSheet.h"
@@ -84,6 +87,12 @@ private Q_SLOTS:
     void pickerChoosesUpToTheFreeCount();
     void pickerHandsBackNothingOnCancel();
     void pickerBeforeTheAlbumExists();
+    void editedPhotoJoinsTheAlbumAndTheOriginalStays_data();
+    void editedPhotoJoinsTheAlbumAndTheOriginalStays();
+    void anEditThatCannotBeSavedKeepsTheAlbum();
+    void photosTheEditorCannotOpenAreRefused_data();
+    void photosTheEditorCannotOpenAreRefused();
+    void cameraPhotosGoIntoTheAlbum();
     void shareServesOnWifiAndAsksBeforeClosing();
     void shareWithoutWifiShowsTheFailView();
     void shareReportsABusyPort();
@@ -92,6 +101,7 @@ private Q_SLOTS:
 private:
     void showAlbum();
     ImageCell *dayCell(int day) const;
+    KXEditImageViewController *openEditor(const QString &path);
 
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<QTemporaryDir> m_pictures;
@@ -159,7 +169,7 @@ void tst_AlbumScreens::emptyAlbumShowsTheCameraRowOnly()
     QVERIFY(m_album->emptyHint()->isVisible());
     QCOMPARE(m_album->emptyHint()->text(), QStringLiteral("还未添加照片，快来拍一张吧"));
     QVERIFY(!m_album->shareButton()->isEnabled());
-    QVERIFY(!m_album->cameraButton()->isEnabled()); // no camera in the application yet
+    QVERIFY(m_album->cameraButton()->isEnabled());
     QTRY_VERIFY(!m_album->loadingView() || !m_album->loadingView()->isVisible());
 }
 
@@ -195,7 +205,7 @@ void tst_AlbumScreens::deleteAsksFirst()
     QCOMPARE(sheet->buttonTitle(2), QStringLiteral("编辑照片"));
     QCOMPARE(sheet->buttonTitle(3), QStringLiteral("删除照片"));
     QCOMPARE(sheet->buttonTitle(4), QStringLiteral("取消"));
-    QVERIFY(!sheet->button(2)->isEnabled()); // no photo editor in the application yet
+    QVERIFY(sheet->button(2)->isEnabled());
     QVERIFY(press<ui::ActionSheet>(3));
     QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
     QCOMPARE(ui::AlertView::visibleAlerts().first()->title(), QStringLiteral("是否确定删除照片"));
@@ -341,6 +351,156 @@ void tst_AlbumScreens::pickerBeforeTheAlbumExists()
     QTRY_VERIFY(picker->ListTableView() && picker->ListTableView()->isVisible());
     QCOMPARE(picker->ListTableView()->numberOfRows(0), 0);
     QVERIFY(!ImageHelperManager::sharedImageHelperManager().HasFilePath()); // the picker makes nothing
+}
+
+KXEditImageViewController *tst_AlbumScreens::openEditor(const QString &path)
+{
+    ImageThumbView *thumb = nullptr;
+    for (ImageThumbView *t : dayCell(0)->thumbnails())
+        if (t->path() == path)
+            thumb = t;
+    if (!thumb)
+        return nullptr;
+    QTest::mouseClick(thumb, Qt::LeftButton);
+    if (!QTest::qWaitFor([] { return ui::ActionSheet::visibleSheets().size() == 1; }))
+        return nullptr;
+    press<ui::ActionSheet>(2); // 编辑照片
+    KXEditImageViewController *editor = nullptr;
+    QTest::qWaitFor([&] {
+        return (editor = qobject_cast<KXEditImageViewController *>(m_phone->window->topViewController()));
+    });
+    return editor;
+}
+
+void tst_AlbumScreens::editedPhotoJoinsTheAlbumAndTheOriginalStays_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QStringList>("photos"); // what the album holds afterwards: "original", "edited"
+    QTest::newRow("save adds an edited copy")
+        << int(EditImageToolBar::SaveTag)
+        << QStringList{QStringLiteral("original"), QStringLiteral("edited")};
+    QTest::newRow("delete removes the photo") << int(EditImageToolBar::DeleteTag) << QStringList{};
+    QTest::newRow("cancel leaves the album")
+        << int(EditImageToolBar::CancelTag) << QStringList{QStringLiteral("original")};
+}
+
+void tst_AlbumScreens::editedPhotoJoinsTheAlbumAndTheOriginalStays()
+{
+    QFETCH(int, tag);
+    QFETCH(QStringList, photos);
+    const QString original = albumfixture::writePhotos(1).first();
+    const QByteArray originalBytes = [&] {
+        QFile f(original);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    showAlbum();
+    KXEditImageViewController *editor = openEditor(original);
+    QVERIFY(editor);
+    QSignalSpy reloaded(m_album, &ImageHelperController::reloaded);
+    QTest::mouseClick(editor->toolBarRight()->button(EditImageToolBar::RotateTag), Qt::LeftButton);
+    QSignalSpy turned(editor, &KXEditImageViewController::turned);
+    QTRY_COMPARE(turned.size(), 1);
+    EditImageToolBar *bar =
+        tag == EditImageToolBar::DeleteTag ? editor->toolBarRight() : editor->toolBarLeft();
+    QTest::mouseClick(bar->button(tag), Qt::LeftButton);
+    QTRY_VERIFY(m_phone->window->topViewController() != editor);
+    QTRY_VERIFY(reloaded.size() >= 1);
+    QTRY_COMPARE(ImageHelperManager::photoCount(m_album->groups()), int(photos.size()));
+    QCOMPARE(QFile::exists(original), photos.contains(QStringLiteral("original")));
+    if (QFile::exists(original)) {
+        QFile f(original);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), originalBytes); // the photo itself is never rewritten
+    }
+    if (photos.contains(QStringLiteral("edited"))) {
+        // The newest photo of today: the turned copy, as PNG.
+        const QString edited = m_album->groups().first().paths.first();
+        QVERIFY(edited != original);
+        QVERIFY(edited.endsWith(QStringLiteral(".png")));
+        QCOMPARE(QImage(edited).size(), QSize(480, 640));
+    }
+}
+
+void tst_AlbumScreens::anEditThatCannotBeSavedKeepsTheAlbum()
+{
+    const QString original = albumfixture::writePhotos(1).first();
+    showAlbum();
+    KXEditImageViewController *editor = openEditor(original);
+    QVERIFY(editor);
+    // The disk takes the bytes but the file cannot take its place (a folder stands there).
+    SafeFile::setBeforeCommitHook(
+        [](const QString &path) { QDir().mkpath(path + QStringLiteral("/blocked")); });
+    QSignalSpy saved(m_album, &ImageHelperController::photosSaved);
+    QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::SaveTag), Qt::LeftButton);
+    QTRY_COMPARE(saved.size(), 1);
+    SafeFile::setBeforeCommitHook({});
+    QVERIFY(saved.first().at(0).toStringList().isEmpty());
+    QVERIFY(!saved.first().at(1).toString().isEmpty());
+    QTRY_VERIFY(toastTexts().contains(QStringLiteral("照片保存失败，请检查存储空间")));
+    QVERIFY(QFile::exists(original));
+    // Nothing half written is left in the album.
+    const QStringList files = QDir(ImageHelperManager::sharedImageHelperManager().helperPath())
+                                  .entryList(QDir::Files | QDir::NoDotAndDotDot);
+    QCOMPARE(files, QStringList{QFileInfo(original).fileName()});
+    QCOMPARE(ImageHelperManager::photoCount(m_album->groups()), 1);
+}
+
+void tst_AlbumScreens::photosTheEditorCannotOpenAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("toastStart");
+    QTest::newRow("not a picture") << QByteArray("this is no photo") << QStringLiteral("照片无法读取");
+    QTest::newRow("a cut-off JPEG") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)
+                                    << QStringLiteral("照片无法读取");
+}
+
+void tst_AlbumScreens::photosTheEditorCannotOpenAreRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, toastStart);
+    ImageHelperManager::sharedImageHelperManager().createHelperPath();
+    const QString path =
+        ImageHelperManager::sharedImageHelperManager().helperPath() + QStringLiteral("/broken.jpg");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    showAlbum();
+    QSignalSpy refused(m_album, &ImageHelperController::editRefused);
+    QTest::mouseClick(dayCell(0)->thumbnails().first(), Qt::LeftButton);
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QVERIFY(press<ui::ActionSheet>(2));
+    QTRY_COMPARE(refused.size(), 1);
+    QVERIFY2(refused.first().at(0).toString().startsWith(toastStart),
+             qPrintable(refused.first().at(0).toString()));
+    QVERIFY(toastTexts().contains(refused.first().at(0).toString()));
+    QVERIFY(!qobject_cast<KXEditImageViewController *>(m_phone->window->topViewController()));
+    QVERIFY(QFile::exists(path)); // refused, not removed
+}
+
+void tst_AlbumScreens::cameraPhotosGoIntoTheAlbum()
+{
+    showAlbum();
+    QTest::mouseClick(m_album->cameraButton(), Qt::LeftButton);
+    SimpleCam *cam = nullptr;
+    QTRY_VERIFY((cam = qobject_cast<SimpleCam *>(m_phone->window->topViewController())));
+    QCOMPARE(cam->maxPicNumber(), 15);
+    QCOMPARE(cam->minPicNumber(), 0);
+    QVERIFY(cam->onlyOne());
+    QCOMPARE(cam->delegate(), static_cast<SimpleCamDelegate *>(m_album));
+    // The camera hands back photos; each one is written into the album.
+    QSignalSpy saved(m_album, &ImageHelperController::photosSaved);
+    QImage photo(1136, 640, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    m_album->simpleCamdidFinishWithImageArray({photo, photo});
+    QTRY_COMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().at(0).toStringList().size(), 2);
+    QCOMPARE(ImageHelperManager::photoCount(m_album->groups()), 2);
+    // An empty list (nothing taken, or no camera) adds nothing.
+    m_album->simpleCamdidFinishWithImageArray({});
+    QTest::qWait(50);
+    QCOMPARE(saved.size(), 1);
 }
 
 void tst_AlbumScreens::shareServesOnWifiAndAsksBeforeClosing()

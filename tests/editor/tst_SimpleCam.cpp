@@ -1,0 +1,353 @@
+// The camera driven with frames read from fixture pictures: photos up to the free count, the
+// done button's count, one-photo cameras, cancel, the reference-angle panel, editing a photo
+// of the strip, and a camera that cannot be opened answering exactly once.
+#include "editor/DLImageView.h"
+#include "editor/EditImageToolBar.h"
+#include "editor/KXEditImageViewController.h"
+#include "editor/SimpleCam.h"
+#include "platform/FolderFrameSource.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ManualScheduler.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewTree.h"
+#include "shell/common/Toast.h"
+#include "tests/support/PhoneFixture.h"
+#include "tests/support/TempHome.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+// A 3 : 4 frame in one colour, as a phone's back camera sends them.
+QImage frame(const QColor &colour)
+{
+    QImage image(960, 1280, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+struct Answers : SimpleCamDelegate
+{
+    QList<QList<QImage>> calls;
+    int loaded = 0;
+    void simpleCamdidFinishWithImageArray(const QList<QImage> &images) override { calls.append(images); }
+    void simpleCamDidLoadCameraIntoView(SimpleCam *) override { ++loaded; }
+};
+} // namespace
+
+class tst_SimpleCam : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        m_frames = std::make_unique<QTemporaryDir>();
+        // Frames in file-name order: red, green, blue.
+        frame(Qt::red).save(m_frames->filePath(QStringLiteral("1.png")));
+        frame(Qt::green).save(m_frames->filePath(QStringLiteral("2.png")));
+        frame(Qt::blue).save(m_frames->filePath(QStringLiteral("3.png")));
+        m_clock = std::make_unique<ui::ManualScheduler>();
+        m_answers = Answers();
+    }
+    void cleanup()
+    {
+        m_phone.reset();
+        m_clock.reset();
+        ui::Screen::setHeight(568);
+        m_frames.reset();
+        m_home.reset();
+    }
+
+    void photosUpToTheFreeCount()
+    {
+        // Opened by the listing editor with 11 photos listed.
+        SimpleCam *cam = open(4, 11);
+        QCOMPARE(cam->Button_save()->face()->currentTitle(), QStringLiteral("完成"));
+        takePhoto(cam);
+        QCOMPARE(cam->Button_save()->face()->currentTitle(), QStringLiteral("完成(12)"));
+        for (int i = 0; i < 3; ++i)
+            takePhoto(cam);
+        QCOMPARE(cam->imageArray().size(), 4);
+        QCOMPARE(cam->Button_save()->face()->currentTitle(), QStringLiteral("完成(15)"));
+        // The fifth tap: the toast, nothing taken.
+        QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+        QVERIFY(!cam->isCapturing());
+        QCOMPARE(cam->imageArray().size(), 4);
+        QCOMPARE(toastTexts(), QStringList{QStringLiteral("拍照数量已达上限")});
+
+        QTest::mouseClick(cam->Button_save(), Qt::LeftButton);
+        QCOMPARE(m_answers.calls.size(), 1);
+        QCOMPARE(m_answers.calls.first().size(), 4);
+        m_clock->advance(400);
+        QVERIFY(m_phone->window->topViewController() != cam);
+    }
+
+    void photosInTheOrderTaken()
+    {
+        SimpleCam *cam = open(15, 0);
+        for (const QColor colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+            QVERIFY(frameSource(cam)->deliverNextFrame());
+            QTRY_COMPARE(QColor(cam->imageStreamV()->currentFrame().pixel(5, 5)), colour);
+            QSignalSpy taken(cam, &SimpleCam::captureFinished);
+            QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+            QTRY_COMPARE(taken.size(), 1);
+        }
+        QCOMPARE(cam->imageArray().size(), 3);
+        QCOMPARE(QColor(cam->imageArray().at(0).pixel(10, 10)), QColor(Qt::red));
+        QCOMPARE(QColor(cam->imageArray().at(2).pixel(10, 10)), QColor(Qt::blue));
+        // Thumbnails 70 points square, tagged in order, the newest in view.
+        const QList<DLImageView *> thumbs = cam->thumbnails();
+        QCOMPARE(thumbs.size(), 3);
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(ui::tag(thumbs.at(k)), k);
+            QCOMPARE(thumbs.at(k)->geometry(), QRect(5 + 75 * k, 5, 70, 70));
+        }
+        QCOMPARE(cam->scrollView_image()->contentSize(), QSizeF(5 + 75 * 3, 80));
+    }
+
+    void photoSize_data()
+    {
+        QTest::addColumn<int>("screenHeight");
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<int>("stripY");
+        QTest::newRow("4-inch screen") << 568 << QSize(1136, 640) << 408;
+        QTest::newRow("3.5-inch screen") << 480 << QSize(960, 640) << 320;
+    }
+    void photoSize()
+    {
+        QFETCH(int, screenHeight);
+        QFETCH(QSize, photo);
+        QFETCH(int, stripY);
+        ui::Screen::setHeight(screenHeight);
+        SimpleCam *cam = open(15, 0);
+        QCOMPARE(cam->screenHeight(), qreal(screenHeight));
+        QCOMPARE(cam->scrollView_image()->y(), stripY);
+        takePhoto(cam);
+        QTest::mouseClick(cam->Button_save(), Qt::LeftButton);
+        QCOMPARE(m_answers.calls.size(), 1);
+        QCOMPARE(m_answers.calls.first().first().size(), photo);
+    }
+
+    void oneOnlyHandsBackTheFirstPhotoAndCloses()
+    {
+        SimpleCam *cam = open(15, 0, true);
+        QPointer<SimpleCam> alive(cam);
+        QVERIFY(frameSource(cam)->deliverNextFrame());
+        QTRY_VERIFY(!cam->imageStreamV()->currentFrame().isNull());
+        QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+        QTRY_COMPARE(m_answers.calls.size(), 1);
+        QCOMPARE(m_answers.calls.first().size(), 1);
+        m_clock->advance(400);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+    }
+
+    void endings_data()
+    {
+        QTest::addColumn<int>("photos");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("done with nothing taken hands back an empty list") << 0 << true << 1;
+        QTest::newRow("cancel after three photos hands back nothing") << 3 << false << 0;
+        QTest::newRow("cancel with nothing taken") << 0 << false << 0;
+    }
+    void endings()
+    {
+        QFETCH(int, photos);
+        QFETCH(bool, done);
+        QFETCH(int, calls);
+        SimpleCam *cam = open(15, 0);
+        for (int i = 0; i < photos; ++i)
+            takePhoto(cam);
+        QTest::mouseClick(done ? static_cast<QWidget *>(cam->Button_save()) : cam->Button_cancel(),
+                          Qt::LeftButton);
+        QCOMPARE(m_answers.calls.size(), calls);
+        if (calls)
+            QVERIFY(m_answers.calls.first().isEmpty());
+        m_clock->advance(400);
+        QVERIFY(m_phone->window->topViewController() != cam);
+        QCOMPARE(m_answers.calls.size(), calls);
+    }
+
+    void aCameraThatCannotOpenAnswersOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no camera") << QStringLiteral("none");
+        QTest::newRow("a folder of no pictures") << QStringLiteral("empty folder");
+        QTest::newRow("a folder that is gone") << QStringLiteral("gone folder");
+    }
+    void aCameraThatCannotOpenAnswersOnce()
+    {
+        QFETCH(QString, kind);
+        CameraFrameSource *source = nullptr;
+        QTemporaryDir empty;
+        if (kind == QLatin1String("none")) {
+            source = new UnavailableFrameSource;
+        } else if (kind == QLatin1String("empty folder")) {
+            QFile note(empty.filePath(QStringLiteral("readme.txt")));
+            QVERIFY(note.open(QIODevice::WriteOnly));
+            note.write("not a picture");
+            note.close();
+            source = new FolderFrameSource(empty.path(), 50);
+        } else {
+            source = new FolderFrameSource(empty.filePath(QStringLiteral("gone")), 50);
+        }
+        SimpleCam *cam = open(15, 0, false, source);
+        QTRY_VERIFY(cam->hasFailed());
+        QTest::qWait(200); // a folder source keeps telling
+        QCOMPARE(m_answers.calls.size(), 1);
+        QVERIFY(m_answers.calls.first().isEmpty());
+        // The screen stays, without a picture; a tap on capture takes nothing.
+        QCOMPARE(m_phone->window->topViewController(), cam);
+        QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+        QVERIFY(cam->imageArray().isEmpty());
+        // "完成" closes without answering again.
+        QTest::mouseClick(cam->Button_save(), Qt::LeftButton);
+        m_clock->advance(400);
+        QCOMPARE(m_answers.calls.size(), 1);
+    }
+
+    void referenceAnglePanel()
+    {
+        SimpleCam *cam = open(15, 0);
+        ReferenceAnglePanel *panel = cam->tishiView();
+        QCOMPARE(
+            ReferenceAnglePanel::captions(),
+            (QStringList{QStringLiteral("1.左前方"), QStringLiteral("2.左后方"), QStringLiteral("3.侧面"),
+                         QStringLiteral("4.发动机舱"), QStringLiteral("5.内饰")}));
+        // Centred at (160, 115), covering the top 230 points; its tab hidden.
+        QCOMPARE(panel->geometry(), QRect(0, 0, 320, 230));
+        QVERIFY(!cam->tishiViewHidden());
+        QVERIFY(!cam->tishiButton()->isVisible());
+        // Pushed up 3 seconds after loading, untouched: its 30-point edge with the tab stays.
+        m_clock->advance(2200); // 2.9 s since the camera loaded (opening took 0.7)
+        QVERIFY(!cam->tishiViewHidden());
+        m_clock->advance(200);
+        QVERIFY(cam->tishiViewHidden());
+        m_clock->advance(400);
+        QVERIFY(cam->tishiViewHidden());
+        QCOMPARE(panel->geometry(), QRect(0, -200, 320, 230));
+        QVERIFY(cam->tishiButton()->isVisible());
+        QVERIFY(panel->geometry().intersects(cam->tishiButton()->geometry().translated(panel->pos())));
+        // The tab brings it back; a touch on the picture pushes it away again.
+        QTest::mouseClick(cam->tishiButton(), Qt::LeftButton);
+        m_clock->advance(400);
+        QCOMPARE(panel->geometry(), QRect(0, 0, 320, 230));
+        QVERIFY(!cam->tishiButton()->isVisible());
+        QTest::mouseClick(cam->imageStreamV(), Qt::LeftButton, {}, QPoint(160, 330));
+        m_clock->advance(400);
+        QVERIFY(cam->tishiViewHidden());
+    }
+
+    void theControlsAreTurnedToReadSideways()
+    {
+        SimpleCam *cam = open(15, 0);
+        // "取消" 50 × 32 at (10, 24) and "完成" 68 × 32 at (242, 24) in the bar, turned about
+        // their centres; the capture button stays square.
+        QCOMPARE(cam->Button_cancel()->geometry(), QRect(19, 15, 32, 50));
+        QCOMPARE(cam->Button_save()->geometry(), QRect(260, 6, 32, 68));
+        QCOMPARE(cam->Button_capture()->geometry(), QRect(126, 6, 68, 68));
+        QCOMPARE(cam->Button_capture()->rotation(), 90.0);
+        QCOMPARE(cam->Button_capture()->parentWidget()->geometry(), QRect(0, 568 - 80, 320, 80));
+    }
+
+    void deletingAPhotoInTheEditorRenumbersTheStrip()
+    {
+        SimpleCam *cam = open(15, 0);
+        for (int i = 0; i < 3; ++i)
+            takePhoto(cam);
+        const QImage third = cam->imageArray().at(2);
+        QTest::mouseClick(cam->thumbnails().at(1), Qt::LeftButton);
+        auto *editor = qobject_cast<KXEditImageViewController *>(cam->presentedViewController());
+        QVERIFY(editor);
+        QTest::mouseClick(editor->toolBarRight()->button(EditImageToolBar::DeleteTag), Qt::LeftButton);
+        m_clock->advance(400);
+        QCOMPARE(cam->imageArray().size(), 2);
+        QCOMPARE(cam->imageArray().at(1), third);
+        const QList<DLImageView *> thumbs = cam->thumbnails();
+        QCOMPARE(thumbs.size(), 2);
+        QCOMPARE(ui::tag(thumbs.at(0)), 0);
+        QCOMPARE(ui::tag(thumbs.at(1)), 1);
+        QCOMPARE(cam->Button_save()->face()->currentTitle(), QStringLiteral("完成(2)"));
+
+        // A turn saved in the editor replaces the photo.
+        QTest::mouseClick(cam->thumbnails().at(0), Qt::LeftButton);
+        editor = qobject_cast<KXEditImageViewController *>(cam->presentedViewController());
+        QVERIFY(editor);
+        QTest::mouseClick(editor->toolBarRight()->button(EditImageToolBar::RotateTag), Qt::LeftButton);
+        m_clock->advance(400);
+        QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::SaveTag), Qt::LeftButton);
+        m_clock->advance(400);
+        QCOMPARE(cam->imageArray().at(0).size(), QSize(640, 1136));
+    }
+
+    void thePreviewFadesInAndTellsTheDelegate()
+    {
+        SimpleCam *cam = open(15, 0);
+        QCOMPARE(ui::alpha(cam->imageStreamV()), 1.0);
+        QCOMPARE(m_answers.loaded, 1);
+        QVERIFY(m_phone->window->isStatusBarHidden());
+        QTest::mouseClick(cam->Button_cancel(), Qt::LeftButton);
+        m_clock->advance(400);
+        QVERIFY(!m_phone->window->isStatusBarHidden());
+    }
+
+private:
+    SimpleCam *open(int max, int min, bool onlyOne = false, CameraFrameSource *source = nullptr)
+    {
+        m_phone = std::make_unique<PhoneFixture>();
+        m_phone->plainScreen();
+        auto *cam = new SimpleCam(source ? source : new FolderFrameSource(m_frames->path(), 0));
+        cam->setDelegate(&m_answers);
+        cam->setMaxPicNumber(max);
+        cam->setMinPicNumber(min);
+        cam->setOnlyOne(onlyOne);
+        m_phone->window->topViewController()->presentViewController(cam, true);
+        m_clock->advance(400); // presented, faded in
+        m_clock->advance(300);
+        return cam;
+    }
+
+    static FolderFrameSource *frameSource(SimpleCam *cam)
+    {
+        return qobject_cast<FolderFrameSource *>(cam->frameSource());
+    }
+
+    void takePhoto(SimpleCam *cam)
+    {
+        if (cam->imageStreamV()->currentFrame().isNull()) {
+            QVERIFY(frameSource(cam)->deliverNextFrame());
+            QTRY_VERIFY(!cam->imageStreamV()->currentFrame().isNull());
+        }
+        QSignalSpy taken(cam, &SimpleCam::captureFinished);
+        const auto before = cam->imageArray().size();
+        QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+        QVERIFY(cam->isCapturing());
+        QVERIFY(!cam->Button_capture()->isEnabled()); // no overlapping captures
+        QTRY_COMPARE(taken.size(), 1);
+        QCOMPARE(cam->imageArray().size(), before + 1);
+        QVERIFY(cam->Button_capture()->isEnabled());
+    }
+
+    static QStringList toastTexts()
+    {
+        QStringList texts;
+        for (ui::View *toast : Toast::visibleToasts())
+            if (auto *label = toast->findChild<ui::Label *>(QStringLiteral("ToastMessage")))
+                texts << label->text();
+        return texts;
+    }
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<QTemporaryDir> m_frames;
+    std::unique_ptr<ui::ManualScheduler> m_clock;
+    std::unique_ptr<PhoneFixture> m_phone;
+    Answers m_answers;
+};
+
+QTEST_MAIN(tst_SimpleCam)
+#include "tst_SimpleCam.moc"
