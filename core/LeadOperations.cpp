@@ -35,7 +35,8 @@ QString LeadOperations::businessStateQuery(const BusinessChangeBean &change, con
 void LeadOperations::GetBusinessList(const BusinessRepBean &query, ApiCompletion done, QObject *guard)
 {
     const int type = recordIntValue(query.type());
-    const bool firstPage = query.PageIndex() == 1;
+    // Only the dealership's own leads are "seen": a page of public leads moves nothing.
+    const bool firstPage = query.PageIndex() == 1 && query.sjtype() != QLatin1String("1");
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("Buycar/GetBusinessList.api"),
         businessListQuery(query, AccountContentBean::signedInDVAId()), FailureText,

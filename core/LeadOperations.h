@@ -15,8 +15,9 @@ class LeadOperations
 public:
     // Signed GET "Buycar/GetBusinessList.api" with mbid, serialId, carID, provinceId, cityId,
     // state, sjtype, dvaId (the signed-in dealership), type and PageIndex, in this order.
-    // Success: (EdReqPtr of BusinessShowBean rows, true); for page 1 with at least one row the
-    // first row's Time moves the type's last-seen time forward (BusinessTypeBean::noteSeen).
+    // Success: (EdReqPtr of BusinessShowBean rows, true); for page 1 of the dealership's own
+    // leads (sjtype other than "1") with at least one row the first row's Time moves the type's
+    // last-seen time forward (BusinessTypeBean::noteSeen).
     // Refusal: (Msg, false). Transport failure: (reply text or "获取详情失败,请检查网络", false).
     static void GetBusinessList(const BusinessRepBean &query, ApiCompletion done, QObject *guard = nullptr);
 

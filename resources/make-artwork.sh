@@ -80,6 +80,34 @@ new img_button_shangji_wo 80 80 none -fill '#4b6997' -draw "circle 40,26 40,10" 
   -fill '#f5a623' -draw "circle 62,56 62,46"
 new img_button_shangji_gonggong 80 80 none -fill '#4b6997' -draw "circle 26,30 26,18" -draw "circle 54,30 54,18" \
   -draw "ellipse 26,72 20,20 180,360" -draw "ellipse 54,72 20,20 180,360"
+
+# --- business leads: row marks, the call button, the filter bar ---
+phone_icon() { # phone_icon <name> <colour>: a handset in a 58 x 58 circle
+  new "$1" 58 58 none -fill "$2" -draw "circle 29,29 29,1" -fill white \
+    -draw "roundrectangle 17,13 25,24 3,3" -draw "roundrectangle 33,34 44,42 3,3" \
+    -stroke white -strokewidth 6 -fill none -draw "arc 14,14 48,48 100,175"
+}
+phone_icon img_button_phone '#e69024'
+phone_icon img_guoqi_phone '#d9d7d7'
+stamp() { # stamp <name> <colour>: a round seal
+  new "$1" 28 28 none -stroke "$2" -strokewidth 3 -fill none -draw "circle 14,14 14,2" \
+    -draw "circle 14,14 14,7"
+}
+stamp img_yichuli '#e69024'
+stamp img_guoqi '#8a8a8a'
+stamp img_diushi '#c12909'
+clock() { # clock <name> <colour>
+  new "$1" 24 24 none -stroke "$2" -strokewidth 3 -fill none -draw "circle 12,12 12,2" \
+    -draw "polyline 12,6 12,12 17,15"
+}
+clock img_shangji_time '#bdbdbd'
+clock img_guoqi_clock '#d9d7d7'
+new img_yuyue 28 28 none -fill '#396896' -draw "roundrectangle 2,5 26,26 4,4" -fill white \
+  -draw "rectangle 2,10 26,12" -draw "rectangle 7,15 11,19" -draw "rectangle 13,15 17,19" \
+  -fill '#396896' -draw "rectangle 7,1 9,7" -draw "rectangle 19,1 21,7"
+gradient img_bg_optionBar 640 80 '#ffffff' '#eef1f4'
+new buttonbg_option_select 160 80 '#dfe7f0'
+new img_point 26 26 none -fill '#ff3b30' -draw "circle 13,13 13,2"
 new yd1 274 220 none -fill '#ffffffdd' -draw "roundrectangle 2,60 272,200 16,16" \
   -fill '#396896' -font "$FONT" -pointsize 30 -annotate +30+120 '点击这里发布车源' \
   -pointsize 24 -fill '#666666' -annotate +30+170 '轻点任意处关闭' \

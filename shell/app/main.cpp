@@ -1,5 +1,6 @@
 #include "StartupProbe.h"
 
+#include "leads/LeadEntries.h"
 #include "platform/ui/EngineWebView.h"
 #include "platform/ui/Fonts.h"
 #include "shell/AppDelegate.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
 
     // The areas built on the shell register their screens here (HomeEntries).
     HomeEntries::registerAreas();
+    LeadEntries::install(HomeEntries::instance().leadList);
 
     AppDelegate delegate;
     AccountEntries::install(&delegate);

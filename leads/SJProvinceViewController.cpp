@@ -1,0 +1,175 @@
+#include "SJProvinceViewController.h"
+
+#include "core/AccountOperations.h"
+#include "core/Session.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "shell/common/Toast.h"
+
+#include <QJsonArray>
+
+const QString SJPlaceList::AnyText = QStringLiteral("不限");
+const QString SJProvinceViewController::LoadFailedText = QStringLiteral("获取城市列表失败");
+
+namespace {
+QVariantList dictionaries(const QVariantList &list)
+{
+    QVariantList out;
+    for (const QVariant &item : list) {
+        if (item.typeId() == QMetaType::QVariantMap)
+            out << item;
+    }
+    return out;
+}
+
+QVariantList storedProvinces()
+{
+    return dictionaries(Session::cityArray().toArray().toVariantList());
+}
+} // namespace
+
+// ---- the place list ------------------------------------------------------------------------------
+
+SJPlaceList::SJPlaceList(QObject *parent) : MTableViewController(parent) { }
+
+ui::ViewController *SJPlaceList::returnTo() const
+{
+    if (m_returnTo)
+        return m_returnTo;
+    ui::NavigationController *nav = navigationController();
+    if (!nav)
+        return nullptr;
+    const QList<ui::ViewController *> stack = nav->viewControllers();
+    const qsizetype at = stack.indexOf(const_cast<SJPlaceList *>(this));
+    return at > 0 ? stack.at(at - 1) : nullptr;
+}
+
+QString SJPlaceList::rowText(int row) const
+{
+    if (row == 0)
+        return AnyText;
+    return dataArray().value(row - 1).toMap().value(nameKey()).toString();
+}
+
+ui::TableViewCell *SJPlaceList::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    static const QString identifier = QStringLiteral("cellname");
+    ui::TableViewCell *cell = table->dequeueReusableCell(identifier);
+    if (!cell) {
+        cell = new ui::TableViewCell(ui::TableViewCell::Default, identifier);
+        cell->setBackgroundColor(Qt::white);
+        auto *line = new ui::ImageView(QRectF(0, RowHeight - 0.5, 320, 0.5), cell);
+        line->setImageNamed(QStringLiteral("image_line"));
+    }
+    cell->textLabel()->setFont(ui::Fonts::system(17));
+    cell->textLabel()->setTextAlignment(Qt::AlignHCenter);
+    cell->textLabel()->setText(rowText(indexPath.row));
+    return cell;
+}
+
+void SJPlaceList::relay(const QVariant &place)
+{
+    if (m_chooseCityFinishBlock) {
+        const PlaceChoiceBlock block = m_chooseCityFinishBlock;
+        block(place);
+    }
+}
+
+void SJPlaceList::finish(const QVariant &place)
+{
+    QPointer<SJPlaceList> self(this);
+    QPointer<ui::ViewController> target = returnTo();
+    relay(place);
+    if (!self)
+        return;
+    ui::NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    if (target && nav->viewControllers().contains(target.data()))
+        nav->popToViewController(target, true);
+    else
+        nav->popViewController(true);
+}
+
+// ---- provinces -----------------------------------------------------------------------------------
+
+SJProvinceViewController::SJProvinceViewController(QObject *parent) : SJPlaceList(parent) { }
+
+void SJProvinceViewController::viewDidLoad()
+{
+    SJPlaceList::viewDidLoad();
+    setTitle(QStringLiteral("省份选择"));
+    setDataArray(storedProvinces());
+    if (dataArray().isEmpty()) {
+        m_loadState = LoadState::Loading;
+        showLoadingView(QStringLiteral("获取城市列表中"), true);
+        AccountOperations::getTall(
+            [this](const QVariant &, bool succ) {
+                if (succ) {
+                    m_loadState = LoadState::Loaded;
+                    setDataArray(storedProvinces());
+                    ListTableViewReloadData();
+                } else {
+                    m_loadState = LoadState::Failed;
+                    ListTableView()->hide();
+                    noInfoViewInit(NoInfoNetworkFailure);
+                    Toast::makeToast(view(), LoadFailedText);
+                }
+                dismissLoadingView();
+            },
+            this);
+    }
+    // "不限" is always there, so the table shows at once.
+    ListTableView()->reloadData();
+}
+
+void SJProvinceViewController::didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    table->deselectRow(indexPath);
+    if (indexPath.row == 0) {
+        finish(QVariant());
+        return;
+    }
+    const QVariantMap province = dataArray().value(indexPath.row - 1).toMap();
+    auto *cities = new SJCityViewController(province.value(QStringLiteral("citys")).toList());
+    cities->setReturnTo(returnTo());
+    QPointer<SJProvinceViewController> self(this);
+    const QVariant pid = province.value(QStringLiteral("pid"));
+    cities->chooseCityFinish([self, pid](const QVariant &city) {
+        if (!self)
+            return;
+        const QVariantMap chosen = city.toMap();
+        if (chosen.isEmpty())
+            self->relay(QVariant());
+        else
+            self->relay(QVariantMap{{QStringLiteral("pid"), pid}, {QStringLiteral("city"), chosen}});
+    });
+    navigationController()->pushViewController(cities, true);
+}
+
+// ---- cities --------------------------------------------------------------------------------------
+
+SJCityViewController::SJCityViewController(const QVariantList &cityArray, QObject *parent)
+    : SJPlaceList(parent), m_cities(dictionaries(cityArray))
+{ }
+
+void SJCityViewController::viewDidLoad()
+{
+    SJPlaceList::viewDidLoad();
+    setTitle(QStringLiteral("城市选择"));
+    setDataArray(m_cities);
+    ListTableView()->reloadData();
+}
+
+void SJCityViewController::didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    table->deselectRow(indexPath);
+    if (indexPath.row == 0)
+        finish(QVariant());
+    else
+        finish(dataArray().value(indexPath.row - 1));
+}

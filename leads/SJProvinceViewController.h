@@ -1,0 +1,80 @@
+#pragma once
+
+#include "shell/common/MTableViewController.h"
+
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+
+// The place screens of the lead filter: "省份选择" lists the provinces of the stored city list
+// (loading it once when none is stored) and a province opens "城市选择" with its cities. Each
+// starts with the row "不限". The choice goes straight back to the screen below the province
+// screen (the lead list): no value for "不限" on either screen, else {pid, city}.
+using PlaceChoiceBlock = std::function<void(const QVariant &place)>;
+
+class SJPlaceList : public MTableViewController
+{
+    Q_OBJECT
+public:
+    static constexpr qreal RowHeight = 44;
+    static const QString AnyText; // "不限"
+
+    explicit SJPlaceList(QObject *parent = nullptr);
+
+    void chooseCityFinish(PlaceChoiceBlock block) { m_chooseCityFinishBlock = std::move(block); }
+    // The screen a choice returns to (the one below the first place screen).
+    void setReturnTo(ui::ViewController *screen) { m_returnTo = screen; }
+    ui::ViewController *returnTo() const;
+    // The text of a row: "不限" first, then the places.
+    QString rowText(int row) const;
+
+    int numberOfRows(ui::TableView *, int) override { return int(dataArray().size()) + 1; }
+    ui::TableViewCell *cellForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+    qreal heightForRow(ui::TableView *, const ui::IndexPath &) override { return RowHeight; }
+
+protected:
+    virtual QString nameKey() const = 0;
+    // Calls the block, then pops back to returnTo().
+    void finish(const QVariant &place);
+    void relay(const QVariant &place);
+
+private:
+    PlaceChoiceBlock m_chooseCityFinishBlock;
+    QPointer<ui::ViewController> m_returnTo;
+};
+
+class SJProvinceViewController : public SJPlaceList
+{
+    Q_OBJECT
+public:
+    static const QString LoadFailedText; // "获取城市列表失败"
+
+    explicit SJProvinceViewController(QObject *parent = nullptr);
+    void didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+
+    enum class LoadState { Stored, Loading, Loaded, Failed };
+    LoadState loadState() const { return m_loadState; }
+
+protected:
+    void viewDidLoad() override;
+    QString nameKey() const override { return QStringLiteral("pname"); }
+
+private:
+    LoadState m_loadState = LoadState::Stored;
+};
+
+class SJCityViewController : public SJPlaceList
+{
+    Q_OBJECT
+public:
+    explicit SJCityViewController(const QVariantList &cityArray, QObject *parent = nullptr);
+    void didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    QString nameKey() const override { return QStringLiteral("city_Name"); }
+
+private:
+    QVariantList m_cities;
+};

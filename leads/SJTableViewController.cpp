@@ -1,0 +1,243 @@
+#include "SJTableViewController.h"
+
+#include "LeadCells.h"
+#include "SJOptionView.h"
+
+#include "core/BusinessChangeBean.h"
+#include "core/BusinessTypeBean.h"
+#include "core/EdReq.h"
+#include "core/LeadOperations.h"
+#include "core/RecordKinds.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewTree.h"
+#include "shell/common/Toast.h"
+
+const QString SJTableViewController::LoadingText = QStringLiteral("加载商机列表中");
+const QString SJTableViewController::ChangingText = QStringLiteral("处理中");
+const QString SJTableViewController::IgnoreText = QStringLiteral("忽略");
+
+namespace {
+BusinessShowBeanPtr leadOf(const QVariant &row)
+{
+    const BeanPtr bean = row.value<BeanPtr>();
+    if (!bean || !bean->isA<BusinessShowBean>())
+        return BusinessShowBeanPtr();
+    return bean.staticCast<BusinessShowBean>();
+}
+} // namespace
+
+SJTableViewController::SJTableViewController(QObject *parent) : MTableViewController(parent)
+{
+    setHidesBottomBarWhenPushed(true);
+}
+
+SJTableViewController::~SJTableViewController() = default;
+
+void SJTableViewController::viewDidLoad()
+{
+    MTableViewController::viewDidLoad(); // the view is already 64 points shorter
+    ui::View *v = view();
+
+    m_optionView = new SJOptionView(QRectF(0, 0, 320, SJOptionView::BarHeight), this);
+    m_optionView->OptionInfoChange([this] {
+        m_pageIndex = 1;
+        loadShangJiData(1);
+    });
+    m_optionView->setSJType(m_shangjiType);
+    ui::addSubview(v, m_optionView);
+
+    m_pageIndex = 1;
+    ui::TableView *table = ListTableView();
+    table->setFrame(QRectF(0, SJOptionView::BarHeight, v->width(), v->height() - SJOptionView::BarHeight));
+    table->setSeparatorInsetLeft(0);
+    ui::sendToBack(table);
+    table->hide();
+    connect(table, &ui::ScrollView::willBeginDragging, this, [this] { pageTableViewHidden(); });
+
+    loadShangJiData(m_pageIndex);
+
+    m_refresh = new ui::RefreshControl(table);
+    m_refresh->setTitle(QStringLiteral("下拉刷新"), ui::RefreshControl::Idle);
+    m_refresh->setTitle(QStringLiteral("释放立即刷新"), ui::RefreshControl::Armed);
+    m_refresh->setTitle(QStringLiteral("正在加载..."), ui::RefreshControl::Loading);
+    connect(m_refresh, &ui::RefreshControl::refreshRequested, this, [this] { refreshTableView(1); });
+}
+
+QList<BusinessShowBeanPtr> SJTableViewController::leads() const
+{
+    QList<BusinessShowBeanPtr> out;
+    for (const QVariant &row : dataArray())
+        out << leadOf(row);
+    return out;
+}
+
+int SJTableViewController::btype() const
+{
+    const BusinessTypeBeanPtr type = m_optionView ? m_optionView->typeBean() : BusinessTypeBeanPtr();
+    return type ? type->btypeValue() : 0;
+}
+
+SJTableViewCell *SJTableViewController::cellAt(int row) const
+{
+    ui::TableView *table = ListTableView();
+    return table ? qobject_cast<SJTableViewCell *>(table->cellForRow(ui::IndexPath(0, row))) : nullptr;
+}
+
+void SJTableViewController::loadShangJiData(int page)
+{
+    if (!m_optionView)
+        return;
+    if (!m_optionView->hasQuery()) {
+        // No lead type to ask for: nothing to request, nothing to show.
+        ++m_requestSerial;
+        m_pageState = PageState::NoLeadType;
+        setDataArray({});
+        ListTableViewReloadData();
+        return;
+    }
+    showLoadingView(LoadingText, true);
+    BusinessRepBean &query = m_optionView->repBean();
+    query.setPageIndex(page);
+    query.setSjtype(QString::number(m_shangjiType));
+    const quint64 serial = ++m_requestSerial;
+    m_pageState = PageState::Loading;
+    LeadOperations::GetBusinessList(
+        query,
+        [this, serial, page](const QVariant &result, bool succ) { pageArrived(serial, page, result, succ); },
+        this);
+}
+
+void SJTableViewController::pageArrived(quint64 serial, int page, const QVariant &result, bool succ)
+{
+    if (serial != m_requestSerial) {
+        // The dealer asked for something else since: this reply is not what the bar shows.
+        Q_EMIT staleReplyDropped(serial);
+        return;
+    }
+    const EdReqPtr reply = succ ? result.value<EdReqPtr>() : EdReqPtr();
+    if (reply) {
+        QVariantList rows;
+        for (const BeanPtr &bean : reply->dataArray())
+            rows << QVariant::fromValue(bean);
+        setDataArray(rows);
+        if (m_shangjiType == 0) {
+            // Page 1 with leads moved the type's last-seen time to its first lead already.
+            const int type = recordIntValue(m_optionView->repBean().type());
+            if (!(page == 1 && !rows.isEmpty()))
+                BusinessTypeBean::noteSeenNow(type);
+        }
+        pageTableViewHidden();
+        auto *footer = new FooterPageView;
+        footer->setPageNumber(m_pageIndex, reply->pageCount());
+        footer->setDelegate(this);
+        ListTableView()->setTableFooterView(footer);
+        m_footer = footer;
+        m_pageState = rows.isEmpty() ? PageState::Empty : PageState::Shown;
+        ListTableViewReloadData();
+        m_optionView->hasNewShangJi();
+        if (!rows.isEmpty())
+            ListTableView()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
+    } else {
+        m_pageState = PageState::Failed;
+        ListTableView()->hide();
+        noInfoViewInit(NoInfoNetworkFailure);
+    }
+    dismissLoadingView();
+    Q_EMIT pageLoaded(bool(reply));
+}
+
+void SJTableViewController::refreshTableView(int page)
+{
+    m_pageIndex = page;
+    loadShangJiData(page);
+    if (m_refresh) {
+        m_refresh->setSubtitleForAllStates(QString());
+        m_refresh->stopAnimating();
+    }
+}
+
+void SJTableViewController::pageChangeTo(int page)
+{
+    m_pageIndex = page;
+    loadShangJiData(page);
+}
+
+void SJTableViewController::pageTableViewHidden()
+{
+    if (m_footer && m_footer->pagePickerView())
+        m_footer->pagePickerView()->hidden(true);
+}
+
+void SJTableViewController::chuliShangJi(const BusinessShowBeanPtr &lead)
+{
+    if (!lead || !m_optionView)
+        return;
+    BusinessChangeBean change;
+    change.setOperateType(QString::fromLatin1(BusinessChangeBean::MarkHandled));
+    change.setBid(lead->Bid());
+    change.setSjtype(QString::number(m_shangjiType));
+    change.setType(m_optionView->repBean().type());
+    showLoadingView(ChangingText, true);
+    LeadOperations::UpdateBusinessState(
+        change,
+        [this](const QVariant &result, bool succ) {
+            const QString message = result.toString();
+            Toast::makeToast(view(), message);
+            if (succ)
+                loadShangJiData(m_pageIndex);
+            dismissLoadingView();
+            if (ListTableView()->isVisible())
+                ListTableView()->reloadData();
+            Q_EMIT leadChangeFinished(succ, message);
+        },
+        this);
+}
+
+int SJTableViewController::numberOfRows(ui::TableView *, int)
+{
+    return int(dataArray().size());
+}
+
+ui::TableViewCell *SJTableViewController::cellForRow(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    SJTableViewCell *cell = LeadCells::create(btype());
+    const BusinessShowBeanPtr lead = leadOf(dataArray().value(indexPath.row));
+    cell->setBean(lead);
+    QPointer<SJTableViewController> self(this);
+    cell->CallPhone([self, lead] {
+        if (self)
+            self->chuliShangJi(lead);
+    });
+    return cell;
+}
+
+qreal SJTableViewController::heightForRow(ui::TableView *, const ui::IndexPath &)
+{
+    return LeadCells::rowHeight(btype());
+}
+
+bool SJTableViewController::canEditRow(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    if (btype() == 1 || m_shangjiType != 0)
+        return false;
+    const BusinessShowBeanPtr lead = leadOf(dataArray().value(indexPath.row));
+    return lead && lead->DealStatus() == QLatin1String("1");
+}
+
+void SJTableViewController::commitDelete(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    chuliShangJi(leadOf(dataArray().value(indexPath.row)));
+}
+
+void SJPersonalTVController::viewDidLoad()
+{
+    SJTableViewController::viewDidLoad();
+    setTitle(QStringLiteral("我的商机"));
+}
+
+void SJPublicTVController::viewDidLoad()
+{
+    SJTableViewController::viewDidLoad();
+    setTitle(QStringLiteral("公共商机"));
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/BusinessShowBean.h"
+#include "shell/common/FooterPageView.h"
+#include "shell/common/MTableViewController.h"
+
+#include <QPointer>
+
+#include "SJOptionView.h"
+#include "SJTableViewCell.h"
+#include "platform/ui/RefreshControl.h"
+
+// A list of business leads: the filter bar at the top, one page of leads below it with one row
+// kind per lead type layout, the paging footer under the last row and pull-to-refresh above the
+// first. shangjiType 0 lists the dealership's own leads, 1 the public leads; the creator sets it
+// before the view loads.
+//
+// Calling a lead's customer from its row, or swiping a pending lead of the personal list and
+// pressing "忽略", marks the lead handled and reloads the page. Every page request carries a
+// number: a reply to any but the latest request (an older filter, page or kind) is dropped.
+// After a successful page of the personal list the lead type's last-seen time moves on (the
+// first lead's time on page 1, else the time of the reply), which the home screen and the
+// filter bar compare with the newest lead to mark new leads.
+class SJTableViewController : public MTableViewController, public FooterPageViewDelegate
+{
+    Q_OBJECT
+public:
+    static const QString LoadingText; // "加载商机列表中"
+    static const QString ChangingText; // "处理中"
+    static const QString IgnoreText; // "忽略"
+
+    // What the list shows now.
+    enum class PageState { NotLoaded, Loading, Shown, Empty, Failed, NoLeadType };
+
+    explicit SJTableViewController(QObject *parent = nullptr);
+    ~SJTableViewController() override;
+
+    int shangjiType() const { return m_shangjiType; }
+    void setShangjiType(int kind) { m_shangjiType = kind; }
+    int pageIndex() const { return m_pageIndex; }
+    PageState pageState() const { return m_pageState; }
+    SJOptionView *optionView() const { return m_optionView; }
+    QList<BusinessShowBeanPtr> leads() const;
+    // The chosen lead type's layout (0 when there is no lead type).
+    int btype() const;
+    FooterPageView *footer() const { return m_footer; }
+    ui::RefreshControl *refreshControl() const { return m_refresh; }
+    // The number of the latest page request.
+    quint64 requestSerial() const { return m_requestSerial; }
+    // The row shown for a lead (nullptr when not in sight).
+    SJTableViewCell *cellAt(int row) const;
+
+    // Requests one page with the bar's query.
+    void loadShangJiData(int page);
+    // The pull: page 1.
+    void refreshTableView(int page);
+    // Marks one lead handled.
+    void chuliShangJi(const BusinessShowBeanPtr &lead);
+    void pageTableViewHidden();
+    void pageChangeTo(int page) override;
+
+    // Table.
+    int numberOfRows(ui::TableView *, int) override;
+    ui::TableViewCell *cellForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+    qreal heightForRow(ui::TableView *, const ui::IndexPath &) override;
+    bool canEditRow(ui::TableView *, const ui::IndexPath &indexPath) override;
+    void commitDelete(ui::TableView *, const ui::IndexPath &indexPath) override;
+    QString titleForDeleteConfirmation(ui::TableView *, const ui::IndexPath &) override { return IgnoreText; }
+
+Q_SIGNALS:
+    // A page reply was applied (succ false: the failure placeholder shows).
+    void pageLoaded(bool succ);
+    // A reply to an older request arrived and was dropped.
+    void staleReplyDropped(quint64 serial);
+    // A lead state change ended.
+    void leadChangeFinished(bool succ, const QString &message);
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void pageArrived(quint64 serial, int page, const QVariant &result, bool succ);
+
+    int m_pageIndex = 1;
+    int m_shangjiType = 0;
+    PageState m_pageState = PageState::NotLoaded;
+    quint64 m_requestSerial = 0;
+    QPointer<SJOptionView> m_optionView;
+    QPointer<FooterPageView> m_footer;
+    QPointer<ui::RefreshControl> m_refresh;
+};
+
+// "我的商机": the dealership's own leads.
+class SJPersonalTVController : public SJTableViewController
+{
+    Q_OBJECT
+public:
+    explicit SJPersonalTVController(QObject *parent = nullptr) : SJTableViewController(parent) { }
+
+protected:
+    void viewDidLoad() override;
+};
+
+// "公共商机": the public leads.
+class SJPublicTVController : public SJTableViewController
+{
+    Q_OBJECT
+public:
+    explicit SJPublicTVController(QObject *parent = nullptr) : SJTableViewController(parent) { }
+
+protected:
+    void viewDidLoad() override;
+};

@@ -1,0 +1,652 @@
+// The lead lists against the local service: the first page of each list, every filter of the
+// bar as it reaches the service and what comes back, paging, replies that arrive after the
+// dealer asked for something else, the last-seen lead times, marking leads handled by calling
+// and by ignoring, refusals, and stored lead types the list cannot start with.
+#include "LeadsFixture.h"
+
+#include "core/BusinessTypeBean.h"
+#include "editor/CheXingChoice.h"
+#include "leads/LeadCells.h"
+#include "leads/SJOptionView.h"
+#include "platform/Clock.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/ViewTree.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QUrlQuery>
+
+Q_DECLARE_METATYPE(sim::SimFault)
+
+namespace {
+
+const QString kList = QStringLiteral("Buycar/GetBusinessList.api");
+const QString kChange = QStringLiteral("Buycar/UpdateBusinessState.api");
+
+QUrlQuery lastQuery(SimHarness *harness, const QString &route)
+{
+    const sim::SimRecordedRequest request = harness->sim().lastRequest(route);
+    return QUrlQuery(QUrl(QString::fromUtf8(request.target)).query(QUrl::FullyEncoded));
+}
+
+QString now()
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(Clock::currentDateTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+// Whether a stored time is the time of a request made between `before` and now.
+bool isRequestTime(const QString &stored, const QString &before)
+{
+    return stored == before || stored == now();
+}
+
+void clearLastSeen()
+{
+    for (const QString &key : BusinessTypeBean::lastSeenKeys())
+        UserDefaults::standardUserDefaults().removeObjectForKey(key);
+}
+
+QString lastSeen(const QString &key)
+{
+    return UserDefaults::standardUserDefaults().stringForKey(key);
+}
+
+} // namespace
+
+class tst_LeadLists : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(LeadsFixture::startService()); }
+    void cleanupTestCase() { LeadsFixture::stopService(); }
+    void init()
+    {
+        clearLastSeen();
+        QVERIFY(LeadsFixture::storeLeadTypes());
+    }
+
+    void firstPages_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("handlingButton");
+
+        // The public list starts on the second lead type.
+        QTest::newRow("personal") << 0 << "我的商机"
+                                  << "1" << true;
+        QTest::newRow("public") << 1 << "公共商机"
+                                << "2" << false;
+    }
+    void firstPages()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, type);
+        QFETCH(bool, handlingButton);
+
+        LeadsFixture f;
+        SJTableViewController *list = f.openList(kind);
+        QCOMPARE(list->title(), title);
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        const QUrlQuery q = lastQuery(f.harness, kList);
+        QCOMPARE(q.queryItemValue(QStringLiteral("type")), type);
+        QCOMPARE(q.queryItemValue(QStringLiteral("state")), QStringLiteral("1"));
+        QCOMPARE(q.queryItemValue(QStringLiteral("sjtype")), QString::number(kind));
+        QCOMPARE(q.queryItemValue(QStringLiteral("PageIndex")), QStringLiteral("1"));
+        QCOMPARE(q.queryItemValue(QStringLiteral("dvaId")), LeadsFixture::dvaId());
+        for (const QString &key : {"mbid", "serialId", "carID", "provinceId", "cityId"})
+            QCOMPARE(q.queryItemValue(key), QStringLiteral("0"));
+        int pending = 0;
+        for (const QJsonObject &lead : f.hooks().leads(LeadsFixture::dvaId(), kind, type.toInt()))
+            pending += lead.value(QStringLiteral("DealStatus")).toString() == QLatin1String("1") ? 1 : 0;
+        QCOMPARE(list->leads().size(), qMin(pending, 20));
+        QCOMPARE(list->footer()->allPageCount(), (pending + 19) / 20);
+        QVERIFY(list->footer());
+        for (const BusinessShowBeanPtr &lead : list->leads())
+            QCOMPARE(lead->DealStatus(), QStringLiteral("1"));
+        QVERIFY(list->ListTableView()->isVisible());
+        QCOMPARE(!ui::isHidden(list->optionView()->chuliButton()), handlingButton);
+        // The rows are those of the type's layout.
+        const int btype = list->optionView()->typeBean()->btypeValue();
+        QCOMPARE(list->btype(), btype);
+        QVERIFY(list->cellAt(0));
+        QCOMPARE(list->cellAt(0)->height(), int(LeadCells::rowHeight(btype)));
+    }
+
+    // Each filter of the bar reaches the service as the query says, and every lead that comes
+    // back matches it.
+    void filters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("lead type") << "type";
+        QTest::newRow("handling: all") << "state0";
+        QTest::newRow("handling: handled") << "state2";
+        QTest::newRow("handling: pending") << "state1";
+        QTest::newRow("brand") << "brand";
+        QTest::newRow("series") << "series";
+        QTest::newRow("model") << "model";
+        QTest::newRow("province and city") << "city";
+        QTest::newRow("any place") << "anyPlace";
+        QTest::newRow("any car") << "anyCar";
+    }
+    void filters()
+    {
+        QFETCH(QString, filter);
+        LeadsFixture f;
+        SJTableViewController *list = f.openList(0);
+        SJOptionView *bar = list->optionView();
+        auto chooseState = [&](int row) {
+            bar->chuliButtonPressed();
+            QCOMPARE(bar->openDropDown(), SJOptionView::DropDown::States);
+            bar->didSelectRow(bar->tableview(), ui::IndexPath(0, row));
+            QVERIFY(LeadsFixture::waitIdle(list));
+        };
+        // A lead of type 1 whose keys the car and place filters use.
+        const QList<QJsonObject> typeOne = f.hooks().leads(LeadsFixture::dvaId(), 0, 1);
+        QVERIFY(!typeOne.isEmpty());
+        QJsonObject sample;
+        for (const QJsonObject &lead : typeOne) {
+            if (lead.value(QStringLiteral("cityId")).toString() != QLatin1String("0")) {
+                sample = lead;
+                break;
+            }
+        }
+        QVERIFY(!sample.isEmpty());
+        auto value = [&](const char *key) { return sample.value(QLatin1String(key)).toString(); };
+
+        // key -> expected value of the query and of every lead
+        QHash<QString, QString> expected;
+        QString buttonTitle;
+        ui::Button *button = nullptr;
+        if (filter == QLatin1String("type")) {
+            bar->typeButtonPressed();
+            bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1));
+            expected.insert(QStringLiteral("type"), QStringLiteral("2"));
+            button = bar->typeButton();
+            buttonTitle = QStringLiteral("卖车");
+        } else if (filter.startsWith(QLatin1String("state"))) {
+            const int row = filter.right(1).toInt();
+            chooseState(row);
+            expected.insert(QStringLiteral("state"), QString::number(row));
+            button = bar->chuliButton();
+            buttonTitle = SJOptionView::StateTitles.at(row);
+        } else {
+            chooseState(0); // all handling states, so that older leads count too
+            const QVariantMap brand{{QStringLiteral("bs_Id"), value("mbid").toInt()},
+                                    {QStringLiteral("bs_Name"), QStringLiteral("品牌甲")}};
+            const QVariantMap series{{QStringLiteral("SerialID"), value("serialId").toInt()},
+                                     {QStringLiteral("SerialName"), QStringLiteral("车系乙")}};
+            const QVariantMap model{{QStringLiteral("car_Id"), value("carID").toInt()},
+                                    {QStringLiteral("car_Name"), QStringLiteral("车型丙")}};
+            button = bar->chexingButton();
+            if (filter == QLatin1String("brand")) {
+                bar->chooseCar(CheXingChoice::brand(brand));
+                expected.insert(QStringLiteral("mbid"), value("mbid"));
+                buttonTitle = QStringLiteral("品牌甲");
+            } else if (filter == QLatin1String("series")) {
+                bar->chooseCar(CheXingChoice::brandSeries(brand, series));
+                expected.insert(QStringLiteral("mbid"), value("mbid"));
+                expected.insert(QStringLiteral("serialId"), value("serialId"));
+                buttonTitle = QStringLiteral("车系乙");
+            } else if (filter == QLatin1String("model")) {
+                bar->chooseCar(CheXingChoice::full(brand, series, model));
+                expected.insert(QStringLiteral("mbid"), value("mbid"));
+                expected.insert(QStringLiteral("serialId"), value("serialId"));
+                expected.insert(QStringLiteral("carID"), value("carID"));
+                buttonTitle = QStringLiteral("车型丙");
+            } else if (filter == QLatin1String("anyCar")) {
+                bar->chooseCar(CheXingChoice::full(brand, series, model));
+                QVERIFY(LeadsFixture::waitIdle(list));
+                bar->chooseCar(CheXingChoice());
+                for (const char *key : {"mbid", "serialId", "carID"})
+                    expected.insert(QLatin1String(key), QStringLiteral("0"));
+                buttonTitle = QStringLiteral("车型");
+            } else {
+                const auto city = f.harness->sim().store().cityById(value("cityId"));
+                QVERIFY(city.has_value());
+                const QVariantMap place{{QStringLiteral("pid"), value("provinceId")},
+                                        {QStringLiteral("city"), city->toVariantMap()}};
+                button = bar->cityButton();
+                bar->choosePlace(place);
+                if (filter == QLatin1String("city")) {
+                    expected.insert(QStringLiteral("provinceId"), value("provinceId"));
+                    expected.insert(QStringLiteral("cityId"), value("cityId"));
+                    buttonTitle = city->value(QStringLiteral("city_Name")).toString();
+                } else {
+                    QVERIFY(LeadsFixture::waitIdle(list));
+                    bar->choosePlace(QVariant());
+                    expected.insert(QStringLiteral("provinceId"), QStringLiteral("0"));
+                    expected.insert(QStringLiteral("cityId"), QStringLiteral("0"));
+                    buttonTitle = QStringLiteral("城市");
+                }
+            }
+        }
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        QCOMPARE(button->currentTitle(), buttonTitle);
+        const QUrlQuery q = lastQuery(f.harness, kList);
+        QCOMPARE(q.queryItemValue(QStringLiteral("PageIndex")), QStringLiteral("1"));
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(q.queryItemValue(it.key()), it.value());
+        QVERIFY(!list->leads().isEmpty());
+        for (const BusinessShowBeanPtr &row : list->leads()) {
+            const auto stored = f.hooks().lead(LeadsFixture::dvaId(), row->Bid());
+            QVERIFY(stored.has_value());
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+                if (it.value() == QLatin1String("0"))
+                    continue;
+                if (it.key() == QLatin1String("state"))
+                    QCOMPARE(stored->value(QStringLiteral("DealStatus")).toString(), it.value());
+                else if (it.key() == QLatin1String("type"))
+                    QCOMPARE(QString::number(stored->value(QStringLiteral("type")).toInt()), it.value());
+                else
+                    QCOMPARE(stored->value(it.key()).toString(), it.value());
+            }
+        }
+    }
+
+    // Choosing another lead type resets the other filters; choosing the same one asks nothing.
+    void anotherTypeResetsFilters()
+    {
+        LeadsFixture f;
+        SJTableViewController *list = f.openList(0);
+        SJOptionView *bar = list->optionView();
+        bar->chuliButtonPressed();
+        bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 2));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        const int before = f.harness->sim().requestCount(kList);
+        bar->typeButtonPressed();
+        bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 0)); // the type already chosen
+        QCOMPARE(bar->openDropDown(), SJOptionView::DropDown::None);
+        QTest::qWait(100);
+        QCOMPARE(f.harness->sim().requestCount(kList), before);
+        bar->typeButtonPressed();
+        bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 3));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        const QUrlQuery q = lastQuery(f.harness, kList);
+        QCOMPARE(q.queryItemValue(QStringLiteral("type")), QStringLiteral("4"));
+        QCOMPARE(q.queryItemValue(QStringLiteral("state")), QStringLiteral("1"));
+        QCOMPARE(bar->chuliButton()->currentTitle(), QStringLiteral("待处理"));
+        QCOMPARE(list->btype(), 4);
+        // The same handling state again reloads page 1.
+        bar->chuliButtonPressed();
+        bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(f.harness->sim().requestCount(kList), before + 2);
+    }
+
+    void paging()
+    {
+        LeadsFixture f;
+        SJTableViewController *list = f.openList(0);
+        SJOptionView *bar = list->optionView();
+        bar->chuliButtonPressed();
+        bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 0)); // all 26 leads of type 1
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->leads().size(), 20);
+        QCOMPARE(list->footer()->allPageCount(), 2);
+        QCOMPARE(list->footer()->pageNumberButton()->currentTitle(), QStringLiteral("1"));
+        QTest::mouseClick(list->footer()->rightPageButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == 2; }));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->leads().size(), 6);
+        QCOMPARE(lastQuery(f.harness, kList).queryItemValue(QStringLiteral("PageIndex")),
+                 QStringLiteral("2"));
+        QCOMPARE(list->footer()->pageNumberButton()->currentTitle(), QStringLiteral("2"));
+        // The pull asks for page 1 again.
+        list->refreshTableView(1);
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->pageIndex(), 1);
+        QCOMPARE(list->leads().size(), 20);
+    }
+
+    // A reply to an older request is dropped: the list keeps what the bar now asks for.
+    void staleReplyDropped()
+    {
+        LeadsFixture f;
+        f.harness->sim().failNext(kList, sim::SimFault::hold());
+        SJTableViewController *list = f.openList(0, false);
+        QVERIFY(QTest::qWaitFor([&] { return f.harness->sim().heldCount() == 1; }, 5000));
+        QSignalSpy dropped(list, &SJTableViewController::staleReplyDropped);
+        QSignalSpy loaded(list, &SJTableViewController::pageLoaded);
+        SJOptionView *bar = list->optionView();
+        bar->typeButtonPressed();
+        bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1)); // type 2 while type 1 is held
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(loaded.first().first().toBool(), true);
+        const QList<BusinessShowBeanPtr> shown = list->leads();
+        QVERIFY(!shown.isEmpty());
+        f.harness->sim().releaseHeld(); // the older request fails now
+        QVERIFY(dropped.wait(10000));
+        QCOMPARE(dropped.size(), 1);
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        QVERIFY(list->ListTableView()->isVisible());
+        QCOMPARE(list->leads(), shown);
+        QVERIFY(!list->noInfoView());
+    }
+
+    void failedPage_data()
+    {
+        QTest::addColumn<sim::SimFault>("fault");
+        QTest::newRow("HTTP 500") << sim::SimFault::html500();
+        QTest::newRow("refusal") << sim::SimFault::refusal(QStringLiteral("商机服务未开通"));
+        QTest::newRow("not JSON") << sim::SimFault::notJson();
+    }
+    // A failed page shows the network placeholder and stores no last-seen time.
+    void failedPage()
+    {
+        QFETCH(sim::SimFault, fault);
+        LeadsFixture f;
+        f.harness->sim().failNext(kList, fault);
+        SJTableViewController *list = f.openList(0);
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Failed);
+        QVERIFY(!list->ListTableView()->isVisible());
+        QVERIFY(list->noInfoView());
+        QVERIFY(lastSeen(QStringLiteral("BUYCARTime")).isEmpty());
+        // A filter change brings a page again.
+        SJOptionView *bar = list->optionView();
+        bar->chuliButtonPressed();
+        bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        QVERIFY(list->ListTableView()->isVisible());
+    }
+
+    // Last-seen times move only after a successful page of the personal list: to the first
+    // lead's time on page 1, else to the time of the request.
+    void lastSeenTimes()
+    {
+        LeadsFixture f;
+        // The public list never moves them.
+        SJTableViewController *publicList = f.openList(1);
+        QCOMPARE(publicList->pageState(), SJTableViewController::PageState::Shown);
+        QVERIFY(!publicList->leads().isEmpty());
+        for (const QString &key : BusinessTypeBean::lastSeenKeys())
+            QVERIFY2(lastSeen(key).isEmpty(), qPrintable(key));
+
+        // Page 1 of the personal list: the first lead's time.
+        SJTableViewController *list = f.openList(0);
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        QCOMPARE(lastSeen(QStringLiteral("BUYCARTime")), list->leads().first()->Time());
+        QCOMPARE(list->optionView()->newSJImageView() != nullptr,
+                 list->optionView()->SJTypeArray().size() > 1);
+
+        // Page 2: the time of the request.
+        SJOptionView *bar = list->optionView();
+        bar->chuliButtonPressed();
+        bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 0));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("BUYCARTime"));
+        const QString before = now();
+        list->pageChangeTo(2);
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QVERIFY2(isRequestTime(lastSeen(QStringLiteral("BUYCARTime")), before),
+                 qPrintable(lastSeen(QStringLiteral("BUYCARTime"))));
+
+        // A failed page 2 leaves the time as it was.
+        UserDefaults::standardUserDefaults().setString(QStringLiteral("2001-01-02 00:00"),
+                                                       QStringLiteral("BUYCARTime"));
+        f.harness->sim().failNext(kList, sim::SimFault::html500());
+        list->pageChangeTo(2);
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Failed);
+        QCOMPARE(lastSeen(QStringLiteral("BUYCARTime")), QStringLiteral("2001-01-02 00:00"));
+
+        // An empty page 1: the time of the request.
+        const QVariantMap brand{{QStringLiteral("bs_Id"), 999999},
+                                {QStringLiteral("bs_Name"), QStringLiteral("无")}};
+        const QString before2 = now();
+        bar->chooseCar(CheXingChoice::brand(brand));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Empty);
+        QVERIFY(list->noInfoView());
+        QVERIFY(!list->ListTableView()->isVisible());
+        QVERIFY(isRequestTime(lastSeen(QStringLiteral("BUYCARTime")), before2));
+    }
+
+    // Calling from a row marks the lead handled once the call was placed, and reloads the page.
+    void callingMarksHandled_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("state"); // of the lead called
+        QTest::addColumn<bool>("dialler");
+        QTest::addColumn<bool>("changed");
+
+        QTest::newRow("personal pending") << 0 << "1" << true << true;
+        QTest::newRow("personal pending, dialler refuses") << 0 << "1" << false << false;
+        QTest::newRow("public pending") << 1 << "1" << true << true;
+        QTest::newRow("public expired") << 1 << "4" << true << false;
+        QTest::newRow("public lost") << 1 << "5" << true << false;
+        QTest::newRow("personal expired") << 0 << "4" << true << false;
+    }
+    void callingMarksHandled()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, state);
+        QFETCH(bool, dialler);
+        QFETCH(bool, changed);
+
+        LeadsFixture f;
+        LeadsFixture::acceptCalls(dialler);
+        // A fresh lead of the list's first type, newest of all.
+        const int type = kind == 0 ? 1 : 2;
+        const QString bid =
+            f.hooks().addLead(LeadsFixture::dvaId(), type, kind, f.harness->sim().store().now().addSecs(60),
+                              QStringLiteral("测试商机"), state);
+        SJTableViewController *list = f.openList(kind);
+        if (state != QLatin1String("1")) {
+            SJOptionView *bar = list->optionView();
+            if (kind == 0) {
+                bar->chuliButtonPressed();
+                bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 0));
+                QVERIFY(LeadsFixture::waitIdle(list));
+            }
+        }
+        int row = -1;
+        for (int i = 0; i < list->leads().size(); ++i) {
+            if (list->leads().at(i)->Bid() == bid)
+                row = i;
+        }
+        if (kind == 1 && state != QLatin1String("1")) {
+            // The public list asks for pending leads only: build the row as the list does.
+            QCOMPARE(row, -1);
+            std::unique_ptr<SJTableViewCell> cell(LeadCells::create(list->btype()));
+            auto lead = BusinessShowBeanPtr::create();
+            lead->setBid(bid);
+            lead->setPhone(QStringLiteral("13800000000"));
+            lead->setDealStatus(state);
+            cell->setBean(lead);
+            QVERIFY(!cell->Btn_Phone()->canCallPhone());
+            QCOMPARE(cell->phoneButtonPressed(), SJTableViewCell::CallOutcome::NotAllowed);
+            QVERIFY(UrlOpener::openedUrls().isEmpty());
+            return;
+        }
+        QVERIFY(row >= 0);
+        list->ListTableView()->scrollToRow(ui::IndexPath(0, row), ui::TableView::PositionTop, false);
+        SJTableViewCell *cell = list->cellAt(row);
+        QVERIFY(cell);
+        const int changesBefore = f.harness->sim().requestCount(kChange);
+        const int pagesBefore = f.harness->sim().requestCount(kList);
+        QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
+        QTest::mouseClick(cell->Btn_Phone(), Qt::LeftButton);
+        if (!changed) {
+            QTest::qWait(200);
+            QCOMPARE(f.harness->sim().requestCount(kChange), changesBefore);
+            QCOMPARE(
+                f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
+                state);
+            return;
+        }
+        QCOMPARE(UrlOpener::openedUrls().size(), 1);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("操作成功"));
+        const QUrlQuery q = lastQuery(f.harness, kChange);
+        QCOMPARE(q.queryItemValue(QStringLiteral("operateType")), QStringLiteral("3"));
+        QCOMPARE(q.queryItemValue(QStringLiteral("id")), bid);
+        QCOMPARE(q.queryItemValue(QStringLiteral("sjtype")), QString::number(kind));
+        QCOMPARE(q.queryItemValue(QStringLiteral("type")), QString::number(type));
+        QCOMPARE(f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
+                 QStringLiteral("2"));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(f.harness->sim().requestCount(kList), pagesBefore + 1);
+        for (const BusinessShowBeanPtr &lead : list->leads())
+            QVERIFY(lead->Bid() != bid); // no longer pending
+    }
+
+    // Which rows can be swiped open to "忽略".
+    void swipe_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("typeRow"); // in the bar's drop-down
+        QTest::addColumn<int>("stateRow"); // handling drop-down row, -1 none
+        QTest::addColumn<bool>("pendingSwipes");
+
+        QTest::newRow("personal, layout 1") << 0 << 0 << 0 << false;
+        QTest::newRow("personal, layout 2") << 0 << 1 << 0 << true;
+        QTest::newRow("public") << 1 << 0 << -1 << false;
+    }
+    void swipe()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, typeRow);
+        QFETCH(int, stateRow);
+        QFETCH(bool, pendingSwipes);
+
+        LeadsFixture f;
+        SJTableViewController *list = f.openList(kind);
+        SJOptionView *bar = list->optionView();
+        if (typeRow != 0) {
+            bar->typeButtonPressed();
+            bar->didSelectRow(bar->tableview(), ui::IndexPath(0, typeRow));
+            QVERIFY(LeadsFixture::waitIdle(list));
+        }
+        if (stateRow >= 0) {
+            bar->chuliButtonPressed();
+            bar->didSelectRow(bar->tableview(), ui::IndexPath(0, stateRow));
+            QVERIFY(LeadsFixture::waitIdle(list));
+        }
+        bool sawPending = false, sawOther = false;
+        for (int i = 0; i < list->leads().size(); ++i) {
+            const bool pending = list->leads().at(i)->DealStatus() == QLatin1String("1");
+            (pending ? sawPending : sawOther) = true;
+            QCOMPARE(list->canEditRow(list->ListTableView(), ui::IndexPath(0, i)), pending && pendingSwipes);
+        }
+        QVERIFY(sawPending);
+        if (stateRow == 0)
+            QVERIFY(sawOther);
+        QCOMPARE(list->titleForDeleteConfirmation(list->ListTableView(), ui::IndexPath(0, 0)),
+                 QStringLiteral("忽略"));
+    }
+
+    // "忽略" on a swiped row marks the lead handled and reloads; a refusal reloads nothing.
+    void ignore_data()
+    {
+        QTest::addColumn<sim::SimFault>("fault");
+        QTest::addColumn<bool>("useFault");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("done") << sim::SimFault() << false << "操作成功";
+        QTest::newRow("refused") << sim::SimFault::refusal(QStringLiteral("商机已被处理")) << true
+                                 << "商机已被处理";
+        QTest::newRow("HTTP 500") << sim::SimFault::html500() << true << "获取详情失败,请检查网络";
+    }
+    void ignore()
+    {
+        QFETCH(sim::SimFault, fault);
+        QFETCH(bool, useFault);
+        QFETCH(QString, message);
+
+        LeadsFixture f;
+        const QString bid =
+            f.hooks().addLead(LeadsFixture::dvaId(), 2, 0, f.harness->sim().store().now().addSecs(60),
+                              QStringLiteral("忽略测试"));
+        SJTableViewController *list = f.openList(0);
+        SJOptionView *bar = list->optionView();
+        bar->typeButtonPressed();
+        bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->leads().first()->Bid(), bid);
+        if (useFault)
+            f.harness->sim().failNext(kChange, fault);
+        const int pagesBefore = f.harness->sim().requestCount(kList);
+        QVERIFY(list->ListTableView()->showDeleteConfirmation(ui::IndexPath(0, 0)));
+        QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
+        QTest::mouseClick(list->ListTableView()->deleteConfirmationButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().at(1).toString(), message);
+        QVERIFY(LeadsFixture::toastTexts().contains(message));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(f.harness->sim().requestCount(kList), pagesBefore + (useFault ? 0 : 1));
+        QCOMPARE(f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
+                 useFault ? QStringLiteral("1") : QStringLiteral("2"));
+    }
+
+    // Stored lead types the list cannot start with, and layouts it does not know.
+    void oddLeadTypes_data()
+    {
+        QTest::addColumn<QByteArray>("types"); // JSON; "absent" removes the stored list
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("requests");
+        QTest::addColumn<QString>("rowClass");
+
+        QTest::newRow("absent, personal") << QByteArray("absent") << 0 << false << "";
+        QTest::newRow("empty, personal") << QByteArray("[]") << 0 << false << "";
+        QTest::newRow("empty, public") << QByteArray("[]") << 1 << false << "";
+        QTest::newRow("one type, public")
+            << QByteArray(R"([{"BId":1,"BName":"买车","BType":1}])") << 1 << false << "";
+        QTest::newRow("one type, personal")
+            << QByteArray(R"([{"BId":1,"BName":"买车","BType":1}])") << 0 << true << "PurchaseCell";
+        QTest::newRow("layout 9") << QByteArray(R"([{"BId":1,"BName":"买车","BType":9}])") << 0 << true
+                                  << "PlainLeadCell";
+        QTest::newRow("layout 0") << QByteArray(R"([{"BId":1,"BName":"买车","BType":0}])") << 0 << true
+                                  << "PlainLeadCell";
+        QTest::newRow("no layout") << QByteArray(R"([{"BId":1,"BName":"买车"}])") << 0 << true
+                                   << "PlainLeadCell";
+        QTest::newRow("not records") << QByteArray(R"([1,"x",null])") << 0 << false << "";
+        QTest::newRow("public, layout 9")
+            << QByteArray(R"([{"BId":1,"BName":"买车","BType":1},{"BId":2,"BName":"卖车","BType":9}])") << 1
+            << true << "PlainLeadCell";
+    }
+    void oddLeadTypes()
+    {
+        QFETCH(QByteArray, types);
+        QFETCH(int, kind);
+        QFETCH(bool, requests);
+        QFETCH(QString, rowClass);
+
+        if (types == "absent")
+            UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("BusinessTypes"));
+        else
+            Session::setBusinessTypes(QJsonDocument::fromJson(types).array());
+        LeadsFixture f;
+        const int before = f.harness->sim().requestCount(kList);
+        SJTableViewController *list = f.openList(kind);
+        QCOMPARE(f.harness->sim().requestCount(kList), before + (requests ? 1 : 0));
+        if (!requests) {
+            QCOMPARE(list->pageState(), SJTableViewController::PageState::NoLeadType);
+            QVERIFY(list->noInfoView());
+            QVERIFY(!list->ListTableView()->isVisible());
+            QVERIFY(!list->optionView()->typeButton()->isEnabled());
+            // The bar's controls ask for nothing either.
+            list->refreshTableView(1);
+            list->optionView()->typeButtonPressed();
+            QCOMPARE(list->optionView()->openDropDown(), SJOptionView::DropDown::Types);
+            QCOMPARE(list->optionView()->tableview()->numberOfRows(0), 0);
+            QCOMPARE(f.harness->sim().requestCount(kList), before);
+            return;
+        }
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        QVERIFY(list->cellAt(0));
+        QCOMPARE(QString::fromLatin1(list->cellAt(0)->metaObject()->className()), rowClass);
+        QCOMPARE(list->cellAt(0)->height(), int(LeadCells::rowHeight(list->btype())));
+    }
+};
+
+QTEST_MAIN(tst_LeadLists)
+#include "tst_LeadLists.moc"

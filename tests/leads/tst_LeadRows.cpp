@@ -1,0 +1,324 @@
+// The lead rows: each layout with its texts, the handling mark of each lead state, and calling:
+// which leads may be called, which numbers are dialled (and how they are written into the
+// "tel:" address), and that the list hears of a call only once the call was placed.
+#include "leads/LeadCells.h"
+#include "leads/PhoneButton.h"
+#include "platform/AnalyticsClient.h"
+#include "platform/UrlOpener.h"
+#include "platform/ui/ViewTree.h"
+#include "shell/common/Color16.h"
+#include "shell/common/PaomaLabel.h"
+#include "shell/common/Toast.h"
+#include "tests/support/PhoneFixture.h"
+
+#include <QtTest>
+
+namespace {
+
+BusinessShowBeanPtr lead(const QString &state, const QString &phone = QStringLiteral("13812345678"))
+{
+    auto bean = BusinessShowBeanPtr::create();
+    bean->setBid(QStringLiteral("880001"));
+    bean->setTitle(QStringLiteral("标题一"));
+    bean->setTitle2(QStringLiteral("标题二"));
+    bean->setTitle3(QStringLiteral("标题三"));
+    bean->setTime(QStringLiteral("2014-05-06 10:20"));
+    bean->setLinkName(QStringLiteral("张先生"));
+    bean->setPhone(phone);
+    bean->setDealStatus(state);
+    return bean;
+}
+
+QStringList toastTexts()
+{
+    QStringList texts;
+    for (ui::View *box : Toast::visibleToasts()) {
+        for (auto *label : box->findChildren<ui::Label *>())
+            texts << label->text();
+    }
+    return texts;
+}
+
+// Every label of the row that shows the text, with its colour.
+QList<ui::Label *> labelsShowing(QWidget *row, const QString &text)
+{
+    QList<ui::Label *> found;
+    for (ui::Label *label : row->findChildren<ui::Label *>()) {
+        if (label->text() == text && !qobject_cast<PaomaLabel *>(label))
+            found << label;
+    }
+    return found;
+}
+
+} // namespace
+
+class tst_LeadRows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        UrlOpener::setHandler({});
+        UrlOpener::clearOpenedUrls();
+    }
+
+    void layouts_data()
+    {
+        QTest::addColumn<int>("btype");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<QStringList>("shown"); // texts the row shows
+        QTest::addColumn<QStringList>("hidden"); // texts it does not
+
+        const QStringList all{"标题一", "标题二", "标题三"};
+        QTest::newRow("1 purchase") << 1 << "PurchaseCell" << 54.0 << QStringList{"标题一"}
+                                    << QStringList{"标题二", "标题三"};
+        QTest::newRow("2 sale or trade")
+            << 2 << "PermuteUsedCarCell" << 130.0 << QStringList{"标题一", "标题二"} << QStringList{"标题三"};
+        QTest::newRow("3 booked visit") << 3 << "OrderVisitCell" << 100.0 << all << QStringList();
+        QTest::newRow("4 other") << 4 << "SJOtherTypeCell" << 78.0 << QStringList{"标题一", "标题二"}
+                                 << QStringList{"标题三"};
+        QTest::newRow("5 trade-in") << 5 << "OrderPermuteCell" << 145.0 << all << QStringList();
+        QTest::newRow("0 unknown: plain") << 0 << "PlainLeadCell" << 145.0 << all << QStringList();
+        QTest::newRow("9 unknown: plain") << 9 << "PlainLeadCell" << 145.0 << all << QStringList();
+        QTest::newRow("-1 unknown: plain") << -1 << "PlainLeadCell" << 145.0 << all << QStringList();
+    }
+    void layouts()
+    {
+        QFETCH(int, btype);
+        QFETCH(QString, className);
+        QFETCH(qreal, height);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+
+        std::unique_ptr<SJTableViewCell> row(LeadCells::create(btype));
+        QCOMPARE(QString::fromLatin1(row->metaObject()->className()), className);
+        QCOMPARE(LeadCells::rowHeight(btype), height);
+        QCOMPARE(qreal(row->height()), height);
+        row->setBean(lead(QStringLiteral("1")));
+        for (const QString &text : shown) {
+            const QList<ui::Label *> labels = labelsShowing(row.get(), text);
+            QVERIFY2(labels.size() == 1, qPrintable(text));
+            // Every label lies inside the row, left of the call button.
+            const QRect frame = labels.first()->geometry();
+            QVERIFY2(frame.bottom() < height && frame.right() < 320 - SJTableViewCell::PhoneButtonWidth,
+                     qPrintable(text));
+        }
+        for (const QString &text : hidden)
+            QVERIFY2(labelsShowing(row.get(), text).isEmpty(), qPrintable(text));
+        // The time as the list shows it and the contact on the call button.
+        QCOMPARE(row->timeLabel()->text(), QStringLiteral("14-05-06"));
+        QCOMPARE(row->Btn_Phone()->nameLabel()->btnText(), QStringLiteral("张先生"));
+        QCOMPARE(row->Btn_Phone()->geometry().height(), int(height));
+    }
+
+    void marks_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("markShown");
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<quint32>("colour");
+        QTest::addColumn<bool>("greyed");
+        QTest::addColumn<bool>("callable");
+
+        QTest::newRow("1 pending") << "1" << false << ""
+                                   << "" << 0u << false << true;
+        QTest::newRow("2 handled") << "2" << true << "img_yichuli"
+                                   << "已处理" << 0xffe69024u << false << true;
+        QTest::newRow("4 expired") << "4" << true << "img_guoqi"
+                                   << "已过期" << 0xff8a8a8au << true << false;
+        QTest::newRow("5 lost") << "5" << true << "img_diushi"
+                                << "已丢失" << 0xffc12909u << true << false;
+        // A state the rows do not name keeps the layout's mark and stays callable.
+        QTest::newRow("3 other") << "3" << true << "img_yichuli"
+                                 << "已处理" << 0xffe69024u << false << true;
+    }
+    void marks()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, markShown);
+        QFETCH(QString, image);
+        QFETCH(QString, text);
+        QFETCH(quint32, colour);
+        QFETCH(bool, greyed);
+        QFETCH(bool, callable);
+
+        for (int btype = 1; btype <= 5; ++btype) {
+            std::unique_ptr<SJTableViewCell> row(LeadCells::create(btype));
+            row->setBean(lead(state));
+            QCOMPARE(!ui::isHidden(row->yichuliImageView()), markShown);
+            QCOMPARE(!ui::isHidden(row->yichuliLabel()), markShown);
+            if (markShown) {
+                QCOMPARE(row->yichuliImageView()->imageName(), image);
+                QCOMPARE(row->yichuliLabel()->text(), text);
+                QCOMPARE(row->yichuliLabel()->textColor(), colorWithInt(colour));
+            }
+            const QColor titleColour = colorWithInt(greyed ? 0xffd9d7d7 : 0xff000000);
+            QCOMPARE(row->titleLabel1()->textColor(), titleColour);
+            QCOMPARE(row->timeLabel()->textColor(), colorWithInt(greyed ? 0xffd9d7d7 : 0xffbdbdbd));
+            QCOMPARE(row->timeImageView()->imageName(),
+                     greyed ? QStringLiteral("img_guoqi_clock") : QStringLiteral("img_shangji_time"));
+            QCOMPARE(row->Btn_Phone()->canCallPhone(), callable);
+            QCOMPARE(row->Btn_Phone()->phoneImageView()->imageName(),
+                     callable ? QStringLiteral("img_button_phone") : QStringLiteral("img_guoqi_phone"));
+        }
+    }
+
+    // The booked visit keeps its visit text's colour when the lead is gone; the trade-in greys
+    // its third line too.
+    void greyedThirdLines()
+    {
+        OrderVisitCell visit;
+        visit.setBean(lead(QStringLiteral("4")));
+        QCOMPARE(visit.yuyueLabel()->text(), QStringLiteral("标题三"));
+        QCOMPARE(visit.yuyueLabel()->textColor(), colorWithInt(OrderVisitCell::YuyueColor));
+        QCOMPARE(visit.detailTitleLabel1()->textColor(), colorWithInt(0xffd9d7d7));
+        OrderPermuteCell permute;
+        permute.setBean(lead(QStringLiteral("5")));
+        QCOMPARE(permute.titleLabel2()->text(), QStringLiteral("标题三"));
+        QCOMPARE(permute.titleLabel2()->textColor(), colorWithInt(0xffd9d7d7));
+        QCOMPARE(permute.detailTitleLabel1()->textColor(), colorWithInt(0xffd9d7d7));
+    }
+
+    void dialAddresses_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("address"); // empty: not dialled
+
+        QTest::newRow("mobile") << "13812345678"
+                                << "tel:13812345678";
+        QTest::newRow("landline with dash") << "010-62345678"
+                                            << "tel:010-62345678";
+        QTest::newRow("international") << "+8613812345678"
+                                       << "tel:+8613812345678";
+        QTest::newRow("outer spaces trimmed") << " 13812345678 "
+                                              << "tel:13812345678";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("only separators") << "+--"
+                                         << "";
+        QTest::newRow("inner space") << "138 1234 5678"
+                                     << "";
+        QTest::newRow("extension hash") << "13812345678#1"
+                                        << "";
+        QTest::newRow("query injection") << "138?body=x"
+                                         << "";
+        QTest::newRow("path injection") << "138/../x"
+                                        << "";
+        QTest::newRow("another scheme") << "javascript:alert(1)"
+                                        << "";
+        QTest::newRow("full-width digits") << "１３８"
+                                           << "";
+        QTest::newRow("letters") << "call me"
+                                 << "";
+    }
+    void dialAddresses()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, address);
+        QCOMPARE(SJTableViewCell::isDialableNumber(phone), !address.isEmpty());
+        QCOMPARE(SJTableViewCell::dialAddress(phone).toString(), address);
+        if (!address.isEmpty())
+            QVERIFY(UrlOpener::isAllowed(SJTableViewCell::dialAddress(phone)));
+    }
+
+    // Pressing the call button: the outcome, what the opener received, and whether the list
+    // was told (which marks the lead handled).
+    void calling_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("openerAccepts");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("toast");
+
+        using O = SJTableViewCell::CallOutcome;
+        QTest::newRow("pending, placed") << "1"
+                                         << "13812345678" << true << int(O::Placed) << "tel:13812345678"
+                                         << "";
+        QTest::newRow("handled, placed") << "2"
+                                         << "010-62345678" << true << int(O::Placed) << "tel:010-62345678"
+                                         << "";
+        QTest::newRow("expired") << "4"
+                                 << "13812345678" << true << int(O::NotAllowed) << ""
+                                 << "该信息无法拨打电话";
+        QTest::newRow("lost") << "5"
+                              << "13812345678" << true << int(O::NotAllowed) << ""
+                              << "该信息无法拨打电话";
+        QTest::newRow("invalid number") << "1"
+                                        << "138-abc" << true << int(O::BadNumber) << ""
+                                        << "电话号码无效,无法拨打";
+        QTest::newRow("no number") << "1"
+                                   << "" << true << int(O::BadNumber) << ""
+                                   << "电话号码无效,无法拨打";
+        QTest::newRow("dialler refuses") << "1"
+                                         << "13812345678" << false << int(O::NotPlaced) << "tel:13812345678"
+                                         << "拨打电话失败";
+    }
+    void calling()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, phone);
+        QFETCH(bool, openerAccepts);
+        QFETCH(int, outcome);
+        QFETCH(QString, opened);
+        QFETCH(QString, toast);
+
+        PhoneFixture phoneWindow;
+        ui::View *screen = phoneWindow.plainScreen();
+        UrlOpener::setHandler([openerAccepts](const QUrl &) { return openerAccepts; });
+        AnalyticsClient::instance()->clearEvents();
+
+        auto *row = LeadCells::create(2, screen);
+        row->show();
+        row->setBean(lead(state, phone));
+        int told = 0;
+        row->CallPhone([&told] { ++told; });
+        QTest::mouseClick(row->Btn_Phone(), Qt::LeftButton);
+        const int placed = int(SJTableViewCell::CallOutcome::Placed);
+        QCOMPARE(told, outcome == placed ? 1 : 0);
+        QStringList openedUrls;
+        for (const QUrl &url : UrlOpener::openedUrls())
+            openedUrls << url.toString();
+        QCOMPARE(openedUrls, opened.isEmpty() ? QStringList() : QStringList{opened});
+        QCOMPARE(AnalyticsClient::instance()->events().contains(SJTableViewCell::CallEvent),
+                 !opened.isEmpty());
+        if (toast.isEmpty())
+            QVERIFY(toastTexts().isEmpty());
+        else
+            QVERIFY2(toastTexts().contains(toast), qPrintable(toastTexts().join(QLatin1Char('|'))));
+        QCOMPARE(int(row->phoneButtonPressed()), outcome); // the same again, by the action itself
+    }
+
+    // A row without a call block still dials.
+    void callWithoutBlock()
+    {
+        UrlOpener::setHandler([](const QUrl &) { return true; });
+        PurchaseCell row;
+        row.setBean(lead(QStringLiteral("1")));
+        QCOMPARE(row.phoneButtonPressed(), SJTableViewCell::CallOutcome::Placed);
+        QCOMPARE(UrlOpener::openedUrls().size(), 1);
+    }
+
+    // The call button's marquee: a long name moves, an empty one leaves the label empty.
+    void contactName()
+    {
+        PurchaseCell row;
+        auto bean = lead(QStringLiteral("1"));
+        bean->setLinkName(QStringLiteral("欧阳先生的很长很长的名字"));
+        row.setBean(bean);
+        QVERIFY(row.Btn_Phone()->nameLabel()->isMoving());
+        QCOMPARE(row.Btn_Phone()->nameLabel()->textLabel()->textColor(),
+                 colorWithInt(PhoneButton::EnabledColor));
+        PurchaseCell empty;
+        bean->setLinkName(QString());
+        empty.setBean(bean);
+        QVERIFY(empty.Btn_Phone()->nameLabel()->text().isEmpty());
+        QVERIFY(!empty.Btn_Phone()->nameLabel()->isMoving());
+    }
+};
+
+QTEST_MAIN(tst_LeadRows)
+#include "tst_LeadRows.moc"
