@@ -152,6 +152,13 @@ void SJOptionView::openDropDownFor(DropDown which, ui::Button *button, int ms)
     ui::bringToFront(this);
     m_open = which;
     m_tableview->reloadData();
+    if (which == DropDown::Types) {
+        // The chosen lead type's row shows selected.
+        for (int row = 0; row < m_types.size(); ++row) {
+            if (m_types.at(row)->bidValue() == recordIntValue(m_repBean.type()))
+                m_tableview->selectRow(ui::IndexPath(0, row));
+        }
+    }
     const int rows = int(titleArray().size());
     qreal height = rows * DropDownRowHeight;
     if (height + BarHeight > area.height())
@@ -301,11 +308,9 @@ ui::TableViewCell *SJOptionView::cellForRow(ui::TableView *table, const ui::Inde
     cell->textLabel()->setFont(ui::Fonts::system(16));
     cell->detailTextLabel()->setFont(ui::Fonts::system(12));
     cell->detailTextLabel()->setTextColor(colorWithInt(0xffe69026));
-    cell->setSelected(false);
     if (m_open == DropDown::Types) {
         const BusinessTypeBeanPtr type = m_types.value(indexPath.row);
         cell->textLabel()->setText(type ? type->BName() : QString());
-        cell->setSelected(type && type->bidValue() == recordIntValue(m_repBean.type()));
         const bool mark = type && m_repBean.sjtype() != QLatin1String("1") && type->haveNewBusiness();
         cell->detailTextLabel()->setText(mark ? kNewMark : QString());
     } else {
@@ -316,9 +321,8 @@ ui::TableViewCell *SJOptionView::cellForRow(ui::TableView *table, const ui::Inde
     return cell;
 }
 
-void SJOptionView::didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath)
+void SJOptionView::didSelectRow(ui::TableView *, const ui::IndexPath &indexPath)
 {
-    table->deselectRow(indexPath);
     const DropDown which = m_open;
     if (which == DropDown::Types) {
         const BusinessTypeBeanPtr type = m_types.value(indexPath.row);

@@ -7,6 +7,7 @@
 #include "tests/support/SimHarness.h"
 
 #include "core/AccountContentBean.h"
+#include "core/AccountOperations.h"
 #include "core/Session.h"
 #include "core/StatisticsOperations.h"
 #include "leads/SJTableViewController.h"
@@ -69,6 +70,22 @@ public:
         return QTest::qWaitFor([&] { return done; }, 10000) && ok;
     }
 
+    static SimHarness *sharedHarness() { return s_harness.get(); }
+
+    // Runs the city-list request, which stores the provinces and cities.
+    static bool storeCityList()
+    {
+        bool done = false, ok = false;
+        QObject guard;
+        AccountOperations::getTall(
+            [&](const QVariant &, bool succ) {
+                ok = succ;
+                done = true;
+            },
+            &guard);
+        return QTest::qWaitFor([&] { return done; }, 10000) && ok;
+    }
+
     static QString dvaId()
     {
         const AccountContentBeanPtr account = AccountContentBean::getDate();
@@ -91,13 +108,21 @@ public:
         return list;
     }
 
-    // Waits until no page request or state change of the list is open.
+    // Waits until no page request of the list is open and the loading popup's touch mask has
+    // gone from the window.
     static bool waitIdle(SJTableViewController *list, int ms = 10000)
     {
         return QTest::qWaitFor(
             [&] {
-                return list->pageState() != SJTableViewController::PageState::Loading &&
-                       list->pageState() != SJTableViewController::PageState::NotLoaded;
+                if (list->pageState() == SJTableViewController::PageState::Loading ||
+                    list->pageState() == SJTableViewController::PageState::NotLoaded)
+                    return false;
+                QWidget *window = list->view()->window();
+                for (QWidget *mask : window->findChildren<QWidget *>(QStringLiteral("LoadingMask"))) {
+                    if (mask->isVisible())
+                        return false;
+                }
+                return true;
             },
             ms);
     }

@@ -1,0 +1,142 @@
+// The lead lists end to end: a dealer signed in against the local service presses the home
+// screen's "我的商机", narrows the list with the filter bar's handling drop-down, calls a pending
+// lead's customer (the call goes to the outside-address opener as a "tel:" address) and sees
+// the lead handled; back on the home screen the lead button's dot has gone once every lead type
+// was looked at. "公共商机" opens the public list the same way.
+#include "LeadsFixture.h"
+
+#include "core/BusinessTypeBean.h"
+#include "leads/LeadEntries.h"
+#include "leads/SJOptionView.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/ViewTree.h"
+#include "shell/HPNavigationController.h"
+#include "shell/HomeEntries.h"
+#include "shell/HomePageButton.h"
+#include "shell/HomePageViewController.h"
+#include "tests/support/AppFixture.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+class tst_LeadsEndToEnd : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_harness = std::make_unique<SimHarness>();
+        QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
+        HomeEntries::registerAreas(); // as main() does
+        LeadEntries::install(HomeEntries::instance().leadList);
+    }
+    void cleanupTestCase()
+    {
+        HomeEntries::reset();
+        UrlOpener::setHandler({});
+        m_harness.reset();
+    }
+
+    void aDealerFiltersAndCallsALead()
+    {
+        FreshHome home;
+        QVERIFY(m_harness->signIn());
+        LeadsFixture::acceptCalls();
+        UrlOpener::clearOpenedUrls();
+        ui::PhoneWindow window;
+        auto *homePage = new HomePageViewController;
+        auto *nav = new HPNavigationController(homePage);
+        window.setRootViewController(nav);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // Every lead type but the first was looked at since its newest lead: the dot stands for
+        // the first alone.
+        QSignalSpy applied(homePage, &HomePageViewController::statisticsApplied);
+        QVERIFY(applied.wait(10000));
+        const QJsonArray types = Session::businessTypes().toArray();
+        QVERIFY(types.size() >= 2);
+        for (int i = 1; i < types.size(); ++i) {
+            const QJsonObject type = types.at(i).toObject();
+            Session::setLeadSeenTime(type.value(QStringLiteral("BId")).toInt(),
+                                     type.value(QStringLiteral("BTime")).toString());
+        }
+        HomePageButton *entry = homePage->buttonWithTag(HomePageViewController::MyLeadsTag);
+        QVERIFY(entry);
+        homePage->refreshButtonPressed();
+        QVERIFY(applied.wait(10000));
+        QVERIFY(entry->isRemindPointShown());
+
+        // The home screen's lead entry opens the personal list on the first lead type.
+        QTest::mouseClick(entry, Qt::LeftButton);
+        SJTableViewController *list = nullptr;
+        QTRY_VERIFY((list = qobject_cast<SJPersonalTVController *>(nav->topViewController())));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->title(), QStringLiteral("我的商机"));
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        QTRY_VERIFY(list->ListTableView()->isVisible());
+
+        // The handling drop-down, as a finger uses it: "全部".
+        SJOptionView *bar = list->optionView();
+        QTest::mouseClick(bar->chuliButton(), Qt::LeftButton);
+        QTest::qWait(SJOptionView::StateDropDownMs + 100);
+        ui::TableViewCell *all = bar->tableview()->cellForRow(ui::IndexPath(0, 0));
+        QVERIFY(all);
+        QCOMPARE(all->textLabel()->text(), QStringLiteral("全部"));
+        QTest::mouseClick(all, Qt::LeftButton, {}, all->rect().center());
+        QTRY_COMPARE(bar->repBean().state(), QStringLiteral("0"));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->leads().size(), 20);
+        QCOMPARE(bar->chuliButton()->currentTitle(), QStringLiteral("全部"));
+
+        // Call the first pending lead's customer.
+        int row = -1;
+        for (int i = 0; i < list->leads().size() && row < 0; ++i) {
+            if (list->leads().at(i)->DealStatus() == QLatin1String("1"))
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        const BusinessShowBeanPtr lead = list->leads().at(row);
+        list->ListTableView()->scrollToRow(ui::IndexPath(0, row), ui::TableView::PositionTop, false);
+        SJTableViewCell *cell = list->cellAt(row);
+        QVERIFY(cell);
+        QCOMPARE(cell->Btn_Phone()->nameLabel()->btnText(), lead->LinkName());
+        QSignalSpy changed(list, &SJTableViewController::leadChangeFinished);
+        PhoneFixture::tapAt(&window, cell->Btn_Phone()->mapTo(&window, cell->Btn_Phone()->rect().center()));
+        QCOMPARE(UrlOpener::openedUrls(), QList<QUrl>{QUrl(QStringLiteral("tel:") + lead->Phone())});
+        QVERIFY(changed.wait(10000));
+        QCOMPARE(changed.first().first().toBool(), true);
+        QVERIFY(LeadsFixture::waitIdle(list));
+        sim::SimDealerHooks hooks(m_harness->sim().store());
+        QCOMPARE(
+            hooks.lead(LeadsFixture::dvaId(), lead->Bid())->value(QStringLiteral("DealStatus")).toString(),
+            QStringLiteral("2"));
+        bool shownHandled = false;
+        for (const BusinessShowBeanPtr &shown : list->leads())
+            shownHandled |= shown->Bid() == lead->Bid() && shown->DealStatus() == QLatin1String("2");
+        QVERIFY(shownHandled);
+
+        // Back home: the counts come again and the lead button's dot has gone.
+        nav->popViewController(false);
+        QVERIFY(applied.wait(10000));
+        QVERIFY(!entry->isRemindPointShown());
+
+        // "公共商机" opens the public list on the second lead type.
+        HomePageButton *publicEntry = homePage->buttonWithTag(HomePageViewController::PublicLeadsTag);
+        QTest::mouseClick(publicEntry, Qt::LeftButton);
+        SJTableViewController *publicList = nullptr;
+        QTRY_VERIFY((publicList = qobject_cast<SJPublicTVController *>(nav->topViewController())));
+        QVERIFY(LeadsFixture::waitIdle(publicList));
+        QCOMPARE(publicList->title(), QStringLiteral("公共商机"));
+        QCOMPARE(publicList->optionView()->repBean().type(),
+                 QString::number(types.at(1).toObject().value(QStringLiteral("BId")).toInt()));
+        QVERIFY(ui::isHidden(publicList->optionView()->chuliButton()));
+    }
+
+private:
+    std::unique_ptr<SimHarness> m_harness;
+};
+
+QTEST_MAIN(tst_LeadsEndToEnd)
+#include "tst_LeadsEndToEnd.moc"
