@@ -4,13 +4,10 @@
 #include "core/Session.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "shell/common/Toast.h"
-
-#include <QJsonArray>
 
 const QString SJPlaceList::AnyText = QStringLiteral("不限");
 const QString SJProvinceViewController::LoadFailedText = QStringLiteral("获取城市列表失败");

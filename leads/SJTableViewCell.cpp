@@ -12,7 +12,6 @@
 #include "platform/ui/ViewTree.h"
 #include "shell/common/Color16.h"
 #include "shell/common/CurrentDevice.h"
-#include "shell/common/PaomaLabel.h"
 #include "shell/common/Toast.h"
 
 const QString SJTableViewCell::CannotCallText = QStringLiteral("该信息无法拨打电话");

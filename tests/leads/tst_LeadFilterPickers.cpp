@@ -4,13 +4,12 @@
 // series), each answer reaching the bar's query and every picker screen gone afterwards.
 #include "LeadsFixture.h"
 
+#include "core/Session.h"
 #include "editor/CataloguePicker.h"
 #include "leads/SJOptionView.h"
 #include "leads/SJProvinceViewController.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/ViewTree.h"
-
-#include <QJsonArray>
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "LeadsFixture.h"
 
 #include "core/BusinessTypeBean.h"
+#include "core/Session.h"
 #include "editor/CheXingChoice.h"
 #include "leads/LeadCells.h"
 #include "leads/SJOptionView.h"
@@ -12,7 +13,6 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/ViewTree.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QSignalSpy>

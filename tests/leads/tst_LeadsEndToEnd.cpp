@@ -5,7 +5,7 @@
 // was looked at. "公共商机" opens the public list the same way.
 #include "LeadsFixture.h"
 
-#include "core/BusinessTypeBean.h"
+#include "core/Session.h"
 #include "leads/LeadEntries.h"
 #include "leads/SJOptionView.h"
 #include "platform/ui/PhoneWindow.h"

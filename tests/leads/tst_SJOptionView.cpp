@@ -4,7 +4,6 @@
 #include "core/Session.h"
 #include "editor/CheXingChoice.h"
 #include "leads/SJOptionView.h"
-#include "platform/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewTree.h"
