@@ -1,4 +1,6 @@
-// Mapping a 20-row list page into records, against parsing the same bytes alone.
+// Mapping a 20-row list page into records, against parsing the same bytes alone (the goal is on
+// the CPU time: the mapping runs on one thread). BM_ParseMapAndReadPage also reads every field of
+// every row, as a list that shows all 20 rows does.
 #include "core/CarListBean.h"
 #include "core/EdReq.h"
 #include "core/EntityHelper.h"
@@ -59,6 +61,24 @@ void BM_ParseAndMapPage(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ParseAndMapPage);
+
+void BM_ParseMapAndReadPage(benchmark::State &state)
+{
+    const QByteArray bytes = pageBytes();
+    const QList<FieldInfo> &fields = CarListBean::staticRecordClass().storedFields();
+    for (auto _ : state) {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        const EdReqPtr page = EdReq::fromReply<CarListBean>(doc.object());
+        qsizetype chars = 0;
+        for (const BeanPtr &row : page->dataArray()) {
+            for (const FieldInfo &f : fields)
+                chars += row->textAt(f.slot).size();
+        }
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ParseMapAndReadPage);
 
 void BM_MapOnly(benchmark::State &state)
 {

@@ -5,11 +5,17 @@
 //
 //     bench_outbox [--benchmark_min_time=2]
 // The counter "ratio" of the store benchmark is its mean over the bare one's.
+//
+// Growth: with 10, 100 and 1,000 stored listings (one list state, the four outbox states in
+// turn), loading one state's list rows against a bare prepared SELECT of the same rows' list
+// columns, and the outbox rows that page 1 of a listing list shows (every unsent state) against
+// a bare prepared SELECT of those rows.
 
 #include "core/BeanDao.h"
 #include "core/CarDBControl.h"
 #include "core/DbHelper.h"
 #include "core/FileManger.h"
+#include "core/ListingOperations.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -129,8 +135,107 @@ void BM_OutboxSaveLoad(benchmark::State &state)
         state.counters["ratio"] = (ns / double(state.iterations())) / g_bareMeanNs;
 }
 
+// ---- growth ----------------------------------------------------------------------------------
+
+constexpr int kListState = 3;
+const char *const kListColumns = "ID, DADIID, CARTITLE, CARNAME, SALEPRICE, LICENSEDTIME, DRIVINGMILEAGE, "
+                                 "CARPICNAME, STATUSTYPE, SUBMITTYPE";
+int g_storedRows = -1;
+
+// Exactly n stored listings of the user, in list state 3, outbox states "1".."4" in turn.
+void storeListings(benchmark::State &state, int n)
+{
+    if (g_storedRows == n)
+        return;
+    BeanDao *dao = BeanDao::getDao<CarMoreDeatilBean>();
+    const CarMoreDeatilBeanPtr model = fullListing();
+    model->setStatusType(QString::number(kListState));
+    const bool ok = dao->clearTable() && DbHelper::instance().transaction([&] {
+        for (int i = 0; i < n; ++i) {
+            const auto listing = model->copy().staticCast<CarMoreDeatilBean>();
+            listing->setId(QString());
+            listing->setSubmitType(QString::number(i % 4 + 1));
+            if (!CarDBControl::SaveCarBeanToDb(listing))
+                return false;
+        }
+        return true;
+    });
+    if (!ok)
+        state.SkipWithError("the listings could not be stored");
+    g_storedRows = ok ? n : -1;
+}
+
+// The list columns of the user's rows in the list state and the given outbox states, as texts.
+void bareListSelect(benchmark::State &state, const QByteArray &submitCondition)
+{
+    sqlite3 *db = DbHelper::instance().db();
+    const QByteArray sql = QByteArrayLiteral("SELECT ") + kListColumns +
+                           " FROM TB_CARMOREDEATIL WHERE USER_ID = ? AND STATUSTYPE = ? AND " +
+                           submitCondition + " ORDER BY rowid";
+    sqlite3_stmt *select = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr) != SQLITE_OK) {
+        state.SkipWithError("prepare failed");
+        return;
+    }
+    const QByteArray user("bench-user");
+    const QByteArray listState = QByteArray::number(kListState);
+    for (auto _ : state) {
+        sqlite3_reset(select);
+        sqlite3_bind_text(select, 1, user.constData(), int(user.size()), SQLITE_STATIC);
+        sqlite3_bind_text(select, 2, listState.constData(), int(listState.size()), SQLITE_STATIC);
+        QList<QStringList> rows;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(select); ++i)
+                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, i)),
+                                             sqlite3_column_bytes(select, i)));
+            rows.append(row);
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    sqlite3_finalize(select);
+}
+
+void BM_BareStateSelect(benchmark::State &state)
+{
+    storeListings(state, int(state.range(0)));
+    bareListSelect(state, QByteArrayLiteral("SUBMITTYPE = '2'"));
+}
+
+void BM_OutboxStateRows(benchmark::State &state)
+{
+    storeListings(state, int(state.range(0)));
+    CarDBControl *store = CarDBControl::sharedCarDBControl();
+    for (auto _ : state) {
+        const QList<CarListBeanPtr> rows = store->getWaitingCarListWithType(kListState);
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+void BM_BarePageOneSelect(benchmark::State &state)
+{
+    storeListings(state, int(state.range(0)));
+    bareListSelect(state, QByteArrayLiteral("SUBMITTYPE IN ('1', '2', '3', '4')"));
+}
+
+// What page 1 of a listing list adds to the service's rows: the clean-up retry and the rows of
+// every unsent outbox state.
+void BM_OutboxPageOneMerge(benchmark::State &state)
+{
+    storeListings(state, int(state.range(0)));
+    for (auto _ : state) {
+        EdReq page;
+        ListingOperations::addOutboxRows(page, kListState);
+        benchmark::DoNotOptimize(page.SubmitFailDbArray().size() + page.SubmitDbArray().size());
+    }
+}
+
 BENCHMARK(BM_BarePreparedInsertSelect)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_OutboxSaveLoad)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareStateSelect)->Unit(benchmark::kMicrosecond)->UseRealTime()->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_OutboxStateRows)->Unit(benchmark::kMicrosecond)->UseRealTime()->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_BarePageOneSelect)->Unit(benchmark::kMicrosecond)->UseRealTime()->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_OutboxPageOneMerge)->Unit(benchmark::kMicrosecond)->UseRealTime()->Arg(10)->Arg(100)->Arg(1000);
 
 } // namespace
 

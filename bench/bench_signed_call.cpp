@@ -4,7 +4,8 @@
 // URL checks, the envelope reading and the queued delivery of the completion.
 //
 //     bench_signed_call [--benchmark_min_time=2]
-// Reports the ratio of the two means as the counter "ratio" of the signed benchmark.
+// Reports the ratio of the two means as the counter "ratio" of the signed benchmark; the CPU
+// column is the client process's CPU time.
 
 #include "core/HttpRequest.h"
 
@@ -86,8 +87,10 @@ void BM_SignedCall(benchmark::State &state)
         state.counters["ratio"] = (ns / double(state.iterations())) / g_bareMeanNs;
 }
 
-BENCHMARK(BM_BareNetworkGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_SignedCall)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// CPU time is the whole process's (the network layer works on threads of its own); the service
+// is a separate process, so it is the client's CPU alone.
+BENCHMARK(BM_BareNetworkGet)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_SignedCall)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -5,10 +5,19 @@
 
 #include <QJsonDocument>
 #include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace {
 [[maybe_unused]] const int kBeanPtrType = qRegisterMetaType<BeanPtr>();
 [[maybe_unused]] const int kBeanListType = qRegisterMetaType<BeanList>();
+
+// Serialises the conversion of kept rows (a record read from two threads at once converts once).
+QMutex &keptRowMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
 } // namespace
 
 const RecordClass &BaseBean::staticRecordClass()
@@ -37,6 +46,48 @@ BaseBean::BaseBean(const RecordClass &cls) : m_class(&cls)
 }
 
 BaseBean::~BaseBean() = default;
+
+BaseBean::BaseBean(const BaseBean &other) : m_class(other.m_class)
+{
+    other.convertKeptRow();
+    m_values = other.m_values;
+}
+
+BaseBean &BaseBean::operator=(const BaseBean &other)
+{
+    if (this == &other)
+        return *this;
+    other.convertKeptRow();
+    convertKeptRow();
+    m_class = other.m_class;
+    m_values = other.m_values;
+    return *this;
+}
+
+void BaseBean::keepRow(const QJsonObject &row)
+{
+    convertKeptRow();
+    if (row.isEmpty())
+        return;
+    m_keptRow = row;
+    m_hasKeptRow.store(true, std::memory_order_release);
+}
+
+void BaseBean::convertKeptRowNow() const
+{
+    QMutexLocker lock(&keptRowMutex());
+    if (!m_hasKeptRow.load(std::memory_order_relaxed))
+        return;
+    const QJsonObject row = std::exchange(m_keptRow, QJsonObject());
+    // Each key fills at most one field and each field is filled by at most one key: the row's
+    // own keys are walked and each value is converted once.
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        const int slot = m_class->slotForJsonKey(it.key());
+        if (slot >= 0 && slot < m_values.size())
+            m_values[slot] = EntityHelper::convertJsonValue(it.value());
+    }
+    m_hasKeptRow.store(false, std::memory_order_release);
+}
 
 QString BaseBean::id() const
 {
@@ -137,6 +188,7 @@ QVariant BaseBean::valueForKey(const QString &key) const
 
 QVariant BaseBean::valueAt(int slot) const
 {
+    convertKeptRow();
     if (slot < 0 || slot >= m_values.size())
         return QVariant();
     return m_values.at(slot);
@@ -144,6 +196,7 @@ QVariant BaseBean::valueAt(int slot) const
 
 void BaseBean::setValueAt(int slot, const QVariant &value)
 {
+    convertKeptRow();
     if (slot < 0 || slot >= m_values.size())
         return;
     // A null text means "no value".
@@ -220,6 +273,7 @@ BeanList BaseBean::recordsAt(int slot) const
 BeanPtr BaseBean::copy() const
 {
     BeanPtr out = m_class->create();
+    convertKeptRow();
     if (out)
         out->m_values = m_values;
     return out;

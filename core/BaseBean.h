@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <atomic>
+
 /*
 Declaring a record class
 
@@ -51,6 +53,11 @@ static library's object file is not left out by the linker.
 
 Values: every field holds a QVariant; an invalid QVariant is "absent", which stays distinct
 from the empty text "". Forms enter absent fields as JSON null; queries write them as empty.
+
+A record made from a row of a reply (EntityHelper::getPropDict / getPersonnalBean) keeps the
+row and converts it into its fields when any field is first read or written, so the rows of a
+page that nobody reads cost no conversion. Reading a record from several threads at once stays
+safe.
 */
 
 class BaseBean
@@ -58,8 +65,8 @@ class BaseBean
 public:
     BaseBean();
     virtual ~BaseBean();
-    BaseBean(const BaseBean &) = default;
-    BaseBean &operator=(const BaseBean &) = default;
+    BaseBean(const BaseBean &other);
+    BaseBean &operator=(const BaseBean &other);
 
     static const RecordClass &staticRecordClass();
     static QString getName() { return QStringLiteral("BaseBean"); }
@@ -126,12 +133,26 @@ public:
     static QString variantToText(const QVariant &value);
     static QJsonValue variantToJson(const QVariant &value);
 
+    // Keeps a reply's row to fill this record's fields from when they are first used (a record
+    // with no field set yet; EntityHelper's mapping). The row's keys fill the fields as
+    // EntityHelper::dictionaryToEntity fills them.
+    void keepRow(const QJsonObject &row);
+
 protected:
     explicit BaseBean(const RecordClass &cls);
 
 private:
+    void convertKeptRow() const
+    {
+        if (m_hasKeptRow.load(std::memory_order_acquire))
+            convertKeptRowNow();
+    }
+    void convertKeptRowNow() const;
+
     const RecordClass *m_class;
-    QList<QVariant> m_values;
+    mutable QList<QVariant> m_values;
+    mutable QJsonObject m_keptRow;
+    mutable std::atomic<bool> m_hasKeptRow{false};
 };
 
 Q_DECLARE_METATYPE(BeanPtr)

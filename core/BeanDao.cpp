@@ -1,8 +1,9 @@
 #include "BeanDao.h"
 
 #include "DbHelper.h"
+#include "EntityHelper.h"
 #include "FileManger.h"
-#include "UserContentBean.h"
+#include "Session.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -59,8 +60,16 @@ BeanPtr BeanDao::createBean() const
 
 QString BeanDao::currentUserId()
 {
-    const auto user = UserContentBean::getDate();
-    return user ? user->UserId() : QString();
+    // UserContentBean::getDate()->UserId() without making the record: the stored dictionary's
+    // "UserId" as the record's field would hold it.
+    const QJsonValue stored = Session::userContent();
+    if (!stored.isObject())
+        return QString();
+    const QJsonObject user = stored.toObject();
+    const auto it = user.constFind(QLatin1String("UserId"));
+    if (it == user.constEnd())
+        return QString();
+    return BaseBean::variantToText(EntityHelper::convertJsonValue(*it));
 }
 
 QPair<QString, QVariantList> BeanDao::addUserWhere(const QString &where, const QVariantList &params)

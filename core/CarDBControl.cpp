@@ -104,39 +104,111 @@ bool CarDBControl::deleteCarFromDb(const QString &rowId)
     return true;
 }
 
-QList<CarListBeanPtr> CarDBControl::listWithTypes(int statusType, const QString &submitType)
+namespace {
+
+// The stored fields a list row is made of (CarListBean::initWithNewCarBean), and the outbox state.
+const QStringList &listRowColumns()
+{
+    static const QStringList columns{QStringLiteral("id"),
+                                     QStringLiteral("DadiId"),
+                                     QStringLiteral("CarTitle"),
+                                     QStringLiteral("CarName"),
+                                     QStringLiteral("SalePrice"),
+                                     QStringLiteral("LicensedTime"),
+                                     QStringLiteral("DrivingMileage"),
+                                     QStringLiteral("CarPicName"),
+                                     QStringLiteral("statusType"),
+                                     QStringLiteral("submitType")};
+    return columns;
+}
+
+} // namespace
+
+QList<CarListBeanPtr> CarDBControl::storedListRows(int statusType, const QStringList &submitTypes,
+                                                   bool withSent, bool *sentFound)
 {
     BeanDao *dao = outboxDao();
-    if (!dao)
+    if (!dao || submitTypes.isEmpty())
         return {};
-    const BeanList found = dao->find(QStringLiteral("SUBMITTYPE = ? AND STATUSTYPE = ?"),
-                                     QStringLiteral("rowid"), {submitType, QString::number(statusType)});
-    QList<CarMoreDeatilBeanPtr> stored;
-    for (const auto &row : beanListCast<CarMoreDeatilBean>(found)) {
-        if (!acceptedInMemory().contains(row->id()))
-            stored.append(row);
+    QString condition;
+    QVariantList params;
+    if (submitTypes.size() == 1) {
+        condition = QStringLiteral("SUBMITTYPE = ? AND STATUSTYPE = ?");
+        params = {submitTypes.first(), QString::number(statusType)};
+    } else {
+        QStringList marks;
+        for (const QString &type : submitTypes) {
+            marks.append(QStringLiteral("?"));
+            params.append(type);
+        }
+        condition = QStringLiteral("SUBMITTYPE IN (%1) AND STATUSTYPE = ?").arg(marks.join(QLatin1Char(',')));
+        params.append(QString::number(statusType));
     }
-    return newCarBeanToCarListBean(stored);
+    if (withSent) {
+        condition = QStringLiteral("SUBMITTYPE = ? OR (") + condition + QLatin1Char(')');
+        params.prepend(Sent);
+    }
+    const auto [where, bound] = BeanDao::addUserWhere(condition, params);
+    const QSet<QString> &accepted = acceptedInMemory();
+    QList<CarListBeanPtr> rows;
+    auto text = [](const QVariant &v) { return v.isValid() ? v.toString() : QString(); };
+    DbHelper::instance().queryColumns(CarMoreDeatilBean::staticRecordClass(), listRowColumns(), where,
+                                      QStringLiteral("rowid"), bound, [&](const QVariantList &v) {
+                                          CarListBean::StoredFields f{
+                                              text(v.at(0)), text(v.at(1)), text(v.at(2)), text(v.at(3)),
+                                              text(v.at(4)), text(v.at(5)), text(v.at(6)), text(v.at(7)),
+                                              text(v.at(8)), text(v.at(9))};
+                                          if (!accepted.isEmpty() && accepted.contains(f.id))
+                                              return;
+                                          if (f.submitType == Sent) {
+                                              if (sentFound)
+                                                  *sentFound = true;
+                                              return;
+                                          }
+                                          rows.append(CarListBean::initWithStoredFields(f));
+                                      });
+    return rows;
 }
 
 QList<CarListBeanPtr> CarDBControl::getUnSubmitCarListWithType(int statusType)
 {
-    return listWithTypes(statusType, NotSubmitted);
+    return storedListRows(statusType, {NotSubmitted});
 }
 
 QList<CarListBeanPtr> CarDBControl::getWaitingCarListWithType(int statusType)
 {
-    return listWithTypes(statusType, Waiting);
+    return storedListRows(statusType, {Waiting});
 }
 
 QList<CarListBeanPtr> CarDBControl::getSubmitingCarListWithType(int statusType)
 {
-    return listWithTypes(statusType, Sending);
+    return storedListRows(statusType, {Sending});
 }
 
 QList<CarListBeanPtr> CarDBControl::getSubmitFailCarListWithType(int statusType)
 {
-    return listWithTypes(statusType, Failed);
+    return storedListRows(statusType, {Failed});
+}
+
+CarDBControl::OutboxRows CarDBControl::getOutboxRowsWithType(int statusType)
+{
+    // One query reads the rows of the four states and any sent row (of every list state).
+    bool sentFound = !acceptedInMemory().isEmpty();
+    const QList<CarListBeanPtr> stored =
+        storedListRows(statusType, {NotSubmitted, Waiting, Sending, Failed}, true, &sentFound);
+    OutboxRows rows;
+    for (const CarListBeanPtr &row : stored) {
+        const QString type = row->submitType();
+        QList<CarListBeanPtr> &group = type == NotSubmitted ? rows.notSubmitted
+                                       : type == Waiting    ? rows.waiting
+                                       : type == Sending    ? rows.sending
+                                                            : rows.failed;
+        group.append(row);
+    }
+    // Sent rows whose clean-up failed earlier get another chance (they are in no list).
+    if (sentFound)
+        retryCleanUp();
+    return rows;
 }
 
 QList<CarListBeanPtr> CarDBControl::newCarBeanToCarListBean(const QList<CarMoreDeatilBeanPtr> &stored)

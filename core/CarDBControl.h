@@ -56,6 +56,18 @@ public:
     QList<CarListBeanPtr> getSubmitFailCarListWithType(int statusType);
     static QList<CarListBeanPtr> newCarBeanToCarListBean(const QList<CarMoreDeatilBeanPtr> &stored);
 
+    // The list rows that page 1 of a listing list shows above the service's rows: those of the
+    // four unsent outbox states in that list state, each group in storage order, read in one
+    // query. Sent rows found on the way get their clean-up retried (retryCleanUp).
+    struct OutboxRows
+    {
+        QList<CarListBeanPtr> notSubmitted; // "1"
+        QList<CarListBeanPtr> waiting; // "2"
+        QList<CarListBeanPtr> sending; // "3"
+        QList<CarListBeanPtr> failed; // "4"
+    };
+    OutboxRows getOutboxRowsWithType(int statusType);
+
     // ---- state changes made by one statement each -----------------------------------------
     // Moves the row from waiting ("2") to being sent ("3"); the stored listing (as
     // getCarBeanFromDb gives it) when this call made the move, else none.
@@ -78,6 +90,11 @@ public:
 
 private:
     CarDBControl() = default;
-    QList<CarListBeanPtr> listWithTypes(int statusType, const QString &submitType);
+    // List rows of the user's stored listings in the list state whose outbox state is one of
+    // submitTypes, in storage order, less the rows known to be sent; only the columns a list row
+    // is made of are read. withSent: the query also looks for sent rows of every list state
+    // (listed never; *sentFound tells whether there was one).
+    static QList<CarListBeanPtr> storedListRows(int statusType, const QStringList &submitTypes,
+                                                bool withSent = false, bool *sentFound = nullptr);
     static bool isKnownSent(const QString &rowId);
 };

@@ -31,6 +31,13 @@ public:
     // title (the model name when the title is empty), price, registration date, mileage, cover
     // photo file name, list state and outbox state; IsLocalData YES; every other field empty.
     static QSharedPointer<CarListBean> initWithNewCarBean(const CarMoreDeatilBean &stored);
+    // The same row from the stored listing's fields (null texts for absent ones).
+    struct StoredFields
+    {
+        QString id, DadiId, CarTitle, CarName, SalePrice, LicensedTime, DrivingMileage, CarPicName,
+            statusType, submitType;
+    };
+    static QSharedPointer<CarListBean> initWithStoredFields(const StoredFields &stored);
 };
 
 using CarListBeanPtr = QSharedPointer<CarListBean>;

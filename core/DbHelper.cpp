@@ -644,21 +644,99 @@ BeanList DbHelper::queryObj(const RecordClass &cls, const QString &where, const 
         sql += QStringLiteral(" ORDER BY ") + order;
     if (count != 0)
         sql += QStringLiteral(" LIMIT %1, %2").arg(offset).arg(count);
-    // Column names are matched without regard to case, as SQLite matches them.
-    const QList<QVariantMap> rows = select(sql, params, true);
-    BeanList records;
-    records.reserve(rows.size());
-    for (const QVariantMap &row : rows) {
-        BeanPtr record = cls.create();
-        for (const FieldInfo &f : cls.storedFields()) {
-            const auto it = row.constFind(f.storage.toUpper());
-            if (it == row.cend())
-                continue;
-            const QVariant v = fieldValue(f.kind, it.value());
-            if (v.isValid())
-                record->setValueAt(f.slot, v);
-        }
-        records.append(record);
+    return selectRecords(cls, sql, params);
+}
+
+bool DbHelper::queryColumns(const RecordClass &cls, const QStringList &storageNames, const QString &where,
+                            const QString &order, const QVariantList &params,
+                            const std::function<void(const QVariantList &values)> &row)
+{
+    const QString table = BaseBean::tableNameForClass(cls.name());
+    if (!isPlainIdentifier(table))
+        return fail(QStringLiteral("not a table name: %1").arg(table));
+    QStringList columns;
+    QList<FieldKind> kinds;
+    for (const QString &name : storageNames) {
+        const int slot = cls.slotOfStorage(name);
+        if (slot < 0 || !isPlainIdentifier(name))
+            return fail(QStringLiteral("not a stored field of %1: %2").arg(cls.name(), name));
+        columns.append(name.toUpper());
+        kinds.append(cls.storedFields().at(slot).kind);
     }
-    return records;
+    QString sql =
+        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
+    if (!where.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    if (!order.trimmed().isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order;
+    QVariantList values(kinds.size());
+    return stepRows(sql, params, [&](sqlite3_stmt *stmt) {
+        for (int i = 0; i < kinds.size(); ++i) {
+            const QVariant column = columnValue(stmt, i);
+            values[i] = column.isValid() ? fieldValue(kinds.at(i), column) : QVariant();
+        }
+        row(values);
+    });
+}
+
+bool DbHelper::stepRows(const QString &sql, const QVariantList &params,
+                        const std::function<void(sqlite3_stmt *)> &fn)
+{
+    if (!m_db)
+        return fail(m_openError.isEmpty() ? QStringLiteral("the outbox database is not open") : m_openError);
+    Statement st(prepared(sql));
+    if (!st.prepared())
+        return fail(
+            QStringLiteral("cannot prepare \"%1\": %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(m_db))));
+    if (st.bind(params) != SQLITE_OK)
+        return fail(QStringLiteral("cannot bind the values of \"%1\": %2")
+                        .arg(sql, QString::fromUtf8(sqlite3_errmsg(m_db))));
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        fn(st.get());
+    if (rc != SQLITE_DONE)
+        return fail(QStringLiteral("\"%1\" failed: %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(m_db))));
+    m_lastError.clear();
+    return true;
+}
+
+BeanList DbHelper::selectRecords(const RecordClass &cls, const QString &sql, const QVariantList &params)
+{
+    // Each column's stored fields, found once per statement after its first step (a kept
+    // statement is prepared again by that step when the table has changed since). Column names
+    // are matched without regard to case, as SQLite matches them.
+    struct Target
+    {
+        int column;
+        int slot;
+        FieldKind kind;
+    };
+    QList<Target> targets;
+    bool mapped = false;
+    BeanList records;
+    const bool ok = stepRows(sql, params, [&](sqlite3_stmt *stmt) {
+        if (!mapped) {
+            mapped = true;
+            QHash<QString, int> columnOfName;
+            const int columns = sqlite3_column_count(stmt);
+            for (int i = 0; i < columns; ++i)
+                columnOfName.insert(QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper(), i);
+            for (const FieldInfo &f : cls.storedFields()) {
+                const auto it = columnOfName.constFind(f.storage.toUpper());
+                if (it != columnOfName.cend())
+                    targets.append({*it, f.slot, f.kind});
+            }
+        }
+        BeanPtr record = cls.create();
+        for (const Target &t : std::as_const(targets)) {
+            const QVariant column = columnValue(stmt, t.column);
+            if (!column.isValid())
+                continue;
+            const QVariant v = fieldValue(t.kind, column);
+            if (v.isValid())
+                record->setValueAt(t.slot, v);
+        }
+        records.append(std::move(record));
+    });
+    return ok ? records : BeanList();
 }

@@ -11,6 +11,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -80,6 +82,13 @@ public:
     // The rows as records of the class; list fields are never read back (they stay empty).
     BeanList queryObj(const RecordClass &cls, const QString &where = {}, const QString &order = {},
                       const QVariantList &params = {}, int offset = 0, int count = 0);
+    // Reads only the columns of the named stored fields (storage names; names the class does not
+    // store are refused) of the matching rows of the class's table: `row` gets each row's values
+    // in the order named, as queryObj would set them on the fields (invalid when not set).
+    // False, with lastError(), when the statement failed.
+    bool queryColumns(const RecordClass &cls, const QStringList &storageNames, const QString &where,
+                      const QString &order, const QVariantList &params,
+                      const std::function<void(const QVariantList &values)> &row);
 
     // Runs fn inside BEGIN IMMEDIATE .. COMMIT; rolls back when fn gives false or a statement
     // of the transaction itself fails.
@@ -104,6 +113,11 @@ private:
     bool fail(const QString &message);
     bool run(const QString &sql, const QVariantList &params);
     QList<QVariantMap> select(const QString &sql, const QVariantList &params, bool upperCaseKeys);
+    // The rows of a SELECT as records of the class, columns matched to stored fields by name.
+    BeanList selectRecords(const RecordClass &cls, const QString &sql, const QVariantList &params);
+    // Steps the statement, handing each row to fn; false (with lastError) when it failed.
+    bool stepRows(const QString &sql, const QVariantList &params,
+                  const std::function<void(sqlite3_stmt *)> &fn);
     // A prepared statement for the text, kept for reuse (reset and unbound when handed out).
     sqlite3_stmt *prepared(const QString &sql);
     void finalizeAll();

@@ -172,8 +172,10 @@ QVariant EntityHelper::convertJsonValue(const QJsonValue &value)
             return QVariant(QString::number(v.toLongLong()));
         return QVariant(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
     }
-    case QJsonValue::String:
-        return QVariant(value.toString().isNull() ? QString(QLatin1String("")) : value.toString());
+    case QJsonValue::String: {
+        QString text = value.toString();
+        return QVariant(text.isNull() ? QString(QLatin1String("")) : std::move(text));
+    }
     case QJsonValue::Array: {
         const QJsonArray array = value.toArray();
         if (array.isEmpty())
@@ -220,7 +222,7 @@ BeanPtr EntityHelper::getPersonnalBean(const QJsonValue &dict, const RecordClass
         return BeanPtr();
     BeanPtr bean = cls.create();
     if (bean && dict.isObject())
-        dictionaryToEntity(dict.toObject(), bean.data());
+        bean->keepRow(dict.toObject());
     return bean;
 }
 
@@ -243,9 +245,9 @@ BeanList EntityHelper::getPropDict(const QJsonValue &list, const RecordClass &cl
     out.reserve(array.size());
     for (const QJsonValue &element : array) {
         BeanPtr bean = cls.create();
-        if (element.isObject())
-            dictionaryToEntity(element.toObject(), bean.data());
-        out.append(bean);
+        if (bean && element.isObject())
+            bean->keepRow(element.toObject());
+        out.append(std::move(bean));
     }
     return out;
 }

@@ -52,7 +52,8 @@ public:
     // unchanged, non-empty lists and dictionaries raw (QJsonArray / QJsonObject).
     static QVariant convertJsonValue(const QJsonValue &value);
 
-    // JSON to records.
+    // JSON to records. A record keeps its row and converts it when a field is first used
+    // (see BaseBean); what it then holds is what dictionaryToEntity gives.
     // One record per element, in order; nothing (an empty list) for an empty or non-list value
     // or an unknown class. An element that is not a dictionary gives a record with no field set,
     // so the records stay in step with the list's positions.

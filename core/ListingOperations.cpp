@@ -60,6 +60,22 @@ void addSendingAndWaiting(EdReq &page, int statusType)
     page.setSubmitDbArray(rowsOf(waiting));
 }
 
+} // namespace
+
+void ListingOperations::addOutboxRows(EdReq &page, int statusType)
+{
+    CarDBControl::OutboxRows rows = CarDBControl::sharedCarDBControl()->getOutboxRowsWithType(statusType);
+    if (rows.sending.isEmpty() && !rows.waiting.isEmpty())
+        rows.waiting.first()->setSubmitType(CarDBControl::Sending);
+    page.setSubmitingDbArray(rowsOf(rows.sending));
+    page.setSubmitDbArray(rowsOf(rows.waiting));
+    QList<CarListBeanPtr> unsent = std::move(rows.notSubmitted);
+    unsent.append(rows.failed);
+    page.setSubmitFailDbArray(rowsOf(unsent));
+}
+
+namespace {
+
 // oldDraftTime / oldProblemTime: the first row's LastModifyTime of page 1 of those lists.
 void noteFirstRowTime(const EdReq &page, int statusType)
 {
@@ -105,13 +121,7 @@ void ListingOperations::getPageOneCarList(int statusType, ApiCompletion done, QO
         QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, 1, QString()), ListFailureText,
         [statusType](const DealerResponse &response) {
             EdReqPtr page = listPage(response);
-            CarDBControl *store = CarDBControl::sharedCarDBControl();
-            // Sent rows whose clean-up failed earlier get another chance first.
-            CarDBControl::retryCleanUp();
-            QList<CarListBeanPtr> unsent = store->getUnSubmitCarListWithType(statusType);
-            unsent.append(store->getSubmitFailCarListWithType(statusType));
-            addSendingAndWaiting(*page, statusType);
-            page->setSubmitFailDbArray(rowsOf(unsent));
+            addOutboxRows(*page, statusType);
             noteFirstRowTime(*page, statusType);
             return ApiResult::success(QVariant::fromValue(page));
         },

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void rowsByState_data();
     void rowsByState();
     void listRowOfStoredListing();
+    void outboxRowsOfPageOne_data();
+    void outboxRowsOfPageOne();
     void loadedRowHasNoLists();
 
     void deleteRemovesRowThenPhotos();
@@ -135,6 +137,59 @@ void tst_CarDBControl::listRowOfStoredListing()
     QCOMPARE(rows.first()->CarPicUrl(), QStringLiteral("cover.jpg"));
     QCOMPARE(rows.first()->DisplayPrice(), QStringLiteral("12.5"));
     QCOMPARE(rows.first()->submitType(), QStringLiteral("4"));
+}
+
+void tst_CarDBControl::outboxRowsOfPageOne_data()
+{
+    QTest::addColumn<int>("statusType");
+    QTest::newRow("drafts") << 3;
+    QTest::newRow("on sale") << 1;
+    QTest::newRow("no rows of the state") << 6;
+}
+
+// The one-query read of page 1 gives each state's rows as the per-state loads give them, lists
+// no sent row and retries the clean-up of a sent row of any list state.
+void tst_CarDBControl::outboxRowsOfPageOne()
+{
+    QFETCH(int, statusType);
+    OutboxHome home;
+    signInAs("u1");
+    for (const auto &[title, state, type] : QList<std::tuple<QString, QString, QString>>{{"d-w1", "3", "2"},
+                                                                                         {"s-u", "1", "1"},
+                                                                                         {"d-f", "3", "4"},
+                                                                                         {"s-s", "1", "3"},
+                                                                                         {"d-u", "3", "1"},
+                                                                                         {"d-w2", "3", "2"},
+                                                                                         {"s-f", "1", "4"},
+                                                                                         {"s-w", "1", "2"},
+                                                                                         {"d-s", "3", "3"}})
+        QVERIFY(!storedListing(title, state, type).isEmpty());
+    signInAs("u2");
+    QVERIFY(!storedListing("other user", QString::number(statusType), "2").isEmpty());
+    signInAs("u1");
+    CarDBControl *c = CarDBControl::sharedCarDBControl();
+    const QStringList notSubmitted = titles(c->getUnSubmitCarListWithType(statusType));
+    const QStringList waiting = titles(c->getWaitingCarListWithType(statusType));
+    const QStringList sending = titles(c->getSubmitingCarListWithType(statusType));
+    const QStringList failed = titles(c->getSubmitFailCarListWithType(statusType));
+    // A sent row of another list state whose clean-up failed earlier.
+    const QString sent = storedListing("sent", "5", "5");
+    QVERIFY(!sent.isEmpty());
+
+    const CarDBControl::OutboxRows rows = c->getOutboxRowsWithType(statusType);
+    QCOMPARE(titles(rows.notSubmitted), notSubmitted);
+    QCOMPARE(titles(rows.waiting), waiting);
+    QCOMPARE(titles(rows.sending), sending);
+    QCOMPARE(titles(rows.failed), failed);
+    for (const auto &group : {rows.notSubmitted, rows.waiting, rows.sending, rows.failed}) {
+        for (const auto &r : group) {
+            QVERIFY(r->IsLocalData());
+            QCOMPARE(r->DadiStatus(), QString::number(statusType));
+        }
+    }
+    RawDb raw;
+    QCOMPARE(raw.scalar("SELECT COUNT(*) FROM TB_CARMOREDEATIL WHERE SUBMITTYPE = '5'"), QStringLiteral("0"));
+    QCOMPARE(c->getWaitingCarListWithType(statusType).size(), waiting.size());
 }
 
 void tst_CarDBControl::loadedRowHasNoLists()

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QTest>
+#include <QtConcurrent>
 
 // Record classes of the shape the dealer service's records have.
 #define MAPPINGBEAN_FIELDS(F) \
@@ -72,6 +73,9 @@ private Q_SLOTS:
     void getPersonnalBean();
     void getPropDict_data();
     void getPropDict();
+    void keptRowGivesFilledRecord_data();
+    void keptRowGivesFilledRecord();
+    void keptRowReadFromThreads();
     void formHoldsOwnFieldsWithNullMarker();
     void queryText();
     void escapedForm();
@@ -231,6 +235,84 @@ void tst_EntityHelper::getPropDict()
     }
     QCOMPARE(EntityHelper::getPropDict(value, QStringLiteral("MappingBean")).size(), ids.size());
     QVERIFY(EntityHelper::getPropDict(value, QStringLiteral("NoSuchBean")).isEmpty());
+}
+
+void tst_EntityHelper::keptRowGivesFilledRecord_data()
+{
+    QTest::addColumn<QByteArray>("json"); // one row
+    QTest::addColumn<QString>("first"); // how the record is first used
+    const QByteArray row(
+        R"({"DadiID":20141201123456789,"CarTitle":"大众","BasicSet":[{"CCName":"天窗"}],"Extra":{},)"
+        R"("Price":8.5,"Sjtype":null,"SubmitType":"2","Id":"X1","Unknown":true})");
+    for (const char *first : {"read", "write", "copy", "clone", "stored values", "assign"}) {
+        QTest::newRow(first) << row << QString::fromLatin1(first);
+    }
+    QTest::newRow("empty row") << QByteArray("{}") << QStringLiteral("read");
+    QTest::newRow("only unknown keys") << QByteArray(R"({"x":1,"sjtype":"2"})") << QStringLiteral("read");
+}
+
+// A record that kept its row holds, however it is first used, what filling it at once gives.
+void tst_EntityHelper::keptRowGivesFilledRecord()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, first);
+    const QJsonObject row = QJsonDocument::fromJson(json).object();
+    auto filled = MoreMappingBean::create();
+    EntityHelper::dictionaryToEntity(row, filled.data());
+
+    const auto kept = EntityHelper::getPropDict<MoreMappingBean>(QJsonArray{row}).value(0);
+    QVERIFY(kept);
+    QVariantMap expected = filled->storedValues();
+    QVariantMap got;
+    if (first == QLatin1String("read")) {
+        QCOMPARE(kept->CarTitle(), filled->CarTitle());
+        got = kept->storedValues();
+    } else if (first == QLatin1String("write")) {
+        kept->setCarTitle(QStringLiteral("改"));
+        filled->setCarTitle(QStringLiteral("改"));
+        expected = filled->storedValues();
+        got = kept->storedValues();
+    } else if (first == QLatin1String("copy")) {
+        got = kept->copy()->storedValues();
+    } else if (first == QLatin1String("clone")) {
+        auto target = MoreMappingBean::create();
+        kept->cloneTo(target.data());
+        auto expectedTarget = MoreMappingBean::create();
+        filled->cloneTo(expectedTarget.data());
+        expected = expectedTarget->storedValues();
+        got = target->storedValues();
+    } else if (first == QLatin1String("stored values")) {
+        got = kept->storedValues();
+    } else if (first == QLatin1String("assign")) {
+        MoreMappingBean assigned;
+        assigned = *kept;
+        const MoreMappingBean constructed(*kept);
+        QCOMPARE(constructed.storedValues(), expected);
+        got = assigned.storedValues();
+    }
+    QCOMPARE(got, expected);
+    QCOMPARE(kept->storedValues(), first == QLatin1String("write") ? expected : filled->storedValues());
+}
+
+void tst_EntityHelper::keptRowReadFromThreads()
+{
+    QJsonArray rows;
+    for (int i = 0; i < 200; ++i)
+        rows.append(QJsonObject{{"DadiID", i}, {"CarTitle", QStringLiteral("车%1").arg(i)}, {"Price", 1.5}});
+    const auto records = EntityHelper::getPropDict<MappingBean>(rows);
+    QCOMPARE(records.size(), 200);
+    // Four readers of every record at once: each sees the converted values.
+    const QList<int> readers{0, 1, 2, 3};
+    const QList<bool> results = QtConcurrent::blockingMapped(readers, [&records](int) {
+        bool ok = true;
+        for (int i = 0; i < records.size(); ++i) {
+            ok = ok && records.at(i)->DadiID() == QString::number(i) &&
+                 records.at(i)->CarTitle() == QStringLiteral("车%1").arg(i) &&
+                 records.at(i)->Price() == QLatin1String("1.5");
+        }
+        return ok;
+    });
+    QCOMPARE(results, (QList<bool>{true, true, true, true}));
 }
 
 void tst_EntityHelper::formHoldsOwnFieldsWithNullMarker()
