@@ -1,0 +1,131 @@
+// The camera and the photo editor end to end: a dealer signed in against the local service
+// opens the photo assistant from the home screen, takes a photo with the camera (frames from
+// picture files, as on a machine without a camera), finds it in the album, edits it with the
+// photo editor (a turn and a titled logo) and saves; the album then holds the photo and the
+// edited copy.
+#include "AlbumFixture.h"
+
+#include "editor/EditImageToolBar.h"
+#include "editor/ImageCell.h"
+#include "editor/ImageHelperController.h"
+#include "editor/ImageThumbView.h"
+#include "editor/KXEditImageViewController.h"
+#include "editor/SimpleCam.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/TableView.h"
+#include "shell/HPNavigationController.h"
+#include "shell/HomeEntries.h"
+#include "shell/HomePageButton.h"
+#include "shell/HomePageViewController.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/SimHarness.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class tst_CameraEndToEnd : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_harness = std::make_unique<SimHarness>();
+        QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
+        HomeEntries::registerAreas(); // as main() does
+    }
+    void cleanupTestCase()
+    {
+        HomeEntries::reset();
+        Settings::clearOverrides();
+        m_harness.reset();
+    }
+
+    void aPhotoTakenWithTheCameraIsEditedInTheAlbum()
+    {
+        FreshHome home;
+        QVERIFY(m_harness->signIn());
+        // The camera's frames: a 3 : 4 picture, as a phone's back camera sends them.
+        QTemporaryDir frames;
+        QVERIFY(albumfixture::photo(7, 960, 1280).save(frames.filePath(QStringLiteral("frame.png"))));
+        Settings::setOverride(Settings::CameraFrames, frames.path());
+
+        ui::PhoneWindow window;
+        auto *homePage = new HomePageViewController;
+        auto *nav = new HPNavigationController(homePage);
+        window.setRootViewController(nav);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // Home screen → photo assistant.
+        HomePageButton *entry = nullptr;
+        QTRY_VERIFY((entry = homePage->buttonWithTag(HomePageViewController::PhotoAssistantTag)));
+        QTest::mouseClick(entry, Qt::LeftButton);
+        ImageHelperController *album = nullptr;
+        QTRY_VERIFY((album = qobject_cast<ImageHelperController *>(nav->topViewController())));
+        QTRY_VERIFY(album->ListTableView()->isVisible());
+        QCOMPARE(ImageHelperManager::photoCount(album->groups()), 0);
+
+        // The camera: one photo, which closes it and lands in the album.
+        QSignalSpy saved(album, &ImageHelperController::photosSaved);
+        QTest::mouseClick(album->cameraButton(), Qt::LeftButton);
+        SimpleCam *cam = nullptr;
+        QTRY_VERIFY((cam = qobject_cast<SimpleCam *>(window.topViewController())));
+        QTRY_VERIFY(!cam->imageStreamV()->currentFrame().isNull());
+        QVERIFY(!cam->hasFailed());
+        QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+        QTRY_COMPARE(saved.size(), 1);
+        QTRY_VERIFY(!qobject_cast<SimpleCam *>(window.topViewController()));
+        QCOMPARE(saved.first().at(0).toStringList().size(), 1);
+        const QString taken = saved.first().at(0).toStringList().first();
+        QCOMPARE(QImage(taken).size(), QSize(1136, 640));
+        QTRY_COMPARE(ImageHelperManager::photoCount(album->groups()), 1);
+
+        // The album's 编辑照片 opens the photo editor on it.
+        auto *cell = qobject_cast<ImageCell *>(album->ListTableView()->cellForRow(ui::IndexPath(0, 1)));
+        QVERIFY(cell);
+        QCOMPARE(cell->thumbnails().size(), 1);
+        QTest::mouseClick(cell->thumbnails().first(), Qt::LeftButton);
+        QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+        QTest::mouseClick(ui::ActionSheet::visibleSheets().first()->button(2), Qt::LeftButton); // 编辑照片
+        KXEditImageViewController *editor = nullptr;
+        QTRY_VERIFY((editor = qobject_cast<KXEditImageViewController *>(window.topViewController())));
+
+        // A turn, then a logo titled with the company name.
+        QSignalSpy turned(editor, &KXEditImageViewController::turned);
+        QTest::mouseClick(editor->toolBarRight()->button(EditImageToolBar::RotateTag), Qt::LeftButton);
+        QTRY_COMPARE(turned.size(), 1);
+        QTest::mouseClick(editor->toolBarRight()->button(EditImageToolBar::AddLabelTag), Qt::LeftButton);
+        ui::TextField *field = editor->logoTitleTextField();
+        field->becomeFirstResponder();
+        field->insert(QStringLiteral("诚信车行")); // as the input method commits it
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(editor->editImageview()->stamp().title, QStringLiteral("诚信车行"));
+        QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::SaveTag), Qt::LeftButton); // 确定
+        QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(KXEditImageViewController::LogoTitleKey),
+                 QStringLiteral("诚信车行"));
+        QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::SaveTag), Qt::LeftButton); // 保存
+
+        // The album holds the photo as taken and the edited copy, newest first.
+        QTRY_COMPARE(saved.size(), 2);
+        QTRY_COMPARE(ImageHelperManager::photoCount(album->groups()), 2);
+        QTRY_VERIFY(nav->topViewController() == album && window.topViewController() == nav);
+        const QString edited = saved.at(1).at(0).toStringList().value(0);
+        QVERIFY(QFile::exists(taken));
+        QCOMPARE(QImage(taken).size(), QSize(1136, 640));
+        // Turned upright and stamped at its shown size (180.3 x 320 points) at scale 2.
+        QCOMPARE(QImage(edited).size(), QSize(361, 640));
+        QCOMPARE(album->groups().first().paths.size(), 2);
+    }
+
+private:
+    std::unique_ptr<SimHarness> m_harness;
+};
+
+QTEST_MAIN(tst_CameraEndToEnd)
+#include "tst_CameraEndToEnd.moc"
