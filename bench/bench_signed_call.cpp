@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -87,10 +88,67 @@ void BM_SignedCall(benchmark::State &state)
         state.counters["ratio"] = (ns / double(state.iterations())) / g_bareMeanNs;
 }
 
+double processCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// The two in turn, a bare GET then a signed call, so that a busy machine weighs on both alike:
+// the counters are the signed call's wall and CPU time over the bare GET's.
+void BM_SignedOverBareInTurn(benchmark::State &state)
+{
+    QNetworkAccessManager manager;
+    const QString url = QStringLiteral("http://") + g_host + QStringLiteral("/dealerapp/Pellinor/") + kPath +
+                        HttpRequest::sharedHttpRequest()->getSignStr(QStringLiteral("?"));
+    const QNetworkRequest request(QUrl::fromEncoded(url.toUtf8()));
+    HttpRequest *api = HttpRequest::sharedHttpRequest();
+    double bareWall = 0, bareCpu = 0, signedWall = 0, signedCpu = 0;
+    for (auto _ : state) {
+        auto wall0 = std::chrono::steady_clock::now();
+        double cpu0 = processCpuNs();
+        {
+            QEventLoop loop;
+            QNetworkReply *reply = manager.get(request);
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            benchmark::DoNotOptimize(reply->readAll().size());
+            if (reply->error() != QNetworkReply::NoError)
+                state.SkipWithError("bare GET failed");
+            reply->deleteLater();
+        }
+        auto wall1 = std::chrono::steady_clock::now();
+        double cpu1 = processCpuNs();
+        bareWall += std::chrono::duration<double, std::nano>(wall1 - wall0).count();
+        bareCpu += cpu1 - cpu0;
+        {
+            QEventLoop loop;
+            bool ok = false;
+            api->signedGet(kPath, QStringLiteral("?"), QStringLiteral("失败"), {},
+                           [&](const QVariant &, bool succ) {
+                               ok = succ;
+                               loop.quit();
+                           });
+            loop.exec();
+            if (!ok)
+                state.SkipWithError("signed call failed");
+        }
+        signedWall +=
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - wall1).count();
+        signedCpu += processCpuNs() - cpu1;
+    }
+    if (bareWall > 0 && bareCpu > 0) {
+        state.counters["wall_ratio"] = signedWall / bareWall;
+        state.counters["cpu_ratio"] = signedCpu / bareCpu;
+    }
+}
+
 // CPU time is the whole process's (the network layer works on threads of its own); the service
 // is a separate process, so it is the client's CPU alone.
 BENCHMARK(BM_BareNetworkGet)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_SignedCall)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_SignedOverBareInTurn)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -4,6 +4,11 @@
 
 Q_LOGGING_CATEGORY(lcApi, "morvaline.api", QtInfoMsg)
 
+bool ApiLog::isDebugEnabled()
+{
+    return lcApi().isDebugEnabled();
+}
+
 void ApiLog::debug(const QString &line)
 {
     qCDebug(lcApi).noquote() << line;

@@ -10,6 +10,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcApi)
 class ApiLog
 {
 public:
+    // Whether debug lines are written: build a debug line only when they are.
+    static bool isDebugEnabled();
     static void debug(const QString &line);
     static void info(const QString &line);
     static void warning(const QString &line);

@@ -38,12 +38,54 @@ QString withScheme(QString host)
     return QStringLiteral("http://") + host;
 }
 
+// Text that QUrl writes on the wire exactly as it is: letters, digits, "-._~", the separators
+// "/&=:,;" and escapes of two upper-case hexadecimal digits that do not stand for an
+// unreserved character (QUrl would write those decoded).
+bool isWireText(QStringView text)
+{
+    auto hex = [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); };
+    auto value = [](char16_t c) { return c <= u'9' ? c - u'0' : c - u'A' + 10; };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+            continue;
+        switch (c) {
+        case u'-':
+        case u'.':
+        case u'_':
+        case u'~':
+        case u'/':
+        case u'&':
+        case u'=':
+        case u':':
+        case u',':
+        case u';':
+            continue;
+        case u'%': {
+            if (i + 2 >= text.size() || !hex(text.at(i + 1).unicode()) || !hex(text.at(i + 2).unicode()))
+                return false;
+            const int byte = value(text.at(i + 1).unicode()) * 16 + value(text.at(i + 2).unicode());
+            const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                                    (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                                    byte == '_' || byte == '~';
+            if (unreserved)
+                return false;
+            i += 2;
+            continue;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 // The form QUrl gives a query text on the wire (it decodes escaped unreserved characters such
 // as %7E and escapes characters that may not stand in a URL). Signing this form keeps the
 // signed bytes and the sent bytes the same.
 QString wireQuery(const QString &query)
 {
-    if (query.isEmpty())
+    if (query.isEmpty() || (query.startsWith(QLatin1Char('?')) && isWireText(QStringView(query).mid(1))))
         return query;
     const QUrl probe =
         QUrl::fromEncoded(QByteArrayLiteral("http://h/p") + query.toUtf8(), QUrl::TolerantMode);
@@ -57,12 +99,16 @@ QByteArray userAgent()
     return QByteArrayLiteral("Morvaline/1.3/Linux");
 }
 
-QByteArray acceptLanguage()
+// The system's languages, read once: they do not change while the application runs.
+const QByteArray &acceptLanguage()
 {
-    QStringList languages = QLocale::system().uiLanguages();
-    if (languages.isEmpty())
-        languages << QStringLiteral("zh-Hans");
-    return (languages.join(QStringLiteral(", ")) + QStringLiteral(", en-us")).toUtf8();
+    static const QByteArray header = [] {
+        QStringList languages = QLocale::system().uiLanguages();
+        if (languages.isEmpty())
+            languages << QStringLiteral("zh-Hans");
+        return (languages.join(QStringLiteral(", ")) + QStringLiteral(", en-us")).toUtf8();
+    }();
+    return header;
 }
 
 // A transport failure's body is shown only when it is a short plain text or a JSON envelope
@@ -211,9 +257,9 @@ void HttpRequest::start(ApiCall call)
         fail(call, call.failureText);
         return;
     }
-    call.sentWithToken = Session::token();
+    call.sentWithToken = Session::signingValues().token;
     QNetworkReply *reply = sendRequest(networkRequest(url), call);
-    if (!call.sensitive)
+    if (!call.sensitive && ApiLog::isDebugEnabled())
         ApiLog::debug(QStringLiteral("%1 %2").arg(QString::fromLatin1(call.method),
                                                   ApiLog::redact(QString::fromUtf8(url.toEncoded()))));
     watchReply(reply, std::move(call));
@@ -260,6 +306,12 @@ bool HttpRequest::isSendable(const QUrl &url, const QByteArray &target, bool sig
     const qsizetype schemeEnd = target.indexOf("://");
     const qsizetype pathStart = schemeEnd < 0 ? -1 : target.indexOf('/', schemeEnd + 3);
     const QByteArray builtLine = pathStart < 0 ? QByteArray() : target.mid(pathStart);
+    // A path and query of wire text go out as they were built.
+    const QString line = QString::fromLatin1(builtLine);
+    const qsizetype queryStart = line.indexOf(QLatin1Char('?'));
+    if (!line.isEmpty() && isWireText(QStringView(line).left(queryStart)) &&
+        (queryStart < 0 || isWireText(QStringView(line).mid(queryStart + 1))))
+        return true;
     const QByteArray requestLine =
         url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment | QUrl::FullyEncoded);
     return requestLine == builtLine;
@@ -438,14 +490,15 @@ SignContext currentSignContext()
 {
     SignContext ctx;
     ctx.now = Clock::currentSecsSinceEpoch();
-    if (const std::optional<double> offset = Session::serverTimeOffset()) {
+    const Session::SigningValues stored = Session::signingValues();
+    if (stored.serverTimeOffset) {
         ctx.hasServerOffset = true;
-        ctx.serverOffset = *offset;
+        ctx.serverOffset = *stored.serverTimeOffset;
     }
-    ctx.equipmentNumber = Session::equipmentNumber();
+    ctx.equipmentNumber = stored.equipmentNumber;
     if (ctx.equipmentNumber.isNull())
         ctx.equipmentNumber = QLatin1String("");
-    ctx.token = Session::token();
+    ctx.token = stored.token;
     ctx.apiSignKey = ApiSettings::apiSignKey();
     ctx.carBasicSignKey = ApiSettings::carBasicSignKey();
     return ctx;

@@ -4,6 +4,9 @@
 
 #include "platform/UserDefaults.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 namespace {
 
 UserDefaults &store()
@@ -114,6 +117,23 @@ std::optional<double> Session::serverTimeOffset()
 void Session::setServerTimeOffset(double seconds)
 {
     store().setDouble(seconds, DefaultsKeys::ServerTime);
+}
+
+Session::SigningValues Session::signingValues()
+{
+    static QMutex mutex;
+    static quint64 generation = 0;
+    static bool read = false;
+    static SigningValues kept;
+    const quint64 now = store().generation();
+    QMutexLocker lock(&mutex);
+    if (!read || generation != now) {
+        // Read after the generation: a change meanwhile bumps it again and the next call rereads.
+        kept = {token(), equipmentNumber(), serverTimeOffset()};
+        generation = now;
+        read = true;
+    }
+    return kept;
 }
 
 QJsonValue Session::cityArray()

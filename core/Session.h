@@ -39,6 +39,15 @@ public:
     static std::optional<double> serverTimeOffset();
     static void setServerTimeOffset(double seconds);
 
+    // What a request signature needs of the store, read once and kept until the store changes.
+    struct SigningValues
+    {
+        QString token; // token()
+        QString equipmentNumber; // equipmentNumber()
+        std::optional<double> serverTimeOffset; // serverTimeOffset()
+    };
+    static SigningValues signingValues();
+
     // ---- lists kept between runs ------------------------------------------------------------
     static QJsonValue cityArray();
     static void setCityArray(const QJsonArray &provinces);

@@ -43,6 +43,18 @@ QHash<QString, QString> g_overrides;
 bool g_iniLoaded = false;
 QHash<QString, QString> g_ini;
 
+// The environment variable of each entry, in the order of entries().
+const QList<QByteArray> &environmentNames()
+{
+    static const QList<QByteArray> names = [] {
+        QList<QByteArray> out;
+        for (const Entry &e : entries())
+            out.append(Settings::environmentVariable(e.name).toLatin1());
+        return out;
+    }();
+    return names;
+}
+
 const Entry *findEntry(const QString &name)
 {
     for (const Entry &e : entries()) {
@@ -140,7 +152,7 @@ QString Settings::value(const QString &name)
     const auto o = g_overrides.constFind(name);
     if (o != g_overrides.constEnd())
         return *o;
-    const QByteArray envName = environmentVariable(name).toLatin1();
+    const QByteArray &envName = environmentNames().at(e - entries().constData());
     if (qEnvironmentVariableIsSet(envName.constData()))
         return qEnvironmentVariable(envName.constData());
     loadIni();

@@ -29,6 +29,7 @@ void UserDefaults::ensureLoaded() const
     if (m_loaded)
         return;
     m_loaded = true;
+    m_generation.fetch_add(1, std::memory_order_acq_rel);
     m_values = QJsonObject();
     m_path = Folders::preferencesPath() + QLatin1Char('/') + kFileName;
     QFile file(m_path);
@@ -155,6 +156,7 @@ void UserDefaults::setObject(const QJsonValue &value, const QString &key)
         else
             m_values.insert(key, value);
         m_dirty = true;
+        m_generation.fetch_add(1, std::memory_order_acq_rel);
     }
     scheduleSave();
 }

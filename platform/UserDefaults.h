@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // A typed key-value store of preferences (text, number, flag, list, dictionary), kept as a
 // 0600 JSON file in the preferences folder. Changes are written out by synchronize(), and also
 // on a later turn of the event loop after each change and when the application quits.
@@ -27,6 +29,9 @@ public:
     QJsonArray arrayForKey(const QString &key) const; // empty when not a list
     QJsonObject dictionaryForKey(const QString &key) const; // empty when not a dictionary
     QStringList allKeys() const;
+    // Grows with every change of the values (a set, a removal, a reload): a reader that keeps
+    // values it read knows when to read them again.
+    quint64 generation() const { return m_generation.load(std::memory_order_acquire); }
 
     // Setting Undefined or Null removes the key.
     void setObject(const QJsonValue &value, const QString &key);
@@ -56,6 +61,7 @@ private:
     mutable QJsonObject m_values;
     mutable QString m_path;
     bool m_dirty = false;
+    mutable std::atomic<quint64> m_generation{0};
     bool m_saveScheduled = false;
     QString m_lastError;
 };

@@ -104,6 +104,8 @@ private Q_SLOTS:
 
     // wire
     void sentUrlIsWhatWasSigned();
+    void queryTextIsSentAsSigned_data();
+    void queryTextIsSentAsSigned();
     void defaultHeaders();
     void hostsMayCarryScheme();
     void logCarriesNoSecrets();
@@ -685,6 +687,41 @@ void tst_HttpRequestSim::sentUrlIsWhatWasSigned()
     // The token goes escaped; the path is the base path and the operation.
     QVERIFY(request.target.startsWith("/dealerapp/Pellinor/Account/getstatistics.api?DVAID="));
     QVERIFY(request.target.contains("&token=" + QUrl::toPercentEncoding(storedToken()) + "&sign="));
+}
+
+void tst_HttpRequestSim::queryTextIsSentAsSigned_data()
+{
+    QTest::addColumn<QString>("value"); // of an extra parameter x, as the caller escaped it
+    QTest::addColumn<QByteArray>("sent"); // as it goes on the wire
+    QTest::newRow("letters, digits, unreserved") << "aZ09-._~" << QByteArray("aZ09-._~");
+    QTest::newRow("separators") << "a/b:c,d;e" << QByteArray("a/b:c,d;e");
+    QTest::newRow("escaped reserved characters") << "%2B%2F%20%26%3D%25" << QByteArray("%2B%2F%20%26%3D%25");
+    QTest::newRow("escaped UTF-8") << "%E5%A4%A7%E4%BC%97" << QByteArray("%E5%A4%A7%E4%BC%97");
+    QTest::newRow("lower-case escapes") << "%e5%a4%a7" << QByteArray("%E5%A4%A7");
+    QTest::newRow("escaped unreserved") << "%41%7E%2d" << QByteArray("A~-");
+    QTest::newRow("characters QUrl escapes") << "a b\"c<>" << QByteArray("a%20b%22c%3C%3E");
+    QTest::newRow("text") << "大众" << QByteArray("%E5%A4%A7%E4%BC%97");
+}
+
+// Whatever the caller's query holds, the signature is over the bytes that go out: the service
+// checks it and refuses only the parameter it does not know.
+void tst_HttpRequestSim::queryTextIsSentAsSigned()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, sent);
+    QVERIFY(m_harness->signIn());
+    const QString dvaId = defaults()
+                              .dictionaryForKey(QStringLiteral("AccountContent"))
+                              .value(QLatin1String("DVAId"))
+                              .toString();
+    Completion c;
+    api()->signedGet(QStringLiteral("Account/getstatistics.api"),
+                     QStringLiteral("?DVAID=") + dvaId + QStringLiteral("&x=") + value,
+                     QStringLiteral("失败"), {}, c.block());
+    waitFor(c);
+    const sim::SimRecordedRequest request = server().lastRequest(QStringLiteral("Account/getstatistics.api"));
+    QVERIFY2(request.target.contains("&x=" + sent + "&timestamp="), request.target.constData());
+    QVERIFY2(!c.succ && c.text().contains(QStringLiteral("未知参数")), qPrintable(c.text()));
 }
 
 void tst_HttpRequestSim::defaultHeaders()

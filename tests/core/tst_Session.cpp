@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "tests/support/TempHome.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void signInPartsReplacedWhole();
     void readsWhatEarlierRunsStored();
     void advertisementStoredAndRemovedTogether();
+    void signingValuesFollowTheStore_data();
+    void signingValuesFollowTheStore();
 
 private:
     UserDefaults &defaults() { return UserDefaults::standardUserDefaults(); }
@@ -144,6 +147,64 @@ void tst_Session::advertisementStoredAndRemovedTogether()
     Session::storeAdinfo(QJsonObject());
     for (const char *key : {"adinfo", "startDate", "endDate"})
         QVERIFY2(!defaults().contains(QLatin1String(key)), key);
+}
+
+void tst_Session::signingValuesFollowTheStore_data()
+{
+    QTest::addColumn<Write>("change");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("equipment");
+    QTest::addColumn<double>("offset"); // -1: none
+    QTest::newRow("through the session") << Write([] { Session::setToken(QStringLiteral("t2")); }) << "t2"
+                                         << "E1" << 30.0;
+    QTest::newRow("through the store") << Write([] {
+        UserDefaults::standardUserDefaults().setString(QStringLiteral("E2"),
+                                                       QStringLiteral("equipmentNumber"));
+    }) << "t1"
+                                       << "E2" << 30.0;
+    QTest::newRow("a removal") << Write([] {
+        UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("servertime"));
+    }) << "t1"
+                               << "E1" << -1.0;
+    QTest::newRow("a reload of the file") << Write([] {
+        UserDefaults &d = UserDefaults::standardUserDefaults();
+        d.synchronize();
+        QFile file(d.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        bytes.replace("\"t1\"", "\"t3\"");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        d.reload();
+    }) << "t3"
+                                          << "E1" << 30.0;
+}
+
+// The signer's values are kept between calls, yet every change of the store shows at once.
+void tst_Session::signingValuesFollowTheStore()
+{
+    QFETCH(Write, change);
+    QFETCH(QString, token);
+    QFETCH(QString, equipment);
+    QFETCH(double, offset);
+    Session::setToken(QStringLiteral("t1"));
+    Session::setEquipmentNumber(QStringLiteral("E1"));
+    Session::setServerTimeOffset(30);
+    Session::SigningValues v = Session::signingValues();
+    QCOMPARE(v.token, QStringLiteral("t1"));
+    QCOMPARE(v.equipmentNumber, QStringLiteral("E1"));
+    QCOMPARE(v.serverTimeOffset.value_or(-1), 30.0);
+    QCOMPARE(Session::signingValues().token, QStringLiteral("t1"));
+
+    change();
+    v = Session::signingValues();
+    QCOMPARE(v.token, token);
+    QCOMPARE(v.equipmentNumber, equipment);
+    QCOMPARE(v.serverTimeOffset.value_or(-1), offset);
+    QCOMPARE(v.token, Session::token());
+    QCOMPARE(v.equipmentNumber, Session::equipmentNumber());
 }
 
 QTEST_GUILESS_MAIN(tst_Session)
