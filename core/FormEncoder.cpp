@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QLocale>
 #include <cmath>
+#include <cstring>
 
 QByteArray FormEncoder::contentType()
 {
@@ -32,21 +33,52 @@ QByteArray FormEncoder::printedValue(const QVariant &value)
 
 QByteArray FormEncoder::encode(const FormFields &fields)
 {
-    QByteArray body;
+    // Each field's bytes once (keys and texts as UTF-8, byte values as they are, other values
+    // printed), then the exact length, then one pass writing through the escape table.
+    struct Part
+    {
+        QByteArray key;
+        QByteArray value;
+        bool escaped;
+    };
+    QList<Part> parts;
+    parts.reserve(fields.size());
+    qsizetype size = 0;
     for (const auto &field : fields) {
-        if (!body.isEmpty())
-            body.append('&');
-        body.append(PercentEscape::encodeBytes(field.first.toUtf8()));
-        body.append('=');
         const QVariant &v = field.second;
         const int type = v.typeId();
+        Part part{field.first.toUtf8(), QByteArray(), true};
         if (type == QMetaType::QString)
-            body.append(PercentEscape::encodeBytes(v.toString().toUtf8()));
+            part.value = static_cast<const QString *>(v.constData())->toUtf8();
         else if (type == QMetaType::QByteArray)
-            body.append(PercentEscape::encodeBytes(v.toByteArray()));
-        else
-            body.append(printedValue(v));
+            part.value = *static_cast<const QByteArray *>(v.constData());
+        else {
+            part.value = printedValue(v);
+            part.escaped = false;
+        }
+        size += PercentEscape::encodedSize(part.key.constData(), part.key.size()) + 1;
+        size += part.escaped ? PercentEscape::encodedSize(part.value.constData(), part.value.size())
+                             : part.value.size();
+        parts.append(std::move(part));
     }
+    if (parts.size() > 1)
+        size += parts.size() - 1;
+    QByteArray body(size, Qt::Uninitialized);
+    char *out = body.data();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const Part &part = parts.at(i);
+        if (i > 0)
+            *out++ = '&';
+        out = PercentEscape::encodeInto(part.key.constData(), part.key.size(), out);
+        *out++ = '=';
+        if (part.escaped) {
+            out = PercentEscape::encodeInto(part.value.constData(), part.value.size(), out);
+        } else {
+            memcpy(out, part.value.constData(), size_t(part.value.size()));
+            out += part.value.size();
+        }
+    }
+    Q_ASSERT(out == body.constData() + body.size());
     return body;
 }
 

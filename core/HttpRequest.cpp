@@ -342,7 +342,7 @@ QNetworkReply *HttpRequest::sendRequest(const QNetworkRequest &request, const Ap
         body = call.multipart->body();
     } else {
         withBody.setHeader(QNetworkRequest::ContentTypeHeader, FormEncoder::contentType());
-        body = FormEncoder::encode(call.form);
+        body = call.encodedForm ? *call.encodedForm : FormEncoder::encode(call.form);
     }
     if (call.method == "POST")
         return m_manager->post(withBody, body);

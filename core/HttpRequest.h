@@ -91,6 +91,9 @@ struct ApiCall
 
     // POST bodies: a url-encoded form, or a multipart body when one is set.
     FormFields form;
+    // The form already encoded (FormEncoder::encode), for a large one made off the main thread:
+    // sent in place of encoding `form`.
+    std::optional<QByteArray> encodedForm;
     std::optional<MultipartBody> multipart;
 
     Envelope envelope = Envelope::Dealer;

@@ -4,11 +4,20 @@
 
 namespace {
 
-bool isUnreserved(unsigned char c)
+// 1 for the bytes that stand for themselves, 3 for those written as an escape.
+struct EscapeTable
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
+    unsigned char width[256];
+    constexpr EscapeTable() : width()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                    (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+            width[c] = unreserved ? 1 : 3;
+        }
+    }
+};
+constexpr EscapeTable kEscape;
 
 int hexValue(char c)
 {
@@ -23,21 +32,35 @@ int hexValue(char c)
 
 } // namespace
 
-QByteArray PercentEscape::encodeBytes(const QByteArray &bytes)
+qsizetype PercentEscape::encodedSize(const char *bytes, qsizetype size)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(bytes.size() * 3);
-    for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c)) {
-            out.append(ch);
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        out += kEscape.width[static_cast<unsigned char>(bytes[i])];
+    return out;
+}
+
+char *PercentEscape::encodeInto(const char *bytes, qsizetype size, char *out)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (kEscape.width[c] == 1) {
+            *out++ = char(c);
         } else {
-            out.append('%');
-            out.append(hex[c >> 4]);
-            out.append(hex[c & 0x0F]);
+            out[0] = '%';
+            out[1] = hex[c >> 4];
+            out[2] = hex[c & 0x0F];
+            out += 3;
         }
     }
+    return out;
+}
+
+QByteArray PercentEscape::encodeBytes(const QByteArray &bytes)
+{
+    QByteArray out(encodedSize(bytes.constData(), bytes.size()), Qt::Uninitialized);
+    encodeInto(bytes.constData(), bytes.size(), out.data());
     return out;
 }
 

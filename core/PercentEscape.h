@@ -20,6 +20,9 @@ class PercentEscape
 public:
     static QString encode(const QString &text);
     static QByteArray encodeBytes(const QByteArray &bytes);
+    // The length encodeBytes gives, and the escaping written at `out` (room for that length).
+    static qsizetype encodedSize(const char *bytes, qsizetype size);
+    static char *encodeInto(const char *bytes, qsizetype size, char *out);
     static QString decode(const QString &text);
     static QString reescape(const QString &text);
 };

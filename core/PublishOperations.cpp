@@ -13,6 +13,7 @@
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
 
@@ -47,13 +48,14 @@ QString entryAt(const QStringList &list, qsizetype i)
 }
 
 void postSend(FormFields form, const QString &rowId, int statusType, ApiCompletion done,
-              const MainQueue::Guard &guard)
+              const MainQueue::Guard &guard, std::optional<QByteArray> encodedForm = std::nullopt)
 {
     ApiCall call;
     call.method = "POST";
     call.path = kSendPath;
     call.signature = ApiCall::Signature::None;
     call.form = std::move(form);
+    call.encodedForm = std::move(encodedForm);
     call.failureText = PublishOperations::FailureText;
     call.progress = [statusType](double fraction) {
         SubmitJindu::sharedSubmitJindu()->setJinduForStatusType(statusType, fraction);
@@ -244,16 +246,27 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
         FormEncoder::set(form, QStringLiteral("PicturePosition"), photos->positions.join(QLatin1Char('|')));
         FormEncoder::set(form, QStringLiteral("PictureOperateDec"),
                          photos->operations.join(QLatin1Char('|')));
-        // Bytes, not text: the megabytes of Base64 go into the body without a round trip.
-        FormEncoder::set(form, QStringLiteral("PictureInfoList"), photos->infos.join('|'));
         ApiLog::info(QStringLiteral("图片数据====%1=====%2")
                          .arg(logList(photos->positions), logList(photos->operations)));
-        // The row is already marked as being sent: it goes even when nobody waits for the answer
-        // (and then its progress still reaches the lists).
-        if (caller.isGone())
-            postSend(std::move(form), rowId, statusType, {}, {});
-        else
-            postSend(std::move(form), rowId, statusType, std::move(done), caller);
+        // The megabytes of the form are made on the shared pool too: the Base64 of the photos
+        // goes in as bytes, without a round trip through text.
+        auto *encoder = new QFutureWatcher<QByteArray>();
+        QObject::connect(encoder, &QFutureWatcherBase::finished, encoder,
+                         [encoder, form, rowId, statusType, done = std::move(done), caller]() mutable {
+                             const QByteArray body = encoder->result();
+                             encoder->deleteLater();
+                             // The row is already marked as being sent: it goes even when nobody
+                             // waits for the answer (and then its progress still reaches the lists).
+                             if (caller.isGone())
+                                 postSend(std::move(form), rowId, statusType, {}, {}, body);
+                             else
+                                 postSend(std::move(form), rowId, statusType, std::move(done), caller, body);
+                         });
+        encoder->setFuture(QtConcurrent::run([form, photos] {
+            FormFields complete = form;
+            FormEncoder::set(complete, QStringLiteral("PictureInfoList"), photos->infos.join('|'));
+            return FormEncoder::encode(complete);
+        }));
     };
     // One task per photo on the shared pool; the watcher hands the result back to the main thread.
     QList<int> positions;

@@ -6,6 +6,43 @@
 
 #include <QtTest>
 
+namespace {
+
+// The form as written one byte at a time: each field's key and text (UTF-8) or bytes escaped
+// byte by byte, other values printed, "=" between key and value and "&" between fields.
+QByteArray escapedOneByOne(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) && c < 128)
+            out.append(ch);
+        else if (c == '-' || c == '.' || c == '_' || c == '~')
+            out.append(ch);
+        else
+            out.append(QByteArray("%") + QByteArray::number(c, 16).rightJustified(2, '0').toUpper());
+    }
+    return out;
+}
+
+QByteArray formOneByOne(const FormFields &fields)
+{
+    QList<QByteArray> parts;
+    for (const auto &[key, value] : fields) {
+        QByteArray v;
+        if (value.typeId() == QMetaType::QString)
+            v = escapedOneByOne(value.toString().toUtf8());
+        else if (value.typeId() == QMetaType::QByteArray)
+            v = escapedOneByOne(value.toByteArray());
+        else
+            v = FormEncoder::printedValue(value);
+        parts.append(escapedOneByOne(key.toUtf8()) + '=' + v);
+    }
+    return parts.join('&');
+}
+
+} // namespace
+
 class tst_RequestEncoding : public QObject
 {
     Q_OBJECT
@@ -19,6 +56,8 @@ private Q_SLOTS:
     void formValues_data();
     void formValues();
     void formReplacesFieldInPlace();
+    void formBytesAsEscapedOneByOne_data();
+    void formBytesAsEscapedOneByOne();
     void multipartLayout();
     void multipartNamesCannotInjectHeaders();
 };
@@ -112,6 +151,50 @@ void tst_RequestEncoding::formReplacesFieldInPlace()
     FormEncoder::set(form, QStringLiteral("Extra"), QStringLiteral(""));
     QCOMPARE(FormEncoder::encode(form),
              QByteArray("Color=<null>&OperationType=5&Key%20%26%20more=x%3Dy&Extra="));
+}
+
+void tst_RequestEncoding::formBytesAsEscapedOneByOne_data()
+{
+    QTest::addColumn<FormFields>("form");
+    QByteArray everyByte;
+    for (int c = 0; c < 256; ++c)
+        everyByte.append(char(c));
+    QByteArray photos;
+    for (int i = 0; i < 15; ++i)
+        photos.append((i ? "|" : "") + QByteArray(20000 + i * 7, char('A' + i)).toBase64());
+    QTest::newRow("no field") << FormFields{};
+    QTest::newRow("one empty field") << FormFields{{QString(), QStringLiteral("")}};
+    QTest::newRow("every byte value") << FormFields{{QStringLiteral("b"), everyByte}};
+    QTest::newRow("every byte as text") << FormFields{{QStringLiteral("t"), QString::fromLatin1(everyByte)}};
+    QTest::newRow("keys to escape") << FormFields{{QStringLiteral("a b&c=d"), QStringLiteral("1")},
+                                                  {QString::fromUtf8("键"), QStringLiteral("值")}};
+    QTest::newRow("values of every kind")
+        << FormFields{{QStringLiteral("text"), QString::fromUtf8("大众 朗逸+1/2")},
+                      {QStringLiteral("int"), 42},
+                      {QStringLiteral("double"), 8.58},
+                      {QStringLiteral("integral"), 12.0},
+                      {QStringLiteral("flag"), true},
+                      {QStringLiteral("none"), QVariant()},
+                      {QStringLiteral("null text"), QString()},
+                      {QStringLiteral("bytes"), QByteArray("a+b=c")}};
+    QTest::newRow("listing with 15 photos")
+        << FormFields{{QStringLiteral("CarName"), QString::fromUtf8("大众 帕萨特 2018款 330TSI")},
+                      {QStringLiteral("PicturePosition"), QStringLiteral("||||||||||||||")},
+                      {QStringLiteral("PictureOperateDec"), QStringLiteral("1|1|1|1|1|1|1|1|1|1|1|1|1|1|1")},
+                      {QStringLiteral("PictureInfoList"), photos}};
+}
+
+// The form encoder writes exactly the bytes of escaping every field one byte at a time.
+void tst_RequestEncoding::formBytesAsEscapedOneByOne()
+{
+    QFETCH(FormFields, form);
+    const QByteArray body = FormEncoder::encode(form);
+    QCOMPARE(body.size(), formOneByOne(form).size());
+    QVERIFY(body == formOneByOne(form));
+    for (const auto &[key, value] : form) {
+        if (value.typeId() == QMetaType::QByteArray)
+            QCOMPARE(PercentEscape::encodeBytes(value.toByteArray()), escapedOneByOne(value.toByteArray()));
+    }
 }
 
 void tst_RequestEncoding::multipartLayout()
