@@ -2,17 +2,26 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
-// JPEG encoding and decoding through QImage (safe on any thread).
+// JPEG encoding and decoding through libjpeg-turbo's TurboJPEG interface (safe on any thread).
 class Jpeg
 {
 public:
     // quality 0.0 .. 1.0; an empty QByteArray when the image is null or cannot be encoded.
+    // Colour images are written as YCbCr with 2x2 chroma subsampling, grayscale ones (a
+    // grayscale format, or a colour table of grays only) with one component; an image with
+    // alpha is flattened onto white.
     static QByteArray encode(const QImage &image, double quality);
     // A null image for bytes that do not decode.
     static QImage decode(const QByteArray &bytes);
     static QImage readFile(const QString &path);
-    // The 0..100 quality QImageWriter is given for a 0.0..1.0 quality.
+    // The smallest of the JPEG's sizes at 1/8, 1/4, 1/2 and 1/1 that still covers `atLeast`
+    // (both sides; the whole image when none smaller does), decoded at that scale, which costs a
+    // fraction of decoding it whole. Bytes of another image format are decoded whole.
+    static QImage decodeScaled(const QByteArray &bytes, const QSize &atLeast);
+    static QImage readFileScaled(const QString &path, const QSize &atLeast);
+    // The 0..100 quality the encoder is given for a 0.0..1.0 quality.
     static int writerQuality(double quality);
 };
