@@ -66,67 +66,82 @@ const PhotoOperations::LogoStamp &stamp()
     return s;
 }
 
-void ours(benchmark::State &state)
+// The application's steps; the time they took, or a negative time with the error.
+double oursOnce(QString *failure = nullptr)
 {
     ImageHelperManager &album = ImageHelperManager::sharedImageHelperManager();
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    const QImage source = PhotoOperations::readImage(g_source, &error);
+    const QImage cut = PhotoOperations::resizeImage(source, QSizeF(320, 568));
+    const PhotoOperations::LogoStamp s = stamp();
+    const QImage stamped = PhotoOperations::renderShown(cut, QSizeF(568, 320), 2, {}, &s);
+    const QString saved = album.saveImageToHelperPath(stamped, &error);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (saved.isEmpty() && failure)
+        *failure = error;
+    QFile::remove(saved);
+    return saved.isEmpty() ? -1 : seconds;
+}
+
+void ours(benchmark::State &state)
+{
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        QString error;
-        const QImage source = PhotoOperations::readImage(g_source, &error);
-        const QImage cut = PhotoOperations::resizeImage(source, QSizeF(320, 568));
-        const PhotoOperations::LogoStamp s = stamp();
-        const QImage stamped = PhotoOperations::renderShown(cut, QSizeF(568, 320), 2, {}, &s);
-        const QString saved = album.saveImageToHelperPath(stamped, &error);
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        if (saved.isEmpty())
-            state.SkipWithError(qPrintable(error));
-        state.SetIterationTime(seconds);
+        QString failure;
+        const double seconds = oursOnce(&failure);
+        if (seconds < 0)
+            state.SkipWithError(qPrintable(failure));
+        state.SetIterationTime(std::max(0.0, seconds));
         g_ours << seconds;
-        QFile::remove(saved);
     }
+}
+
+// The same steps written bare with QImageReader, QPainter and QImage::save.
+double bareOnce()
+{
+    static const QPixmap art = ui::Images::named(QStringLiteral("logo_1"));
+    static int n = 0;
+    QElapsedTimer timer;
+    timer.start();
+    QImageReader reader(g_source);
+    const QImage source = reader.read();
+    // Fill a 640 x 1136 portrait, then turn it into a landscape photo.
+    QImage surface(640, 1136, QImage::Format_RGB32);
+    {
+        QPainter p(&surface);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF fill = QSizeF(source.size()).scaled(QSizeF(640, 1136), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF((640 - fill.width()) / 2, (1136 - fill.height()) / 2, fill.width(), fill.height()),
+                    source);
+    }
+    const QImage turned = surface.transformed(QTransform().rotate(270));
+    // The stamp, at twice its points.
+    QImage out(1136, 640, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(0, 0, 1136, 640), turned);
+        p.scale(2, 2);
+        p.drawPixmap(stamp().frame, art, art.rect());
+        p.setFont(ui::Fonts::system(10));
+        p.setPen(QColor::fromRgba(0xFF6CC9F9));
+        p.drawText(PhotoOperations::titleFrame(0).translated(stamp().frame.topLeft()), stamp().title,
+                   QTextOption(Qt::AlignCenter));
+    }
+    const QString path = g_bareFolder + QStringLiteral("/bare%1.png").arg(n++);
+    out.save(path, "PNG");
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    QFile::remove(path);
+    return seconds;
 }
 
 void bare(benchmark::State &state)
 {
-    const QPixmap art = ui::Images::named(QStringLiteral("logo_1"));
-    int n = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        QImageReader reader(g_source);
-        const QImage source = reader.read();
-        // Fill a 640 x 1136 portrait, then turn it into a landscape photo.
-        QImage surface(640, 1136, QImage::Format_RGB32);
-        {
-            QPainter p(&surface);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            const QSizeF fill =
-                QSizeF(source.size()).scaled(QSizeF(640, 1136), Qt::KeepAspectRatioByExpanding);
-            p.drawImage(
-                QRectF((640 - fill.width()) / 2, (1136 - fill.height()) / 2, fill.width(), fill.height()),
-                source);
-        }
-        const QImage turned = surface.transformed(QTransform().rotate(270));
-        // The stamp, at twice its points.
-        QImage out(1136, 640, QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter p(&out);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(QRectF(0, 0, 1136, 640), turned);
-            p.scale(2, 2);
-            p.drawPixmap(stamp().frame, art, art.rect());
-            p.setFont(ui::Fonts::system(10));
-            p.setPen(QColor::fromRgba(0xFF6CC9F9));
-            p.drawText(PhotoOperations::titleFrame(0).translated(stamp().frame.topLeft()), stamp().title,
-                       QTextOption(Qt::AlignCenter));
-        }
-        const QString path = g_bareFolder + QStringLiteral("/bare%1.png").arg(n++);
-        out.save(path, "PNG");
-        const double seconds = timer.nsecsElapsed() / 1e9;
+        const double seconds = bareOnce();
         state.SetIterationTime(seconds);
         g_bare << seconds;
-        QFile::remove(path);
     }
 }
 
@@ -205,12 +220,15 @@ int main(int argc, char **argv)
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
+    // One untimed pass of each first: fonts, artwork and the encoder load once.
+    oursOnce();
+    bareOnce();
     benchmark::RegisterBenchmark("photo_8mp_cut_logo_save", ours)
-        ->Iterations(7)
+        ->Iterations(11)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bare_QImage_QPainter_same_steps", bare)
-        ->Iterations(7)
+        ->Iterations(11)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("preview_30fps_1280x720_5s", preview)
