@@ -296,6 +296,23 @@ private Q_SLOTS:
         QVERIFY(!m_phone->window->isStatusBarHidden());
     }
 
+    void thePreviewDrawsTheNewestFrameAndCountsTheOnesItSkipped()
+    {
+        SimpleCam *cam = open(15, 0);
+        CameraPreviewView *preview = cam->imageStreamV();
+        const int shown = preview->framesShown();
+        // Three frames before the screen gets to draw: only the newest is drawn.
+        preview->showFrame(frame(Qt::red));
+        preview->showFrame(frame(Qt::green));
+        preview->showFrame(frame(Qt::blue));
+        QCOMPARE(preview->framesDropped(), 2);
+        QTRY_COMPARE(preview->framesShown(), shown + 1);
+        QCOMPARE(QColor(preview->grab().toImage().pixel(160, 300)), QColor(Qt::blue));
+        // A photo taken now is the frame in sight.
+        takePhoto(cam);
+        QCOMPARE(QColor(cam->imageArray().first().pixel(568, 320)), QColor(Qt::blue));
+    }
+
 private:
     SimpleCam *open(int max, int min, bool onlyOne = false, CameraFrameSource *source = nullptr)
     {
