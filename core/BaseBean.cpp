@@ -1,6 +1,7 @@
 #include "BaseBean.h"
 
 #include "EntityHelper.h"
+#include "ServiceNumber.h"
 #include "Session.h"
 
 #include <QJsonDocument>
@@ -127,21 +128,8 @@ void BaseBean::setDr(const QVariant &dr)
 
 bool BaseBean::isDr() const
 {
-    const QVariant v = dr();
-    if (!v.isValid() || v.isNull())
-        return false;
-    if (v.typeId() == QMetaType::QString) {
-        // The integer value of a text: its leading integer, 0 when there is none.
-        const QString s = v.toString().trimmed();
-        bool ok = false;
-        const qint64 n = s.toLongLong(&ok);
-        if (ok)
-            return n != 0;
-        return qint64(s.toDouble()) != 0;
-    }
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    return qint64(v.toDouble()) != 0;
+    // The integer value: a text's leading integer, a number's integer part, clamped.
+    return ServiceNumber::integer64(dr()) != 0;
 }
 
 QString BaseBean::tableNameForClass(const QString &className)

@@ -1,10 +1,11 @@
 #include "DealerResponse.h"
 
+#include "ServiceNumber.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLocale>
 #include <cmath>
-#include <limits>
 
 DealerResponse DealerResponse::fromBody(const QByteArray &body)
 {
@@ -30,39 +31,7 @@ DealerResponse DealerResponse::fromObject(const QJsonObject &root)
 
 int DealerResponse::integerValue(const QJsonValue &value)
 {
-    if (value.isDouble()) {
-        const double d = std::trunc(value.toDouble());
-        if (!std::isfinite(d))
-            return 0;
-        if (d >= double(std::numeric_limits<int>::max()))
-            return std::numeric_limits<int>::max();
-        if (d <= double(std::numeric_limits<int>::min()))
-            return std::numeric_limits<int>::min();
-        return int(d);
-    }
-    if (value.isBool())
-        return value.toBool() ? 1 : 0;
-    if (!value.isString())
-        return 0;
-    const QString s = value.toString();
-    qsizetype i = 0;
-    while (i < s.size() && s.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) {
-        negative = s.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    qint64 n = 0;
-    for (; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        n = n * 10 + (c.unicode() - '0');
-        if (n > std::numeric_limits<int>::max())
-            return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    }
-    return int(negative ? -n : n);
+    return ServiceNumber::integer(value);
 }
 
 QString DealerResponse::textValue(const QJsonValue &value)

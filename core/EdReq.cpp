@@ -1,33 +1,7 @@
 #include "EdReq.h"
 
 #include "EntityHelper.h"
-
-namespace {
-// The integer value of a count as the service sends it (number or text).
-int integerValue(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const QVariant v = value.toVariant();
-        const qint64 n = v.typeId() == QMetaType::LongLong ? v.toLongLong() : qint64(value.toDouble());
-        return int(qBound<qint64>(qint64(INT_MIN), n, qint64(INT_MAX)));
-    }
-    if (value.isBool())
-        return value.toBool() ? 1 : 0;
-    if (value.isString()) {
-        // Leading integer of the text, 0 when there is none.
-        const QString s = value.toString().trimmed();
-        int i = 0;
-        if (i < s.size() && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+')))
-            ++i;
-        while (i < s.size() && s.at(i).isDigit())
-            ++i;
-        bool ok = false;
-        const qint64 n = s.left(i).toLongLong(&ok);
-        return ok ? int(qBound<qint64>(qint64(INT_MIN), n, qint64(INT_MAX))) : 0;
-    }
-    return 0;
-}
-} // namespace
+#include "ServiceNumber.h"
 
 int EdReq::pagesForTotal(int totalCount)
 {
@@ -44,7 +18,7 @@ EdReqPtr EdReq::fromReply(const QJsonObject &reply, const RecordClass &cls)
         page->m_dataArray = EntityHelper::getPropDict(result, cls);
     const QJsonValue total = reply.value(QStringLiteral("TotalCount"));
     if (!IsEmptyValue(total)) {
-        page->m_totalCount = integerValue(total);
+        page->m_totalCount = ServiceNumber::integer(total);
         page->m_pageCount = pagesForTotal(page->m_totalCount);
     }
     return page;

@@ -1,6 +1,7 @@
 #include "EntityHelper.h"
 
 #include "ServiceFlag.h"
+#include "ServiceNumber.h"
 #include "Session.h"
 
 #include "platform/Clock.h"
@@ -325,12 +326,18 @@ QJsonObject EntityHelper::entityUtf8ToDictionary(const BaseBean &entity)
 
 QString EntityHelper::timeBeforeNew(qint64 msecsSince1970)
 {
+    // A time from the service may be anything: times before the year 1 read as the year 1 (the
+    // text stays a count of months that fits its number).
+    constexpr qint64 firstSecond = -62135596800; // 0001-01-01T00:00:00Z
+    const qint64 secs = qMax(msecsSince1970 / 1000, firstSecond);
     const QTimeZone zone = Clock::timeZone();
-    const QDateTime from = QDateTime::fromSecsSinceEpoch(msecsSince1970 / 1000, zone);
+    const QDateTime from = QDateTime::fromSecsSinceEpoch(secs, zone);
     const QDateTime to = Clock::currentDateTime();
     if (!from.isValid() || from >= to)
         return QStringLiteral("刚刚");
-    int months = (to.date().year() - from.date().year()) * 12 + (to.date().month() - from.date().month());
+    const qint64 monthSpan =
+        (qint64(to.date().year()) - from.date().year()) * 12 + (to.date().month() - from.date().month());
+    int months = ServiceNumber::toInt(monthSpan);
     QDateTime anchor = from.addMonths(months);
     while (months > 0 && anchor > to) {
         --months;

@@ -11,6 +11,9 @@
 #include <QJsonParseError>
 #include <QMutexLocker>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 const QString kFileName = QStringLiteral("UserDefaults.json");
 }
@@ -96,6 +99,22 @@ double UserDefaults::doubleForKey(const QString &key) const
     return 0.0;
 }
 
+namespace {
+// The integer part of a stored double, clamped before it converts (NaN reads as 0).
+qint64 wholeNumber(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    constexpr double bound = 9223372036854775808.0; // 2^63
+    const double whole = std::trunc(d);
+    if (whole >= bound)
+        return std::numeric_limits<qint64>::max();
+    if (whole < -bound)
+        return std::numeric_limits<qint64>::min();
+    return qint64(whole);
+}
+} // namespace
+
 qint64 UserDefaults::integerForKey(const QString &key) const
 {
     const QJsonValue v = objectForKey(key);
@@ -103,14 +122,14 @@ qint64 UserDefaults::integerForKey(const QString &key) const
         const QVariant var = v.toVariant();
         if (var.typeId() == QMetaType::LongLong)
             return var.toLongLong();
-        return qint64(v.toDouble());
+        return wholeNumber(v.toDouble());
     }
     if (v.isBool())
         return v.toBool() ? 1 : 0;
     if (v.isString()) {
         bool ok = false;
         const qint64 n = v.toString().trimmed().toLongLong(&ok);
-        return ok ? n : qint64(v.toString().trimmed().toDouble());
+        return ok ? n : wholeNumber(v.toString().trimmed().toDouble());
     }
     return 0;
 }
