@@ -55,15 +55,26 @@ qreal TextMeasure::lineHeight(const QFont &font)
     return QFontMetricsF(font).lineSpacing();
 }
 
-qreal TextMeasure::lineWidth(const QString &text, const QFont &font)
+QString TextMeasure::cut(const QString &text, qsizetype maxLength)
 {
-    return std::ceil(QFontMetricsF(font).horizontalAdvance(text));
+    if (text.size() <= maxLength)
+        return text;
+    qsizetype keep = qMax<qsizetype>(0, maxLength - 1);
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
 }
 
-QSizeF TextMeasure::size(const QString &text, const QFont &font, const QSizeF &bound, LineBreak mode)
+qreal TextMeasure::lineWidth(const QString &text, const QFont &font)
 {
-    if (text.isEmpty())
+    return std::ceil(QFontMetricsF(font).horizontalAdvance(cut(text)));
+}
+
+QSizeF TextMeasure::size(const QString &whole, const QFont &font, const QSizeF &bound, LineBreak mode)
+{
+    if (whole.isEmpty())
         return QSizeF(0, 0);
+    const QString text = cut(whole);
     const QList<LaidLine> laid = layoutLines(text, font, bound.width(), mode);
     const qreal lh = lineHeight(font);
     qsizetype count = laid.size();
@@ -77,12 +88,13 @@ QSizeF TextMeasure::size(const QString &text, const QFont &font, const QSizeF &b
     return QSizeF(std::ceil(w - 1e-6), std::ceil(count * lh - 1e-6));
 }
 
-QStringList TextMeasure::lines(const QString &text, const QFont &font, qreal width, LineBreak mode,
+QStringList TextMeasure::lines(const QString &whole, const QFont &font, qreal width, LineBreak mode,
                                int maxLines)
 {
     QStringList out;
-    if (text.isEmpty())
+    if (whole.isEmpty())
         return out;
+    const QString text = cut(whole);
     const QList<LaidLine> laid = layoutLines(text, font, width, mode);
     const bool limited = maxLines > 0 && laid.size() > maxLines;
     const qsizetype count = limited ? maxLines : laid.size();

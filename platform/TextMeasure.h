@@ -30,4 +30,12 @@ public:
     // truncated with "…" when text remains.
     static QStringList lines(const QString &text, const QFont &font, qreal width, LineBreak mode,
                              int maxLines);
+
+    // Every text is laid out from at most its first MaxLaidOutLength characters: a text from
+    // the service may be megabytes without a space, and laying that out takes seconds to
+    // minutes. Nothing on a 320-point screen shows more.
+    static constexpr qsizetype MaxLaidOutLength = 4096;
+    // The text cut to at most `maxLength` characters (never half a character), ending in "…"
+    // when it was cut.
+    static QString cut(const QString &text, qsizetype maxLength = MaxLaidOutLength);
 };

@@ -4,6 +4,7 @@
 #include "VersionGate.h"
 #include "shell/common/Color16.h"
 #include "shell/common/PQLabel.h"
+#include "shell/common/StringAdd.h"
 
 #include "core/AccountOperations.h"
 #include "platform/ImageCache.h"
@@ -229,15 +230,15 @@ void LoginViewController::versionArrived(const QVariant &result, bool succ)
     case VersionGate::Blocked: {
         // No sign-in with this version; the button keeps its signing-in state.
         m_pendingPassword.clear();
-        auto *alert =
-            new ui::AlertView(QStringLiteral("您的版本过低"), note, QString(), {QStringLiteral("确定")});
+        auto *alert = new ui::AlertView(QStringLiteral("您的版本过低"), shownText(note), QString(),
+                                        {QStringLiteral("确定")});
         alert->setTag(LowVersionAlertTag);
         alert->show([url](int) { UrlOpener::openWeb(url); });
         Q_EMIT updatePromptShown(LowVersionAlertTag);
         return;
     }
     case VersionGate::OfferUpdate: {
-        auto *alert = new ui::AlertView(QStringLiteral("有新的版本"), note, QStringLiteral("取消"),
+        auto *alert = new ui::AlertView(QStringLiteral("有新的版本"), shownText(note), QStringLiteral("取消"),
                                         {QStringLiteral("确定")});
         alert->setTag(NewVersionAlertTag);
         QPointer<LoginViewController> self(this);
@@ -347,7 +348,8 @@ void LoginViewController::reminderType(int kind, const QString &message)
     }
     case Refused:
     case MissingPassword: {
-        auto *alert = new ui::AlertView(QStringLiteral("登录失败"), message, QStringLiteral("我知道了"));
+        auto *alert =
+            new ui::AlertView(QStringLiteral("登录失败"), shownText(message), QStringLiteral("我知道了"));
         alert->show();
         break;
     }

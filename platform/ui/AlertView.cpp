@@ -16,7 +16,8 @@ constexpr int ButtonHeight = 44;
 
 AlertView::AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
                      const QStringList &otherButtonTitles, QWidget *parent)
-    : ButtonOverlay(title, parent), m_message(message)
+    : ButtonOverlay(TextMeasure::cut(title, MaxTitleLength), parent),
+      m_message(TextMeasure::cut(message, MaxMessageLength))
 {
     if (!cancelButtonTitle.isEmpty()) {
         m_cancelIndex = 0;

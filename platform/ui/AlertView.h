@@ -26,7 +26,11 @@ public:
     AlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
               const QStringList &otherButtonTitles = {}, QWidget *parent = nullptr);
 
+    // The message as shown: at most MaxMessageLength characters (the title MaxTitleLength);
+    // a longer one is cut and ends in "…". Twenty lines of the box hold less.
     QString message() const { return m_message; }
+    static constexpr qsizetype MaxMessageLength = 1000;
+    static constexpr qsizetype MaxTitleLength = 200;
 
     // Shows the alert in the application's window (above every screen).
     void show(std::function<void(int)> completion = {});

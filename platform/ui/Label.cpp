@@ -16,8 +16,11 @@ Label::Label(const QRectF &frame, QWidget *parent) : Label(parent)
     setFrame(frame);
 }
 
-void Label::setText(const QString &text)
+void Label::setText(const QString &whole)
 {
+    // A label never holds more than the measurer lays out (a text from the service may be
+    // megabytes long).
+    const QString text = TextMeasure::cut(whole);
     if (m_text == text)
         return;
     m_text = text;

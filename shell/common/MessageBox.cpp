@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "StringAdd.h"
+
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewTree.h"
 
@@ -11,7 +13,7 @@ void MessageBox::show(const QString &title, const QString &message, const QStrin
     QStringList others;
     if (!otherButtonTitle.isEmpty())
         others << otherButtonTitle;
-    auto *alert = new ui::AlertView(title, message, cancelButtonTitle, others);
+    auto *alert = new ui::AlertView(shownText(title), shownText(message), cancelButtonTitle, others);
     if (tag != 0)
         ui::setTag(alert, tag);
     QPointer<ui::AlertView> shown(alert);

@@ -1,5 +1,7 @@
 #include "StringAdd.h"
 
+#include "platform/TextMeasure.h"
+
 namespace {
 
 bool isBlank(QChar c)
@@ -38,4 +40,16 @@ QString trimming(const QString &text)
 QSizeF noZero(const QSizeF &size)
 {
     return QSizeF(size.width() == 0 ? 1 : size.width(), size.height() == 0 ? 1 : size.height());
+}
+
+QString shownText(const QString &text, qsizetype maxLength)
+{
+    QString out = TextMeasure::cut(text, maxLength);
+    if (out.isNull())
+        return out; // "no message" stays so
+    for (QChar &c : out) {
+        if (c != QLatin1Char('\n') && c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return out;
 }

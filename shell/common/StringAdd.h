@@ -12,3 +12,10 @@ bool isNumText(const QString &text);
 QString trimming(const QString &text);
 // The size with a width or height of exactly 0 replaced by 1.
 QSizeF noZero(const QSizeF &size);
+
+// A text from the service as an alert, toast or label may show it: at most `maxLength`
+// characters (never half a character, "…" at the end when cut), control characters other than
+// line breaks as spaces. The service's messages are a line or two; a reply that sends megabytes
+// must not hold the screen while it is laid out.
+constexpr qsizetype ShownTextLength = 500;
+QString shownText(const QString &text, qsizetype maxLength = ShownTextLength);

@@ -195,7 +195,7 @@ void Toast::makeToast(QWidget *view, const QString &message, qreal duration, con
 void Toast::makeToast(QWidget *view, const QString &message, qreal duration, const QVariant &position,
                       const QString &title, const QPixmap &image)
 {
-    if (ui::View *box = viewForMessage(view, message, title, image))
+    if (ui::View *box = viewForMessage(view, shownText(message), shownText(title), image))
         showToast(view, box, duration, position);
 }
 

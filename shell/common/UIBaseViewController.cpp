@@ -63,6 +63,7 @@ void UIBaseViewController::viewDidLoad()
     }
     view()->setBackgroundColor(colorWithInt(0xFFFAFAFA));
     view()->installEventFilter(this);
+    m_filteredView = view();
     setBackButton();
 }
 
@@ -143,8 +144,10 @@ void UIBaseViewController::changeViewFrame(const QRect &) { }
 
 bool UIBaseViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    // A touch that reaches the screen's own view (not taken by a control) ends editing.
-    if (watched == view() && event->type() == QEvent::MouseButtonPress)
+    // A touch that reaches the screen's own view (not taken by a control) ends editing. The
+    // type is checked first and the view reached only then: the filter also sees the events a
+    // view sends while it is being destroyed (at shutdown), when it is no longer a View.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_filteredView)
         ui::endEditing(view());
     return ui::ViewController::eventFilter(watched, event);
 }

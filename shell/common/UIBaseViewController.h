@@ -111,6 +111,9 @@ private:
     QPointer<MyLoadingView> m_loadingView;
     QPointer<ui::TableView> m_baseTableView;
     QPointer<QWidget> m_baseSearchBar;
+    // The view this screen filters events of; compared with, never followed (the filter also
+    // sees the events of the view's own destruction).
+    const QObject *m_filteredView = nullptr;
     bool m_hidden = false;
     bool m_observingKeyboard = false;
 };

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void barButtonWithImageOnlyTakesImageSize();
     void everyScreenStylesTheBarAndHasBack();
     void tapEndsEditingOnlyWhileKeyboardShows();
+    void viewDestroyedBeforeItsScreen();
     void pageIndexFollowsPagerOrder_data();
     void pageIndexFollowsPagerOrder();
     void refreshSwitchesPagerAndReloadsList();
@@ -285,6 +286,23 @@ void tst_BaseScreens::tapEndsEditingOnlyWhileKeyboardShows()
     QTest::mouseClick(second, Qt::LeftButton);
     QVERIFY(second->isEditing());
     QVERIFY(ui::Keyboard::instance().isVisible());
+}
+
+void tst_BaseScreens::viewDestroyedBeforeItsScreen()
+{
+    // At shutdown the window takes the screens' views with it while the screens still live:
+    // the screen's event filter sees the view's last events (hide, child removal) while the view
+    // is being destroyed, and must not reach it as a view then (the sanitizer build reports any
+    // access to it as a wrong-typed object).
+    PlainScreen screen;
+    ui::addSubview(m_phone->window, screen.view());
+    screen.view()->show();
+    auto *field = new ui::TextField(QRectF(20, 100, 280, 30), screen.view());
+    field->show();
+    delete m_phone;
+    m_phone = nullptr;
+    QVERIFY(!screen.isViewLoaded()); // gone with the window, and not made again
+    m_phone = new PhoneFixture;
 }
 
 void tst_BaseScreens::pageIndexFollowsPagerOrder_data()
