@@ -89,6 +89,10 @@ void AccountOperations::login(const QString &userName, const QString &password, 
             ApiLog::warning(QStringLiteral("登录返回的数据不完整，保留原有登录数据"));
             return ApiResult::failure(kLoginIncomplete);
         }
+        if (!Session::isStorableSignIn(parts)) {
+            ApiLog::warning(QStringLiteral("登录返回的数据过大，保留原有登录数据"));
+            return ApiResult::failure(kLoginIncomplete);
+        }
         Session::storeSignIn(parts);
         Session::synchronize();
         HttpRequest::sharedHttpRequest()->noteSignedIn();
@@ -123,7 +127,9 @@ void AccountOperations::gettoken(ApiCompletion done)
         call.sensitive = true;
         call.onSuccess = [client](const DealerResponse &response) {
             const QString token = DealerResponse::textValue(response.result());
-            if (token.isEmpty()) {
+            if (token.isEmpty() || !Session::isStorableToken(token)) {
+                if (!token.isEmpty())
+                    ApiLog::warning(QStringLiteral("返回的token过长 (%1), 保留原有token").arg(token.size()));
                 client->renewalFinished(false);
                 return ApiResult::failure(kTokenFailed);
             }
@@ -177,7 +183,8 @@ void AccountOperations::getTall(ApiCompletion done, QObject *guard)
         QStringLiteral("city/getall.api"), QStringLiteral("?verson=1"), kCityFailed,
         [](const DealerResponse &response) {
             const QJsonValue cities = response.result();
-            if (!cities.isArray()) // its readers rely on a list of provinces; keep the previous one
+            // Its readers rely on a list of provinces; keep the previous one.
+            if (!cities.isArray() || !Session::fits(cities, Session::MaxStoredListBytes))
                 return ApiResult::failure(kCityFailed);
             Session::setCityArray(cities.toArray());
             Session::synchronize();
@@ -201,6 +208,8 @@ void AccountOperations::getadinfo(ApiCompletion done, QObject *guard)
                 return ApiResult::success(QVariantMap());
             }
             const QJsonObject ad = result.toObject();
+            if (!Session::fits(ad, Session::MaxStoredPartBytes))
+                return ApiResult::failure(kAdFailed); // the previous one stays
             Session::storeAdinfo(ad);
             Session::synchronize();
             return ApiResult::success(ad.toVariantMap());

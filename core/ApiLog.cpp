@@ -11,17 +11,17 @@ bool ApiLog::isDebugEnabled()
 
 void ApiLog::debug(const QString &line)
 {
-    qCDebug(lcApi).noquote() << line;
+    qCDebug(lcApi).noquote() << cut(line);
 }
 
 void ApiLog::info(const QString &line)
 {
-    qCInfo(lcApi).noquote() << line;
+    qCInfo(lcApi).noquote() << cut(line);
 }
 
 void ApiLog::warning(const QString &line)
 {
-    qCWarning(lcApi).noquote() << line;
+    qCWarning(lcApi).noquote() << cut(line);
 }
 
 QString ApiLog::redact(const QString &text)
@@ -36,4 +36,23 @@ QString ApiLog::redact(const QString &text)
     out.replace(queryValue, QStringLiteral("\\1***"));
     out.replace(jsonValue, QStringLiteral("\\1\"***\""));
     return out;
+}
+
+QString ApiLog::body(const QByteArray &body)
+{
+    if (body.size() <= MaxBodyBytes)
+        return redact(QString::fromUtf8(body));
+    // Cut first: a refused reply may be megabytes long, and only its start tells what it was.
+    return redact(QString::fromUtf8(body.left(MaxBodyBytes))) +
+           QStringLiteral("… (%1 bytes)").arg(body.size());
+}
+
+QString ApiLog::cut(const QString &text, qsizetype maxLength)
+{
+    if (text.size() <= maxLength)
+        return text;
+    qsizetype keep = qMax<qsizetype>(0, maxLength);
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep; // never half a character
+    return text.left(keep) + QStringLiteral("… (%1 characters)").arg(text.size());
 }

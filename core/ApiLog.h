@@ -19,4 +19,14 @@ public:
     // Masks the values of the parameters and JSON keys password, token, Token and sign in a
     // URL, query, form body or JSON text.
     static QString redact(const QString &text);
+
+    // A reply body as it may reach the log: its first MaxBodyBytes bytes, redacted, with a note
+    // of the full size when it was cut.
+    static QString body(const QByteArray &body);
+    // A text as it may reach the log: its first MaxLineLength characters, with a note of the
+    // full length when it was cut. Every line written goes through it.
+    static QString cut(const QString &text, qsizetype maxLength = MaxLineLength);
+
+    static constexpr qsizetype MaxBodyBytes = 2000;
+    static constexpr qsizetype MaxLineLength = 4000;
 };

@@ -44,3 +44,21 @@ int ApiSettings::requestTimeoutMs()
     const int ms = qEnvironmentVariableIntValue("MORVALINE_REQUEST_TIMEOUT_MS", &ok);
     return ok && ms > 0 ? ms : DefaultRequestTimeoutMs;
 }
+
+qint64 ApiSettings::replyLimitBytes()
+{
+    return Settings::replyLimitBytes();
+}
+
+qint64 ApiSettings::photoReplyLimitBytes()
+{
+    return Settings::photoReplyLimitBytes();
+}
+
+qint64 ApiSettings::requestDeadlineMs(qint64 bodyBytes)
+{
+    const qint64 base = Settings::requestDeadlineMs();
+    if (bodyBytes <= 0)
+        return base;
+    return base + bodyBytes * 1000 / Settings::uploadMinBytesPerSecond();
+}

@@ -19,4 +19,10 @@ public:
     // A request that makes no progress for this long fails as a transport failure.
     static int requestTimeoutMs();
     static constexpr int DefaultRequestTimeoutMs = 60000;
+    // The largest reply of a JSON call and of a photo download, in bytes.
+    static qint64 replyLimitBytes();
+    static qint64 photoReplyLimitBytes();
+    // How long a call may take in all: the deadline setting, and for an upload of `bodyBytes`
+    // that much more as the body takes at the slowest upload rate allowed.
+    static qint64 requestDeadlineMs(qint64 bodyBytes = 0);
 };

@@ -17,8 +17,10 @@
 #include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -120,8 +122,11 @@ QString showableFailureText(const QByteArray &body)
         return QString();
     const DealerResponse json = DealerResponse::fromBody(trimmed);
     if (json.isJson()) {
-        const QString msg = json.msg().trimmed();
-        return msg;
+        // A success envelope on a failed transport says nothing true about the failure: its
+        // Msg ("登录成功") must never be shown as the failure's text.
+        if (json.isSuccess() || CarBasicResponse::fromBody(trimmed).isSuccess())
+            return QString();
+        return json.msg().trimmed();
     }
     if (trimmed.size() > 200 || trimmed.startsWith('{') || trimmed.startsWith('['))
         return QString();
@@ -258,11 +263,21 @@ void HttpRequest::start(ApiCall call)
         return;
     }
     call.sentWithToken = Session::signingValues().token;
-    QNetworkReply *reply = sendRequest(networkRequest(url), call);
+    if (m_replyStub) {
+        const auto [status, body] = m_replyStub(call);
+        Reply stubbed;
+        stubbed.url = QString::fromUtf8(url.toEncoded());
+        stubbed.httpStatus = status;
+        stubbed.body = body;
+        replied(stubbed, call);
+        return;
+    }
+    qint64 bodyBytes = 0;
+    QNetworkReply *reply = sendRequest(networkRequest(url), call, &bodyBytes);
     if (!call.sensitive && ApiLog::isDebugEnabled())
         ApiLog::debug(QStringLiteral("%1 %2").arg(QString::fromLatin1(call.method),
                                                   ApiLog::redact(QString::fromUtf8(url.toEncoded()))));
-    watchReply(reply, std::move(call));
+    watchReply(reply, std::move(call), bodyBytes);
 }
 
 QString HttpRequest::baseAddress(const ApiCall &call)
@@ -331,8 +346,10 @@ QNetworkRequest HttpRequest::networkRequest(const QUrl &url) const
     return request;
 }
 
-QNetworkReply *HttpRequest::sendRequest(const QNetworkRequest &request, const ApiCall &call)
+QNetworkReply *HttpRequest::sendRequest(const QNetworkRequest &request, const ApiCall &call,
+                                        qint64 *bodyBytes)
 {
+    *bodyBytes = 0;
     if (call.method == "GET")
         return m_manager->get(request);
     QNetworkRequest withBody = request;
@@ -344,14 +361,16 @@ QNetworkReply *HttpRequest::sendRequest(const QNetworkRequest &request, const Ap
         withBody.setHeader(QNetworkRequest::ContentTypeHeader, FormEncoder::contentType());
         body = call.encodedForm ? *call.encodedForm : FormEncoder::encode(call.form);
     }
+    *bodyBytes = body.size();
     if (call.method == "POST")
         return m_manager->post(withBody, body);
     return m_manager->sendCustomRequest(withBody, call.method, body);
 }
 
-void HttpRequest::watchReply(QNetworkReply *reply, ApiCall call)
+void HttpRequest::watchReply(QNetworkReply *reply, ApiCall call, qint64 bodyBytes)
 {
     auto shared = std::make_shared<ApiCall>(std::move(call));
+    auto cutoff = std::make_shared<Cutoff>(Cutoff::None);
     if (shared->progress) {
         connect(reply, &QNetworkReply::uploadProgress, this, [shared](qint64 sentBytes, qint64 total) {
             if (total <= 0 || !shared->progress || shared->guard.isGone())
@@ -359,41 +378,94 @@ void HttpRequest::watchReply(QNetworkReply *reply, ApiCall call)
             shared->progress(double(sentBytes) / double(total));
         });
     }
-    connect(reply, &QNetworkReply::finished, this, [this, reply, shared] {
+    // A reply is read only up to its limit: one that announces or brings more is cut off at
+    // once, before it fills the memory (the no-progress timer alone never ends a reply that
+    // keeps coming).
+    const qint64 limit =
+        shared->replyLimitBytes > 0 ? shared->replyLimitBytes : ApiSettings::replyLimitBytes();
+    const auto stop = [reply, cutoff](Cutoff why) {
+        if (*cutoff != Cutoff::None)
+            return;
+        *cutoff = why;
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, stop] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > limit)
+            stop(Cutoff::TooLarge);
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [limit, stop](qint64 received, qint64 total) {
+        if (received > limit || total > limit)
+            stop(Cutoff::TooLarge);
+    });
+    // And a call has an overall deadline, an upload's the longer by its size.
+    const qint64 deadline = shared->deadlineMs > 0
+                                ? shared->deadlineMs
+                                : ApiSettings::requestDeadlineMs(shared->multipart ? bodyBytes : 0);
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::CoarseTimer);
+    connect(timer, &QTimer::timeout, reply, [stop] { stop(Cutoff::PastDeadline); });
+    timer->start(int(qMin<qint64>(deadline, std::numeric_limits<int>::max())));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, shared, cutoff] {
         reply->deleteLater();
-        finished(reply, *shared);
+        finished(reply, *shared, *cutoff);
     });
 }
 
 // ---- the reply ---------------------------------------------------------------------------------
 
-void HttpRequest::finished(QNetworkReply *reply, ApiCall &call)
+void HttpRequest::finished(QNetworkReply *reply, ApiCall &call, Cutoff cutoff)
 {
-    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-    const bool answered = reply->error() == QNetworkReply::NoError && httpStatus >= 200 && httpStatus < 300;
-    if (!answered)
-        transportFailed(reply, body, call);
-    else if (call.envelope == ApiCall::Envelope::Catalogue)
-        catalogueReplied(body, call);
-    else
-        dealerReplied(body, call);
+    if (cutoff != Cutoff::None) {
+        cutOff(reply, call, cutoff);
+        return;
+    }
+    Reply facts;
+    facts.url = reply->url().toString(QUrl::FullyEncoded);
+    facts.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    facts.failed = reply->error() != QNetworkReply::NoError;
+    facts.errorString = reply->errorString();
+    facts.body = reply->isOpen() ? reply->readAll() : QByteArray();
+    replied(facts, call);
 }
 
-void HttpRequest::transportFailed(QNetworkReply *reply, const QByteArray &body, const ApiCall &call)
+void HttpRequest::replied(const Reply &reply, ApiCall &call)
 {
-    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QString message = showableFailureText(body);
+    const bool answered = !reply.failed && reply.httpStatus >= 200 && reply.httpStatus < 300;
+    if (!answered)
+        transportFailed(reply, call);
+    else if (call.envelope == ApiCall::Envelope::Catalogue)
+        catalogueReplied(reply.body, call);
+    else
+        dealerReplied(reply.body, call);
+}
+
+void HttpRequest::transportFailed(const Reply &reply, const ApiCall &call)
+{
+    QString message = showableFailureText(reply.body);
     if (message.isEmpty())
         message = call.failureText;
-    ApiLog::warning(
-        QStringLiteral("请求失败 === %1 %2 (%3 %4) %5")
-            .arg(QString::fromLatin1(call.method), ApiLog::redact(reply->url().toString(QUrl::FullyEncoded)))
-            .arg(httpStatus)
-            .arg(ApiLog::redact(reply->errorString()), ApiLog::redact(QString::fromUtf8(body.left(2000)))));
+    ApiLog::warning(QStringLiteral("请求失败 === %1 %2 (%3 %4) %5")
+                        .arg(QString::fromLatin1(call.method), ApiLog::redact(reply.url))
+                        .arg(reply.httpStatus)
+                        .arg(ApiLog::redact(reply.errorString), ApiLog::body(reply.body)));
     if (call.onTransportFailure)
         call.onTransportFailure(message);
     fail(call, message);
+}
+
+void HttpRequest::cutOff(QNetworkReply *reply, const ApiCall &call, Cutoff cutoff)
+{
+    // Nothing of what came is read: the call fails with its own text.
+    const QString why =
+        cutoff == Cutoff::TooLarge ? QStringLiteral("回复超过大小限制") : QStringLiteral("请求超过期限");
+    ApiLog::warning(QStringLiteral("请求失败 === %1 %2 (%3)")
+                        .arg(QString::fromLatin1(call.method),
+                             ApiLog::redact(reply->url().toString(QUrl::FullyEncoded)), why));
+    if (call.onTransportFailure)
+        call.onTransportFailure(call.failureText);
+    fail(call, call.failureText);
 }
 
 void HttpRequest::catalogueReplied(const QByteArray &body, const ApiCall &call)
@@ -404,7 +476,7 @@ void HttpRequest::catalogueReplied(const QByteArray &body, const ApiCall &call)
                                               : ApiResult::success(response.dataVariant()));
         return;
     }
-    ApiLog::warning(QStringLiteral("失败返回的字符串 === %1").arg(ApiLog::redact(QString::fromUtf8(body))));
+    ApiLog::warning(QStringLiteral("失败返回的字符串 === %1").arg(ApiLog::body(body)));
     const QString refusalText = call.refusalText.isEmpty() ? call.failureText : call.refusalText;
     if (call.onRefused)
         call.onRefused(refusalText);
@@ -450,8 +522,7 @@ bool HttpRequest::returnResult(const DealerResponse &response)
 {
     if (response.isSuccess())
         return true;
-    ApiLog::warning(
-        QStringLiteral("失败返回的字符串 === %1").arg(ApiLog::redact(QString::fromUtf8(response.body()))));
+    ApiLog::warning(QStringLiteral("失败返回的字符串 === %1").arg(ApiLog::body(response.body())));
     return false;
 }
 

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -112,6 +113,13 @@ struct ApiCall
     // The URL or form carries the password or the token in a form the redaction cannot
     // recognise: log neither.
     bool sensitive = false;
+    // The largest reply taken, in bytes (0: the ReplyLimitKilobytes setting). A reply that
+    // announces or sends more is cut off and fails as a transport failure.
+    qint64 replyLimitBytes = 0;
+    // How long the call may take in all, in milliseconds (0: the RequestDeadlineSeconds
+    // setting, grown by the body's size for an upload). Past it the call fails as a transport
+    // failure, however steadily bytes still come.
+    qint64 deadlineMs = 0;
 
     DealerBranch onSuccess; // Envelope::Dealer; empty: (Result, YES)
     CatalogueBranch onCatalogueSuccess; // Envelope::Catalogue; empty: (Data, YES)
@@ -207,6 +215,11 @@ public:
     int requestTimeoutMs() const;
     // Clears the renewal bookkeeping (a test starting afresh).
     void resetRenewalState();
+    // Tests and the fuzz target: every call is answered with the HTTP status and body `stub`
+    // gives for it instead of going to the network (its limits and deadline do not apply);
+    // the reply then takes the path a network reply takes. An empty stub: the network again.
+    using ReplyStub = std::function<std::pair<int, QByteArray>(const ApiCall &call)>;
+    void setReplyStubForTesting(ReplyStub stub) { m_replyStub = std::move(stub); }
 
 Q_SIGNALS:
     // A token renewal finished; ok tells whether a new token was stored.
@@ -221,12 +234,24 @@ private:
     QString signedQuery(const ApiCall &call) const;
     static bool isSendable(const QUrl &url, const QByteArray &target, bool signedCall);
     QNetworkRequest networkRequest(const QUrl &url) const;
-    QNetworkReply *sendRequest(const QNetworkRequest &request, const ApiCall &call);
-    void watchReply(QNetworkReply *reply, ApiCall call);
+    QNetworkReply *sendRequest(const QNetworkRequest &request, const ApiCall &call, qint64 *bodyBytes);
+    void watchReply(QNetworkReply *reply, ApiCall call, qint64 bodyBytes);
 
     // The reply, step by step.
-    void finished(QNetworkReply *reply, ApiCall &call);
-    void transportFailed(QNetworkReply *reply, const QByteArray &body, const ApiCall &call);
+    enum class Cutoff { None, TooLarge, PastDeadline };
+    // What a finished reply brought.
+    struct Reply
+    {
+        QString url;
+        int httpStatus = 0;
+        bool failed = false; // the network layer reported an error
+        QString errorString;
+        QByteArray body;
+    };
+    void finished(QNetworkReply *reply, ApiCall &call, Cutoff cutoff);
+    void replied(const Reply &reply, ApiCall &call);
+    void cutOff(QNetworkReply *reply, const ApiCall &call, Cutoff cutoff);
+    void transportFailed(const Reply &reply, const ApiCall &call);
     void catalogueReplied(const QByteArray &body, const ApiCall &call);
     void dealerReplied(const QByteArray &body, const ApiCall &call);
     void fail(const ApiCall &call, const QString &message);
@@ -238,4 +263,5 @@ private:
     int m_renewalsStarted = 0;
     qint64 m_nextRenewalAtMs = 0;
     int m_timeoutOverrideMs = 0;
+    ReplyStub m_replyStub;
 };

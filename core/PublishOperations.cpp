@@ -30,7 +30,7 @@ const QString kSendPath = QStringLiteral("dadibasic/AddOrUpdateDadi.api");
 
 QString bodyText(const DealerResponse &response)
 {
-    return ApiLog::redact(QString::fromUtf8(response.body()));
+    return ApiLog::body(response.body());
 }
 
 // "a|b|" - every entry followed by the separator, as the send's log line shows them.

@@ -1,9 +1,11 @@
 #include "Session.h"
 
+#include "DealerResponse.h"
 #include "DefaultsKeys.h"
 
 #include "platform/UserDefaults.h"
 
+#include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -288,4 +290,40 @@ bool Session::hasLegacyCredentials()
 bool Session::synchronize()
 {
     return store().synchronize();
+}
+
+bool Session::isStorableToken(const QString &token)
+{
+    return token.size() <= MaxTokenLength;
+}
+
+bool Session::fits(const QJsonValue &value, qsizetype maxBytes)
+{
+    switch (value.type()) {
+    case QJsonValue::String: {
+        const QString text = value.toString();
+        // A UTF-8 byte per UTF-16 unit at least, three at most: count only when it matters.
+        if (text.size() > maxBytes)
+            return false;
+        return text.size() * 3 <= maxBytes || text.toUtf8().size() <= maxBytes;
+    }
+    case QJsonValue::Array:
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact).size() <= maxBytes;
+    case QJsonValue::Object:
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).size() <= maxBytes;
+    default:
+        return true;
+    }
+}
+
+bool Session::isStorableSignIn(const QJsonObject &reply)
+{
+    if (!isStorableToken(DealerResponse::textValue(reply.value(DefaultsKeys::Token))))
+        return false;
+    for (const QString &name : {DefaultsKeys::AccountContent, DefaultsKeys::UserContent,
+                                DefaultsKeys::Business, DefaultsKeys::Resource}) {
+        if (!fits(reply.value(name), MaxStoredPartBytes))
+            return false;
+    }
+    return true;
 }

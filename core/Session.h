@@ -88,4 +88,18 @@ public:
 
     // Writes the store out now.
     static bool synchronize();
+
+    // ---- what the store takes from the service -----------------------------------------------
+    // The store is read whole at every start: nothing from the service is kept that is larger
+    // than its field can sensibly hold. A token is at most MaxTokenLength characters; a
+    // sign-in part (AccountContent, UserContent, Business, Resource) and the advertisement at
+    // most MaxStoredPartBytes of JSON; a list (the cities, the lead types) MaxStoredListBytes.
+    static constexpr qsizetype MaxTokenLength = 4096;
+    static constexpr qsizetype MaxStoredPartBytes = 256 * 1024;
+    static constexpr qsizetype MaxStoredListBytes = 2 * 1024 * 1024;
+    static bool isStorableToken(const QString &token);
+    // Whether the value's JSON text (a text's UTF-8 bytes) fits `maxBytes`.
+    static bool fits(const QJsonValue &value, qsizetype maxBytes);
+    // Whether every part of a sign-in reply may be stored (see storeSignIn).
+    static bool isStorableSignIn(const QJsonObject &reply);
 };

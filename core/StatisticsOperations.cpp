@@ -36,7 +36,9 @@ void StatisticsOperations::getstatistics(ApiCompletion done, QObject *guard)
         FailureText,
         [](const DealerResponse &response) {
             const StateListBeanPtr record = StateListBean::fromResult(response.result());
-            Session::setBusinessTypes(storableBusinessTypes(record->BusinessTypes()));
+            const QJsonArray types = storableBusinessTypes(record->BusinessTypes());
+            if (Session::fits(types, Session::MaxStoredListBytes)) // else the previous ones stay
+                Session::setBusinessTypes(types);
             return ApiResult::success(QVariant::fromValue(record));
         },
         std::move(done), guard);

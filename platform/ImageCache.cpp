@@ -1,6 +1,7 @@
 #include "ImageCache.h"
 
 #include "Folders.h"
+#include "Settings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,7 +12,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <limits>
 
 namespace {
 QString keyFor(const QUrl &url)
@@ -108,10 +112,15 @@ void ImageCache::download(const QUrl &url, const QString &key)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(60000);
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64) {
-        if (received > m_maxBytes)
+    const qint64 limit = m_maxBytes > 0 ? m_maxBytes : Settings::photoReplyLimitBytes();
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
+        if (received > limit || total > limit)
             reply->abort();
     });
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(int(qMin<qint64>(Settings::requestDeadlineMs(), std::numeric_limits<int>::max())));
     connect(reply, &QNetworkReply::finished, this, [this, reply, url, key] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

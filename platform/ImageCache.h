@@ -52,6 +52,8 @@ public:
     void clear();
     void clearMemory();
 
+    // The largest photo downloaded (0: the PhotoReplyLimitKilobytes setting); a download also
+    // ends at the RequestDeadlineSeconds setting, however steadily its bytes come.
     void setMaxDownloadBytes(qint64 bytes) { m_maxBytes = bytes; }
 
 Q_SIGNALS:
@@ -71,5 +73,5 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QCache<QString, QImage> m_memory;
     QHash<QString, QList<Waiter>> m_waiting;
-    qint64 m_maxBytes = 32 * 1024 * 1024;
+    qint64 m_maxBytes = 0;
 };

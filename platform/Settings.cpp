@@ -34,6 +34,10 @@ const QList<Entry> &entries()
         {Settings::WifiInterface, ""},
         {Settings::WifiShareMaxFileMegabytes, "64"},
         {Settings::CameraFrames, ""},
+        {Settings::ReplyLimitKilobytes, "8192"},
+        {Settings::PhotoReplyLimitKilobytes, "32768"},
+        {Settings::RequestDeadlineSeconds, "90"},
+        {Settings::UploadMinKilobytesPerSecond, "16"},
     };
     return list;
 }
@@ -252,6 +256,39 @@ qint64 Settings::wifiShareMaxFileBytes()
 QString Settings::cameraFrames()
 {
     return value(CameraFrames).trimmed();
+}
+
+namespace {
+// A whole number setting within [low, high]; the built-in value otherwise (reported once per
+// reading, as every checked setting).
+qint64 boundedNumber(const QString &name, qint64 low, qint64 high)
+{
+    bool ok = false;
+    const qint64 n = Settings::value(name).trimmed().toLongLong(&ok);
+    const bool valid = ok && n >= low && n <= high;
+    const QByteArray what = QStringLiteral("a whole number from %1 to %2").arg(low).arg(high).toUtf8();
+    return checked(name, QString::number(n), valid, what.constData()).toLongLong();
+}
+} // namespace
+
+qint64 Settings::replyLimitBytes()
+{
+    return boundedNumber(ReplyLimitKilobytes, 16, 1024 * 1024) * 1024;
+}
+
+qint64 Settings::photoReplyLimitBytes()
+{
+    return boundedNumber(PhotoReplyLimitKilobytes, 16, 4 * 1024 * 1024) * 1024;
+}
+
+qint64 Settings::requestDeadlineMs()
+{
+    return boundedNumber(RequestDeadlineSeconds, 1, 86400) * 1000;
+}
+
+qint64 Settings::uploadMinBytesPerSecond()
+{
+    return boundedNumber(UploadMinKilobytesPerSecond, 1, 1024 * 1024) * 1024;
 }
 
 void Settings::setOverride(const QString &name, const QString &value)

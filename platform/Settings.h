@@ -31,6 +31,10 @@ public:
     static inline const QString WifiInterface = QStringLiteral("WifiInterface");
     static inline const QString WifiShareMaxFileMegabytes = QStringLiteral("WifiShareMaxFileMegabytes");
     static inline const QString CameraFrames = QStringLiteral("CameraFrames");
+    static inline const QString ReplyLimitKilobytes = QStringLiteral("ReplyLimitKilobytes");
+    static inline const QString PhotoReplyLimitKilobytes = QStringLiteral("PhotoReplyLimitKilobytes");
+    static inline const QString RequestDeadlineSeconds = QStringLiteral("RequestDeadlineSeconds");
+    static inline const QString UploadMinKilobytesPerSecond = QStringLiteral("UploadMinKilobytesPerSecond");
 
     // Typed accessors.
     static QString dealerApiHost(); // "host[:port]"
@@ -54,6 +58,17 @@ public:
     static qint64 wifiShareMaxFileBytes();
     // A folder of pictures that camera screens show in place of a camera; empty for the camera.
     static QString cameraFrames();
+    // The largest reply the services' JSON calls may send, in bytes (the setting is in KiB, 16
+    // to 1048576; default 8192): a longer one fails as a transport failure.
+    static qint64 replyLimitBytes();
+    // The same for a photo download (KiB, 16 to 4194304; default 32768).
+    static qint64 photoReplyLimitBytes();
+    // How long a call may take in all, in milliseconds (the setting is in seconds, 1 to 86400;
+    // default 90), however steadily its bytes come.
+    static qint64 requestDeadlineMs();
+    // The slowest upload a call's deadline allows for: an upload's deadline grows by its size
+    // at this rate (KiB per second, 1 to 1048576; default 16).
+    static qint64 uploadMinBytesPerSecond();
 
     // Any setting by name (one of the names above); empty for an unknown name.
     static QString value(const QString &name);

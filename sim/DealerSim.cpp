@@ -25,6 +25,8 @@ struct DealerSim::Private
     void handle(const httplib::Request &in, httplib::Response &out);
     void log(const QString &verdict, const SimRequest &request, const SimReply &reply);
     SimReply replyForFault(const SimFault &fault, const SimRequest &request);
+    // The faults whose body is made while it is sent.
+    bool streamFault(const SimFault &fault, httplib::Response &out);
 
     SimConfig config;
     SimStore store;
@@ -316,6 +318,24 @@ SimReply DealerSim::Private::replyForFault(const SimFault &fault, const SimReque
         reply = SimReply::raw(503, QByteArrayLiteral("text/plain"), QByteArrayLiteral("released"));
         break;
     }
+    case SimFault::HugeToken: {
+        const QByteArray token(fault.size, 'T');
+        const QByteArray result =
+            request.route == QLatin1String("Account/gettoken.api")
+                ? QByteArrayLiteral("\"") + token + QByteArrayLiteral("\"")
+                : QByteArrayLiteral("{\"Token\":\"") + token +
+                      QByteArrayLiteral(
+                          "\",\"AccountContent\":{\"DVAID\":\"1\"},\"UserContent\":{\"UserId\":1}}");
+        reply = SimReply::raw(200, QByteArrayLiteral("application/json; charset=utf-8"),
+                              QByteArrayLiteral("{\"Status\":\"100\",\"Msg\":\"") +
+                                  QStringLiteral("登录成功").toUtf8() + QByteArrayLiteral("\",\"Result\":") +
+                                  result + QByteArrayLiteral("}"));
+        break;
+    }
+    case SimFault::Huge:
+    case SimFault::Drip:
+        reply = SimReply::raw(200, QByteArrayLiteral("application/json; charset=utf-8"), QByteArray());
+        break;
     }
     reply.refused = true;
     reply.note = QStringLiteral("injected fault");
@@ -339,6 +359,7 @@ void DealerSim::Private::handle(const httplib::Request &in, httplib::Response &o
 
     SimReply reply;
     QString verdict;
+    std::optional<SimFault> fault;
     if (!router.locate(request)) {
         reply = SimReply::raw(400, QByteArrayLiteral("text/plain; charset=utf-8"),
                               QByteArrayLiteral("bad request target"));
@@ -346,7 +367,6 @@ void DealerSim::Private::handle(const httplib::Request &in, httplib::Response &o
         request.service = SimService::Root;
         request.route = QStringLiteral("?");
     } else {
-        std::optional<SimFault> fault;
         {
             std::lock_guard lock(hooksMutex);
             ++counts[request.route];
@@ -384,9 +404,70 @@ void DealerSim::Private::handle(const httplib::Request &in, httplib::Response &o
         }
     }
 
+    if (request.route != QLatin1String("?")) {
+        std::lock_guard lock(hooksMutex);
+        auto it = lastByRoute.find(request.route);
+        if (it != lastByRoute.end())
+            it->replyBody = reply.body;
+        last.replyBody = reply.body;
+    }
     out.status = reply.httpStatus;
-    out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+    if (!fault || !streamFault(*fault, out))
+        out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
     log(verdict, request, reply);
+}
+
+bool DealerSim::Private::streamFault(const SimFault &fault, httplib::Response &out)
+{
+    if (fault.kind == SimFault::Huge) {
+        // {"Status":"0","Msg":"xxxx...x"} of exactly `size` bytes, made piece by piece: the
+        // service never holds it whole.
+        const std::string head = "{\"Status\":\"0\",\"Msg\":\"";
+        const std::string tail = "\"}";
+        const size_t total = size_t(qMax<qint64>(fault.size, qint64(head.size() + tail.size())));
+        out.set_content_provider(total, "application/json; charset=utf-8",
+                                 [head, tail, total](size_t offset, size_t length, httplib::DataSink &sink) {
+                                     std::string piece;
+                                     const size_t end = qMin(total, offset + qMin<size_t>(length, 64 * 1024));
+                                     piece.reserve(end - offset);
+                                     for (size_t i = offset; i < end; ++i) {
+                                         if (i < head.size())
+                                             piece += head[i];
+                                         else if (i >= total - tail.size())
+                                             piece += tail[i - (total - tail.size())];
+                                         else
+                                             piece += 'x';
+                                     }
+                                     return sink.write(piece.data(), piece.size());
+                                 });
+        return true;
+    }
+    if (fault.kind == SimFault::Drip) {
+        // The start of an envelope, then one byte each interval for as long as the connection
+        // and the service last (releaseHeld() and stop() end it).
+        quint64 generation = 0;
+        {
+            std::lock_guard lock(hooksMutex);
+            generation = releaseGeneration;
+        }
+        const int interval = qMax(1, fault.intervalMs);
+        out.set_chunked_content_provider(
+            "application/json; charset=utf-8",
+            [this, generation, interval](size_t offset, httplib::DataSink &sink) {
+                if (offset == 0) {
+                    static const char head[] = "{\"Status\":\"100\",\"Msg\":\"";
+                    return sink.write(head, sizeof head - 1);
+                }
+                std::unique_lock lock(hooksMutex);
+                if (heldChanged.wait_for(lock, std::chrono::milliseconds(interval),
+                                         [&] { return releaseGeneration != generation; }))
+                    return false;
+                lock.unlock();
+                return sink.is_writable() && sink.write("x", 1);
+            });
+        return true;
+    }
+    return false;
 }
 
 void DealerSim::Private::log(const QString &verdict, const SimRequest &request, const SimReply &reply)

@@ -25,6 +25,7 @@ struct SimRecordedRequest
     QByteArray body; // raw body
     QList<QPair<QString, QString>> form; // decoded form fields (x-www-form-urlencoded)
     QList<QPair<QString, QString>> headers;
+    QByteArray replyBody; // what the service answered (empty for a streamed fault)
     bool valid = false; // false when nothing was received
 };
 

@@ -17,7 +17,10 @@ struct SimFault
         StaleNumber, // HTTP 200, {"Status":-2,"Msg":...} (a JSON number)
         NotJson, // HTTP 200 with a body that is not JSON
         Body, // HTTP `httpStatus` with `body` and `contentType` as given
-        Hold // no answer until DealerSim::releaseHeld() or stop()
+        Hold, // no answer until DealerSim::releaseHeld() or stop()
+        Huge, // HTTP 200, a dealer refusal of `size` bytes whose Msg is one long word, streamed
+        Drip, // HTTP 200, a chunked body of one byte every `intervalMs`, until releaseHeld()/stop()
+        HugeToken // HTTP 200, a sign-in (or token) success whose token is `size` characters
     };
 
     Kind kind = Html500;
@@ -25,6 +28,8 @@ struct SimFault
     int httpStatus = 200;
     QByteArray contentType = QByteArrayLiteral("application/json; charset=utf-8");
     QByteArray body;
+    qint64 size = 0;
+    int intervalMs = 1000;
 
     static SimFault of(Kind kind)
     {
@@ -45,6 +50,24 @@ struct SimFault
     static SimFault staleNumber() { return of(StaleNumber); }
     static SimFault notJson() { return of(NotJson); }
     static SimFault hold() { return of(Hold); }
+    static SimFault huge(qint64 bytes = 50LL * 1000 * 1000)
+    {
+        SimFault f = of(Huge);
+        f.size = bytes;
+        return f;
+    }
+    static SimFault drip(int intervalMs = 1000)
+    {
+        SimFault f = of(Drip);
+        f.intervalMs = intervalMs;
+        return f;
+    }
+    static SimFault hugeToken(qint64 characters)
+    {
+        SimFault f = of(HugeToken);
+        f.size = characters;
+        return f;
+    }
     static SimFault
     reply(int status, const QByteArray &body,
           const QByteArray &contentType = QByteArrayLiteral("application/json; charset=utf-8"))

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void cipherValues_data();
     void cipherValues();
     void webDeskHostsList();
+    void replyLimitsAndDeadline_data();
+    void replyLimitsAndDeadline();
 
 private:
     void writeIni(const QString &body);
@@ -72,6 +74,12 @@ void tst_Settings::environmentNames_data()
     QTest::newRow("web desk") << Settings::WebDeskHosts << "MORVALINE_WEB_DESK_HOSTS";
     QTest::newRow("wechat id") << Settings::WeChatAppId << "MORVALINE_WE_CHAT_APP_ID";
     QTest::newRow("camera frames") << Settings::CameraFrames << "MORVALINE_CAMERA_FRAMES";
+    QTest::newRow("reply limit") << Settings::ReplyLimitKilobytes << "MORVALINE_REPLY_LIMIT_KILOBYTES";
+    QTest::newRow("photo reply limit")
+        << Settings::PhotoReplyLimitKilobytes << "MORVALINE_PHOTO_REPLY_LIMIT_KILOBYTES";
+    QTest::newRow("deadline") << Settings::RequestDeadlineSeconds << "MORVALINE_REQUEST_DEADLINE_SECONDS";
+    QTest::newRow("upload rate") << Settings::UploadMinKilobytesPerSecond
+                                 << "MORVALINE_UPLOAD_MIN_KILOBYTES_PER_SECOND";
 }
 
 void tst_Settings::environmentNames()
@@ -172,6 +180,40 @@ void tst_Settings::webDeskHostsList()
     qputenv("MORVALINE_WEB_DESK_HOSTS", " Desk.Example.test:8443 , ,127.0.0.1:8808");
     QCOMPARE(Settings::webDeskHosts(),
              (QStringList{QStringLiteral("desk.example.test:8443"), QStringLiteral("127.0.0.1:8808")}));
+}
+
+void tst_Settings::replyLimitsAndDeadline_data()
+{
+    QTest::addColumn<QString>("ini"); // the [morvaline] lines; empty: none
+    QTest::addColumn<qint64>("replyBytes");
+    QTest::addColumn<qint64>("photoBytes");
+    QTest::addColumn<qint64>("deadlineMs");
+    QTest::addColumn<qint64>("uploadBytesPerSecond");
+    QTest::newRow("built-in") << QString() << qint64(8192) * 1024 << qint64(32768) * 1024 << qint64(90000)
+                              << qint64(16) * 1024;
+    QTest::newRow("set") << QStringLiteral("ReplyLimitKilobytes=64\nPhotoReplyLimitKilobytes=1024\n"
+                                           "RequestDeadlineSeconds=5\nUploadMinKilobytesPerSecond=100")
+                         << qint64(64) * 1024 << qint64(1024) * 1024 << qint64(5000) << qint64(100) * 1024;
+    // Out of range, negative, not a number, huge: the built-in values, never a wrapped number.
+    QTest::newRow("out of range") << QStringLiteral("ReplyLimitKilobytes=0\nPhotoReplyLimitKilobytes=-5\n"
+                                                    "RequestDeadlineSeconds=many\n"
+                                                    "UploadMinKilobytesPerSecond=99999999999999999999")
+                                  << qint64(8192) * 1024 << qint64(32768) * 1024 << qint64(90000)
+                                  << qint64(16) * 1024;
+}
+
+void tst_Settings::replyLimitsAndDeadline()
+{
+    QFETCH(QString, ini);
+    QFETCH(qint64, replyBytes);
+    QFETCH(qint64, photoBytes);
+    QFETCH(qint64, deadlineMs);
+    QFETCH(qint64, uploadBytesPerSecond);
+    writeIni(QStringLiteral("[morvaline]\n") + ini + QLatin1Char('\n'));
+    QCOMPARE(Settings::replyLimitBytes(), replyBytes);
+    QCOMPARE(Settings::photoReplyLimitBytes(), photoBytes);
+    QCOMPARE(Settings::requestDeadlineMs(), deadlineMs);
+    QCOMPARE(Settings::uploadMinBytesPerSecond(), uploadBytesPerSecond);
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

@@ -1,0 +1,350 @@
+// Replies a broken or hostile service might send, against the local service over loopback: a
+// failed transport whose body reads as a success, refusals megabytes long (the log stays
+// small), replies past the size limit of their kind of call, replies that drip forever, and a
+// token no field can sensibly hold.
+
+#include "core/AccountOperations.h"
+#include "core/ApiLog.h"
+#include "core/ApiSettings.h"
+#include "core/CatalogueOperations.h"
+#include "core/HttpRequest.h"
+#include "core/Session.h"
+
+#include "platform/SecretStore.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/SimHarness.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+struct Completion
+{
+    int calls = 0;
+    ApiResult result;
+
+    ApiCompletion block()
+    {
+        return [this](const ApiResult &r) {
+            ++calls;
+            result = r;
+        };
+    }
+};
+
+QStringList g_logLines;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_logLines << message;
+}
+
+// Everything the API client logs while it is alive.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        g_logLines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("morvaline.api.debug=true"));
+        m_previous = qInstallMessageHandler(captureLog);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static qsizetype longestLine()
+    {
+        qsizetype longest = 0;
+        for (const QString &line : std::as_const(g_logLines))
+            longest = qMax(longest, line.size());
+        return longest;
+    }
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
+
+const QByteArray kJson = QByteArrayLiteral("application/json; charset=utf-8");
+
+} // namespace
+
+Q_DECLARE_METATYPE(sim::SimFault)
+
+class tst_HostileReplies : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void failedTransportNeverShowsSuccess_data();
+    void failedTransportNeverShowsSuccess();
+    void longRefusalsAreLoggedCut_data();
+    void longRefusalsAreLoggedCut();
+    void repliesPastTheirLimitFail_data();
+    void repliesPastTheirLimitFail();
+    void drippingReplyEndsAtTheDeadline();
+    void uploadDeadlineGrowsWithItsSize();
+    void hugeTokenIsNeverStored_data();
+    void hugeTokenIsNeverStored();
+    void oversizedSignInPartsAreNotStored();
+
+private:
+    std::unique_ptr<SimHarness> m_harness;
+    HttpRequest *api() { return HttpRequest::sharedHttpRequest(); }
+    sim::DealerSim &server() { return m_harness->sim(); }
+    static void waitFor(Completion &c, int timeoutMs = 15000)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(c.calls > 0, timeoutMs);
+        QTest::qWait(30);
+    }
+};
+
+void tst_HostileReplies::initTestCase()
+{
+    qputenv("MORVALINE_SECRET_BACKEND", "file");
+    SecretStore::instance()->resetBackend();
+    m_harness = std::make_unique<SimHarness>();
+    QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
+}
+
+void tst_HostileReplies::init()
+{
+    SimHarness::clearSignInData();
+    api()->resetRenewalState();
+    api()->setRequestTimeoutMs(0);
+    server().clearFaults();
+}
+
+void tst_HostileReplies::cleanup()
+{
+    Settings::setOverride(Settings::ReplyLimitKilobytes,
+                          Settings::defaultValue(Settings::ReplyLimitKilobytes));
+    Settings::setOverride(Settings::RequestDeadlineSeconds,
+                          Settings::defaultValue(Settings::RequestDeadlineSeconds));
+    server().clearFaults();
+    server().releaseHeld();
+    QTRY_VERIFY(!api()->isRenewingToken());
+}
+
+void tst_HostileReplies::failedTransportNeverShowsSuccess_data()
+{
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray signedIn = QStringLiteral(R"({"Status":"100","Msg":"登录成功","Result":{"Token":"t",)"
+                                               R"("AccountContent":{},"UserContent":{}}})")
+                                    .toUtf8();
+    const QByteArray numberStatus = QStringLiteral(R"({"Status":100.7,"Msg":"登录成功"})").toUtf8();
+    const QByteArray catalogue = QStringLiteral(R"({"Result":1,"Msg":"登录成功","Data":[]})").toUtf8();
+    QTest::newRow("500 with a sign-in success") << 500 << signedIn;
+    QTest::newRow("503 with a sign-in success") << 503 << signedIn;
+    QTest::newRow("302 with a sign-in success") << 302 << signedIn;
+    QTest::newRow("404 with a success read from 100.7") << 404 << numberStatus;
+    QTest::newRow("502 with a catalogue success") << 502 << catalogue;
+}
+
+void tst_HostileReplies::failedTransportNeverShowsSuccess()
+{
+    QFETCH(int, httpStatus);
+    QFETCH(QByteArray, body);
+    server().failNext(QStringLiteral("Account/Login.api"), sim::SimFault::reply(httpStatus, body));
+    Completion c;
+    AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
+    waitFor(c);
+    QCOMPARE(c.calls, 1);
+    QVERIFY(!c.result.isSuccess());
+    QCOMPARE(c.result.message(), QStringLiteral("登录失败，请检查网络"));
+    // Nothing of the success body was stored.
+    QVERIFY(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("Token")).isEmpty());
+}
+
+void tst_HostileReplies::longRefusalsAreLoggedCut_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<sim::SimFault>("fault");
+    const QByteArray word(1 << 20, 'x');
+    QTest::newRow("dealer refusal with a 1 MiB Msg")
+        << QStringLiteral("version/get.api")
+        << sim::SimFault::reply(200, "{\"Status\":\"0\",\"Msg\":\"" + word + "\"}");
+    QTest::newRow("dealer 2xx body not JSON, 1 MiB")
+        << QStringLiteral("version/get.api") << sim::SimFault::reply(200, word, "text/plain");
+    QTest::newRow("HTTP 500 with a 1 MiB page")
+        << QStringLiteral("version/get.api") << sim::SimFault::reply(500, word, "text/html");
+    QTest::newRow("catalogue refusal, 1 MiB")
+        << QStringLiteral("pinggu/cartype.ashx")
+        << sim::SimFault::reply(200, "{\"Result\":0,\"Msg\":\"" + word + "\"}");
+}
+
+void tst_HostileReplies::longRefusalsAreLoggedCut()
+{
+    QFETCH(QString, route);
+    QFETCH(sim::SimFault, fault);
+    server().failNext(route, fault);
+    LogCapture log;
+    Completion c;
+    if (route.startsWith(QLatin1String("pinggu")))
+        CatalogueOperations::getMainCarList(c.block());
+    else
+        AccountOperations::getVerson(c.block());
+    waitFor(c);
+    QVERIFY(!c.result.isSuccess());
+    QVERIFY(!g_logLines.isEmpty());
+    // Every line is cut, and says how long the body was.
+    QVERIFY2(LogCapture::longestLine() <= ApiLog::MaxLineLength + 64,
+             qPrintable(QString::number(LogCapture::longestLine())));
+    const QString joined = g_logLines.join(QLatin1Char('\n'));
+    QVERIFY(joined.contains(QStringLiteral("bytes)")) || joined.contains(QStringLiteral("characters)")));
+}
+
+void tst_HostileReplies::repliesPastTheirLimitFail_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<sim::SimFault>("fault");
+    QTest::addColumn<QString>("limitKilobytes"); // the setting; empty: the built-in one
+    QTest::addColumn<QString>("message");
+    QTest::newRow("50 MB sign-in refusal, built-in limit")
+        << QStringLiteral("Account/Login.api") << sim::SimFault::huge() << QString()
+        << QStringLiteral("登录失败，请检查网络");
+    QTest::newRow("50 MB catalogue reply, built-in limit")
+        << QStringLiteral("pinggu/cartype.ashx") << sim::SimFault::huge() << QString()
+        << QStringLiteral("获取品牌失败,请检查网络");
+    QTest::newRow("just past a 64 KiB limit")
+        << QStringLiteral("version/get.api") << sim::SimFault::huge(64 * 1024 + 1) << QStringLiteral("64")
+        << QStringLiteral("获取版本失败");
+    // A good envelope behind 200 KiB of spaces: read whole, it would be a success.
+    QTest::newRow("a success past a 64 KiB limit")
+        << QStringLiteral("version/get.api")
+        << sim::SimFault::reply(200, QByteArray(200 * 1024, ' ') + R"({"Status":"100","Result":{}})")
+        << QStringLiteral("64") << QStringLiteral("获取版本失败");
+}
+
+void tst_HostileReplies::repliesPastTheirLimitFail()
+{
+    QFETCH(QString, route);
+    QFETCH(sim::SimFault, fault);
+    QFETCH(QString, limitKilobytes);
+    QFETCH(QString, message);
+    if (!limitKilobytes.isEmpty())
+        Settings::setOverride(Settings::ReplyLimitKilobytes, limitKilobytes);
+    server().failNext(route, fault);
+    bool transportHook = false;
+    Completion c;
+    if (route == QLatin1String("Account/Login.api")) {
+        AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
+    } else if (route.startsWith(QLatin1String("pinggu"))) {
+        CatalogueOperations::getMainCarList(c.block());
+    } else {
+        ApiCall call;
+        call.path = route;
+        call.query = QStringLiteral("?verson=1");
+        call.failureText = message;
+        call.onTransportFailure = [&transportHook](const QString &) { transportHook = true; };
+        call.done = c.block();
+        api()->send(std::move(call));
+    }
+    waitFor(c, 60000);
+    QCOMPARE(c.calls, 1);
+    QVERIFY(!c.result.isSuccess());
+    QCOMPARE(c.result.message(), message);
+    if (!route.startsWith(QLatin1String("pinggu")) && route != QLatin1String("Account/Login.api"))
+        QVERIFY(transportHook); // a transport failure, not a refusal
+    // Nothing of it was stored.
+    QVERIFY(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("Token")).isEmpty());
+}
+
+void tst_HostileReplies::drippingReplyEndsAtTheDeadline()
+{
+    // One byte a second keeps the no-progress timer from ever firing; the deadline ends it.
+    Settings::setOverride(Settings::RequestDeadlineSeconds, QStringLiteral("2"));
+    server().failNext(QStringLiteral("version/get.api"), sim::SimFault::drip(200));
+    QElapsedTimer clock;
+    clock.start();
+    Completion c;
+    AccountOperations::getVerson(c.block());
+    waitFor(c, 30000);
+    QCOMPARE(c.calls, 1);
+    QVERIFY(!c.result.isSuccess());
+    QCOMPARE(c.result.message(), QStringLiteral("获取版本失败"));
+    QVERIFY(clock.elapsed() >= 1900); // not before the deadline (an order, not a speed)
+}
+
+void tst_HostileReplies::uploadDeadlineGrowsWithItsSize()
+{
+    Settings::setOverride(Settings::RequestDeadlineSeconds, QStringLiteral("60"));
+    Settings::setOverride(Settings::UploadMinKilobytesPerSecond, QStringLiteral("16"));
+    QCOMPARE(ApiSettings::requestDeadlineMs(), qint64(60000));
+    QCOMPARE(ApiSettings::requestDeadlineMs(0), qint64(60000));
+    // 1.6 MiB at 16 KiB a second: 100 s more.
+    QCOMPARE(ApiSettings::requestDeadlineMs(1600 * 1024), qint64(160000));
+    Settings::setOverride(Settings::UploadMinKilobytesPerSecond, QStringLiteral("0")); // out of range
+    QCOMPARE(ApiSettings::requestDeadlineMs(1600 * 1024), qint64(160000));
+    Settings::setOverride(Settings::UploadMinKilobytesPerSecond,
+                          Settings::defaultValue(Settings::UploadMinKilobytesPerSecond));
+}
+
+void tst_HostileReplies::hugeTokenIsNeverStored_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("sign-in") << QStringLiteral("Account/Login.api");
+    QTest::newRow("token renewal") << QStringLiteral("Account/gettoken.api");
+}
+
+void tst_HostileReplies::hugeTokenIsNeverStored()
+{
+    QFETCH(QString, route);
+    QVERIFY(m_harness->signIn());
+    const QString token = UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("Token"));
+    QVERIFY(!token.isEmpty());
+    // A megabyte of token: within the reply limit, far past what a token field holds.
+    server().failNext(route, sim::SimFault::hugeToken(1024 * 1024));
+    Completion c;
+    if (route == QLatin1String("Account/Login.api")) {
+        AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
+        waitFor(c);
+        QVERIFY(!c.result.isSuccess());
+        QCOMPARE(c.result.message(), QStringLiteral("登录失败，返回数据不完整"));
+    } else {
+        QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
+        AccountOperations::gettoken(c.block());
+        waitFor(c);
+        QVERIFY(!c.result.isSuccess());
+        QCOMPARE(c.result.message(), QStringLiteral("获取token失败"));
+        QCOMPARE(renewed.size(), 1);
+        QCOMPARE(renewed.first().first().toBool(), false);
+    }
+    QVERIFY(UserDefaults::standardUserDefaults().synchronize());
+    QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("Token")), token);
+    // And the file the next start reads stays small.
+    QVERIFY(QFileInfo(UserDefaults::standardUserDefaults().filePath()).size() < 256 * 1024);
+}
+
+void tst_HostileReplies::oversizedSignInPartsAreNotStored()
+{
+    QJsonObject parts{
+        {QStringLiteral("Token"), QStringLiteral("abc")},
+        {QStringLiteral("AccountContent"), QJsonObject{{QStringLiteral("DVAID"), QStringLiteral("1")}}},
+        {QStringLiteral("UserContent"), QJsonObject{}}};
+    QVERIFY(Session::isStorableSignIn(parts));
+    parts.insert(
+        QStringLiteral("Resource"),
+        QJsonObject{{QStringLiteral("pad"), QString(Session::MaxStoredPartBytes, QLatin1Char('r'))}});
+    QVERIFY(!Session::isStorableSignIn(parts));
+    parts.remove(QStringLiteral("Resource"));
+    parts.insert(QStringLiteral("Token"), QString(Session::MaxTokenLength + 1, QLatin1Char('t')));
+    QVERIFY(!Session::isStorableSignIn(parts));
+    // Text counts in UTF-8 bytes: 100,000 Chinese characters are 300,000 bytes.
+    QVERIFY(!Session::fits(QJsonValue(QString(100000, QChar(0x4E2D))), Session::MaxStoredPartBytes));
+    QVERIFY(Session::fits(QJsonValue(QString(80000, QChar(0x4E2D))), Session::MaxStoredPartBytes));
+}
+
+QTEST_GUILESS_MAIN(tst_HostileReplies)
+#include "tst_HostileReplies.moc"
