@@ -1,0 +1,410 @@
+// The stored credentials through a real Secret Service: the test runs itself inside a private
+// D-Bus session (dbus-run-session) with its own gnome-keyring, in a home folder of its own, and
+// checks storing, reading, replacing and deleting through the keyring, the one-time move out of
+// the user defaults into it, and the fall-back to the private file when no keyring answers (no
+// D-Bus session, a bus nobody serves, a locked keyring) -- with the secret nowhere in the clear.
+
+#include "platform/Folders.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+const char kSessionMarker[] = "MORVALINE_KEYRING_SESSION";
+const QByteArray kKeyringPassword = QByteArrayLiteral("keyring-test-password");
+
+struct ReadResult
+{
+    bool done = false;
+    bool ok = false;
+    QString value;
+};
+
+ReadResult readNow(const QString &key)
+{
+    ReadResult r;
+    SecretStore::instance()->readSecret(key, nullptr, [&r](bool ok, const QString &value, const QString &) {
+        r.done = true;
+        r.ok = ok;
+        r.value = value;
+    });
+    (void)QTest::qWaitFor([&r] { return r.done; }, 15000);
+    return r;
+}
+
+bool writeNow(const QString &key, const QString &value)
+{
+    bool done = false, result = false;
+    SecretStore::instance()->writeSecret(key, value, nullptr, [&](bool ok, const QString &) {
+        done = true;
+        result = ok;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, 15000);
+    return done && result;
+}
+
+bool deleteNow(const QString &key)
+{
+    bool done = false, result = false;
+    SecretStore::instance()->deleteSecret(key, nullptr, [&](bool ok, const QString &) {
+        done = true;
+        result = ok;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, 15000);
+    return done && result;
+}
+
+// Runs a tool of the session and gives its standard output (null when it failed).
+QByteArray run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForStarted(5000))
+        return QByteArray();
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(15000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QByteArray();
+    const QByteArray out = p.readAllStandardOutput();
+    return out.isNull() ? QByteArray("") : out;
+}
+
+// The files below `folder` that hold `needle` as plain bytes (UTF-8 or UTF-16).
+QStringList filesHolding(const QString &folder, const QString &needle)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = f.readAll();
+        const QByteArray utf16(reinterpret_cast<const char *>(needle.utf16()), needle.size() * 2);
+        if (bytes.contains(needle.toUtf8()) || bytes.contains(utf16))
+            out << path;
+    }
+    return out;
+}
+
+bool isPrivateFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                                   QFile::WriteOther)) == QFile::Permissions();
+}
+
+} // namespace
+
+class tst_SecretStoreKeyring : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void keyringIsChosen();
+    void storeReadReplaceDelete_data();
+    void storeReadReplaceDelete();
+    void oneTimeMoveOutOfUserDefaults();
+    void noSessionBusUsesTheFile_data();
+    void noSessionBusUsesTheFile();
+    void lockedKeyringFallsBackToTheFile(); // last: the keyring stays locked
+
+private:
+    // What the keyring itself holds for a key, read by another client of the service.
+    static QByteArray keyringValue(const QString &key)
+    {
+        return run(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("user"), key,
+                                                   QStringLiteral("server"), QStringLiteral("Morvaline")});
+    }
+    // The user defaults as written to disk hold none of the credentials' names or values.
+    static void verifyDefaultsClean(const QString &secret)
+    {
+        UserDefaults &defaults = UserDefaults::standardUserDefaults();
+        QVERIFY(defaults.synchronize());
+        QVERIFY(!defaults.contains(SecretStore::LoginUserName));
+        QVERIFY(!defaults.contains(SecretStore::LoginPassword));
+        QFile file(defaults.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            QVERIFY(!file.readAll().contains(secret.toUtf8()));
+    }
+
+    TempHome *m_home = nullptr;
+    QString m_keyrings;
+};
+
+void tst_SecretStoreKeyring::initTestCase()
+{
+    QVERIFY2(qEnvironmentVariableIsSet(kSessionMarker), "runs only inside its own D-Bus session");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty(),
+             "gnome-keyring-daemon is missing (Debian package gnome-keyring)");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("secret-tool")).isEmpty(),
+             "secret-tool is missing (Debian package libsecret-tools)");
+    // A fresh login keyring, unlocked with the password given on standard input.
+    const QByteArray started =
+        run(QStringLiteral("gnome-keyring-daemon"),
+            {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")}, kKeyringPassword);
+    QVERIFY2(!started.isNull(), "gnome-keyring-daemon did not start");
+    m_keyrings = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/keyrings");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !run(QStringLiteral("secret-tool"),
+             {QStringLiteral("search"), QStringLiteral("server"), QStringLiteral("none")})
+             .isNull(),
+        10000);
+}
+
+void tst_SecretStoreKeyring::init()
+{
+    m_home = new TempHome;
+    SecretStore::instance()->resetBackend(); // MORVALINE_SECRET_BACKEND is unset: auto
+    QVERIFY(deleteNow(SecretStore::LoginUserName));
+    QVERIFY(deleteNow(SecretStore::LoginPassword));
+}
+
+void tst_SecretStoreKeyring::cleanup()
+{
+    delete m_home;
+    m_home = nullptr;
+}
+
+void tst_SecretStoreKeyring::keyringIsChosen()
+{
+    QVERIFY(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
+    QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
+    // Asked, the keyring answers: a missing item reads as ok and null, without a fall-back.
+    QSignalSpy changed(SecretStore::instance(), &SecretStore::backendChanged);
+    const ReadResult missing = readNow(SecretStore::LoginPassword);
+    QVERIFY(missing.done && missing.ok);
+    QVERIFY(missing.value.isNull());
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
+}
+
+void tst_SecretStoreKeyring::storeReadReplaceDelete_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("password") << SecretStore::LoginPassword << QStringLiteral("demo1234")
+                              << QStringLiteral("n3w-Passw0rd");
+    QTest::newRow("Chinese user name with spaces")
+        << SecretStore::LoginUserName << QStringLiteral("车商 小王") << QStringLiteral("车商 老李");
+    QTest::newRow("long password with quotes and escapes")
+        << SecretStore::LoginPassword << QString(300, QLatin1Char('p')) + QStringLiteral("\"\\'%&")
+        << QStringLiteral("=&?#");
+}
+
+void tst_SecretStoreKeyring::storeReadReplaceDelete()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QSignalSpy changed(SecretStore::instance(), &SecretStore::backendChanged);
+
+    QVERIFY(writeNow(key, first));
+    QCOMPARE(readNow(key).value, first);
+    QCOMPARE(QString::fromUtf8(keyringValue(key)), first); // in the keyring itself
+
+    QVERIFY(writeNow(key, second));
+    const ReadResult replaced = readNow(key);
+    QVERIFY(replaced.ok);
+    QCOMPARE(replaced.value, second);
+    QCOMPARE(QString::fromUtf8(keyringValue(key)), second);
+
+    // Nothing on disk in the clear: no secret file, nothing in the defaults, and the keyring's
+    // own file holds the values encrypted.
+    QVERIFY(!QFileInfo::exists(SecretStore::instance()->filePath()));
+    verifyDefaultsClean(second);
+    QCOMPARE(filesHolding(Folders::dataRoot(), second), QStringList());
+    QCOMPARE(filesHolding(m_keyrings, second), QStringList());
+    QCOMPARE(filesHolding(m_keyrings, first), QStringList());
+
+    QVERIFY(deleteNow(key));
+    const ReadResult gone = readNow(key);
+    QVERIFY(gone.ok);
+    QVERIFY(gone.value.isNull());
+    QVERIFY(keyringValue(key).isNull()); // not found
+    QVERIFY(deleteNow(key)); // deleting a missing item is fine
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
+}
+
+void tst_SecretStoreKeyring::oneTimeMoveOutOfUserDefaults()
+{
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    defaults.setString(QStringLiteral("dealer-old"), SecretStore::LoginUserName);
+    defaults.setString(QStringLiteral("old-secret-42"), SecretStore::LoginPassword);
+    QVERIFY(defaults.synchronize());
+
+    bool done = false, moved = false;
+    SecretStore::instance()->moveLegacyCredentials(nullptr, [&](bool m) {
+        done = true;
+        moved = m;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+    QVERIFY(moved);
+    QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginUserName)), QStringLiteral("dealer-old"));
+    QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginPassword)), QStringLiteral("old-secret-42"));
+    defaults.reload();
+    verifyDefaultsClean(QStringLiteral("old-secret-42"));
+    QVERIFY(!QFileInfo::exists(SecretStore::instance()->filePath()));
+    QCOMPARE(filesHolding(Folders::dataRoot(), QStringLiteral("old-secret-42")), QStringList());
+
+    // Once: nothing is left to move, and what the keyring holds stays.
+    done = false;
+    SecretStore::instance()->moveLegacyCredentials(nullptr, [&](bool m) {
+        done = true;
+        moved = m;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+    QVERIFY(!moved);
+    QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("old-secret-42"));
+    QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
+}
+
+void tst_SecretStoreKeyring::noSessionBusUsesTheFile_data()
+{
+    QTest::addColumn<QByteArray>("address"); // empty: no session bus at all
+    QTest::addColumn<bool>("keyringTriedFirst");
+    QTest::newRow("no D-Bus session") << QByteArray() << false;
+    QTest::newRow("a bus nobody serves") << QByteArray("unix:path=/nonexistent/morvaline-test-bus") << true;
+}
+
+void tst_SecretStoreKeyring::noSessionBusUsesTheFile()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(bool, keyringTriedFirst);
+    // A process of its own: the session bus connection of this one is already made.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (address.isEmpty())
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    else
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address));
+    env.insert(QStringLiteral("MORVALINE_HOME"), Folders::dataRoot());
+    child.setProcessEnvironment(env);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--write-secret"), SecretStore::LoginPassword, QStringLiteral("fallback-pw-7")});
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray report = child.readAllStandardOutput().trimmed();
+    QCOMPARE(report, QByteArray(keyringTriedFirst ? "first=Keyring written=1 now=File changed=1"
+                                                  : "first=File written=1 now=File changed=0"));
+
+    // In the private file only: 0600 in the 0700 folder, never the defaults, never the keyring.
+    SecretStore::instance()->forceBackend(SecretStore::File);
+    QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("fallback-pw-7"));
+    QVERIFY(isPrivateFile(SecretStore::instance()->filePath()));
+    QCOMPARE(filesHolding(Folders::dataRoot(), QStringLiteral("fallback-pw-7")),
+             QStringList{SecretStore::instance()->filePath()});
+    verifyDefaultsClean(QStringLiteral("fallback-pw-7"));
+    QVERIFY(keyringValue(SecretStore::LoginPassword).isNull());
+}
+
+// The child of noSessionBusUsesTheFile: writes one secret with the backend the environment
+// gives and reports what happened.
+int writeSecretAndReport(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    SecretStore *store = SecretStore::instance();
+    store->resetBackend();
+    const auto name = [](SecretStore::Backend b) { return b == SecretStore::File ? "File" : "Keyring"; };
+    const char *first = name(store->backend());
+    int changed = 0;
+    QObject::connect(store, &SecretStore::backendChanged, [&changed] { ++changed; });
+    const bool written = writeNow(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    std::printf("first=%s written=%d now=%s changed=%d\n", first, written ? 1 : 0, name(store->backend()),
+                changed);
+    return 0;
+}
+
+void tst_SecretStoreKeyring::lockedKeyringFallsBackToTheFile()
+{
+    QVERIFY(writeNow(SecretStore::LoginUserName, QStringLiteral("dealer-in-keyring")));
+    const QByteArray locked =
+        run(QStringLiteral("dbus-send"),
+            {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+             QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+             QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+             QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")});
+    QVERIFY2(!locked.isNull(), "the keyring could not be locked");
+
+    // No one can unlock it here (no display for a prompt): the store moves to the file.
+    SecretStore::instance()->resetBackend();
+    QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
+    QSignalSpy changed(SecretStore::instance(), &SecretStore::backendChanged);
+    QVERIFY(writeNow(SecretStore::LoginPassword, QStringLiteral("locked-out-pw")));
+    QCOMPARE(SecretStore::instance()->backend(), SecretStore::File);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("locked-out-pw"));
+    QVERIFY(isPrivateFile(SecretStore::instance()->filePath()));
+    verifyDefaultsClean(QStringLiteral("locked-out-pw"));
+    QCOMPARE(filesHolding(m_keyrings, QStringLiteral("locked-out-pw")), QStringList());
+}
+
+// Runs itself again inside a private D-Bus session, in a home folder of its own (the desktop's
+// own keyring is never touched), without a display (no unlock prompt can show).
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--write-secret") == 0)
+        return writeSecretAndReport(argc, argv);
+    if (!qEnvironmentVariableIsSet(kSessionMarker)) {
+        QString base = qEnvironmentVariable("MORVALINE_HOME");
+        if (base.isEmpty())
+            base = QDir::tempPath() + QStringLiteral("/morvaline-keyring-test-%1").arg(getpid());
+        const QString home = base + QStringLiteral("/keyring-home");
+        QDir(home).removeRecursively();
+        const QString runtime = home + QStringLiteral("/run");
+        if (!QDir().mkpath(runtime) ||
+            !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            std::fprintf(stderr, "tst_SecretStoreKeyring: cannot make %s\n", qPrintable(runtime));
+            return 1;
+        }
+        qputenv("HOME", home.toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                                 "MORVALINE_SECRET_BACKEND", "GNOME_KEYRING_CONTROL", "SSH_AUTH_SOCK"})
+            qunsetenv(name);
+        qputenv(kSessionMarker, "1");
+        std::vector<char *> args;
+        args.push_back(const_cast<char *>("dbus-run-session"));
+        args.push_back(const_cast<char *>("--"));
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execvp("dbus-run-session", args.data());
+        std::fprintf(stderr,
+                     "tst_SecretStoreKeyring: dbus-run-session cannot run (Debian package dbus): %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    QCoreApplication app(argc, argv);
+    tst_SecretStoreKeyring test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_SecretStoreKeyring.moc"
