@@ -9,15 +9,15 @@ FONT=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 # new <name> <w> <h> <background> <draw arguments...>   (sizes in pixels, i.e. twice the points)
 new() {
   local name="$1" w="$2" h="$3" bg="$4"; shift 4
-  convert -size "${w}x${h}" "xc:${bg}" "$@" -define png:exclude-chunks=date,time "${name}@2x.png"
+  convert -size "${w}x${h}" "xc:${bg}" "$@" -depth 8 -define png:exclude-chunks=date,time "${name}@2x.png"
 }
 # Same, for names that carry "@2x" themselves.
 new_exact() {
   local name="$1" w="$2" h="$3" bg="$4"; shift 4
-  convert -size "${w}x${h}" "xc:${bg}" "$@" -define png:exclude-chunks=date,time "${name}.png"
+  convert -size "${w}x${h}" "xc:${bg}" "$@" -depth 8 -define png:exclude-chunks=date,time "${name}.png"
 }
 gradient() { # gradient <name> <w> <h> <top> <bottom>
-  convert -size "${2}x${3}" "gradient:${4}-${5}" -define png:exclude-chunks=date,time "${1}@2x.png"
+  convert -size "${2}x${3}" "gradient:${4}-${5}" -depth 8 -define png:exclude-chunks=date,time "${1}@2x.png"
 }
 chevron_left() { # white "<" in a w x h box
   new "$1" "$2" "$3" none -stroke "$4" -strokewidth 5 -fill none \
@@ -169,7 +169,7 @@ guide_page() { # guide_page <name> <h> <top colour> <bottom colour> <headline> <
     -draw "circle 304,$(( h - 80 )) 304,$(( h - 72 ))" -draw "circle 336,$(( h - 80 )) 336,$(( h - 72 ))" \
     -draw "circle 368,$(( h - 80 )) 368,$(( h - 72 ))" \
     -fill white -draw "circle $(( 240 + 32 * dot )),$(( h - 80 )) $(( 240 + 32 * dot )),$(( h - 70 ))" \
-    "${@:8}" -define png:exclude-chunks=date,time "${name}"
+    "${@:8}" -depth 8 -define png:exclude-chunks=date,time "${name}"
 }
 for size in tall short; do
   if [ "$size" = tall ]; then h=1136; suffix=""; else h=960; suffix="_s"; fi
