@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 QByteArray pageBytes()
 {
@@ -79,6 +81,40 @@ void BM_ParseMapAndReadPage(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ParseMapAndReadPage);
+
+double threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// Parsing alone and parsing with mapping in turn, ten of each a round, so that a busy machine
+// weighs on both alike: the counter is the mapping's CPU time over the parsing's.
+void BM_MappingOverParsingInTurn(benchmark::State &state)
+{
+    const QByteArray bytes = pageBytes();
+    double parseNs = 0, mapNs = 0;
+    for (auto _ : state) {
+        const double t0 = threadCpuNs();
+        for (int i = 0; i < 10; ++i) {
+            const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+            benchmark::DoNotOptimize(doc.object().value(QStringLiteral("Result")).toArray().size());
+        }
+        const double t1 = threadCpuNs();
+        for (int i = 0; i < 10; ++i) {
+            const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+            const EdReqPtr page = EdReq::fromReply<CarListBean>(doc.object());
+            benchmark::DoNotOptimize(page->dataArray().size());
+        }
+        const double t2 = threadCpuNs();
+        parseNs += t1 - t0;
+        mapNs += t2 - t1;
+    }
+    if (parseNs > 0)
+        state.counters["cpu_ratio"] = mapNs / parseNs;
+}
+BENCHMARK(BM_MappingOverParsingInTurn);
 
 void BM_MapOnly(benchmark::State &state)
 {
