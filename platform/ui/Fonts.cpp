@@ -15,11 +15,16 @@ void Fonts::install()
     if (g_installed || !qGuiApp)
         return;
     g_installed = true;
+    // The installed font by its family name: the font system already knows its file, so it is
+    // not read again at start-up. Only where it is not installed is the file added.
+    const QString installed = QStringLiteral("WenQuanYi Micro Hei");
+    if (QFontDatabase::hasFamily(installed))
+        g_family = installed;
     const QStringList candidates = {
         QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"),
         QStringLiteral("/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"),
     };
-    for (const QString &path : candidates) {
+    for (const QString &path : g_family.isEmpty() ? candidates : QStringList()) {
         const int id = QFontDatabase::addApplicationFont(path);
         if (id >= 0) {
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
