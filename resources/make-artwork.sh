@@ -221,6 +221,17 @@ new shangchuanshibai 120 120 '#00000080' -fill '#ff3b30' -draw "circle 60,48 60,
 new imageLoadFailed 48 48 none -fill '#ffffffcc' -draw "roundrectangle 2,6 46,42 6,6" \
   -stroke '#8e8e93' -strokewidth 3 -fill none -draw "roundrectangle 6,10 42,38 4,4" \
   -draw "polyline 8,34 18,22 26,30 32,24 40,34" -stroke '#ff3b30' -strokewidth 4 -draw "line 8,40 40,8"
+# --- listing rows and their outbox overlay ---
+new image_carDefault 180 120 '#e9edf2' -fill '#c3ccd6' -draw "roundrectangle 40,50 140,92 10,10" -draw "polygon 58,50 76,30 110,30 126,50" \
+  -fill '#e9edf2' -draw "circle 66,92 66,80" -draw "circle 116,92 116,80" -fill '#c3ccd6' -draw "circle 66,92 66,86" -draw "circle 116,92 116,86"
+new '图层-7-拷贝-4' 20 20 '#f7f9fb'
+new wweidian 20 20 '#fbf3f3'
+new wdianji 20 20 '#f1dcdc'
+new 'Ellipse-1-copy-2-拷贝-2' 32 32 none -fill '#d9534f' -draw "circle 16,16 16,2" -fill white -font "$FONT" -pointsize 22 -gravity center -annotate +0+0 '!'
+new lightGray 20 20 '#9a9da3'
+new darkGray 20 20 '#75787e'
+new lightRed 20 20 '#e0605f'
+new darkRed 20 20 '#b83b3a'
 
 # --- camera and photo editor ---
 new cap 136 136 none -fill none -stroke white -strokewidth 8 -draw "circle 68,68 68,6" \

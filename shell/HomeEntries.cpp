@@ -1,6 +1,7 @@
 #include "HomeEntries.h"
 
 #include "editor/ImageHelperController.h"
+#include "listings/KXTabBarController.h"
 #include "shell/scan/SaoMiaoZhuShouViewController.h"
 
 HomeEntries &HomeEntries::instance()
@@ -19,4 +20,5 @@ void HomeEntries::registerAreas()
     HomeEntries &entries = instance();
     entries.photoAssistant = [] { return new ImageHelperController; };
     entries.scan = [] { return new SaoMiaoZhuShouViewController; };
+    entries.statePager = [](int index) -> ui::ViewController * { return KXTabBarController::pagerOnTab(index); };
 }

@@ -115,7 +115,7 @@ void SimListingSeed::seed(SimStore &store)
     for (const SimAccount &account : store.accounts()) {
         const bool main = account.userName == QLatin1String("demo");
         const QList<QPair<int, int>> plan =
-            main ? QList<QPair<int, int>>{{1, 24}, {2, 5}, {3, 4}, {4, 6}, {5, 3}, {6, 3}}
+            main ? QList<QPair<int, int>>{{1, 48}, {2, 5}, {3, 4}, {4, 6}, {5, 3}, {6, 3}}
                  : QList<QPair<int, int>>{{1, 6}, {2, 1}, {3, 2}, {4, 1}, {5, 1}, {6, 1}};
         const QJsonArray contacts = contactBook.contactsOf(account.dvaId);
         const QString homeCity = account.accountContent.value(QStringLiteral("CityId")).toString();

@@ -1,5 +1,6 @@
 #include "AppHolder.h"
 
+#include "core/ListReloadVersion.h"
 #include "platform/ui/NavigationController.h"
 
 AppHolder &AppHolder::instance()
@@ -26,6 +27,13 @@ bool AppHolder::pushOnSignedInStack(ui::ViewController *screen)
     }
     m_signedInStack->pushViewController(screen, true);
     return true;
+}
+
+void AppHolder::setNeedToRefreshList(bool value)
+{
+    m_needToRefreshList = value;
+    if (value)
+        ListReloadVersion::bump();
 }
 
 void AppHolder::reset()

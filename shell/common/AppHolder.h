@@ -30,7 +30,9 @@ public:
     void setStatePager(ui::ViewController *pager) { m_statePager = pager; }
 
     bool needToRefreshList() const { return m_needToRefreshList; }
-    void setNeedToRefreshList(bool value) { m_needToRefreshList = value; }
+    // Setting it also moves the lists' reload version on (ListReloadVersion): every list
+    // reloads page 1 when it next appears, not only the first that looks.
+    void setNeedToRefreshList(bool value);
 
     // Forgets everything (tests, sign-out).
     void reset();

@@ -246,7 +246,7 @@ void tst_SimLeadRoutes::statisticsMatchTheStock()
     for (const auto &count : counts)
         QCOMPARE(stats.value(QLatin1String(count.key)).toInt(),
                  f->hooks().listingCount(kDemoDva, count.state));
-    QCOMPARE(stats.value(QStringLiteral("OnSaleCount")).toInt(), 24);
+    QCOMPARE(stats.value(QStringLiteral("OnSaleCount")).toInt(), 48);
     QCOMPARE(stats.value(QStringLiteral("DraftTime")).toString(),
              f->hooks().listings(kDemoDva, 3).first().value(QStringLiteral("LastModifyTime")).toString());
     QCOMPARE(stats.value(QStringLiteral("ProblemTime")).toString(),

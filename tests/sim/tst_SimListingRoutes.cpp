@@ -53,9 +53,10 @@ void tst_SimListingRoutes::pages_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("total");
 
-    QTest::newRow("on sale, page 1") << 1 << 1 << 20 << 24;
-    QTest::newRow("on sale, page 2") << 1 << 2 << 4 << 24;
-    QTest::newRow("on sale, past the end") << 1 << 3 << 0 << 24;
+    QTest::newRow("on sale, page 1") << 1 << 1 << 20 << 48;
+    QTest::newRow("on sale, page 2") << 1 << 2 << 20 << 48;
+    QTest::newRow("on sale, page 3") << 1 << 3 << 8 << 48;
+    QTest::newRow("on sale, past the end") << 1 << 4 << 0 << 48;
     QTest::newRow("off shelf") << 2 << 1 << 5 << 5;
     QTest::newRow("draft") << 3 << 1 << 4 << 4;
     QTest::newRow("sold") << 4 << 1 << 6 << 6;
@@ -104,7 +105,7 @@ void tst_SimListingRoutes::searchFindsOnlyMatchingRows_data()
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<int>("expected"); // -1: count it from the stored listings
 
-    QTest::newRow("empty keyword is no filter") << QString() << 24;
+    QTest::newRow("empty keyword is no filter") << QString() << 48;
     QTest::newRow("stock number") << QStringLiteral("MV100003") << 1;
     QTest::newRow("series of the first listing") << QStringLiteral("<series>") << -1;
     QTest::newRow("colour") << QStringLiteral("红色") << -1;
@@ -348,7 +349,7 @@ void tst_SimListingRoutes::canPublishFollowsTheOnSaleLimit()
                  .json()
                  .value(QStringLiteral("Result")),
              QJsonValue(true));
-    f->hooks().setOnSaleLimit(kDemoDva, 24);
+    f->hooks().setOnSaleLimit(kDemoDva, 48);
     QCOMPARE(f->demoGet(QStringLiteral("dadibasic/IsCanPublishCar.api"), query)
                  .json()
                  .value(QStringLiteral("Result")),

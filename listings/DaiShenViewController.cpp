@@ -1,0 +1,22 @@
+#include "DaiShenViewController.h"
+
+#include "DaiShenTableViewCell.h"
+
+#include "shell/common/ResourceId.h"
+
+DaiShenViewController::DaiShenViewController(QObject *parent) : KXTableViewController(6, parent) { }
+
+KXTableViewCell *DaiShenViewController::makeCell()
+{
+    return new DaiShenTableViewCell(CellIdentifier);
+}
+
+QList<KXTableViewController::RowRule> DaiShenViewController::rowRules() const
+{
+    return {
+        {CarListTypeCell::Edit, ResourceId::EditPending},
+        {CarListTypeCell::Delete, ResourceId::DeletePending},
+        {CarListTypeCell::EditOutbox, QString()},
+    };
+}
+

@@ -1,0 +1,78 @@
+#include "DravikTabBarController.h"
+
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewTree.h"
+
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcPager, "morvaline.pager")
+}
+
+DravikTabBarController::DravikTabBarController(const QList<ui::ViewController *> &viewControllers,
+                                               QObject *parent)
+    : UIBaseViewController(parent), m_viewControllers(viewControllers)
+{
+    for (ui::ViewController *vc : viewControllers) {
+        adopt(vc);
+        vc->setParentViewController(this);
+    }
+}
+
+DravikTabBarController::~DravikTabBarController()
+{
+    if (m_tabBar)
+        m_tabBar->setDelegate(nullptr);
+}
+
+void DravikTabBarController::viewDidLoad()
+{
+    UIBaseViewController::viewDidLoad();
+    ui::View *container = view();
+    container->setBackgroundColor(Qt::white);
+    const int height = ui::Screen::height();
+    m_transitionView = new ui::View(QRectF(0, 0, 320, height - TabBarHeight), container);
+    m_transitionView->setBackgroundColor(QColor(0xEF, 0xEF, 0xF4));
+    m_tabBar = new DravikTabBar(QRectF(0, height - TabBarHeight, 320, TabBarHeight), container);
+    m_tabBar->setDelegate(this);
+    m_tabBar->setBackgroundImage(QStringLiteral("bg_tabbar"));
+    setSelectedIndex(0);
+}
+
+void DravikTabBarController::setTabBarHidden(bool hidden)
+{
+    if (m_tabBar)
+        ui::setHidden(m_tabBar, hidden);
+}
+
+void DravikTabBarController::setSelectedIndex(int index)
+{
+    displayViewAtIndex(index);
+    if (m_tabBar)
+        m_tabBar->selectTabAtIndex(index);
+}
+
+void DravikTabBarController::displayViewAtIndex(int index)
+{
+    ui::ViewController *vc = m_viewControllers.value(index);
+    if (!vc || !m_transitionView)
+        return;
+    QWidget *shown = vc->isViewLoaded() ? vc->view() : nullptr;
+    if (index == m_selectedIndex && shown && shown->parentWidget() == m_transitionView)
+        return;
+    qCInfo(lcPager, "Display View.");
+    m_selectedIndex = index;
+    ui::View *v = vc->view();
+    v->setGeometry(m_transitionView->rect());
+    if (v->parentWidget() != m_transitionView)
+        ui::addSubview(m_transitionView, v);
+    v->show();
+    v->raise();
+    Q_EMIT displayedView(index);
+}
+
+void DravikTabBarController::tabBarDidSelectIndex(int index)
+{
+    if (index != m_selectedIndex)
+        displayViewAtIndex(index);
+}

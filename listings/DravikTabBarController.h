@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DravikTabBar.h"
+
+#include "shell/common/UIBaseViewController.h"
+
+#include <QList>
+#include <QPointer>
+
+// A container of screens over a tab bar: shows one screen's view at a time in its transition
+// area (views of screens shown before stay behind it). The screens are not children of the
+// container in the navigation sense; the container tells a screen itself when it is about to
+// appear.
+class DravikTabBarController : public UIBaseViewController, public DravikTabBarDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int TabBarHeight = 49;
+
+    // Adopts the screens, in tab order.
+    explicit DravikTabBarController(const QList<ui::ViewController *> &viewControllers, QObject *parent = nullptr);
+    ~DravikTabBarController() override;
+
+    virtual void setSelectedIndex(int index);
+    int selectedIndex() const { return m_selectedIndex; }
+    ui::ViewController *selectedViewController() const { return m_viewControllers.value(m_selectedIndex); }
+    QList<ui::ViewController *> viewControllers() const { return m_viewControllers; }
+    DravikTabBar *tabBar() const { return m_tabBar; }
+    ui::View *transitionView() const { return m_transitionView; }
+    // Brings tab index to the front of the transition area (loading its view first).
+    void displayViewAtIndex(int index);
+
+    void tabBarDidSelectIndex(int index) override;
+
+Q_SIGNALS:
+    // A tab came to the front.
+    void displayedView(int index);
+
+protected:
+    void viewDidLoad() override;
+    void setTabBarHidden(bool hidden);
+
+private:
+    QList<ui::ViewController *> m_viewControllers;
+    QPointer<DravikTabBar> m_tabBar;
+    QPointer<ui::View> m_transitionView;
+    int m_selectedIndex = -1;
+};

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "CarListTypeCell.h"
+#include "ListingEntries.h"
+
+#include "core/CarListBean.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/View.h"
+#include "shell/common/FooterPageView.h"
+#include "shell/common/StateListScreen.h"
+#include "shell/common/UIBaseViewController.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+namespace ui {
+class BarButtonItem;
+}
+
+// The base of the six listing-state lists: one page (20 listings) of the dealership's listings
+// of one state as the dealer service returns them, with the state's outbox rows in front of
+// page 1 (each hides the published listing it edits), pull-to-refresh, the paging footer and a
+// placeholder for an empty or failed page. After each load it offers the state's waiting rows
+// to the state's outbox sender (OutboxSender), and reloads when that sender finishes a send.
+//
+// A list loads page 1 on its first appearance and when it appears after the lists' reload
+// version moved on (ListReloadVersion); each list keeps the version it has seen. Request
+// completions are guarded by the list, so a list that is gone is never called.
+//
+// The row actions dispatch on the pressed button's tag through the list's rule table: a tag
+// the list does not know does nothing; a guarded action asks the dealer's right first.
+class KXTableViewController : public UIBaseViewController,
+                             public StateListScreen,
+                             public FooterPageViewDelegate,
+                             public CarListTypeCellDelegate
+{
+    Q_OBJECT
+public:
+    static inline const QString CellIdentifier = QStringLiteral("cellname");
+    // The placeholder kinds.
+    enum NoInfoViewType { NoInfoNone = 0, NoInfoNothingFound = 1, NoInfoNetworkFailure = 2 };
+
+    explicit KXTableViewController(int carStatus, QObject *parent = nullptr);
+    ~KXTableViewController() override;
+
+    // ---- what the pager, the detail and the rows use -------------------------------------
+    int pageIndex() const override { return m_pageIndex; }
+    void setPageIndex(int page) { m_pageIndex = page; }
+    // Loads the page and shows it (nothing before the view is built).
+    void LoadDataList(int page, bool refresh) override;
+    void refreshTableView() override;
+    void refreshTableView(int page);
+    void pageChangeTo(int page) override;
+    // Asks, then deletes the listing on the service. The listing is the one the dealer pressed
+    // on, whatever the list shows when the answer comes.
+    void DeleteCar(const CarListBeanPtr &row);
+
+    int carStatus() const { return m_carStatus; }
+    QList<CarListBeanPtr> carListArray() const { return m_carListArray; }
+    QList<CarListBeanPtr> ArraySubmitingDBcarList() const { return m_submiting; }
+    QList<CarListBeanPtr> ArraySubmitDBcarList() const { return m_submit; }
+    QList<CarListBeanPtr> ArraySubmitFailDBcarList() const { return m_submitFail; }
+    QList<CarListBeanPtr> ArrayIntnetcarList() const { return m_intnet; }
+    ui::TableView *ListTableView() const { return m_table; }
+    ui::View *noInfoView() const { return m_noInfoView; }
+    FooterPageView *footerPageView() const { return m_footer; }
+    ui::RefreshControl *refreshControl() const { return m_refresh; }
+    // The page count of the last successful load.
+    int pageCount() const { return m_pageCount; }
+    int loadsInFlight() const { return m_loadsInFlight; }
+
+    // ---- table -----------------------------------------------------------------------------
+    int numberOfRows(ui::TableView *, int) override;
+    ui::TableViewCell *cellForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+    qreal heightForRow(ui::TableView *, const ui::IndexPath &) override { return rowHeight(); }
+    void didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+
+    void viewWillAppear(bool animated) override;
+
+Q_SIGNALS:
+    // A page load ended (the rows are shown, or the failure placeholder).
+    void pageLoaded(int page, bool succ);
+
+protected:
+    // One guarded row action: the tag, and the right it needs (empty: none).
+    struct RowRule
+    {
+        int tag;
+        QString right;
+    };
+
+    void viewDidLoad() override;
+
+    virtual qreal rowHeight() const { return CarListTypeCell::ToolBarRowHeight; }
+    virtual KXTableViewCell *makeCell() = 0;
+    // Gives the row its record (and, for tool-bar rows, the list as delegate and the handler).
+    virtual void configureCell(KXTableViewCell *cell, const CarListBeanPtr &row);
+    // The actions this list answers, with their rights.
+    virtual QList<RowRule> rowRules() const { return {}; }
+    // The toast of a refused or failed sale.
+    virtual QString sellFailureText() const { return QStringLiteral("修改失败"); }
+    // The right-hand bar items the list shows on its pager while it is in front.
+    virtual QList<ui::BarButtonItem *> makeRightBarItems() { return {}; }
+
+    // A row's button: checks the rule and the right, then acts on the row's record as it is now.
+    void rowButtonPressed(CarListTypeCell *cell, int tag);
+
+    // ---- the actions -------------------------------------------------------------------------
+    void openEditor(const ListingEntries::EditorRequest &request);
+    void openDetail(const CarListBeanPtr &row, const QImage &image, int statusType);
+    void sellCar(const CarListBeanPtr &row);
+    void relistCar(const CarListBeanPtr &row);
+    void refreshCar(const CarListBeanPtr &row);
+    void shareCar(const CarListBeanPtr &row, const QImage &image);
+    void sendDraftAgain(const CarListBeanPtr &row);
+    // An alert without title, "取消" and "确定", tagged; runs fn on "确定".
+    void confirm(const QString &message, int tag, std::function<void()> fn);
+    // Pushes a screen on the signed-in stack.
+    void push(ui::ViewController *screen);
+    void toast(const QString &text);
+
+private:
+    void loadFinished(int serial, int page, const QVariant &result, bool succ);
+    void configPageOneDate();
+    void ListTableViewReloadData();
+    void noInfoViewInit(int kind);
+    void pageTableViewHidden();
+    void addPullToRefresh();
+    void updateBarItems();
+    void sendFinished(const QVariant &result, bool succ);
+
+    int m_carStatus;
+    int m_pageIndex = 1;
+    int m_pageCount = 0;
+    bool m_VCLoadFinish = false;
+    bool m_isFirstAppear = false;
+    bool m_showingPlaceholder = false;
+    quint64 m_seenVersion = 0;
+    int m_loadSerial = 0;
+    int m_appliedSerial = 0;
+    int m_loadsInFlight = 0;
+    QPointer<ui::TableView> m_table;
+    QPointer<ui::View> m_noInfoView;
+    QPointer<FooterPageView> m_footer;
+    QPointer<ui::RefreshControl> m_refresh;
+    QList<CarListBeanPtr> m_carListArray;
+    QList<CarListBeanPtr> m_submiting;
+    QList<CarListBeanPtr> m_submit;
+    QList<CarListBeanPtr> m_submitFail;
+    QList<CarListBeanPtr> m_intnet;
+};

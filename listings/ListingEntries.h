@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/CarListBean.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+namespace ui {
+class ViewController;
+}
+
+// The screens the listing lists open that other areas build: the listing editor, the listing
+// detail and the search. Each area registers its factory once at start-up; a list whose
+// target is not registered does nothing on that action. Each factory returns a new screen
+// without a QObject parent (the navigation stack adopts it).
+class ListingEntries
+{
+public:
+    struct EditorRequest
+    {
+        // The listing's id: the service's DadiID for a published listing, the outbox row id for
+        // a stored one, empty for a new listing.
+        QString carId;
+        // The outbox state of a stored listing ("0" or empty for the service's listings).
+        QString submitType;
+        // The list state the editor was opened from (0 for a new listing).
+        int carInfoListType = 0;
+        bool isNewCar = false;
+        // Publish as soon as the listing and its photos are loaded (a draft's "发布").
+        bool setUpDataWhenLoadFinish = false;
+    };
+
+    std::function<ui::ViewController *(const EditorRequest &request)> editor;
+    // The detail of a listing row, with the picture its row shows and the list state.
+    std::function<ui::ViewController *(const CarListBeanPtr &row, const QImage &shareImage, int statusType)>
+        detail;
+    std::function<ui::ViewController *()> search;
+
+    static ListingEntries &instance();
+    // Forgets every registration (tests).
+    static void reset();
+};

@@ -1,0 +1,83 @@
+#include "OutboxSender.h"
+
+#include "core/CarDBControl.h"
+#include "core/PublishOperations.h"
+
+#include <QHash>
+#include <QPointer>
+
+OutboxSender *OutboxSender::forState(int statusType)
+{
+    static QHash<int, QPointer<OutboxSender>> senders;
+    QPointer<OutboxSender> &sender = senders[statusType];
+    if (!sender)
+        sender = new OutboxSender(statusType);
+    return sender;
+}
+
+OutboxSender::OutboxSender(int statusType) : m_statusType(statusType) { }
+
+bool OutboxSender::offer(const QList<CarListBeanPtr> &waiting)
+{
+    if (isSending())
+        return false;
+    for (const CarListBeanPtr &row : waiting) {
+        if (!row || row->id().isEmpty())
+            continue;
+        const QString rowId = row->id();
+        QPointer<OutboxSender> self(this);
+        const bool started = PublishOperations::sendWaitingRow(
+            rowId,
+            [self, rowId](const QVariant &result, bool succ) {
+                if (self)
+                    self->finished(rowId, result, succ);
+            },
+            this);
+        if (started) {
+            m_sendingRowId = rowId;
+            Q_EMIT sendStarted(rowId);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OutboxSender::sendNextStored()
+{
+    if (isSending())
+        return false;
+    return offer(CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(m_statusType));
+}
+
+void OutboxSender::finished(const QString &rowId, const QVariant &result, bool succ)
+{
+    m_sendingRowId.clear();
+    Q_EMIT sendFinished(rowId, result, succ);
+    // The dealer queued the rest; they go on even when no list is open any more.
+    sendNextStored();
+}
+
+QString OutboxSender::toastForResult(const QVariant &result, bool succ)
+{
+    if (!succ)
+        return result.toString();
+    const QVariantMap map = result.toMap();
+    if (!map.contains(QStringLiteral("DadiStatus")))
+        return QString();
+    switch (map.value(QStringLiteral("DadiStatus")).toInt()) {
+    case 1:
+        return QStringLiteral("上传成功,请在在售列表中查看");
+    case 2:
+        return QStringLiteral("上传成功,请在过期列表中查看");
+    case 3:
+        return QStringLiteral("上传成功,请在草稿列表中查看");
+    case 4:
+        return QStringLiteral("上传成功,请在已售列表中查看");
+    case 5:
+        return QStringLiteral("上传成功,请在问题列表中查看");
+    case 6:
+        return QStringLiteral("上传成功,正在审核,请在待审列表中查看");
+    default:
+        return QString();
+    }
+}

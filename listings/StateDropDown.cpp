@@ -1,0 +1,87 @@
+#include "StateDropDown.h"
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/ViewTree.h"
+#include "shell/common/Color16.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+struct Tab
+{
+    const char16_t *title;
+    const char16_t *icon;
+};
+
+constexpr Tab kTabs[] = {
+    {u"在售", u"izaishou"}, {u"草稿", u"icaogao"},   {u"问题", u"iwenti"},
+    {u"过期", u"iguoqi"},   {u"待审", u"idaishen"}, {u"已售", u"iyishou"},
+};
+constexpr int kTabCount = int(sizeof(kTabs) / sizeof(kTabs[0]));
+
+} // namespace
+
+StateDropDown::StateDropDown(const QRectF &frame, QWidget *parent) : ui::View(frame, parent)
+{
+    QColor backdrop = QColor::fromRgbF(0.1f, 0.1f, 0.1f);
+    backdrop.setAlphaF(0.7f);
+    setBackgroundColor(backdrop);
+    m_tableview = new ui::TableView(QRectF(0, 0, 320, kTabCount * RowHeight), ui::TableView::Plain, this);
+    m_tableview->setObjectName(QStringLiteral("StateDropDownTable"));
+    m_tableview->setSeparatorStyle(ui::TableView::SeparatorSingleLine);
+    m_tableview->setSeparatorInsetLeft(0);
+    m_tableview->setScrollEnabled(false);
+    m_tableview->setDataSource(this);
+    m_tableview->setDelegate(this);
+    m_tableview->reloadData();
+}
+
+QString StateDropDown::titleAt(int index)
+{
+    return index >= 0 && index < kTabCount ? QString::fromUtf16(kTabs[index].title) : QString();
+}
+
+QString StateDropDown::iconAt(int index)
+{
+    return index >= 0 && index < kTabCount ? QString::fromUtf16(kTabs[index].icon) : QString();
+}
+
+int StateDropDown::numberOfRows(ui::TableView *, int)
+{
+    return kTabCount;
+}
+
+ui::TableViewCell *StateDropDown::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    ui::TableViewCell *cell = table->dequeueReusableCell(QStringLiteral("stateCell"));
+    if (!cell)
+        cell = new ui::TableViewCell(ui::TableViewCell::Default, QStringLiteral("stateCell"));
+    cell->setBackgroundColor(colorWithInt(0xfffffbfc));
+    cell->textLabel()->setText(titleAt(indexPath.row));
+    cell->imageView()->setImageNamed(iconAt(indexPath.row));
+    return cell;
+}
+
+void StateDropDown::didSelectRow(ui::TableView *, const ui::IndexPath &indexPath)
+{
+    if (m_delegate)
+        m_delegate->listTableViewSelectedIndex(indexPath.row);
+    ui::setHidden(this, true);
+}
+
+void StateDropDown::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void StateDropDown::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A touch that ends on the backdrop, outside the table, closes the drop-down.
+    if (!m_tableview->geometry().contains(event->position().toPoint()))
+        ui::setHidden(this, true);
+    ui::View::mouseReleaseEvent(event);
+}

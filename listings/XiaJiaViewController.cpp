@@ -1,0 +1,24 @@
+#include "XiaJiaViewController.h"
+
+#include "XiaJiaTableViewCell.h"
+
+#include "shell/common/ResourceId.h"
+
+XiaJiaViewController::XiaJiaViewController(QObject *parent) : KXTableViewController(2, parent) { }
+
+KXTableViewCell *XiaJiaViewController::makeCell()
+{
+    return new XiaJiaTableViewCell(CellIdentifier);
+}
+
+QList<KXTableViewController::RowRule> XiaJiaViewController::rowRules() const
+{
+    return {
+        {CarListTypeCell::Edit, ResourceId::EditOffShelf},
+        {CarListTypeCell::Sell, ResourceId::SellOffShelf},
+        {CarListTypeCell::Relist, ResourceId::RelistOffShelf},
+        {CarListTypeCell::Delete, ResourceId::DeleteOffShelf},
+        {CarListTypeCell::EditOutbox, QString()},
+    };
+}
+

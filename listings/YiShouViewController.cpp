@@ -1,0 +1,19 @@
+#include "YiShouViewController.h"
+
+#include "platform/ui/TableView.h"
+
+YiShouViewController::YiShouViewController(QObject *parent) : KXTableViewController(4, parent) { }
+
+KXTableViewCell *YiShouViewController::makeCell()
+{
+    return new KXTableViewCell(CellIdentifier);
+}
+
+void YiShouViewController::didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    const CarListBeanPtr row = carListArray().value(indexPath.row);
+    if (!row)
+        return;
+    auto *cell = qobject_cast<KXTableViewCell *>(table->cellForRow(indexPath));
+    openDetail(row, cell ? cell->shownImage() : QImage(), 4);
+}

@@ -1,0 +1,183 @@
+// The outbox sender behind the lists, against the local service and a real outbox database:
+// one send at a time per state whatever the lists do, the chain through the waiting rows, the
+// rows the service already accepted, and the toast of each answer.
+
+#include "ListsFixture.h"
+
+#include "core/CarDBControl.h"
+#include "listings/OutboxSender.h"
+
+using namespace liststest;
+using outboxtest::RawDb;
+using outboxtest::sendableListing;
+
+namespace {
+
+const QString kSendRoute = QStringLiteral("dadibasic/AddOrUpdateDadi.api");
+
+QString storeWaitingDraft(const QString &name)
+{
+    auto l = sendableListing(name, QStringLiteral("3"), CarDBControl::Waiting);
+    return CarDBControl::SaveCarBeanToDb(l) ? l->id() : QString();
+}
+
+int sentNamed(SimOutbox &s, const QString &name)
+{
+    int n = 0;
+    for (const QJsonObject &l : s.hooks().listings(s.dvaId, 0))
+        n += l.value(QStringLiteral("Fields")).toObject().value(QStringLiteral("CarName")).toString() == name;
+    return n;
+}
+
+} // namespace
+
+class tst_OutboxSender : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void toastForResult_data();
+    void toastForResult();
+    void onePostForOverlappingLoadsAndAReplacedPager();
+    void sendsTheWaitingRowsOneAfterTheOther();
+    void goesOnWhenTheListIsGone();
+    void acceptedRowsAreNeverShownNorResent();
+    void failedSendIsShownAsFailed();
+};
+
+void tst_OutboxSender::toastForResult_data()
+{
+    QTest::addColumn<QVariant>("result");
+    QTest::addColumn<bool>("succ");
+    QTest::addColumn<QString>("toast");
+    auto status = [](const QVariant &v) { return QVariant(QVariantMap{{QStringLiteral("DadiStatus"), v}}); };
+    QTest::newRow("1") << status(1) << true << QStringLiteral("上传成功,请在在售列表中查看");
+    QTest::newRow("2") << status(2) << true << QStringLiteral("上传成功,请在过期列表中查看");
+    QTest::newRow("3 as text") << status(QStringLiteral("3")) << true << QStringLiteral("上传成功,请在草稿列表中查看");
+    QTest::newRow("4") << status(4) << true << QStringLiteral("上传成功,请在已售列表中查看");
+    QTest::newRow("5") << status(5) << true << QStringLiteral("上传成功,请在问题列表中查看");
+    QTest::newRow("6") << status(6) << true << QStringLiteral("上传成功,正在审核,请在待审列表中查看");
+    QTest::newRow("other") << status(9) << true << QString();
+    QTest::newRow("none") << QVariant(QVariantMap()) << true << QString();
+    QTest::newRow("failure") << QVariant(QStringLiteral("编辑车辆失败,请检查网络")) << false
+                             << QStringLiteral("编辑车辆失败,请检查网络");
+}
+
+void tst_OutboxSender::toastForResult()
+{
+    QFETCH(QVariant, result);
+    QFETCH(bool, succ);
+    QFETCH(QString, toast);
+    QCOMPARE(OutboxSender::toastForResult(result, succ), toast);
+}
+
+void tst_OutboxSender::onePostForOverlappingLoadsAndAReplacedPager()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    const QString id = storeWaitingDraft(QStringLiteral("overlap"));
+    QVERIFY(!id.isEmpty());
+    f.sim.sim().failNext(kSendRoute, sim::SimFault::hold());
+    f.openPager(1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 10000);
+    KXTableViewController *drafts = f.list(1);
+    // The row shows as being sent, first.
+    QCOMPARE(drafts->carListArray().first()->id(), id);
+    QCOMPARE(drafts->carListArray().first()->submitType(), CarDBControl::Sending);
+
+    // Two loads at once, then the dealer leaves and opens the pager again.
+    drafts->LoadDataList(1, true);
+    drafts->LoadDataList(1, true);
+    f.settle();
+    f.nav->popViewController(false);
+    f.openPager(1);
+    f.settle();
+    QTest::qWait(200);
+    QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
+
+    f.sim.sim().releaseHeld(); // answered 503: the send failed
+    QTRY_COMPARE_WITH_TIMEOUT(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed, 10000);
+    f.settle();
+    QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
+    QCOMPARE(sentNamed(f.sim, QStringLiteral("overlap")), 0);
+}
+
+void tst_OutboxSender::sendsTheWaitingRowsOneAfterTheOther()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    const QString first = storeWaitingDraft(QStringLiteral("first"));
+    const QString second = storeWaitingDraft(QStringLiteral("second"));
+    f.sim.sim().failNext(kSendRoute, sim::SimFault::hold());
+    f.openPager(1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 10000);
+    // One row at a time is being sent.
+    KXTableViewController *drafts = f.list(1);
+    int sending = 0;
+    for (const CarListBeanPtr &row : drafts->carListArray())
+        sending += row->submitType() == CarDBControl::Sending;
+    QCOMPARE(sending, 1);
+    QCOMPARE(CarDBControl::getCarBeanFromDb(second)->submitType(), CarDBControl::Waiting);
+
+    f.sim.sim().releaseHeld(); // the first fails, the second goes
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("second")), 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")), 10000);
+    f.settle();
+    QVERIFY(!CarDBControl::getCarBeanFromDb(second));
+    QCOMPARE(CarDBControl::getCarBeanFromDb(first)->submitType(), CarDBControl::Failed);
+    // The list shows the failed row and no longer the sent one.
+    const QStringList shown = dadiIds(drafts->carListArray());
+    QVERIFY(shown.contains(QStringLiteral("local:") + first));
+    QVERIFY(!shown.contains(QStringLiteral("local:") + second));
+    QCOMPARE(f.sim.sim().requestCount(kSendRoute), 2);
+}
+
+void tst_OutboxSender::goesOnWhenTheListIsGone()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    storeWaitingDraft(QStringLiteral("g1"));
+    storeWaitingDraft(QStringLiteral("g2"));
+    f.sim.sim().failNext(kSendRoute, sim::SimFault::hold());
+    f.openPager(1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 10000);
+    f.nav->popViewController(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(!f.pager);
+    f.sim.sim().releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("g2")), 1, 15000);
+    QTRY_VERIFY(!OutboxSender::forState(3)->isSending());
+}
+
+void tst_OutboxSender::acceptedRowsAreNeverShownNorResent()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    const QString id = storeWaitingDraft(QStringLiteral("accepted"));
+    {
+        RawDb raw;
+        QVERIFY(raw.exec(QStringLiteral("UPDATE TB_CARMOREDEATIL SET SUBMITTYPE = '5' WHERE ID = '%1'").arg(id)));
+    }
+    f.openPager(1);
+    f.settle();
+    QTest::qWait(100);
+    QVERIFY(!dadiIds(f.list(1)->carListArray()).contains(QStringLiteral("local:") + id));
+    QCOMPARE(f.sim.sim().requestCount(kSendRoute), 0);
+    QVERIFY(!OutboxSender::forState(3)->sendNextStored());
+}
+
+void tst_OutboxSender::failedSendIsShownAsFailed()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    const QString id = storeWaitingDraft(QStringLiteral("refused"));
+    f.sim.sim().failNext(kSendRoute, sim::SimFault::refusal(QStringLiteral("车型信息不完整")));
+    f.openPager(1);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("车型信息不完整")), 10000);
+    f.settle();
+    const CarListBeanPtr row = f.list(1)->carListArray().first();
+    QCOMPARE(row->id(), id);
+    QCOMPARE(row->submitType(), CarDBControl::Failed);
+}
+
+QTEST_MAIN(tst_OutboxSender)
+#include "tst_OutboxSender.moc"
