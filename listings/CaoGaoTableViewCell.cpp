@@ -3,7 +3,8 @@
 #include "core/SubmitJindu.h"
 #include "platform/ui/Button.h"
 
-CaoGaoTableViewCell::CaoGaoTableViewCell(const QString &reuseIdentifier, QWidget *parent) : CarListTypeCell(reuseIdentifier, parent)
+CaoGaoTableViewCell::CaoGaoTableViewCell(const QString &reuseIdentifier, QWidget *parent)
+    : CarListTypeCell(reuseIdentifier, parent)
 {
     setToolBarSubViews();
 }

@@ -21,4 +21,3 @@ QList<KXTableViewController::RowRule> CaoGaoViewController::rowRules() const
         {CarListTypeCell::SendAgain, QString()},
     };
 }
-

@@ -11,7 +11,6 @@
 
 #include <functional>
 
-
 // What a row asks of its list after it changed the outbox: reload the current page.
 class CarListTypeCellDelegate
 {

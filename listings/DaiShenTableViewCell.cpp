@@ -3,7 +3,8 @@
 #include "core/SubmitJindu.h"
 #include "platform/ui/Button.h"
 
-DaiShenTableViewCell::DaiShenTableViewCell(const QString &reuseIdentifier, QWidget *parent) : CarListTypeCell(reuseIdentifier, parent)
+DaiShenTableViewCell::DaiShenTableViewCell(const QString &reuseIdentifier, QWidget *parent)
+    : CarListTypeCell(reuseIdentifier, parent)
 {
     setToolBarSubViews();
 }

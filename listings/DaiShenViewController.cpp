@@ -19,4 +19,3 @@ QList<KXTableViewController::RowRule> DaiShenViewController::rowRules() const
         {CarListTypeCell::EditOutbox, QString()},
     };
 }
-

@@ -9,6 +9,7 @@ class DaiShenViewController : public KXTableViewController
 public:
     explicit DaiShenViewController(QObject *parent = nullptr);
     void didSelectRow(ui::TableView *, const ui::IndexPath &) override { }
+
 protected:
     KXTableViewCell *makeCell() override;
     QList<RowRule> rowRules() const override;

@@ -18,7 +18,8 @@ public:
     static constexpr int TabBarHeight = 49;
 
     // Adopts the screens, in tab order.
-    explicit DravikTabBarController(const QList<ui::ViewController *> &viewControllers, QObject *parent = nullptr);
+    explicit DravikTabBarController(const QList<ui::ViewController *> &viewControllers,
+                                    QObject *parent = nullptr);
     ~DravikTabBarController() override;
 
     virtual void setSelectedIndex(int index);

@@ -9,20 +9,21 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ViewTree.h"
+#include "shell/Color16.h"
 
 KXTabBarController::KXTabBarController(const QList<ui::ViewController *> &viewControllers, QObject *parent)
     : DravikTabBarController(viewControllers, parent)
-{
-}
+{ }
 
 KXTabBarController::~KXTabBarController() = default;
 
 QList<ui::ViewController *> KXTabBarController::makeStateLists()
 {
-    return {new ZaiShouViewController, new CaoGaoViewController, new WenTiViewController,
+    return {new ZaiShouViewController, new CaoGaoViewController,  new WenTiViewController,
             new XiaJiaViewController,  new DaiShenViewController, new YiShouViewController};
 }
 
@@ -74,6 +75,7 @@ void KXTabBarController::setSelectedIndex(int index)
     if (!isViewLoaded()) {
         view();
     }
+    makeBarOpaque();
     DravikTabBarController::setSelectedIndex(index);
     ui::ViewController *list = selectedViewController();
     if (!list)
@@ -102,9 +104,23 @@ void KXTabBarController::titleButtonPressed()
     ui::setHidden(m_tableview, !hidden);
 }
 
+void KXTabBarController::makeBarOpaque()
+{
+    ui::NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    ui::NavigationBar *bar = nav->navigationBar();
+    bar->setTranslucent(false);
+    bar->setTintColor(colorWithInt(0xFFFCFCFC));
+    bar->setTitleColor(colorWithInt(0xFFFCFCFC));
+    bar->setBarTintColor(colorWithInt(0xFF396896));
+    bar->setBackgroundImage(QStringLiteral("xiangqinbutton_normal"));
+}
+
 void KXTabBarController::viewWillAppear(bool animated)
 {
     UIBaseViewController::viewWillAppear(animated);
+    makeBarOpaque();
     if (ui::ViewController *list = selectedViewController())
         list->viewWillAppear(animated);
     if (m_tableview)

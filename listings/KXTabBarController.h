@@ -21,7 +21,8 @@ class KXTabBarController : public DravikTabBarController, public StateDropDownDe
 {
     Q_OBJECT
 public:
-    explicit KXTabBarController(const QList<ui::ViewController *> &viewControllers, QObject *parent = nullptr);
+    explicit KXTabBarController(const QList<ui::ViewController *> &viewControllers,
+                                QObject *parent = nullptr);
     ~KXTabBarController() override;
 
     // The six new lists in tab order.
@@ -51,6 +52,9 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // The signed-in stack's bar look, opaque (the pager may be built before it is pushed).
+    void makeBarOpaque();
+
     std::function<void()> m_viewDidLoadFinishBlock;
     QPointer<ui::Button> m_titleButton;
     QPointer<StateDropDown> m_tableview;

@@ -64,9 +64,8 @@ void KXTableViewCell::setCarInfo(const CarListBeanPtr &carInfo)
     const bool local = row.IsLocalData();
     if (local) {
         m_carPriceLabel->setText(QStringLiteral("%1 万").arg(row.DisplayPrice().toDouble(), 0, 'f', 2));
-        m_carInfoLabel->setText(QStringLiteral("%1万公里%2")
-                                    .arg(row.DrivingMileage().toDouble(), 0, 'f', 2)
-                                    .arg(registration));
+        m_carInfoLabel->setText(
+            QStringLiteral("%1万公里%2").arg(row.DrivingMileage().toDouble(), 0, 'f', 2).arg(registration));
     } else {
         m_carPriceLabel->setText(row.DisplayPrice());
         m_carInfoLabel->setText(row.DrivingMileage() + registration);

@@ -322,7 +322,8 @@ void KXTableViewController::rowButtonPressed(CarListTypeCell *cell, int tag)
     if (!row)
         return;
     const QList<RowRule> rules = rowRules();
-    const auto rule = std::find_if(rules.begin(), rules.end(), [tag](const RowRule &r) { return r.tag == tag; });
+    const auto rule =
+        std::find_if(rules.begin(), rules.end(), [tag](const RowRule &r) { return r.tag == tag; });
     if (rule == rules.end())
         return;
     if (!rule->right.isEmpty() && !QuanXianLeiXing(rule->right, true))
@@ -485,10 +486,12 @@ void KXTableViewController::shareCar(const CarListBeanPtr &row, const QImage &im
     share->setWeChatTimelineTitle(row->CarTitle());
     share->setSinaText(QStringLiteral("%1 @Morvaline 链接：%2 ").arg(row->CarTitle(), row->DadiUrl()));
     share->setShareTitle(row->CarTitle());
-    ui::ViewController *presenter = navigationController() ? navigationController()->topViewController() : this;
+    ui::ViewController *presenter =
+        navigationController() ? navigationController()->topViewController() : this;
     share->presentSnsIconSheet(
         presenter, QString(),
-        QStringLiteral("我在MorvalineAPP分享了一个新车源,各位快来看一看吧！@Morvaline 链接：%1").arg(row->DadiUrl()),
+        QStringLiteral("我在MorvalineAPP分享了一个新车源,各位快来看一看吧！@Morvaline 链接：%1")
+            .arg(row->DadiUrl()),
         image,
         {ShareClient::TargetSina, ShareClient::TargetWxSession, ShareClient::TargetWxTimeline,
          ShareClient::TargetSms});

@@ -33,9 +33,9 @@ class BarButtonItem;
 // The row actions dispatch on the pressed button's tag through the list's rule table: a tag
 // the list does not know does nothing; a guarded action asks the dealer's right first.
 class KXTableViewController : public UIBaseViewController,
-                             public StateListScreen,
-                             public FooterPageViewDelegate,
-                             public CarListTypeCellDelegate
+                              public StateListScreen,
+                              public FooterPageViewDelegate,
+                              public CarListTypeCellDelegate
 {
     Q_OBJECT
 public:

@@ -18,7 +18,7 @@ struct Tab
 };
 
 constexpr Tab kTabs[] = {
-    {u"在售", u"izaishou"}, {u"草稿", u"icaogao"},   {u"问题", u"iwenti"},
+    {u"在售", u"izaishou"}, {u"草稿", u"icaogao"},  {u"问题", u"iwenti"},
     {u"过期", u"iguoqi"},   {u"待审", u"idaishen"}, {u"已售", u"iyishou"},
 };
 constexpr int kTabCount = int(sizeof(kTabs) / sizeof(kTabs[0]));

@@ -8,6 +8,7 @@ class WenTiViewController : public KXTableViewController
     Q_OBJECT
 public:
     explicit WenTiViewController(QObject *parent = nullptr);
+
 protected:
     void configureCell(KXTableViewCell *cell, const CarListBeanPtr &row) override;
 

@@ -3,7 +3,8 @@
 #include "core/SubmitJindu.h"
 #include "platform/ui/Button.h"
 
-XiaJiaTableViewCell::XiaJiaTableViewCell(const QString &reuseIdentifier, QWidget *parent) : CarListTypeCell(reuseIdentifier, parent)
+XiaJiaTableViewCell::XiaJiaTableViewCell(const QString &reuseIdentifier, QWidget *parent)
+    : CarListTypeCell(reuseIdentifier, parent)
 {
     setToolBarSubViews();
 }

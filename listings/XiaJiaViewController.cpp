@@ -21,4 +21,3 @@ QList<KXTableViewController::RowRule> XiaJiaViewController::rowRules() const
         {CarListTypeCell::EditOutbox, QString()},
     };
 }
-

@@ -8,6 +8,7 @@ class XiaJiaViewController : public KXTableViewController
     Q_OBJECT
 public:
     explicit XiaJiaViewController(QObject *parent = nullptr);
+
 protected:
     QString sellFailureText() const override { return QStringLiteral("售出失败"); }
 

@@ -1,10 +1,11 @@
 #include "ZaiShouTableViewCell.h"
 
 #include "core/SubmitJindu.h"
-#include "platform/ui/Button.h"
 #include "platform/AnalyticsClient.h"
+#include "platform/ui/Button.h"
 
-ZaiShouTableViewCell::ZaiShouTableViewCell(const QString &reuseIdentifier, QWidget *parent) : CarListTypeCell(reuseIdentifier, parent)
+ZaiShouTableViewCell::ZaiShouTableViewCell(const QString &reuseIdentifier, QWidget *parent)
+    : CarListTypeCell(reuseIdentifier, parent)
 {
     setToolBarSubViews();
 }

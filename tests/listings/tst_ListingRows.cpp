@@ -105,15 +105,15 @@ void tst_ListingRows::content_data()
     QTest::newRow("service row") << false << QStringLiteral("12.8万") << QStringLiteral("3.2万公里")
                                  << QStringLiteral("2012-05") << QStringLiteral("12.8万")
                                  << QStringLiteral("3.2万公里 | 2012年上牌");
-    QTest::newRow("service, date of four") << false << QStringLiteral("9万") << QStringLiteral("1万公里")
-                                           << QStringLiteral("2012") << QStringLiteral("9万")
-                                           << QStringLiteral("1万公里");
+    QTest::newRow("service, date of four")
+        << false << QStringLiteral("9万") << QStringLiteral("1万公里") << QStringLiteral("2012")
+        << QStringLiteral("9万") << QStringLiteral("1万公里");
     QTest::newRow("local row") << true << QStringLiteral("8") << QStringLiteral("3.456")
                                << QStringLiteral("2012-05") << QStringLiteral("8.00 万")
                                << QStringLiteral("3.46万公里 | 2012年上牌");
-    QTest::newRow("local, price 12.5, seven characters") << true << QStringLiteral("12.5") << QStringLiteral("0")
-                                                         << QStringLiteral("2019-11") << QStringLiteral("12.50 万")
-                                                         << QStringLiteral("0.00万公里 | 2019年上牌");
+    QTest::newRow("local, price 12.5, seven characters")
+        << true << QStringLiteral("12.5") << QStringLiteral("0") << QStringLiteral("2019-11")
+        << QStringLiteral("12.50 万") << QStringLiteral("0.00万公里 | 2019年上牌");
 }
 
 void tst_ListingRows::content()
@@ -141,7 +141,8 @@ void tst_ListingRows::timeColours()
     cell.setCarInfo(serverRow(QString(), QString(), QString(), KXTableViewCell::JustRefreshed));
     QCOMPARE(cell.timeLabel()->text(), KXTableViewCell::JustRefreshed);
     QCOMPARE(cell.timeLabel()->textColor(), colorWithInt(KXTableViewCell::RefreshedTimeColor));
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 09:30");
+    const QString today =
+        QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 09:30");
     cell.setCarInfo(serverRow(QString(), QString(), QString(), today));
     QCOMPARE(cell.timeLabel()->text(), QStringLiteral("09:30"));
     QCOMPARE(cell.timeLabel()->textColor(), colorWithInt(KXTableViewCell::TimeColor));
@@ -155,15 +156,16 @@ void tst_ListingRows::toolBars_data()
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QList<int>>("tags");
     QTest::newRow("on sale") << QStringLiteral("zaishou")
-                             << QStringList{QStringLiteral("编辑"), QStringLiteral("售出"), QStringLiteral("分享"),
-                                            QStringLiteral("刷新")}
+                             << QStringList{QStringLiteral("编辑"), QStringLiteral("售出"),
+                                            QStringLiteral("分享"), QStringLiteral("刷新")}
                              << QList<int>{20000, 20001, 20002, 20003};
     QTest::newRow("off shelf") << QStringLiteral("xiajia")
-                               << QStringList{QStringLiteral("编辑"), QStringLiteral("售出"), QStringLiteral("上架"),
-                                              QStringLiteral("删除")}
+                               << QStringList{QStringLiteral("编辑"), QStringLiteral("售出"),
+                                              QStringLiteral("上架"), QStringLiteral("删除")}
                                << QList<int>{20000, 20001, 20004, 20006};
     QTest::newRow("draft") << QStringLiteral("caogao")
-                           << QStringList{QStringLiteral("编辑"), QStringLiteral("发布"), QStringLiteral("删除")}
+                           << QStringList{QStringLiteral("编辑"), QStringLiteral("发布"),
+                                          QStringLiteral("删除")}
                            << QList<int>{20000, 20005, 20006};
     QTest::newRow("pending") << QStringLiteral("daishen")
                              << QStringList{QStringLiteral(" 编辑"), QStringLiteral(" 删除")}
@@ -219,7 +221,8 @@ void tst_ListingRows::overlay_data()
                              << QStringList{QStringLiteral("取消")};
     QTest::newRow("being sent") << QStringLiteral("3") << QString() << QStringList();
     QTest::newRow("failed") << QStringLiteral("4") << QStringLiteral("发布失败")
-                            << QStringList{QStringLiteral("重新发布"), QStringLiteral("编辑"), QStringLiteral("取消")};
+                            << QStringList{QStringLiteral("重新发布"), QStringLiteral("编辑"),
+                                           QStringLiteral("取消")};
     QTest::newRow("unknown state: the wash alone") << QStringLiteral("7") << QString() << QStringList();
 }
 

@@ -84,7 +84,8 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     const QString dva = QStringLiteral("20481");
     const QList<QJsonObject> served = hooks.listings(dva, 1);
     for (int i = 0; i < 20; ++i)
-        QCOMPARE(list->carListArray().at(i)->DadiID(), served.at(i).value(QStringLiteral("DadiID")).toString());
+        QCOMPARE(list->carListArray().at(i)->DadiID(),
+                 served.at(i).value(QStringLiteral("DadiID")).toString());
     auto *first = static_cast<CarListTypeCell *>(list->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
     QVERIFY(first && first->isVisible());
     QCOMPARE(first->carNameLabel()->text(), list->carListArray().first()->CarTitle());
@@ -102,7 +103,8 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->message(), QStringLiteral("是否确认将该车售出"));
     QTest::mouseClick(alert->button(1), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(hooks.listing(dva, dadiId)->value(QStringLiteral("DadiStatus")).toInt() == 4, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(hooks.listing(dva, dadiId)->value(QStringLiteral("DadiStatus")).toInt() == 4,
+                             10000);
     QTRY_VERIFY_WITH_TIMEOUT(list->loadsInFlight() == 0 && !list->carListArray().isEmpty() &&
                                  list->carListArray().first()->DadiID() != dadiId,
                              10000);

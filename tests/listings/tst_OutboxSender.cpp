@@ -52,7 +52,8 @@ void tst_OutboxSender::toastForResult_data()
     auto status = [](const QVariant &v) { return QVariant(QVariantMap{{QStringLiteral("DadiStatus"), v}}); };
     QTest::newRow("1") << status(1) << true << QStringLiteral("上传成功,请在在售列表中查看");
     QTest::newRow("2") << status(2) << true << QStringLiteral("上传成功,请在过期列表中查看");
-    QTest::newRow("3 as text") << status(QStringLiteral("3")) << true << QStringLiteral("上传成功,请在草稿列表中查看");
+    QTest::newRow("3 as text") << status(QStringLiteral("3")) << true
+                               << QStringLiteral("上传成功,请在草稿列表中查看");
     QTest::newRow("4") << status(4) << true << QStringLiteral("上传成功,请在已售列表中查看");
     QTest::newRow("5") << status(5) << true << QStringLiteral("上传成功,请在问题列表中查看");
     QTest::newRow("6") << status(6) << true << QStringLiteral("上传成功,正在审核,请在待审列表中查看");
@@ -155,7 +156,8 @@ void tst_OutboxSender::acceptedRowsAreNeverShownNorResent()
     const QString id = storeWaitingDraft(QStringLiteral("accepted"));
     {
         RawDb raw;
-        QVERIFY(raw.exec(QStringLiteral("UPDATE TB_CARMOREDEATIL SET SUBMITTYPE = '5' WHERE ID = '%1'").arg(id)));
+        QVERIFY(
+            raw.exec(QStringLiteral("UPDATE TB_CARMOREDEATIL SET SUBMITTYPE = '5' WHERE ID = '%1'").arg(id)));
     }
     f.openPager(1);
     f.settle();

@@ -5,8 +5,8 @@
 #include "ListsFixture.h"
 
 #include "core/CarDBControl.h"
-#include "core/ListingOperations.h"
 #include "core/ListReloadVersion.h"
+#include "core/ListingOperations.h"
 #include "listings/CarListTypeCell.h"
 #include "listings/OutboxSender.h"
 #include "listings/WenTiTableViewCell.h"
@@ -160,9 +160,12 @@ void tst_StateLists::outboxRowsStandInFrontOfPageOne()
     const QStringList page2 = servedIds(f.sim, 1, 2);
     // A failed edit of a listing on page 1, a new listing never sent, a failed edit of a
     // listing on page 2.
-    const QString editOfPage1 = storeOutboxRow(QStringLiteral("编辑一"), 1, CarDBControl::Failed, page1.at(3));
-    const QString fresh = storeOutboxRow(QStringLiteral("新车"), 1, CarDBControl::NotSubmitted, QStringLiteral("0"));
-    const QString editOfPage2 = storeOutboxRow(QStringLiteral("编辑二"), 1, CarDBControl::Failed, page2.at(0));
+    const QString editOfPage1 =
+        storeOutboxRow(QStringLiteral("编辑一"), 1, CarDBControl::Failed, page1.at(3));
+    const QString fresh =
+        storeOutboxRow(QStringLiteral("新车"), 1, CarDBControl::NotSubmitted, QStringLiteral("0"));
+    const QString editOfPage2 =
+        storeOutboxRow(QStringLiteral("编辑二"), 1, CarDBControl::Failed, page2.at(0));
     QVERIFY(!editOfPage1.isEmpty() && !fresh.isEmpty() && !editOfPage2.isEmpty());
 
     f.openPager(0);
@@ -215,16 +218,19 @@ void tst_StateLists::rowActions_data()
     };
     const QString state = QStringLiteral("dadibasic/UpdateDadiState.api");
     const QList<Action> actions = {
-        {"sell on sale", 0, 20001, ResourceId::SellOnSale, state, true, QStringLiteral("请在已售列表查看已售车辆信息"),
-         QStringLiteral("修改失败"), QStringLiteral("修改失败"), 4},
-        {"refresh on sale", 0, 20003, ResourceId::RefreshListing, QStringLiteral("dadibasic/RefreshCar.api"), false,
-         QStringLiteral("刷新成功"), QStringLiteral("<msg>"), QStringLiteral("刷新车辆失败,请检查网络"), 1},
+        {"sell on sale", 0, 20001, ResourceId::SellOnSale, state, true,
+         QStringLiteral("请在已售列表查看已售车辆信息"), QStringLiteral("修改失败"),
+         QStringLiteral("修改失败"), 4},
+        {"refresh on sale", 0, 20003, ResourceId::RefreshListing, QStringLiteral("dadibasic/RefreshCar.api"),
+         false, QStringLiteral("刷新成功"), QStringLiteral("<msg>"),
+         QStringLiteral("刷新车辆失败,请检查网络"), 1},
         {"sell off shelf", 3, 20001, ResourceId::SellOffShelf, state, true,
-         QStringLiteral("请在已售列表查看已售车辆信息"), QStringLiteral("售出失败"), QStringLiteral("售出失败"), 4},
+         QStringLiteral("请在已售列表查看已售车辆信息"), QStringLiteral("售出失败"),
+         QStringLiteral("售出失败"), 4},
         {"relist off shelf", 3, 20004, ResourceId::RelistOffShelf, state, true, QStringLiteral("上架成功"),
          QStringLiteral("<msg>"), QStringLiteral("修改车辆失败,请检查网络"), 1},
-        {"delete off shelf", 3, 20006, ResourceId::DeleteOffShelf, state, true, QStringLiteral("车辆删除成功"),
-         QStringLiteral("删除失败"), QStringLiteral("删除失败"), 0},
+        {"delete off shelf", 3, 20006, ResourceId::DeleteOffShelf, state, true,
+         QStringLiteral("车辆删除成功"), QStringLiteral("删除失败"), QStringLiteral("删除失败"), 0},
         {"delete draft", 1, 20006, ResourceId::DeleteDraft, state, true, QStringLiteral("车辆删除成功"),
          QStringLiteral("删除失败"), QStringLiteral("删除失败"), 0},
         {"delete problem", 2, 20006, ResourceId::DeleteProblem, state, true, QStringLiteral("车辆删除成功"),
@@ -237,7 +243,7 @@ void tst_StateLists::rowActions_data()
         const int unchanged = kStateOfTab[a.tab];
         auto row = [&](const char *kind, const QString &toast, int after) {
             QTest::addRow("%s, %s", a.name, kind) << a.tab << a.tag << a.right << a.route << a.confirms
-                                                 << QString::fromLatin1(kind) << toast << after;
+                                                  << QString::fromLatin1(kind) << toast << after;
         };
         row("allowed", a.okToast, a.okState);
         if (a.confirms)
@@ -303,7 +309,8 @@ void tst_StateLists::rowActions()
     if (kind == QStringLiteral("dead port"))
         Settings::setOverride(Settings::DealerApiHost, f.sim.harness.hostText());
     else
-        QCOMPARE(f.sim.sim().requestCount(route), requestsBefore + (kind == QStringLiteral("refused") ? 0 : 1));
+        QCOMPARE(f.sim.sim().requestCount(route),
+                 requestsBefore + (kind == QStringLiteral("refused") ? 0 : 1));
     f.settle();
 
     const auto listing = f.sim.hooks().listing(f.sim.dvaId, dadiId);
@@ -336,8 +343,9 @@ void tst_StateLists::actionActsOnTheListingPressedNotTheOneShownAtConfirmation()
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 10000);
     f.settle();
     QCOMPARE(f.sim.hooks().listing(f.sim.dvaId, pressed)->value(QStringLiteral("DadiStatus")).toInt(), 4);
-    QCOMPARE(f.sim.hooks().listing(f.sim.dvaId, shownAtConfirmation)->value(QStringLiteral("DadiStatus")).toInt(),
-             1);
+    QCOMPARE(
+        f.sim.hooks().listing(f.sim.dvaId, shownAtConfirmation)->value(QStringLiteral("DadiStatus")).toInt(),
+        1);
 }
 
 void tst_StateLists::problemRowsShowEditOnlyForState6()
@@ -348,7 +356,8 @@ void tst_StateLists::problemRowsShowEditOnlyForState6()
     KXTableViewController *list = f.list(2);
     QVERIFY(!list->carListArray().isEmpty());
     for (int i = 0; i < list->carListArray().size(); ++i) {
-        auto *cell = static_cast<WenTiTableViewCell *>(list->ListTableView()->cellForRow(ui::IndexPath(0, i)));
+        auto *cell =
+            static_cast<WenTiTableViewCell *>(list->ListTableView()->cellForRow(ui::IndexPath(0, i)));
         const CarListBeanPtr row = list->carListArray().at(i);
         QCOMPARE(cell->Label_reason()->btnText(), row->DadiMsg());
         QVERIFY(!row->DadiMsg().isEmpty());
@@ -367,8 +376,8 @@ void tst_StateLists::deletingTheLastRowOfTheLastPageFallsBack()
     KXTableViewController *list = f.list(0);
     for (int i = 41; i < onSale.size(); ++i) {
         bool done = false;
-        ListingOperations::UpdateDadiStateWithDadiId(onSale.at(i).value(QStringLiteral("DadiID")).toString(), 4,
-                                                     [&](const QVariant &, bool) { done = true; });
+        ListingOperations::UpdateDadiStateWithDadiId(onSale.at(i).value(QStringLiteral("DadiID")).toString(),
+                                                     4, [&](const QVariant &, bool) { done = true; });
         QTRY_VERIFY(done);
     }
     QVERIFY(f.load(list, 3));
@@ -426,7 +435,8 @@ void tst_StateLists::emptyListKeepsRetryReachable()
     f.openPager(4);
     KXTableViewController *list = f.list(4);
     QVERIFY(list->noInfoView());
-    QCOMPARE(list->noInfoView()->findChild<ui::Label *>()->text(), QStringLiteral("抱歉~没有找到相关的内容哦~"));
+    QCOMPARE(list->noInfoView()->findChild<ui::Label *>()->text(),
+             QStringLiteral("抱歉~没有找到相关的内容哦~"));
     QVERIFY(list->ListTableView()->isVisible());
     QVERIFY(list->refreshControl());
     QSignalSpy loaded(list, &KXTableViewController::pageLoaded);
@@ -535,7 +545,8 @@ void tst_StateLists::addButtonChecksRightsThenOpensTheEditor()
         return new ui::ViewController;
     };
     f.openPager(0);
-    auto *add = qobject_cast<ui::Button *>(f.pager->navigationItem()->rightBarButtonItems().first()->customView());
+    auto *add =
+        qobject_cast<ui::Button *>(f.pager->navigationItem()->rightBarButtonItems().first()->customView());
     QVERIFY(add);
     const int asks = f.sim.sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api"));
     setRight(ResourceId::PublishNewListing, false);

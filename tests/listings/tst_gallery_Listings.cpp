@@ -1,0 +1,108 @@
+// Pictures of the listing lists as the dealer sees them, against the local service:
+// build/gallery/listings_*.png.
+
+#include "ListsFixture.h"
+
+#include "core/CarDBControl.h"
+#include "core/ListingOperations.h"
+#include "core/SubmitJindu.h"
+#include "listings/CarListTypeCell.h"
+#include "listings/OutboxSender.h"
+#include "platform/ui/Snapshot.h"
+
+using namespace liststest;
+
+class tst_gallery_Listings : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void eachList_data();
+    void eachList();
+    void outboxRows();
+    void emptyAndFailed();
+    void dropDownOpen();
+
+private:
+    static void save(ListsFixture &f, const QString &name)
+    {
+        QTest::qWait(400); // photos from the service and fades
+        QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
+    }
+};
+
+void tst_gallery_Listings::eachList_data()
+{
+    QTest::addColumn<int>("tab");
+    const char *names[] = {"onsale", "draft", "problem", "offshelf", "pending", "sold"};
+    for (int tab = 0; tab < 6; ++tab)
+        QTest::newRow(names[tab]) << tab;
+}
+
+void tst_gallery_Listings::eachList()
+{
+    QFETCH(int, tab);
+    ListsFixture f;
+    QVERIFY(f.start());
+    f.openPager(tab);
+    QTRY_VERIFY(!f.list(tab)->loadingView() || !f.list(tab)->loadingView()->isVisible());
+    save(f, QStringLiteral("listings_list_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+}
+
+void tst_gallery_Listings::outboxRows()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    // A draft being sent with its progress, one waiting, one never sent and one failed.
+    for (const auto &[name, type] : {std::pair{QStringLiteral("正在发布的草稿"), CarDBControl::Waiting},
+                                     std::pair{QStringLiteral("等待发布的草稿"), CarDBControl::Waiting},
+                                     std::pair{QStringLiteral("未提交的草稿"), CarDBControl::NotSubmitted},
+                                     std::pair{QStringLiteral("发布失败的草稿"), CarDBControl::Failed}}) {
+        auto l = outboxtest::sendableListing(name, QStringLiteral("3"), type);
+        l->setCarTitle(name);
+        l->setSalePrice(QStringLiteral("9.8"));
+        l->setDrivingMileage(QStringLiteral("2.35"));
+        l->setLicensedTime(QStringLiteral("2018-06"));
+        QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    }
+    f.sim.sim().failNext(QStringLiteral("dadibasic/AddOrUpdateDadi.api"), sim::SimFault::hold());
+    f.openPager(1);
+    QTRY_VERIFY(OutboxSender::forState(3)->isSending());
+    SubmitJindu::sharedSubmitJindu()->setCaogaoJindu(0.42);
+    save(f, QStringLiteral("listings_outbox_sending"));
+    f.sim.sim().releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 15000);
+    f.settle();
+    QTRY_VERIFY_WITH_TIMEOUT(Toast::visibleToasts().isEmpty(), 5000);
+    save(f, QStringLiteral("listings_outbox_failed"));
+}
+
+void tst_gallery_Listings::emptyAndFailed()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    for (const QJsonObject &l : f.sim.hooks().listings(f.sim.dvaId, 6)) {
+        bool done = false;
+        ListingOperations::UpdateDadiStateWithDadiId(l.value(QStringLiteral("DadiID")).toString(), 5,
+                                                     [&](const QVariant &, bool) { done = true; });
+        QTRY_VERIFY(done);
+    }
+    f.openPager(4);
+    save(f, QStringLiteral("listings_empty"));
+    f.sim.sim().failNext(QStringLiteral("dadibasic/getcarlist.api"), sim::SimFault::html500());
+    QVERIFY(f.load(f.list(4), 1));
+    QTRY_VERIFY(!f.list(4)->loadingView() || !f.list(4)->loadingView()->isVisible());
+    save(f, QStringLiteral("listings_failed_load"));
+}
+
+void tst_gallery_Listings::dropDownOpen()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    f.openPager(0);
+    QTRY_VERIFY(!f.list(0)->loadingView() || !f.list(0)->loadingView()->isVisible());
+    f.pager->titleButtonPressed();
+    save(f, QStringLiteral("listings_dropdown"));
+}
+
+QTEST_MAIN(tst_gallery_Listings)
+#include "tst_gallery_Listings.moc"
