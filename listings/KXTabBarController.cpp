@@ -13,7 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ViewTree.h"
-#include "shell/Color16.h"
+#include "shell/common/Color16.h"
 
 KXTabBarController::KXTabBarController(const QList<ui::ViewController *> &viewControllers, QObject *parent)
     : DravikTabBarController(viewControllers, parent)

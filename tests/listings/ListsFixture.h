@@ -5,7 +5,7 @@
 // navigation stack holds the state pager.
 
 #include "tests/core/OutboxSimFixture.h"
-#include "tests/shell/PhoneFixture.h"
+#include "tests/support/PhoneFixture.h"
 
 #include "listings/KXTabBarController.h"
 #include "listings/KXTableViewController.h"

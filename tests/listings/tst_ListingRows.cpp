@@ -3,7 +3,7 @@
 // database file).
 
 #include "tests/core/OutboxFixture.h"
-#include "tests/shell/PhoneFixture.h"
+#include "tests/support/PhoneFixture.h"
 
 #include "core/CarDBControl.h"
 #include "core/ImageDBControl.h"

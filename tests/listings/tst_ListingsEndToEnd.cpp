@@ -2,7 +2,7 @@
 // signs in through the real fields, presses the home screen's on-sale button, sees the rows
 // the service serves, and sells a listing through the row's real button and the alert.
 
-#include "tests/shell/AppFixture.h"
+#include "tests/support/AppFixture.h"
 
 #include "listings/CarListTypeCell.h"
 #include "listings/KXTabBarController.h"
@@ -64,8 +64,8 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     QTest::keyClick(login->userIDTextField(), Qt::Key_Return);
     QTest::keyClicks(login->passwordTextField(), QStringLiteral("demo1234"));
     QTest::mouseClick(login->loginButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(login->homePage() && app->window()->topViewController() == login->nav(), 10000);
-    HomePageViewController *homePage = login->homePage();
+    QTRY_VERIFY_WITH_TIMEOUT(app->homePage() && app->window()->topViewController() == login->nav(), 10000);
+    HomePageViewController *homePage = app->homePage();
     QTRY_VERIFY_WITH_TIMEOUT(homePage->state(), 10000);
 
     // The home screen's on-sale button.

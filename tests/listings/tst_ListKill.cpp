@@ -1,0 +1,140 @@
+// A process killed at random points while its draft list sends the outbox (two overlapping
+// loads a round, the list's sender taking each waiting draft) loses no row and sends none
+// twice; the next start-up turns the rows it left being sent into failed ones.
+
+#include "tests/core/OutboxSimFixture.h"
+
+#include "platform/Folders.h"
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace outboxtest;
+
+namespace {
+
+struct Saved
+{
+    QString id;
+    QString name;
+};
+
+QList<Saved> savedRows(const QString &journal)
+{
+    QList<Saved> out;
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3 && parts.first() == "saved")
+            out.append({QString::fromUtf8(parts.at(1)), QString::fromUtf8(parts.at(2))});
+    }
+    return out;
+}
+
+} // namespace
+
+class TestListKill : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void killedWhileTheListSends();
+
+private:
+    void checkNothingLostOrSentTwice(SimOutbox &s, const QList<Saved> &saved, const QString &currentTag);
+};
+
+// currentTag: the rows of the process just killed (rows of earlier ones went through a start-up).
+void TestListKill::checkNothingLostOrSentTwice(SimOutbox &s, const QList<Saved> &saved,
+                                               const QString &currentTag)
+{
+    QHash<QString, int> sent;
+    for (const QJsonObject &listing : s.hooks().listings(s.dvaId, 0))
+        ++sent[listing.value("Fields").toObject().value("CarName").toString()];
+
+    RawDb raw;
+    QCOMPARE(raw.scalar("PRAGMA integrity_check"), QStringLiteral("ok"));
+    for (const Saved &row : saved) {
+        const int times = sent.value(row.name);
+        QVERIFY2(times <= 1, qPrintable(row.name + " was sent twice"));
+        const QString type = raw.scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL WHERE ID = ?", row.id);
+        const bool stored = !type.isEmpty();
+        QVERIFY2(stored || times == 1, qPrintable(row.name + " is lost"));
+        if (!stored)
+            continue;
+        QCOMPARE(raw.scalar("SELECT CARNAME FROM TB_CARMOREDEATIL WHERE ID = ?", row.id), row.name);
+        for (const QString &file :
+             raw.scalar("SELECT PICTUREFILEPATHSTR FROM TB_CARMOREDEATIL WHERE ID = ?", row.id).split('|'))
+            QVERIFY2(photoExists(file), qPrintable(row.name + " lost its photo " + file));
+        if (!row.name.startsWith(currentTag + '-')) {
+            // A start-up has run since: nothing is left waiting or being sent.
+            QVERIFY2(type == "4" || type == "5", qPrintable(row.name + " is " + type + " after a restart"));
+        } else if (times == 1) {
+            // Sent, and the process killed before it heard the answer or finished the clean-up.
+            QVERIFY2(type == "3" || type == "5", qPrintable(row.name + " was sent but is " + type));
+        }
+    }
+}
+
+void TestListKill::killedWhileTheListSends()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    QVERIFY(UserDefaults::standardUserDefaults().synchronize());
+    DbHelper::shutdown();
+
+    const quint32 seed = qEnvironmentVariableIsSet("MORVALINE_KILL_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("MORVALINE_KILL_SEED"))
+                             : QRandomGenerator::global()->generate();
+    qInfo("kill points from seed %u (MORVALINE_KILL_SEED repeats them)", seed);
+    QRandomGenerator random(seed);
+
+    const QString journal = s.home.path() + "/journal.txt";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MORVALINE_HOME", Folders::dataRoot());
+    env.insert("MORVALINE_DEALER_API_HOST", s.harness.hostText());
+    // The list's page loads are signed with the test keys the service checks.
+    env.insert("MORVALINE_API_SIGN_KEY", SimHarness::testConfig().apiSignKey);
+
+    const int rounds = 8;
+    for (int round = 0; round < rounds; ++round) {
+        const int before = int(savedRows(journal).size());
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(LIST_KILL_HELPER), {QStringLiteral("k%1").arg(round), journal});
+        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+        // Let it save and send a few listings, then kill it somewhere inside the next one.
+        const int target = before + 1 + int(random.bounded(3));
+        QTRY_VERIFY_WITH_TIMEOUT(savedRows(journal).size() >= target || child.state() == QProcess::NotRunning,
+                                 30000);
+        QVERIFY2(child.state() == QProcess::Running, "the helper ended by itself");
+        QTest::qWait(int(random.bounded(150)));
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        checkNothingLostOrSentTwice(s, savedRows(journal), QStringLiteral("k%1").arg(round));
+        if (QTest::currentTestFailed()) {
+            QFile f(journal);
+            if (f.open(QIODevice::ReadOnly))
+                qInfo().noquote() << "journal:\n" + QString::fromUtf8(f.readAll());
+            return;
+        }
+    }
+
+    // The next start: nothing stays "being sent", and still nothing is lost.
+    const QList<Saved> saved = savedRows(journal);
+    QVERIFY(saved.size() >= rounds);
+    QVERIFY(CarDBControl::markRowsFailedAtStartUp());
+    checkNothingLostOrSentTwice(s, saved, QStringLiteral("after"));
+    QCOMPARE(RawDb().scalar("SELECT count(*) FROM TB_CARMOREDEATIL WHERE SUBMITTYPE IN ('2', '3')"),
+             QStringLiteral("0"));
+}
+
+QTEST_GUILESS_MAIN(TestListKill)
+#include "tst_ListKill.moc"
