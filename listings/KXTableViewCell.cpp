@@ -9,6 +9,7 @@
 #include "shell/common/Color16.h"
 #include "shell/common/PQLabel.h"
 
+#include <QImageReader>
 #include <QPointer>
 #include <QUrl>
 
@@ -84,13 +85,29 @@ void KXTableViewCell::setCarInfo(const CarListBeanPtr &carInfo)
     showPhoto(row);
 }
 
+QImage KXTableViewCell::localPhoto(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return QImage();
+    const QString path = ImageDBControl::sharedImageDBControl()->getPathByFile(fileName);
+    if (path.isEmpty())
+        return QImage();
+    // Decoded at the size the row shows (twice its points), not at the camera's size.
+    QImageReader reader(path);
+    const QSize full = reader.size();
+    const QSize shown(180, 120);
+    if (full.isValid() && full.width() > shown.width() && full.height() > shown.height())
+        reader.setScaledSize(full.scaled(shown, Qt::KeepAspectRatioByExpanding));
+    return reader.read();
+}
+
 void KXTableViewCell::showPhoto(const CarListBean &row)
 {
     const quint64 serial = ++m_photoSerial;
     m_shownImage = QImage();
     m_carImageView->setImageNamed(QStringLiteral("image_carDefault"));
     if (row.IsLocalData()) {
-        const QImage image = ImageDBControl::sharedImageDBControl()->getPicByFileName(row.CarPicUrl());
+        const QImage image = localPhoto(row.CarPicUrl());
         m_shownImage = image;
         m_carImageView->setImage(image);
         return;

@@ -40,6 +40,8 @@ public:
 
     // " | 2012年上牌" for a registration date of five characters or more, else empty.
     static QString registrationPart(const QString &buyCarDate);
+    // An outbox listing's photo file, decoded at the size a row shows it; none when missing.
+    static QImage localPhoto(const QString &fileName);
 
 private:
     void showPhoto(const CarListBean &row);

@@ -121,7 +121,7 @@ void tst_ListingOperations::pageOneMergesOutboxRows()
     QVERIFY2(r.succ, qPrintable(r.text()));
     const EdReqPtr page = pageOf(r);
     QCOMPARE(page->dataArray().size(), 20);
-    QCOMPARE(page->pageCount(), 2);
+    QCOMPARE(page->pageCount(), EdReq::pagesForTotal(s.hooks().listingCount(s.dvaId, 1)));
     QVERIFY(page->SubmitingDbArray().isEmpty());
     QCOMPARE(titlesOf(page->SubmitDbArray()), QStringList({"等待一", "等待二"}));
     QCOMPARE(page->SubmitDbArray().first()->value("submitType").toString(), QStringLiteral("3"));
@@ -162,7 +162,8 @@ void tst_ListingOperations::laterPagesShowEveryServerRow()
     SimOutbox s;
     QVERIFY(s.start());
     const QList<QJsonObject> onSale = s.hooks().listings(s.dvaId, 1);
-    const QString onPageTwo = onSale.last().value("DadiID").toString();
+    QVERIFY(onSale.size() > 25);
+    const QString onPageTwo = onSale.at(25).value("DadiID").toString();
     auto failedEdit = makeListing("失败的修改", "1", "4");
     failedEdit->setDadiId(onPageTwo);
     QVERIFY(CarDBControl::SaveCarBeanToDb(failedEdit));
@@ -176,7 +177,7 @@ void tst_ListingOperations::laterPagesShowEveryServerRow()
     // Page 1 shows the outbox row; page 2 still shows the server row it stands for.
     QVERIFY(dadiIds(ListingOperations::mergedPageOneRows(*pageOf(one))).contains(onPageTwo));
     const EdReqPtr page2 = pageOf(two);
-    QCOMPARE(page2->dataArray().size(), onSale.size() - 20);
+    QCOMPARE(page2->dataArray().size(), qMin(20, int(onSale.size()) - 20));
     QVERIFY(dadiIds(beanListCast<CarListBean>(page2->dataArray())).contains(onPageTwo));
     QVERIFY(!page2->hasSubmitFailDbArray());
     QVERIFY(page2->hasSubmitDbArray());

@@ -265,7 +265,7 @@ void tst_SimListingRoutes::stateChange()
                                "SaledCount", "ProblemCount", "ExamCarCount"};
 
     auto pageHolds = [&](int state) {
-        for (int page = 1; page <= 2; ++page) {
+        for (int page = 1; page <= 3; ++page) {
             for (const QJsonValue row : resultRows(f->carList(state, page))) {
                 if (row.toObject().value(QStringLiteral("DadiID")).toString() == dadiId)
                     return true;

@@ -572,7 +572,7 @@ void tst_SimPublishRoutes::storedListingsSurviveARestart()
         QCOMPARE(sent.statusText(), QStringLiteral("100"));
         dadiId = resultObject(sent).value(QStringLiteral("DadiID")).toString();
         total = first.hooks().listingCount(kDemoDva, 0);
-        QCOMPARE(total, 46);
+        QCOMPARE(total, 70); // the dealer's 69 seeded listings and the one just sent
     }
     DealerFixture second(config);
     QVERIFY(second.start());
