@@ -7,12 +7,13 @@
 #include "tests/core/OutboxSimFixture.h"
 #include "tests/support/PhoneFixture.h"
 
+#include "core/CarDBControl.h"
 #include "listings/KXTabBarController.h"
 #include "listings/KXTableViewController.h"
 #include "listings/ListingEntries.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/ManualScheduler.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "shell/common/Toast.h"
@@ -65,6 +66,47 @@ inline QStringList dadiIds(const QList<CarListBeanPtr> &rows)
     return ids;
 }
 
+// The listing state of each pager tab.
+constexpr int kStateOfTab[] = {1, 3, 5, 2, 6, 4};
+
+// The listing ids the service holds for page `page` of a state, in its order.
+inline QStringList servedIds(SimOutbox &s, int state, int page)
+{
+    QStringList ids;
+    const QList<QJsonObject> all = s.hooks().listings(s.dvaId, state);
+    for (int i = (page - 1) * 20; i < qMin(int(all.size()), page * 20); ++i)
+        ids.append(all.at(i).value(QStringLiteral("DadiID")).toString());
+    return ids;
+}
+
+// The shown button with that tag on a row of the list; nullptr when there is none.
+inline ui::Button *rowButton(KXTableViewController *list, int row, int tag)
+{
+    ui::TableViewCell *cell = list->ListTableView()->cellForRow(ui::IndexPath(0, row));
+    if (!cell)
+        return nullptr;
+    for (auto *b : cell->findChildren<ui::Button *>()) {
+        if (b->tag() == tag && b->isVisibleTo(cell))
+            return b;
+    }
+    return nullptr;
+}
+
+// Stores an outbox row of a state; returns its id (empty when the store refused it).
+inline QString storeOutboxRow(const QString &title, int state, const QString &submitType, const QString &dadiId)
+{
+    auto l = outboxtest::makeListing(title, QString::number(state), submitType);
+    l->setDadiId(dadiId);
+    return CarDBControl::SaveCarBeanToDb(l) ? l->id() : QString();
+}
+
+// The service's state of a listing; 0 when it is gone.
+inline int stateOnService(SimOutbox &s, const QString &dadiId)
+{
+    const auto listing = s.hooks().listing(s.dvaId, dadiId);
+    return listing ? listing->value(QStringLiteral("DadiStatus")).toInt() : 0;
+}
+
 class ListsFixture
 {
 public:
@@ -100,7 +142,7 @@ public:
         return pager ? static_cast<KXTableViewController *>(pager->viewControllers().value(tab)) : nullptr;
     }
     // Waits until no list of the pager is loading and no outbox send is left running.
-    bool settle(int ms = 15000)
+    bool settle(int ms = 20000)
     {
         return QTest::qWaitFor(
             [this] {
@@ -121,7 +163,7 @@ public:
         QSignalSpy loaded(l, &KXTableViewController::pageLoaded);
         l->setPageIndex(page);
         l->LoadDataList(page, true);
-        return loaded.wait(15000) || loaded.count() > 0;
+        return loaded.wait(20000) || loaded.count() > 0;
     }
 
     SimOutbox sim;

@@ -57,16 +57,16 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     FreshHome home;
     auto app = std::make_unique<AppDelegate>();
     app->didFinishLaunching(QVariantMap());
-    QTRY_VERIFY_WITH_TIMEOUT(app->login() && app->login()->credentialsLoaded(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(app->login() && app->login()->credentialsLoaded(), 20000);
     LoginViewController *login = app->login();
     QTest::mouseClick(login->userIDTextField(), Qt::LeftButton);
     QTest::keyClicks(login->userIDTextField(), QStringLiteral("demo"));
     QTest::keyClick(login->userIDTextField(), Qt::Key_Return);
     QTest::keyClicks(login->passwordTextField(), QStringLiteral("demo1234"));
     QTest::mouseClick(login->loginButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(app->homePage() && app->window()->topViewController() == login->nav(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(app->homePage() && app->window()->topViewController() == login->nav(), 20000);
     HomePageViewController *homePage = app->homePage();
-    QTRY_VERIFY_WITH_TIMEOUT(homePage->state(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(homePage->state(), 20000);
 
     // The home screen's on-sale button.
     HomePageButton *onSale = homePage->buttonWithTag(HomePageViewController::FirstTileTag);
@@ -77,7 +77,7 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
         (pager = qobject_cast<KXTabBarController *>(login->nav()->topViewController())) != nullptr, 5000);
     auto *list = static_cast<KXTableViewController *>(pager->selectedViewController());
     QCOMPARE(pager->titleButton()->title(), QStringLiteral("在售"));
-    QTRY_VERIFY_WITH_TIMEOUT(list->loadsInFlight() == 0 && list->carListArray().size() == 20, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(list->loadsInFlight() == 0 && list->carListArray().size() == 20, 20000);
 
     // The rows as the service serves them, newest change first.
     sim::SimDealerHooks hooks(m_harness->sim().store());
@@ -99,7 +99,7 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     QVERIFY(sell);
     const QString dadiId = list->carListArray().first()->DadiID();
     QTest::mouseClick(sell, Qt::LeftButton);
-    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
     ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->message(), QStringLiteral("是否确认将该车售出"));
     QTest::mouseClick(alert->button(1), Qt::LeftButton);

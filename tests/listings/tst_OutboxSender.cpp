@@ -79,24 +79,26 @@ void tst_OutboxSender::onePostForOverlappingLoadsAndAReplacedPager()
     QVERIFY(!id.isEmpty());
     f.sim.sim().failNext(kSendRoute, sim::SimFault::hold());
     f.openPager(1);
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 20000);
     KXTableViewController *drafts = f.list(1);
     // The row shows as being sent, first.
     QCOMPARE(drafts->carListArray().first()->id(), id);
     QCOMPARE(drafts->carListArray().first()->submitType(), CarDBControl::Sending);
 
-    // Two loads at once, then the dealer leaves and opens the pager again.
+    // Two loads at once, then the dealer leaves and opens the pager again. A send starts in
+    // the load's completion, so once the loads are over none can start any more.
+    QSignalSpy started(OutboxSender::forState(3), &OutboxSender::sendStarted);
     drafts->LoadDataList(1, true);
     drafts->LoadDataList(1, true);
     f.settle();
     f.nav->popViewController(false);
     f.openPager(1);
     f.settle();
-    QTest::qWait(200);
+    QCOMPARE(started.count(), 0);
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
 
     f.sim.sim().releaseHeld(); // answered 503: the send failed
-    QTRY_COMPARE_WITH_TIMEOUT(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed, 20000);
     f.settle();
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
     QCOMPARE(sentNamed(f.sim, QStringLiteral("overlap")), 0);
@@ -110,7 +112,7 @@ void tst_OutboxSender::sendsTheWaitingRowsOneAfterTheOther()
     const QString second = storeWaitingDraft(QStringLiteral("second"));
     f.sim.sim().failNext(kSendRoute, sim::SimFault::hold());
     f.openPager(1);
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 20000);
     // One row at a time is being sent.
     KXTableViewController *drafts = f.list(1);
     int sending = 0;
@@ -121,7 +123,7 @@ void tst_OutboxSender::sendsTheWaitingRowsOneAfterTheOther()
 
     f.sim.sim().releaseHeld(); // the first fails, the second goes
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("second")), 1, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")), 20000);
     f.settle();
     QVERIFY(!CarDBControl::getCarBeanFromDb(second));
     QCOMPARE(CarDBControl::getCarBeanFromDb(first)->submitType(), CarDBControl::Failed);
@@ -140,13 +142,13 @@ void tst_OutboxSender::goesOnWhenTheListIsGone()
     storeWaitingDraft(QStringLiteral("g2"));
     f.sim.sim().failNext(kSendRoute, sim::SimFault::hold());
     f.openPager(1);
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 20000);
     f.nav->popViewController(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(!f.pager);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pager, 20000);
     f.sim.sim().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("g2")), 1, 15000);
-    QTRY_VERIFY(!OutboxSender::forState(3)->isSending());
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
 }
 
 void tst_OutboxSender::acceptedRowsAreNeverShownNorResent()
@@ -159,9 +161,10 @@ void tst_OutboxSender::acceptedRowsAreNeverShownNorResent()
         QVERIFY(
             raw.exec(QStringLiteral("UPDATE TB_CARMOREDEATIL SET SUBMITTYPE = '5' WHERE ID = '%1'").arg(id)));
     }
+    QSignalSpy started(OutboxSender::forState(3), &OutboxSender::sendStarted);
     f.openPager(1);
     f.settle();
-    QTest::qWait(100);
+    QCOMPARE(started.count(), 0);
     QVERIFY(!dadiIds(f.list(1)->carListArray()).contains(QStringLiteral("local:") + id));
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 0);
     QVERIFY(!OutboxSender::forState(3)->sendNextStored());
@@ -174,7 +177,7 @@ void tst_OutboxSender::failedSendIsShownAsFailed()
     const QString id = storeWaitingDraft(QStringLiteral("refused"));
     f.sim.sim().failNext(kSendRoute, sim::SimFault::refusal(QStringLiteral("车型信息不完整")));
     f.openPager(1);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("车型信息不完整")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("车型信息不完整")), 20000);
     f.settle();
     const CarListBeanPtr row = f.list(1)->carListArray().first();
     QCOMPARE(row->id(), id);

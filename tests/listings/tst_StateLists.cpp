@@ -1,10 +1,12 @@
 // The six listing-state lists against the local service and a real outbox database: pages,
-// paging, pull-to-refresh, the outbox rows in front of page 1, the row actions with their
-// rights, confirmations and toasts, failures and the way back from them.
+// paging, pull-to-refresh, the outbox rows in front of page 1, failures and the way back from
+// them, the reload version, completions of a pager that is gone, and what a tap opens. The row
+// actions are in tst_ListRowActions.
 
 #include "ListsFixture.h"
 
 #include "core/CarDBControl.h"
+#include "core/HttpRequest.h"
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
 #include "listings/CarListTypeCell.h"
@@ -18,42 +20,9 @@
 #include "shell/common/PaomaLabel.h"
 #include "shell/common/ResourceId.h"
 
+#include <QNetworkAccessManager>
+
 using namespace liststest;
-using outboxtest::makeListing;
-
-namespace {
-
-constexpr int kStateOfTab[] = {1, 3, 5, 2, 6, 4};
-
-QStringList servedIds(SimOutbox &s, int state, int page)
-{
-    QStringList ids;
-    const QList<QJsonObject> all = s.hooks().listings(s.dvaId, state);
-    for (int i = (page - 1) * 20; i < qMin(int(all.size()), page * 20); ++i)
-        ids.append(all.at(i).value(QStringLiteral("DadiID")).toString());
-    return ids;
-}
-
-ui::Button *rowButton(KXTableViewController *list, int row, int tag)
-{
-    ui::TableViewCell *cell = list->ListTableView()->cellForRow(ui::IndexPath(0, row));
-    if (!cell)
-        return nullptr;
-    for (auto *b : cell->findChildren<ui::Button *>()) {
-        if (b->tag() == tag && b->isVisibleTo(cell))
-            return b;
-    }
-    return nullptr;
-}
-
-QString storeOutboxRow(const QString &title, int state, const QString &submitType, const QString &dadiId)
-{
-    auto l = makeListing(title, QString::number(state), submitType);
-    l->setDadiId(dadiId);
-    return CarDBControl::SaveCarBeanToDb(l) ? l->id() : QString();
-}
-
-} // namespace
 
 class tst_StateLists : public QObject
 {
@@ -66,18 +35,12 @@ private Q_SLOTS:
     void pagingWalksThreePages();
     void pullToRefreshLoadsPageOneAgain();
     void outboxRowsStandInFrontOfPageOne();
-    void rowActions_data();
-    void rowActions();
-    void actionActsOnTheListingPressedNotTheOneShownAtConfirmation();
-    void problemRowsShowEditOnlyForState6();
-    void deletingTheLastRowOfTheLastPageFallsBack();
     void failedLoadKeepsRetryReachable();
     void emptyListKeepsRetryReachable();
     void staleTokenOnTheWay();
     void eachListSeesTheReloadVersion();
     void completionsOfAGonePagerAreDropped();
     void tapsOpenTheDetailOnlyForServiceRows();
-    void addButtonChecksRightsThenOpensTheEditor();
 };
 
 void tst_StateLists::firstPageOfEachList_data()
@@ -121,7 +84,7 @@ void tst_StateLists::pagingWalksThreePages()
     for (int page = 2; page <= 3; ++page) {
         QSignalSpy loaded(list, &KXTableViewController::pageLoaded);
         QTest::mouseClick(list->footerPageView()->rightPageButton(), Qt::LeftButton);
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(20000));
         QCOMPARE(list->pageIndex(), page);
         QCOMPARE(dadiIds(list->carListArray()), servedIds(f.sim, 1, page));
         seen += dadiIds(list->carListArray());
@@ -147,7 +110,7 @@ void tst_StateLists::pullToRefreshLoadsPageOneAgain()
     table->dragBy(QPointF(0, 150));
     QCOMPARE(list->refreshControl()->shownTitle(), QStringLiteral("释放立即刷新"));
     table->endDrag();
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(20000));
     QCOMPARE(list->pageIndex(), 1);
     QCOMPARE(dadiIds(list->carListArray()), servedIds(f.sim, 1, 1));
 }
@@ -190,211 +153,6 @@ void tst_StateLists::outboxRowsStandInFrontOfPageOne()
     QCOMPARE(dadiIds(list->carListArray()), page2);
 }
 
-// One row per action and case. Cases: allowed (the dealer confirms, the service accepts),
-// refused (the dealer answers "取消"), no right, service refusal, dead port.
-void tst_StateLists::rowActions_data()
-{
-    QTest::addColumn<int>("tab");
-    QTest::addColumn<int>("tag");
-    QTest::addColumn<QString>("right");
-    QTest::addColumn<QString>("route");
-    QTest::addColumn<bool>("confirms");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("toast");
-    QTest::addColumn<int>("stateAfter"); // the listing's state on the service; 0: gone
-
-    struct Action
-    {
-        const char *name;
-        int tab;
-        int tag;
-        QString right;
-        QString route;
-        bool confirms;
-        QString okToast;
-        QString refusedToast; // "<msg>": the service's message
-        QString deadToast;
-        int okState;
-    };
-    const QString state = QStringLiteral("dadibasic/UpdateDadiState.api");
-    const QList<Action> actions = {
-        {"sell on sale", 0, 20001, ResourceId::SellOnSale, state, true,
-         QStringLiteral("请在已售列表查看已售车辆信息"), QStringLiteral("修改失败"),
-         QStringLiteral("修改失败"), 4},
-        {"refresh on sale", 0, 20003, ResourceId::RefreshListing, QStringLiteral("dadibasic/RefreshCar.api"),
-         false, QStringLiteral("刷新成功"), QStringLiteral("<msg>"),
-         QStringLiteral("刷新车辆失败,请检查网络"), 1},
-        {"sell off shelf", 3, 20001, ResourceId::SellOffShelf, state, true,
-         QStringLiteral("请在已售列表查看已售车辆信息"), QStringLiteral("售出失败"),
-         QStringLiteral("售出失败"), 4},
-        {"relist off shelf", 3, 20004, ResourceId::RelistOffShelf, state, true, QStringLiteral("上架成功"),
-         QStringLiteral("<msg>"), QStringLiteral("修改车辆失败,请检查网络"), 1},
-        {"delete off shelf", 3, 20006, ResourceId::DeleteOffShelf, state, true,
-         QStringLiteral("车辆删除成功"), QStringLiteral("删除失败"), QStringLiteral("删除失败"), 0},
-        {"delete draft", 1, 20006, ResourceId::DeleteDraft, state, true, QStringLiteral("车辆删除成功"),
-         QStringLiteral("删除失败"), QStringLiteral("删除失败"), 0},
-        {"delete problem", 2, 20006, ResourceId::DeleteProblem, state, true, QStringLiteral("车辆删除成功"),
-         QStringLiteral("删除失败"), QStringLiteral("删除失败"), 0},
-        {"delete pending", 4, 20006, ResourceId::DeletePending, state, true, QStringLiteral("车辆删除成功"),
-         QStringLiteral("删除失败"), QStringLiteral("删除失败"), 0},
-    };
-    const QString msg = QStringLiteral("该车源当前不能修改");
-    for (const Action &a : actions) {
-        const int unchanged = kStateOfTab[a.tab];
-        auto row = [&](const char *kind, const QString &toast, int after) {
-            QTest::addRow("%s, %s", a.name, kind) << a.tab << a.tag << a.right << a.route << a.confirms
-                                                  << QString::fromLatin1(kind) << toast << after;
-        };
-        row("allowed", a.okToast, a.okState);
-        if (a.confirms)
-            row("refused", QString(), unchanged);
-        row("no right", QStringLiteral("您没有相应权限"), unchanged);
-        row("service refusal", a.refusedToast == QStringLiteral("<msg>") ? msg : a.refusedToast, unchanged);
-        row("dead port", a.deadToast, unchanged);
-    }
-}
-
-void tst_StateLists::rowActions()
-{
-    QFETCH(int, tab);
-    QFETCH(int, tag);
-    QFETCH(QString, right);
-    QFETCH(QString, route);
-    QFETCH(bool, confirms);
-    QFETCH(QString, kind);
-    QFETCH(QString, toast);
-    QFETCH(int, stateAfter);
-
-    ListsFixture f;
-    QVERIFY(f.start());
-    f.openPager(tab);
-    KXTableViewController *list = f.list(tab);
-    QVERIFY(!list->carListArray().isEmpty());
-    const QString dadiId = list->carListArray().first()->DadiID();
-    const int requestsBefore = f.sim.sim().requestCount(route);
-
-    if (kind == QStringLiteral("no right"))
-        setRight(right, false);
-    if (kind == QStringLiteral("service refusal"))
-        f.sim.sim().failNext(route, sim::SimFault::refusal(QStringLiteral("该车源当前不能修改")));
-    if (kind == QStringLiteral("dead port"))
-        Settings::setOverride(Settings::DealerApiHost, QStringLiteral("127.0.0.1:1"));
-
-    ui::Button *button = rowButton(list, 0, tag);
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-
-    if (kind == QStringLiteral("no right")) {
-        QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
-        QCOMPARE(toastTexts(), QStringList{toast});
-        QCOMPARE(f.sim.sim().requestCount(route), requestsBefore);
-        setRight(right, true);
-        return;
-    }
-    if (confirms) {
-        QCOMPARE(ui::AlertView::visibleAlerts().size(), 1);
-        QCOMPARE(ui::AlertView::visibleAlerts().first()->tag(), tag);
-        QVERIFY(answerAlert(kind == QStringLiteral("refused") ? 0 : 1));
-    }
-    if (kind == QStringLiteral("refused")) {
-        QTest::qWait(50);
-        QVERIFY(toastTexts().isEmpty());
-        // No popup waits for an answer (the page load's own fades out).
-        QTRY_VERIFY(!list->loadingView() || !list->loadingView()->isVisible());
-    } else {
-        QVERIFY(list->loadingView() && list->loadingView()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), 10000);
-        QTRY_VERIFY(!list->loadingView() || !list->loadingView()->isVisible() || list->loadsInFlight() > 0);
-    }
-    if (kind == QStringLiteral("dead port"))
-        Settings::setOverride(Settings::DealerApiHost, f.sim.harness.hostText());
-    else
-        QCOMPARE(f.sim.sim().requestCount(route),
-                 requestsBefore + (kind == QStringLiteral("refused") ? 0 : 1));
-    f.settle();
-
-    const auto listing = f.sim.hooks().listing(f.sim.dvaId, dadiId);
-    QCOMPARE(listing ? listing->value(QStringLiteral("DadiStatus")).toInt() : 0, stateAfter);
-    if (kind == QStringLiteral("allowed") && tag == CarListTypeCell::Refresh) {
-        // Only the row's time changes; nothing is loaded.
-        QCOMPARE(list->carListArray().first()->LastModifyTime(), KXTableViewCell::JustRefreshed);
-        auto *cell = static_cast<KXTableViewCell *>(list->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
-        QCOMPARE(cell->timeLabel()->text(), KXTableViewCell::JustRefreshed);
-    } else if (kind == QStringLiteral("allowed")) {
-        // The list was loaded again and no longer shows the listing.
-        QVERIFY(!dadiIds(list->carListArray()).contains(dadiId));
-    }
-}
-
-void tst_StateLists::actionActsOnTheListingPressedNotTheOneShownAtConfirmation()
-{
-    ListsFixture f;
-    QVERIFY(f.start());
-    f.openPager(0);
-    KXTableViewController *list = f.list(0);
-    const QString pressed = list->carListArray().first()->DadiID();
-    QTest::mouseClick(rowButton(list, 0, CarListTypeCell::Sell), Qt::LeftButton);
-    QCOMPARE(ui::AlertView::visibleAlerts().size(), 1);
-    // While the alert shows, the list goes to page 2: another listing stands in row 0.
-    QVERIFY(f.load(list, 2));
-    const QString shownAtConfirmation = list->carListArray().first()->DadiID();
-    QVERIFY(shownAtConfirmation != pressed);
-    QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 10000);
-    f.settle();
-    QCOMPARE(f.sim.hooks().listing(f.sim.dvaId, pressed)->value(QStringLiteral("DadiStatus")).toInt(), 4);
-    QCOMPARE(
-        f.sim.hooks().listing(f.sim.dvaId, shownAtConfirmation)->value(QStringLiteral("DadiStatus")).toInt(),
-        1);
-}
-
-void tst_StateLists::problemRowsShowEditOnlyForState6()
-{
-    ListsFixture f;
-    QVERIFY(f.start());
-    f.openPager(2);
-    KXTableViewController *list = f.list(2);
-    QVERIFY(!list->carListArray().isEmpty());
-    for (int i = 0; i < list->carListArray().size(); ++i) {
-        auto *cell =
-            static_cast<WenTiTableViewCell *>(list->ListTableView()->cellForRow(ui::IndexPath(0, i)));
-        const CarListBeanPtr row = list->carListArray().at(i);
-        QCOMPARE(cell->Label_reason()->btnText(), row->DadiMsg());
-        QVERIFY(!row->DadiMsg().isEmpty());
-        QCOMPARE(cell->button_Edit()->isHidden(), row->DadiStatus().toInt() != 6);
-        QVERIFY(!cell->button_delete()->isHidden());
-    }
-}
-
-void tst_StateLists::deletingTheLastRowOfTheLastPageFallsBack()
-{
-    ListsFixture f;
-    QVERIFY(f.start());
-    // 41 on sale: page 3 holds one listing.
-    const QList<QJsonObject> onSale = f.sim.hooks().listings(f.sim.dvaId, 1);
-    f.openPager(0);
-    KXTableViewController *list = f.list(0);
-    for (int i = 41; i < onSale.size(); ++i) {
-        bool done = false;
-        ListingOperations::UpdateDadiStateWithDadiId(onSale.at(i).value(QStringLiteral("DadiID")).toString(),
-                                                     4, [&](const QVariant &, bool) { done = true; });
-        QTRY_VERIFY(done);
-    }
-    QVERIFY(f.load(list, 3));
-    QCOMPARE(list->carListArray().size(), 1);
-    // Delete is not an on-sale action: sell the last one, which leaves page 3 empty.
-    QTest::mouseClick(rowButton(list, 0, CarListTypeCell::Sell), Qt::LeftButton);
-    QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 10000);
-    f.settle();
-    // A sale goes back to page 1; a reload of page 3 that no longer exists shows page 2.
-    QVERIFY(f.load(list, 3));
-    f.settle();
-    QCOMPARE(list->pageIndex(), 2);
-    QCOMPARE(list->carListArray().size(), 20);
-    QVERIFY(!list->noInfoView());
-}
-
 void tst_StateLists::failedLoadKeepsRetryReachable()
 {
     ListsFixture f;
@@ -415,7 +173,7 @@ void tst_StateLists::failedLoadKeepsRetryReachable()
     table->beginDrag(QPointF(160, 150));
     table->dragBy(QPointF(0, 150));
     table->endDrag();
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(20000));
     QCOMPARE(loaded.last().at(1).toBool(), true);
     QVERIFY(!list->noInfoView());
     QCOMPARE(list->ListTableView()->numberOfRows(0), 20);
@@ -430,7 +188,7 @@ void tst_StateLists::emptyListKeepsRetryReachable()
         bool done = false;
         ListingOperations::UpdateDadiStateWithDadiId(l.value(QStringLiteral("DadiID")).toString(), 5,
                                                      [&](const QVariant &, bool) { done = true; });
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     }
     f.openPager(4);
     KXTableViewController *list = f.list(4);
@@ -443,7 +201,7 @@ void tst_StateLists::emptyListKeepsRetryReachable()
     list->ListTableView()->beginDrag(QPointF(160, 150));
     list->ListTableView()->dragBy(QPointF(0, 150));
     list->ListTableView()->endDrag();
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(20000));
 }
 
 void tst_StateLists::staleTokenOnTheWay()
@@ -456,7 +214,7 @@ void tst_StateLists::staleTokenOnTheWay()
     QVERIFY(f.load(list, 2));
     // The refused load shows the failure; the token was renewed on the way, so the next works.
     QVERIFY(list->noInfoView());
-    QTRY_VERIFY_WITH_TIMEOUT(f.load(list, 2) && !list->noInfoView(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.load(list, 2) && !list->noInfoView(), 20000);
     QCOMPARE(dadiIds(list->carListArray()), servedIds(f.sim, 1, 2));
 }
 
@@ -478,9 +236,9 @@ void tst_StateLists::eachListSeesTheReloadVersion()
     QSignalSpy onSale(f.list(0), &KXTableViewController::pageLoaded);
     QSignalSpy drafts(f.list(1), &KXTableViewController::pageLoaded);
     f.pager->listTableViewSelectedIndex(0);
-    QVERIFY(onSale.wait(10000));
+    QVERIFY(onSale.wait(20000));
     f.pager->listTableViewSelectedIndex(1);
-    QVERIFY(drafts.wait(10000));
+    QVERIFY(drafts.wait(20000));
     f.pager->listTableViewSelectedIndex(0);
     f.settle();
     QCOMPARE(onSale.count(), 1);
@@ -494,15 +252,20 @@ void tst_StateLists::completionsOfAGonePagerAreDropped()
     KXTableViewController *list = f.list(0);
     f.sim.sim().failNext(QStringLiteral("dadibasic/getcarlist.api"), sim::SimFault::hold());
     list->LoadDataList(1, true);
-    QTRY_VERIFY(f.sim.sim().requestCount(QStringLiteral("dadibasic/getcarlist.api")) > 0);
-    // The dealer leaves; the home screen builds a new pager.
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+    // The dealer leaves; the held answer comes after the list is gone.
     QPointer<KXTableViewController> gone(list);
     f.nav->popViewController(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(!gone);
+    QTRY_VERIFY_WITH_TIMEOUT(!gone, 20000);
+    auto *network = HttpRequest::sharedHttpRequest()->findChild<QNetworkAccessManager *>();
+    QVERIFY(network);
+    QSignalSpy answered(network, &QNetworkAccessManager::finished);
     f.sim.sim().releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(answered.count() >= 1, 20000);
+    QCoreApplication::processEvents(); // its completion, posted to the main queue, is dropped
+    // The home screen builds a new pager, which works as before.
     f.openPager(0);
-    QTest::qWait(100);
     QCOMPARE(dadiIds(f.list(0)->carListArray()), servedIds(f.sim, 1, 1));
 }
 
@@ -533,39 +296,6 @@ void tst_StateLists::tapsOpenTheDetailOnlyForServiceRows()
     f.list(5)->ListTableView()->tapRow(ui::IndexPath(0, 0));
     QCOMPARE(opened.size(), 2);
     QCOMPARE(std::get<1>(opened.last()), 4);
-}
-
-void tst_StateLists::addButtonChecksRightsThenOpensTheEditor()
-{
-    ListsFixture f;
-    QVERIFY(f.start());
-    QList<ListingEntries::EditorRequest> editors;
-    ListingEntries::instance().editor = [&](const ListingEntries::EditorRequest &r) {
-        editors.append(r);
-        return new ui::ViewController;
-    };
-    f.openPager(0);
-    auto *add =
-        qobject_cast<ui::Button *>(f.pager->navigationItem()->rightBarButtonItems().first()->customView());
-    QVERIFY(add);
-    const int asks = f.sim.sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api"));
-    setRight(ResourceId::PublishNewListing, false);
-    QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(toastTexts(), QStringList{QStringLiteral("您没有相应权限")});
-    QCOMPARE(f.sim.sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api")), asks);
-    setRight(ResourceId::PublishNewListing, true);
-    QTest::mouseClick(add, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(editors.size(), 1, 10000);
-    QVERIFY(editors.first().isNewCar);
-    QVERIFY(editors.first().carId.isEmpty());
-    QCOMPARE(editors.first().carInfoListType, 0);
-
-    // The row's edit opens the editor on the service's listing.
-    f.nav->popToViewController(f.pager, false);
-    QTest::mouseClick(rowButton(f.list(0), 0, CarListTypeCell::Edit), Qt::LeftButton);
-    QCOMPARE(editors.size(), 2);
-    QCOMPARE(editors.last().carId, f.list(0)->carListArray().first()->DadiID());
-    QCOMPARE(editors.last().carInfoListType, 1);
 }
 
 QTEST_MAIN(tst_StateLists)

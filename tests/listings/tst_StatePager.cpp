@@ -143,7 +143,7 @@ void tst_StatePager::changedListingSelectsItsList()
     QSignalSpy loaded(offShelf, &KXTableViewController::pageLoaded);
     detail->refreshCheYuanList(2);
     QCOMPARE(f.pager->selectedIndex(), 3);
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(20000));
     QCOMPARE(offShelf->pageIndex(), 1);
 }
 

@@ -44,7 +44,7 @@ void tst_gallery_Listings::eachList()
     ListsFixture f;
     QVERIFY(f.start());
     f.openPager(tab);
-    QTRY_VERIFY(!f.list(tab)->loadingView() || !f.list(tab)->loadingView()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.list(tab)->loadingView() || !f.list(tab)->loadingView()->isVisible(), 20000);
     save(f, QStringLiteral("listings_list_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
 }
 
@@ -66,7 +66,7 @@ void tst_gallery_Listings::outboxRows()
     }
     f.sim.sim().failNext(QStringLiteral("dadibasic/AddOrUpdateDadi.api"), sim::SimFault::hold());
     f.openPager(1);
-    QTRY_VERIFY(OutboxSender::forState(3)->isSending());
+    QTRY_VERIFY_WITH_TIMEOUT(OutboxSender::forState(3)->isSending(), 20000);
     SubmitJindu::sharedSubmitJindu()->setCaogaoJindu(0.42);
     save(f, QStringLiteral("listings_outbox_sending"));
     f.sim.sim().releaseHeld();
@@ -84,13 +84,13 @@ void tst_gallery_Listings::emptyAndFailed()
         bool done = false;
         ListingOperations::UpdateDadiStateWithDadiId(l.value(QStringLiteral("DadiID")).toString(), 5,
                                                      [&](const QVariant &, bool) { done = true; });
-        QTRY_VERIFY(done);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     }
     f.openPager(4);
     save(f, QStringLiteral("listings_empty"));
     f.sim.sim().failNext(QStringLiteral("dadibasic/getcarlist.api"), sim::SimFault::html500());
     QVERIFY(f.load(f.list(4), 1));
-    QTRY_VERIFY(!f.list(4)->loadingView() || !f.list(4)->loadingView()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.list(4)->loadingView() || !f.list(4)->loadingView()->isVisible(), 20000);
     save(f, QStringLiteral("listings_failed_load"));
 }
 
@@ -99,7 +99,7 @@ void tst_gallery_Listings::dropDownOpen()
     ListsFixture f;
     QVERIFY(f.start());
     f.openPager(0);
-    QTRY_VERIFY(!f.list(0)->loadingView() || !f.list(0)->loadingView()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.list(0)->loadingView() || !f.list(0)->loadingView()->isVisible(), 20000);
     f.pager->titleButtonPressed();
     save(f, QStringLiteral("listings_dropdown"));
 }

@@ -1,11 +1,15 @@
 #include "SimHarness.h"
 
 #include "core/AccountOperations.h"
+#include "core/HttpRequest.h"
+#include "platform/ImageCache.h"
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QTimer>
 
 sim::SimConfig SimHarness::testConfig()
@@ -50,6 +54,14 @@ bool SimHarness::start()
 void SimHarness::stop()
 {
     if (m_sim->isRunning()) {
+        // The service waits for kept-alive connections to time out before it stops: the
+        // clients close theirs first (the API client's and the image cache's).
+        for (QObject *client : {static_cast<QObject *>(HttpRequest::sharedHttpRequest()),
+                                static_cast<QObject *>(ImageCache::instance())}) {
+            for (auto *manager : client->findChildren<QNetworkAccessManager *>())
+                manager->clearConnectionCache();
+        }
+        QCoreApplication::processEvents();
         m_sim->stop();
         Settings::clearOverrides();
     }

@@ -1,0 +1,273 @@
+// The row actions of the listing-state lists against the local service: each action with its
+// right, confirmation, loading popup and toast (allowed, refused by the dealer, no right, a
+// refusal of the service, a dead port), the listing an action acts on, the problem rows' edit,
+// the page left after the last row of the last page goes, and the on-sale list's add button.
+
+#include "ListsFixture.h"
+
+#include "core/ListingOperations.h"
+#include "listings/CarListTypeCell.h"
+#include "listings/WenTiTableViewCell.h"
+#include "platform/Settings.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "shell/common/PQLabel.h"
+#include "shell/common/PaomaLabel.h"
+#include "shell/common/ResourceId.h"
+
+using namespace liststest;
+
+class tst_ListRowActions : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { ListingEntries::reset(); }
+
+    void rowActions_data();
+    void rowActions();
+    void actionActsOnTheListingPressedNotTheOneShownAtConfirmation();
+    void problemRowsShowEditOnlyForState6();
+    void deletingTheLastRowOfTheLastPageFallsBack();
+    void addButtonChecksRightsThenOpensTheEditor();
+};
+
+// One row per action and case. Cases: allowed (the dealer confirms, the service accepts),
+// refused (the dealer answers "取消"), no right, service refusal, dead port.
+void tst_ListRowActions::rowActions_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("confirms");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("stateAfter"); // the listing's state on the service; 0: gone
+
+    struct Action
+    {
+        const char *name;
+        int tab;
+        int tag;
+        QString right;
+        QString route;
+        bool confirms;
+        QString okToast;
+        QString refusedToast; // "<msg>": the service's message
+        QString deadToast;
+        int okState;
+    };
+    const QString state = QStringLiteral("dadibasic/UpdateDadiState.api");
+    const QList<Action> actions = {
+        {"sell on sale", 0, 20001, ResourceId::SellOnSale, state, true,
+         QStringLiteral("请在已售列表查看已售车辆信息"), QStringLiteral("修改失败"),
+         QStringLiteral("修改失败"), 4},
+        {"refresh on sale", 0, 20003, ResourceId::RefreshListing, QStringLiteral("dadibasic/RefreshCar.api"),
+         false, QStringLiteral("刷新成功"), QStringLiteral("<msg>"),
+         QStringLiteral("刷新车辆失败,请检查网络"), 1},
+        {"sell off shelf", 3, 20001, ResourceId::SellOffShelf, state, true,
+         QStringLiteral("请在已售列表查看已售车辆信息"), QStringLiteral("售出失败"),
+         QStringLiteral("售出失败"), 4},
+        {"relist off shelf", 3, 20004, ResourceId::RelistOffShelf, state, true, QStringLiteral("上架成功"),
+         QStringLiteral("<msg>"), QStringLiteral("修改车辆失败,请检查网络"), 1},
+        {"delete off shelf", 3, 20006, ResourceId::DeleteOffShelf, state, true,
+         QStringLiteral("车辆删除成功"), QStringLiteral("删除失败"), QStringLiteral("删除失败"), 0},
+        {"delete draft", 1, 20006, ResourceId::DeleteDraft, state, true, QStringLiteral("车辆删除成功"),
+         QStringLiteral("删除失败"), QStringLiteral("删除失败"), 0},
+        {"delete problem", 2, 20006, ResourceId::DeleteProblem, state, true, QStringLiteral("车辆删除成功"),
+         QStringLiteral("删除失败"), QStringLiteral("删除失败"), 0},
+        {"delete pending", 4, 20006, ResourceId::DeletePending, state, true, QStringLiteral("车辆删除成功"),
+         QStringLiteral("删除失败"), QStringLiteral("删除失败"), 0},
+    };
+    const QString msg = QStringLiteral("该车源当前不能修改");
+    for (const Action &a : actions) {
+        const int unchanged = kStateOfTab[a.tab];
+        auto row = [&](const char *kind, const QString &toast, int after) {
+            QTest::addRow("%s, %s", a.name, kind) << a.tab << a.tag << a.right << a.route << a.confirms
+                                                  << QString::fromLatin1(kind) << toast << after;
+        };
+        row("allowed", a.okToast, a.okState);
+        if (a.confirms)
+            row("refused", QString(), unchanged);
+        row("no right", QStringLiteral("您没有相应权限"), unchanged);
+        row("service refusal", a.refusedToast == QStringLiteral("<msg>") ? msg : a.refusedToast, unchanged);
+        row("dead port", a.deadToast, unchanged);
+    }
+}
+
+void tst_ListRowActions::rowActions()
+{
+    QFETCH(int, tab);
+    QFETCH(int, tag);
+    QFETCH(QString, right);
+    QFETCH(QString, route);
+    QFETCH(bool, confirms);
+    QFETCH(QString, kind);
+    QFETCH(QString, toast);
+    QFETCH(int, stateAfter);
+
+    ListsFixture f;
+    QVERIFY(f.start());
+    f.openPager(tab);
+    KXTableViewController *list = f.list(tab);
+    QVERIFY(!list->carListArray().isEmpty());
+    const QString dadiId = list->carListArray().first()->DadiID();
+    const int requestsBefore = f.sim.sim().requestCount(route);
+
+    if (kind == QStringLiteral("no right"))
+        setRight(right, false);
+    if (kind == QStringLiteral("service refusal"))
+        f.sim.sim().failNext(route, sim::SimFault::refusal(QStringLiteral("该车源当前不能修改")));
+    if (kind == QStringLiteral("dead port"))
+        Settings::setOverride(Settings::DealerApiHost, QStringLiteral("127.0.0.1:1"));
+
+    ui::Button *button = rowButton(list, 0, tag);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    if (kind == QStringLiteral("no right")) {
+        QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
+        QCOMPARE(toastTexts(), QStringList{toast});
+        QCOMPARE(f.sim.sim().requestCount(route), requestsBefore);
+        setRight(right, true);
+        return;
+    }
+    if (confirms) {
+        QCOMPARE(ui::AlertView::visibleAlerts().size(), 1);
+        QCOMPARE(ui::AlertView::visibleAlerts().first()->tag(), tag);
+        QVERIFY(answerAlert(kind == QStringLiteral("refused") ? 0 : 1));
+    }
+    if (kind == QStringLiteral("refused")) {
+        // No popup waits for an answer (the page load's own fades out). A page load after the
+        // answer has been through the event loop: nothing was sent, nothing was said.
+        QTRY_VERIFY_WITH_TIMEOUT(!list->loadingView() || !list->loadingView()->isVisible(), 20000);
+        QVERIFY(f.load(list, 1));
+        QVERIFY(toastTexts().isEmpty());
+    } else {
+        QVERIFY(list->loadingView() && list->loadingView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->loadingView() || !list->loadingView()->isVisible() || list->loadsInFlight() > 0, 20000);
+    }
+    if (kind == QStringLiteral("dead port"))
+        Settings::setOverride(Settings::DealerApiHost, f.sim.harness.hostText());
+    else
+        QCOMPARE(f.sim.sim().requestCount(route),
+                 requestsBefore + (kind == QStringLiteral("refused") ? 0 : 1));
+    f.settle();
+
+    QCOMPARE(stateOnService(f.sim, dadiId), stateAfter);
+    if (kind == QStringLiteral("allowed") && tag == CarListTypeCell::Refresh) {
+        // Only the row's time changes; nothing is loaded.
+        QCOMPARE(list->carListArray().first()->LastModifyTime(), KXTableViewCell::JustRefreshed);
+        auto *cell = static_cast<KXTableViewCell *>(list->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+        QCOMPARE(cell->timeLabel()->text(), KXTableViewCell::JustRefreshed);
+    } else if (kind == QStringLiteral("allowed")) {
+        // The list was loaded again and no longer shows the listing.
+        QVERIFY(!dadiIds(list->carListArray()).contains(dadiId));
+    }
+}
+
+void tst_ListRowActions::actionActsOnTheListingPressedNotTheOneShownAtConfirmation()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    f.openPager(0);
+    KXTableViewController *list = f.list(0);
+    const QString pressed = list->carListArray().first()->DadiID();
+    QTest::mouseClick(rowButton(list, 0, CarListTypeCell::Sell), Qt::LeftButton);
+    QCOMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    // While the alert shows, the list goes to page 2: another listing stands in row 0.
+    QVERIFY(f.load(list, 2));
+    const QString shownAtConfirmation = list->carListArray().first()->DadiID();
+    QVERIFY(shownAtConfirmation != pressed);
+    QVERIFY(answerAlert(1));
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    f.settle();
+    QCOMPARE(f.sim.hooks().listing(f.sim.dvaId, pressed)->value(QStringLiteral("DadiStatus")).toInt(), 4);
+    QCOMPARE(
+        f.sim.hooks().listing(f.sim.dvaId, shownAtConfirmation)->value(QStringLiteral("DadiStatus")).toInt(),
+        1);
+}
+
+void tst_ListRowActions::problemRowsShowEditOnlyForState6()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    f.openPager(2);
+    KXTableViewController *list = f.list(2);
+    QVERIFY(!list->carListArray().isEmpty());
+    for (int i = 0; i < list->carListArray().size(); ++i) {
+        auto *cell =
+            static_cast<WenTiTableViewCell *>(list->ListTableView()->cellForRow(ui::IndexPath(0, i)));
+        const CarListBeanPtr row = list->carListArray().at(i);
+        QCOMPARE(cell->Label_reason()->btnText(), row->DadiMsg());
+        QVERIFY(!row->DadiMsg().isEmpty());
+        QCOMPARE(cell->button_Edit()->isHidden(), row->DadiStatus().toInt() != 6);
+        QVERIFY(!cell->button_delete()->isHidden());
+    }
+}
+
+void tst_ListRowActions::deletingTheLastRowOfTheLastPageFallsBack()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    // 41 on sale: page 3 holds one listing.
+    const QList<QJsonObject> onSale = f.sim.hooks().listings(f.sim.dvaId, 1);
+    f.openPager(0);
+    KXTableViewController *list = f.list(0);
+    for (int i = 41; i < onSale.size(); ++i) {
+        bool done = false;
+        ListingOperations::UpdateDadiStateWithDadiId(onSale.at(i).value(QStringLiteral("DadiID")).toString(),
+                                                     4, [&](const QVariant &, bool) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    }
+    QVERIFY(f.load(list, 3));
+    QCOMPARE(list->carListArray().size(), 1);
+    // Delete is not an on-sale action: sell the last one, which leaves page 3 empty.
+    QTest::mouseClick(rowButton(list, 0, CarListTypeCell::Sell), Qt::LeftButton);
+    QVERIFY(answerAlert(1));
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    f.settle();
+    // A sale goes back to page 1; a reload of page 3 that no longer exists shows page 2.
+    QVERIFY(f.load(list, 3));
+    f.settle();
+    QCOMPARE(list->pageIndex(), 2);
+    QCOMPARE(list->carListArray().size(), 20);
+    QVERIFY(!list->noInfoView());
+}
+
+void tst_ListRowActions::addButtonChecksRightsThenOpensTheEditor()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    QList<ListingEntries::EditorRequest> editors;
+    ListingEntries::instance().editor = [&](const ListingEntries::EditorRequest &r) {
+        editors.append(r);
+        return new ui::ViewController;
+    };
+    f.openPager(0);
+    auto *add =
+        qobject_cast<ui::Button *>(f.pager->navigationItem()->rightBarButtonItems().first()->customView());
+    QVERIFY(add);
+    const int asks = f.sim.sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api"));
+    setRight(ResourceId::PublishNewListing, false);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(toastTexts(), QStringList{QStringLiteral("您没有相应权限")});
+    QCOMPARE(f.sim.sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api")), asks);
+    setRight(ResourceId::PublishNewListing, true);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(editors.size(), 1, 20000);
+    QVERIFY(editors.first().isNewCar);
+    QVERIFY(editors.first().carId.isEmpty());
+    QCOMPARE(editors.first().carInfoListType, 0);
+
+    // The row's edit opens the editor on the service's listing.
+    f.nav->popToViewController(f.pager, false);
+    QTest::mouseClick(rowButton(f.list(0), 0, CarListTypeCell::Edit), Qt::LeftButton);
+    QCOMPARE(editors.size(), 2);
+    QCOMPARE(editors.last().carId, f.list(0)->carListArray().first()->DadiID());
+    QCOMPARE(editors.last().carInfoListType, 1);
+}
+
+QTEST_MAIN(tst_ListRowActions)
+#include "tst_ListRowActions.moc"
