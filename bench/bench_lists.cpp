@@ -18,13 +18,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/TableView.h"
-#include "sim/SimDealerHooks.h"
 #include "sim/SimListingBook.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <benchmark/benchmark.h>

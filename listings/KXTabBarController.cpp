@@ -11,7 +11,6 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ViewTree.h"
 #include "shell/common/Color16.h"
 

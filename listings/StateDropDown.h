@@ -4,8 +4,6 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
 
-#include <QPointer>
-
 namespace ui {
 class TableView;
 }

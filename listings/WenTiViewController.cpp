@@ -2,7 +2,6 @@
 
 #include "WenTiTableViewCell.h"
 
-#include "platform/ui/Button.h"
 #include "shell/common/ResourceId.h"
 
 WenTiViewController::WenTiViewController(QObject *parent) : KXTableViewController(5, parent) { }

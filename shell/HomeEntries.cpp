@@ -20,5 +20,7 @@ void HomeEntries::registerAreas()
     HomeEntries &entries = instance();
     entries.photoAssistant = [] { return new ImageHelperController; };
     entries.scan = [] { return new SaoMiaoZhuShouViewController; };
-    entries.statePager = [](int index) -> ui::ViewController * { return KXTabBarController::pagerOnTab(index); };
+    entries.statePager = [](int index) -> ui::ViewController * {
+        return KXTabBarController::pagerOnTab(index);
+    };
 }

@@ -122,7 +122,7 @@ void setAlpha(QWidget *w, qreal a)
     a = qBound<qreal>(0, a, 1);
     w->setProperty("_ui_alpha", a);
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect());
-    if (a >= 1.0) {
+    if (a >= 1.0 || w->property("_ui_paintsNothing").toBool()) {
         if (effect)
             w->setGraphicsEffect(nullptr);
     } else {
@@ -134,6 +134,12 @@ void setAlpha(QWidget *w, qreal a)
     }
     applyInteraction(w);
     w->update();
+}
+
+void setPaintsNothing(QWidget *w)
+{
+    w->setProperty("_ui_paintsNothing", true);
+    setAlpha(w, alpha(w));
 }
 
 qreal alpha(const QWidget *w)

@@ -40,6 +40,9 @@ QWidget *superview(const QWidget *w);
 // Alpha 0..1 of a whole view and its subviews; below 0.01 the view also takes no touches.
 void setAlpha(QWidget *w, qreal alpha);
 qreal alpha(const QWidget *w);
+// A view that paints nothing (a touch mask) keeps its alpha for touches only: drawing it
+// through an opacity effect would render an empty picture of its whole area on every frame.
+void setPaintsNothing(QWidget *w);
 // Whether the view takes touches (a view that does not lets them through to what lies below).
 void setUserInteractionEnabled(QWidget *w, bool enabled);
 bool isUserInteractionEnabled(const QWidget *w);

@@ -1,7 +1,6 @@
 #include "StartupProbe.h"
 
 #include "leads/LeadEntries.h"
-#include "listings/KXTabBarController.h"
 #include "platform/ui/EngineWebView.h"
 #include "platform/ui/Fonts.h"
 #include "shell/AppDelegate.h"

@@ -13,15 +13,17 @@
 
 #include <QMouseEvent>
 
-#include <cmath>
-
 namespace {
 
 // The clear full-window mask: it takes every touch meant for what lies under it.
 class TouchMask : public ui::View
 {
 public:
-    TouchMask() { setObjectName(QStringLiteral("LoadingMask")); }
+    TouchMask()
+    {
+        setObjectName(QStringLiteral("LoadingMask"));
+        ui::setPaintsNothing(this);
+    }
 
 protected:
     void mousePressEvent(QMouseEvent *e) override { e->accept(); }

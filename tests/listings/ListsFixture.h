@@ -93,7 +93,8 @@ inline ui::Button *rowButton(KXTableViewController *list, int row, int tag)
 }
 
 // Stores an outbox row of a state; returns its id (empty when the store refused it).
-inline QString storeOutboxRow(const QString &title, int state, const QString &submitType, const QString &dadiId)
+inline QString storeOutboxRow(const QString &title, int state, const QString &submitType,
+                              const QString &dadiId)
 {
     auto l = outboxtest::makeListing(title, QString::number(state), submitType);
     l->setDadiId(dadiId);

@@ -9,8 +9,6 @@
 #include "listings/CarListTypeCell.h"
 #include "listings/WenTiTableViewCell.h"
 #include "platform/Settings.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationItem.h"
 #include "shell/common/PQLabel.h"
 #include "shell/common/PaomaLabel.h"
 #include "shell/common/ResourceId.h"
@@ -146,7 +144,8 @@ void tst_ListRowActions::rowActions()
     } else {
         QVERIFY(list->loadingView() && list->loadingView()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!list->loadingView() || !list->loadingView()->isVisible() || list->loadsInFlight() > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !list->loadingView() || !list->loadingView()->isVisible() || list->loadsInFlight() > 0, 20000);
     }
     if (kind == QStringLiteral("dead port"))
         Settings::setOverride(Settings::DealerApiHost, f.sim.harness.hostText());

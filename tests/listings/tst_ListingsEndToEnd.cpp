@@ -1,6 +1,7 @@
 // The listing lists end to end against the local service on a free loopback port: the dealer
-// signs in through the real fields, presses the home screen's on-sale button, sees the rows
-// the service serves, and sells a listing through the row's real button and the alert.
+// signs in through the real fields, opens each of the home screen's six state buttons, then
+// the on-sale list: sees the rows the service serves, and sells a listing through the row's
+// real button and the alert.
 
 #include "tests/support/AppFixture.h"
 
@@ -9,20 +10,15 @@
 #include "listings/KXTableViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "shell/AppDelegate.h"
-#include "shell/HPNavigationController.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
-#include "shell/common/Toast.h"
 #include "sim/SimDealerHooks.h"
 #include "tests/support/SimHarness.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -67,6 +63,26 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     QTRY_VERIFY_WITH_TIMEOUT(app->homePage() && app->window()->topViewController() == login->nav(), 20000);
     HomePageViewController *homePage = app->homePage();
     QTRY_VERIFY_WITH_TIMEOUT(homePage->state(), 20000);
+
+    // Each of the six state buttons opens a new pager on its own list, with its title.
+    const QStringList titles{QStringLiteral("在售"), QStringLiteral("草稿"), QStringLiteral("问题"),
+                             QStringLiteral("过期"), QStringLiteral("待审"), QStringLiteral("已售")};
+    for (int tab = 0; tab < 6; ++tab) {
+        HomePageButton *tile = homePage->buttonWithTag(HomePageViewController::FirstTileTag + tab);
+        QVERIFY(tile);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        KXTabBarController *opened = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (opened = qobject_cast<KXTabBarController *>(login->nav()->topViewController())) != nullptr,
+            20000);
+        QCOMPARE(opened->selectedIndex(), tab);
+        QCOMPARE(opened->titleButton()->title(), titles.at(tab));
+        auto *shown = static_cast<KXTableViewController *>(opened->selectedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(shown->loadsInFlight() == 0 && shown->pageCount() > 0, 20000);
+        QVERIFY(shown->view()->isVisible());
+        login->nav()->popViewController(false);
+        QTRY_VERIFY_WITH_TIMEOUT(login->nav()->topViewController() == homePage, 20000);
+    }
 
     // The home screen's on-sale button.
     HomePageButton *onSale = homePage->buttonWithTag(HomePageViewController::FirstTileTag);

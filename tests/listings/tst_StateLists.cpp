@@ -10,15 +10,8 @@
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
 #include "listings/CarListTypeCell.h"
-#include "listings/OutboxSender.h"
-#include "listings/WenTiTableViewCell.h"
-#include "platform/Settings.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/ViewTree.h"
 #include "shell/common/FooterPageView.h"
-#include "shell/common/PQLabel.h"
-#include "shell/common/PaomaLabel.h"
-#include "shell/common/ResourceId.h"
 
 #include <QNetworkAccessManager>
 

@@ -6,7 +6,7 @@
 #include "core/CarDBControl.h"
 #include "core/ListingOperations.h"
 #include "core/SubmitJindu.h"
-#include "listings/CarListTypeCell.h"
+#include "listings/KXTableViewCell.h"
 #include "listings/OutboxSender.h"
 #include "platform/ui/Snapshot.h"
 
@@ -23,9 +23,25 @@ private Q_SLOTS:
     void dropDownOpen();
 
 private:
+    // Waits until the shown rows of the service have their photos and the loading popup has
+    // faded (a picture without them is still taken), then saves the window.
     static void save(ListsFixture &f, const QString &name)
     {
-        QTest::qWait(400); // photos from the service and fades
+        const auto settled = [&f] {
+            if (!f.pager)
+                return true;
+            auto *list = static_cast<KXTableViewController *>(f.pager->selectedViewController());
+            if (list->loadingView() && list->loadingView()->isVisible())
+                return false;
+            for (auto *cell : list->ListTableView()->findChildren<KXTableViewCell *>()) {
+                if (cell->isVisible() && cell->carInfo() && !cell->carInfo()->IsLocalData() &&
+                    !cell->carInfo()->CarPicUrl().isEmpty() && cell->shownImage().isNull())
+                    return false;
+            }
+            return true;
+        };
+        if (!QTest::qWaitFor(settled, 10000))
+            qWarning("%s: photos or the popup still on their way", qPrintable(name));
         QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
     }
 };
