@@ -77,6 +77,11 @@ void View::paintBackground(QPainter &p)
 {
     if (m_background.alpha() == 0 && m_borderWidth <= 0)
         return;
+    // A plain square background (most views) is one rectangle fill, not a path to rasterise.
+    if (m_cornerRadius <= 0 && m_borderWidth <= 0) {
+        p.fillRect(rect(), m_background);
+        return;
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing, m_cornerRadius > 0);
     const QRectF r =
