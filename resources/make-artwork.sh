@@ -308,3 +308,16 @@ new buttonbg_alert_sure 168 60 none -fill '#396896' -draw "roundrectangle 0,0 16
 new buttonbg_alert_cancel 168 60 none -fill '#f2f2f2' -stroke '#cccccc' -strokewidth 2 -draw "roundrectangle 1,1 166,58 14,14"
 
 echo "Artwork written to $(pwd)"
+
+# --- listing detail ---
+new Cshanchu 62 62 none -stroke white -strokewidth 4 -fill none -draw "line 14,16 48,16" -draw "line 25,10 37,10" \
+  -draw "polyline 18,18 21,52 41,52 44,18" -draw "line 27,24 27,46" -draw "line 35,24 35,46"
+new Cbianji 62 62 none -stroke white -strokewidth 4 -fill none -draw "polyline 14,48 16,38 42,12 50,20 24,46 14,48" \
+  -draw "line 36,18 44,26"
+new pricebg 582 90 '#f4f7fa' -fill none -stroke '#d5e0ea' -strokewidth 2 -draw "rectangle 1,1 580,88"
+new barbg 8 84 '#f2f2f2' -fill '#e2e2e2' -draw "rectangle 0,82 8,84"
+new '图层-13' 8 32 '#396897'
+new kx_time 24 24 none -stroke '#a9a9a9' -strokewidth 2 -fill none -draw "circle 12,12 12,2" -draw "polyline 12,6 12,12 17,15"
+new kx_skim 28 24 none -stroke '#a9a9a9' -strokewidth 2 -fill none -draw "ellipse 14,12 12,7 0,360" -fill '#a9a9a9' -draw "circle 14,12 14,8"
+new 1_5 40 40 none -fill '#396897' -draw "circle 20,13 20,5" -draw "ellipse 20,36 13,11 180,360"
+new imagepagecontrol 122 34 none -fill '#00000088' -draw "roundrectangle 0,0 121,33 16,16"

@@ -5,9 +5,11 @@
 
 #include "tests/support/AppFixture.h"
 
+#include "listings/CarInfoViewController.h"
 #include "listings/CarListTypeCell.h"
 #include "listings/KXTabBarController.h"
 #include "listings/KXTableViewController.h"
+#include "listings/ListingEntries.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
@@ -16,6 +18,7 @@
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
+#include "shell/common/PQLabel.h"
 #include "sim/SimDealerHooks.h"
 #include "tests/support/SimHarness.h"
 
@@ -31,14 +34,13 @@ private Q_SLOTS:
     {
         m_harness = std::make_unique<SimHarness>();
         QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        // As the application registers it at start-up.
-        HomeEntries::instance().statePager = [](int index) -> ui::ViewController * {
-            return KXTabBarController::pagerOnTab(index);
-        };
+        // As the application registers them at start-up.
+        HomeEntries::registerAreas();
     }
     void cleanupTestCase()
     {
         HomeEntries::reset();
+        ListingEntries::reset();
         m_harness.reset();
     }
 
@@ -125,6 +127,29 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
                                  list->carListArray().first()->DadiID() != dadiId,
                              10000);
     QCOMPARE(list->carListArray().first()->DadiID(), served.at(1).value(QStringLiteral("DadiID")).toString());
+
+    // A tap on the first row opens its detail, as the service holds it.
+    const CarListBeanPtr row = list->carListArray().first();
+    list->ListTableView()->tapRow(ui::IndexPath(0, 0));
+    CarInfoViewController *detail = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (detail = qobject_cast<CarInfoViewController *>(login->nav()->topViewController())) != nullptr,
+        20000);
+    QTRY_VERIFY_WITH_TIMEOUT(detail->isLoaded(), 20000);
+    QCOMPARE(detail->carID(), row->DadiID());
+    QCOMPARE(detail->statusType(), 1);
+    QCOMPARE(detail->Label_carName()->text(), hooks.listing(dva, row->DadiID())
+                                                  ->value(QStringLiteral("Fields"))
+                                                  .toObject()
+                                                  .value(QStringLiteral("CarTitle"))
+                                                  .toString());
+    QVERIFY(detail->Label_carName()->isVisible());
+    // Edit: the editor on this listing once the application has one; until then nothing opens.
+    QTest::mouseClick(detail->editButton(), Qt::LeftButton);
+    if (ListingEntries::instance().editor)
+        QTRY_VERIFY_WITH_TIMEOUT(login->nav()->topViewController() != detail, 20000);
+    else
+        QCOMPARE(login->nav()->topViewController(), detail);
 }
 
 QTEST_MAIN(tst_ListingsEndToEnd)
