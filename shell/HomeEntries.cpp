@@ -1,7 +1,10 @@
 #include "HomeEntries.h"
 
 #include "editor/ImageHelperController.h"
+#include "listings/CarInfoViewController.h"
 #include "listings/KXTabBarController.h"
+#include "listings/ListingEntries.h"
+#include "listings/SearchController.h"
 #include "shell/scan/SaoMiaoZhuShouViewController.h"
 
 HomeEntries &HomeEntries::instance()
@@ -23,4 +26,13 @@ void HomeEntries::registerAreas()
     entries.statePager = [](int index) -> ui::ViewController * {
         return KXTabBarController::pagerOnTab(index);
     };
+
+    // What the listing lists open.
+    ListingEntries &listings = ListingEntries::instance();
+    listings.detail = [](const CarListBeanPtr &row, const QImage &shareImage, int statusType) {
+        auto *detail = new CarInfoViewController(row, shareImage);
+        detail->setStatusType(statusType);
+        return detail;
+    };
+    listings.search = [] { return new SearchController; };
 }

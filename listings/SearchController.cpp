@@ -1,0 +1,356 @@
+#include "SearchController.h"
+
+#include "ListingEntries.h"
+#include "ListingShare.h"
+#include "SearchBar.h"
+#include "ZaiShouTableViewCell.h"
+
+#include "core/EdReq.h"
+#include "core/ListingOperations.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewTree.h"
+#include "shell/common/Color16.h"
+#include "shell/common/KXPickerView.h"
+#include "shell/common/ResourceId.h"
+#include "shell/common/Toast.h"
+
+#include <QJsonArray>
+
+SearchController::SearchController(QObject *parent) : MTableViewController(parent) { }
+
+SearchController::~SearchController() = default;
+
+QStringList SearchController::storedHistory()
+{
+    QStringList history;
+    for (const QJsonValue &value : UserDefaults::standardUserDefaults().arrayForKey(HistoryKey)) {
+        if (value.isString() && !value.toString().isEmpty())
+            history.append(value.toString());
+    }
+    return history;
+}
+
+QStringList SearchController::historyAfter(const QStringList &history, const QString &keyword)
+{
+    QStringList next = history;
+    if (keyword.trimmed().isEmpty())
+        return next;
+    if (!next.contains(keyword))
+        next.insert(0, keyword);
+    if (next.size() >= 11)
+        next = next.mid(0, 9);
+    return next;
+}
+
+void SearchController::viewDidLoad()
+{
+    MTableViewController::viewDidLoad();
+    setTitle(QStringLiteral("搜索"));
+    ui::TableView *table = ListTableView();
+    table->setObjectName(QStringLiteral("ResultsTable"));
+
+    m_searchBar = new SearchBar;
+    connect(m_searchBar, &SearchBar::textDidBeginEditing, this,
+            &SearchController::searchBarTextDidBeginEditing);
+    connect(m_searchBar, &SearchBar::textDidEndEditing, this, &SearchController::searchBarTextDidEndEditing);
+    connect(m_searchBar, &SearchBar::cancelButtonClicked, this,
+            &SearchController::searchBarCancelButtonClicked);
+    connect(m_searchBar, &SearchBar::textDidChange, this, &SearchController::searchBarTextDidChange);
+    connect(m_searchBar, &SearchBar::searchButtonClicked, this,
+            &SearchController::searchBarSearchButtonClicked);
+    table->setTableHeaderView(m_searchBar);
+    setBaseSearchBar(m_searchBar);
+
+    m_pageIndex = 1;
+    m_defaultTextArray = storedHistory();
+    m_currentTextArray = m_defaultTextArray;
+
+    const QRect bounds = view()->rect();
+    m_strTableView =
+        new ui::TableView(QRectF(0, SearchBar::Height, bounds.width(), bounds.height() - SearchBar::Height),
+                          ui::TableView::Plain);
+    m_strTableView->setObjectName(QStringLiteral("HistoryTable"));
+    m_strTableView->setDataSource(this);
+    m_strTableView->setDelegate(this);
+    QColor dim = QColor::fromRgbF(0.7f, 0.7f, 0.7f, 0.5f);
+    m_strTableView->setBackgroundColor(dim);
+    m_strTableView->setSeparatorStyle(ui::TableView::SeparatorNone);
+    ui::addSubview(view(), m_strTableView);
+    m_strTableView->hide();
+    connect(table, &ui::ScrollView::willBeginDragging, this, [this] { pageTableViewHidden(); });
+}
+
+// ---- search bar ------------------------------------------------------------------------------
+
+void SearchController::searchBarTextDidBeginEditing()
+{
+    m_searchBar->setShowsCancelButton(true);
+    m_strTableView->show();
+    m_strTableView->raise();
+    m_strTableView->reloadData();
+}
+
+void SearchController::searchBarTextDidEndEditing()
+{
+    m_searchBar->setShowsCancelButton(false);
+    m_strTableView->hide();
+}
+
+void SearchController::searchBarCancelButtonClicked()
+{
+    m_searchBar->setText(QString());
+    m_searchBar->resignFirstResponder();
+    searchBarTextDidEndEditing();
+}
+
+void SearchController::searchBarTextDidChange(const QString &text)
+{
+    if (m_defaultTextArray.isEmpty())
+        m_defaultTextArray = storedHistory();
+    m_currentTextArray.clear();
+    for (const QString &entry : std::as_const(m_defaultTextArray)) {
+        if (text.isEmpty() || entry.contains(text, Qt::CaseSensitive))
+            m_currentTextArray.append(entry);
+    }
+    m_strTableView->reloadData();
+}
+
+void SearchController::searchBarSearchButtonClicked()
+{
+    const QString keyword = m_searchBar->text();
+    m_defaultTextArray = historyAfter(storedHistory(), keyword);
+    UserDefaults::standardUserDefaults().setObject(QJsonArray::fromStringList(m_defaultTextArray),
+                                                   HistoryKey);
+    m_searchBar->resignFirstResponder();
+    searchBarTextDidEndEditing();
+    m_searchText = keyword;
+    // A new keyword starts at its first page.
+    m_pageIndex = 1;
+    loadZaiShouCarWithKeyword(m_searchText);
+}
+
+// ---- search --------------------------------------------------------------------------------
+
+void SearchController::loadZaiShouCarWithKeyword(const QString &keyword)
+{
+    showLoadingView(QStringLiteral("搜索中..."), true);
+    const int serial = ++m_serial;
+    ++m_inFlight;
+    QPointer<SearchController> self(this);
+    ListingOperations::searchCarList(
+        1, m_pageIndex, keyword,
+        [self, serial](const QVariant &result, bool succ) {
+            if (self)
+                self->searchFinishedWith(serial, result, succ);
+        },
+        this);
+}
+
+void SearchController::searchFinishedWith(int serial, const QVariant &result, bool succ)
+{
+    if (--m_inFlight == 0)
+        dismissLoadingView();
+    // A later search has been asked for: this answer is out of date.
+    if (serial != m_serial)
+        return;
+    ui::TableView *table = ListTableView();
+    const EdReqPtr reply = succ ? result.value<EdReqPtr>() : EdReqPtr();
+    if (!reply) {
+        m_results.clear();
+        table->reloadData();
+        noInfoViewInit(NoInfoNetworkFailure);
+        Q_EMIT searchFinished(false);
+        return;
+    }
+    m_results = beanListCast<CarListBean>(reply->dataArray());
+    pageTableViewHidden();
+    auto *footer = new FooterPageView;
+    footer->setPageNumber(m_pageIndex, reply->pageCount());
+    footer->setDelegate(this);
+    m_footer = footer;
+    table->setTableFooterView(footer);
+    ListTableViewReloadData();
+    if (!m_results.isEmpty())
+        table->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
+    Q_EMIT searchFinished(true);
+}
+
+void SearchController::ListTableViewReloadData()
+{
+    ui::TableView *table = ListTableView();
+    if (m_results.isEmpty()) {
+        // The placeholder shows through under the search bar, which stays usable.
+        noInfoViewInit(NoInfoNothingFound);
+        table->reloadData();
+        table->setBackgroundColor(Qt::transparent);
+        return;
+    }
+    noInfoViewInit(NoInfoNone);
+    table->show();
+    table->reloadData();
+}
+
+void SearchController::pageChangeTo(int page)
+{
+    m_pageIndex = page;
+    loadZaiShouCarWithKeyword(m_searchText);
+}
+
+void SearchController::pageTableViewHidden()
+{
+    if (m_footer && m_footer->pagePickerView())
+        m_footer->pagePickerView()->hidden(true);
+}
+
+// ---- tables --------------------------------------------------------------------------------
+
+int SearchController::numberOfRows(ui::TableView *table, int)
+{
+    if (table == m_strTableView)
+        return int(m_currentTextArray.size());
+    return int(m_results.size());
+}
+
+qreal SearchController::heightForRow(ui::TableView *table, const ui::IndexPath &)
+{
+    return table == m_strTableView ? 44 : CarListTypeCell::ToolBarRowHeight;
+}
+
+ui::TableViewCell *SearchController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    if (table == m_strTableView) {
+        ui::TableViewCell *cell = table->dequeueReusableCell(HistoryCellId);
+        if (!cell) {
+            cell = new ui::TableViewCell(ui::TableViewCell::Default, HistoryCellId);
+            auto *line = new ui::View(QRectF(0, 43.5, 320, 0.5), cell);
+            line->setBackgroundColor(colorWithInt(0xffdddddd));
+        }
+        cell->textLabel()->setText(m_currentTextArray.value(indexPath.row));
+        return cell;
+    }
+    auto *cell = qobject_cast<ZaiShouTableViewCell *>(table->dequeueReusableCell(CellId));
+    if (!cell)
+        cell = new ZaiShouTableViewCell(CellId);
+    cell->setCarInfo(m_results.value(indexPath.row));
+    cell->setDelegate(this);
+    QPointer<SearchController> self(this);
+    cell->buttonPressed([self](CarListTypeCell *pressed, ui::Button *button) {
+        if (self && button)
+            self->rowButtonPressed(pressed, button->tag());
+    });
+    return cell;
+}
+
+void SearchController::didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath)
+{
+    if (table == m_strTableView) {
+        // A keyword of the history: searched as it is, the history unchanged.
+        m_searchBar->setText(m_currentTextArray.value(indexPath.row));
+        m_searchBar->resignFirstResponder();
+        searchBarTextDidEndEditing();
+        m_searchText = m_searchBar->text();
+        m_pageIndex = 1;
+        loadZaiShouCarWithKeyword(m_searchText);
+        return;
+    }
+    const CarListBeanPtr row = m_results.value(indexPath.row);
+    if (!row || row->submitType().trimmed().toInt() != 0)
+        return;
+    const auto &factory = ListingEntries::instance().detail;
+    if (!factory)
+        return;
+    auto *cell = qobject_cast<KXTableViewCell *>(table->cellForRow(indexPath));
+    ui::ViewController *detail = factory(row, cell ? cell->shownImage() : QImage(), 1);
+    if (ui::NavigationController *nav = navigationController(); nav && detail)
+        nav->pushViewController(detail, true);
+}
+
+// ---- row actions ---------------------------------------------------------------------------
+
+void SearchController::rowButtonPressed(CarListTypeCell *cell, int tag)
+{
+    // The listing is fixed now, whatever the results show when the dealer confirms.
+    const CarListBeanPtr row = cell ? cell->carInfo() : CarListBeanPtr();
+    if (!row)
+        return;
+    switch (tag) {
+    case CarListTypeCell::Edit: {
+        if (!QuanXianLeiXing(ResourceId::EditOnSale, true))
+            return;
+        const auto &factory = ListingEntries::instance().editor;
+        if (!factory)
+            return;
+        ListingEntries::EditorRequest request;
+        request.carId = row->DadiID();
+        request.submitType = row->submitType();
+        request.carInfoListType = 1;
+        ui::ViewController *editor = factory(request);
+        if (ui::NavigationController *nav = navigationController(); nav && editor)
+            nav->pushViewController(editor, true);
+        break;
+    }
+    case CarListTypeCell::Sell:
+        if (QuanXianLeiXing(ResourceId::SellOnSale, true))
+            sellCar(row);
+        break;
+    case CarListTypeCell::Share:
+        ListingShare::shareListing(*row, cell->shownImage(), this, false);
+        break;
+    case CarListTypeCell::Refresh:
+        if (QuanXianLeiXing(ResourceId::RefreshListing, true))
+            refreshCar(row);
+        break;
+    default:
+        break;
+    }
+}
+
+void SearchController::sellCar(const CarListBeanPtr &row)
+{
+    const QString dadiId = row->DadiID();
+    auto *alert = new ui::AlertView(QString(), QStringLiteral("是否确认将该车售出"), QStringLiteral("取消"),
+                                    {QStringLiteral("确定")});
+    alert->setTag(CarListTypeCell::Sell);
+    QPointer<SearchController> self(this);
+    alert->show([self, dadiId](int index) {
+        if (!self || index != 1)
+            return;
+        self->showLoadingView(QStringLiteral("请稍等..."), true);
+        ListingOperations::UpdateDadiStateWithDadiId(
+            dadiId, 4,
+            [self](const QVariant &, bool succ) {
+                if (!self)
+                    return;
+                self->dismissLoadingView();
+                if (!succ) {
+                    self->toast(QStringLiteral("修改失败"));
+                    return;
+                }
+                self->toast(QStringLiteral("请在已售列表查看已售车辆信息"));
+                self->loadZaiShouCarWithKeyword(self->m_searchText);
+            },
+            self);
+    });
+}
+
+void SearchController::refreshCar(const CarListBeanPtr &row)
+{
+    QPointer<SearchController> self(this);
+    ListingOperations::RefreshCarWithDadiId(
+        row->DadiID(),
+        [self](const QVariant &result, bool succ) {
+            if (self)
+                self->toast(succ ? QStringLiteral("刷新成功") : result.toString());
+        },
+        this);
+}
+
+void SearchController::toast(const QString &text)
+{
+    Toast::makeToast(view(), text);
+}

@@ -1,0 +1,310 @@
+// The listing search against the local service: the history kept under "searchTextArray" and
+// its filter, searching and paging, a new keyword back on page 1, an older search answering
+// late dropped, an empty result, a sale from the results, and a tap opening the detail.
+
+#include "ListsFixture.h"
+
+#include "listings/CarListTypeCell.h"
+#include "listings/SearchBar.h"
+#include "listings/SearchController.h"
+#include "platform/ui/TextField.h"
+#include "shell/common/ResourceId.h"
+#include "sim/SimListingBook.h"
+
+#include <QJsonArray>
+
+using namespace liststest;
+
+namespace {
+
+const QString kListRoute = QStringLiteral("dadibasic/getcarlist.api");
+
+QStringList numbered(int n)
+{
+    QStringList list;
+    for (int i = 1; i <= n; ++i)
+        list.append(QStringLiteral("词%1").arg(i));
+    return list;
+}
+
+// The service's on-sale listings a keyword finds, page by page.
+QStringList foundIds(SimOutbox &s, const QString &keyword, int page)
+{
+    QStringList ids;
+    QList<QJsonObject> found;
+    for (const QJsonObject &l : s.hooks().listings(s.dvaId, 1)) {
+        if (keyword.isEmpty() || sim::SimListingBook::matches(l, keyword))
+            found.append(l);
+    }
+    for (int i = (page - 1) * 20; i < qMin(int(found.size()), page * 20); ++i)
+        ids.append(found.at(i).value(QStringLiteral("DadiID")).toString());
+    return ids;
+}
+
+class SearchFixture : public ListsFixture
+{
+public:
+    SearchController *open()
+    {
+        search = new SearchController;
+        nav->pushViewController(search, false);
+        return search;
+    }
+    // Types the keyword and presses the search key; waits for the answer.
+    bool searchFor(const QString &keyword)
+    {
+        QSignalSpy done(search.data(), &SearchController::searchFinished);
+        ui::TextField *field = search->mSearchBar()->textField();
+        field->setFocus();
+        field->clear();
+        field->insert(keyword); // typed text (key events carry Latin-1 only)
+        QTest::keyClick(field, Qt::Key_Return);
+        return done.wait(20000);
+    }
+    bool waitIdle()
+    {
+        return QTest::qWaitFor([this] { return search->searchesInFlight() == 0; }, 20000);
+    }
+    QPointer<SearchController> search;
+};
+
+} // namespace
+
+class tst_SearchController : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        ListingEntries::reset();
+        UserDefaults::standardUserDefaults().removeObjectForKey(SearchController::HistoryKey);
+    }
+
+    void historyAfter_data();
+    void historyAfter();
+    void searchingStoresTheKeywordAndShowsItsRows();
+    void typedTextFiltersTheHistory();
+    void historyTapSearchesWithoutChangingTheHistory();
+    void pagingAndANewKeywordBackOnPageOne();
+    void anOlderSearchAnsweringLateIsDropped();
+    void nothingFoundKeepsTheBarUsable();
+    void failedSearchShowsTheNetworkPlaceholder();
+    void saleFromTheResultsSearchesAgain();
+    void tapOpensTheDetailAsOnSale();
+};
+
+void tst_SearchController::historyAfter_data()
+{
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("first") << QStringList() << QStringLiteral("奥迪") << QStringList{QStringLiteral("奥迪")};
+    QTest::newRow("new in front") << numbered(3) << QStringLiteral("新")
+                                  << (QStringList{QStringLiteral("新")} + numbered(3));
+    QTest::newRow("grows to ten") << numbered(9) << QStringLiteral("新")
+                                  << (QStringList{QStringLiteral("新")} + numbered(9));
+    QTest::newRow("eleventh falls back to nine")
+        << numbered(10) << QStringLiteral("新") << (QStringList{QStringLiteral("新")} + numbered(8));
+    QTest::newRow("known keyword stays where it is") << numbered(3) << QStringLiteral("词3") << numbered(3);
+    QTest::newRow("empty keyword not kept") << numbered(2) << QString() << numbered(2);
+    QTest::newRow("blank keyword not kept") << numbered(2) << QStringLiteral("  ") << numbered(2);
+}
+
+void tst_SearchController::historyAfter()
+{
+    QFETCH(QStringList, history);
+    QFETCH(QString, keyword);
+    QFETCH(QStringList, after);
+    QCOMPARE(SearchController::historyAfter(history, keyword), after);
+}
+
+void tst_SearchController::searchingStoresTheKeywordAndShowsItsRows()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    SearchController *search = f.open();
+    QCOMPARE(search->title(), QStringLiteral("搜索"));
+    // Nothing is searched before a keyword is given.
+    QVERIFY(search->results().isEmpty());
+    QVERIFY(f.searchFor(QStringLiteral("奥迪")));
+    QCOMPARE(SearchController::storedHistory(), QStringList{QStringLiteral("奥迪")});
+    QCOMPARE(search->DefaultTextArray(), QStringList{QStringLiteral("奥迪")});
+    QCOMPARE(dadiIds(search->results()), foundIds(f.sim, QStringLiteral("奥迪"), 1));
+    QVERIFY(!search->results().isEmpty());
+    QCOMPARE(search->ListTableView()->numberOfRows(0), search->results().size());
+    QVERIFY(!search->noInfoView());
+    QVERIFY(!search->strTableView()->isVisible());
+    // The keyword goes to the service as the filter.
+    QVERIFY(f.sim.sim().requestCount(kListRoute) > 0);
+}
+
+void tst_SearchController::typedTextFiltersTheHistory()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    UserDefaults::standardUserDefaults().setObject(
+        QJsonArray{QStringLiteral("宝马5系"), QStringLiteral("奥迪"), QStringLiteral("宝马3系")},
+        SearchController::HistoryKey);
+    SearchController *search = f.open();
+    ui::TextField *field = search->mSearchBar()->textField();
+    field->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(search->strTableView()->isVisible(), 20000);
+    QVERIFY(search->mSearchBar()->cancelButton()->isVisible());
+    QCOMPARE(search->strTableView()->numberOfRows(0), 3);
+    field->insert(QStringLiteral("宝"));
+    QCOMPARE(search->currentTextArray(), (QStringList{QStringLiteral("宝马5系"), QStringLiteral("宝马3系")}));
+    QCOMPARE(search->strTableView()->numberOfRows(0), 2);
+    field->clear();
+    QCOMPARE(search->currentTextArray().size(), 3);
+    // "取消" clears the text and closes the history.
+    field->insert(QStringLiteral("奥"));
+    QTest::mouseClick(search->mSearchBar()->cancelButton(), Qt::LeftButton);
+    QCOMPARE(search->mSearchBar()->text(), QString());
+    QVERIFY(!search->strTableView()->isVisible());
+}
+
+void tst_SearchController::historyTapSearchesWithoutChangingTheHistory()
+{
+    const QJsonArray stored{QStringLiteral("宝马"), QStringLiteral("奥迪")};
+    SearchFixture f;
+    QVERIFY(f.start());
+    UserDefaults::standardUserDefaults().setObject(stored, SearchController::HistoryKey);
+    SearchController *search = f.open();
+    search->mSearchBar()->textField()->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(search->strTableView()->isVisible(), 20000);
+    QSignalSpy done(search, &SearchController::searchFinished);
+    search->strTableView()->tapRow(ui::IndexPath(0, 1));
+    QVERIFY(done.wait(20000));
+    QCOMPARE(search->searchText(), QStringLiteral("奥迪"));
+    QCOMPARE(search->mSearchBar()->text(), QStringLiteral("奥迪"));
+    QCOMPARE(dadiIds(search->results()), foundIds(f.sim, QStringLiteral("奥迪"), 1));
+    QCOMPARE(UserDefaults::standardUserDefaults().arrayForKey(SearchController::HistoryKey), stored);
+}
+
+void tst_SearchController::pagingAndANewKeywordBackOnPageOne()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    SearchController *search = f.open();
+    // An empty keyword finds every listing on sale (three pages); it is not kept.
+    QVERIFY(f.searchFor(QString()));
+    QVERIFY(SearchController::storedHistory().isEmpty());
+    QCOMPARE(search->footerPageView()->allPageCount(), 3);
+    QSignalSpy done(search, &SearchController::searchFinished);
+    QTest::mouseClick(search->footerPageView()->rightPageButton(), Qt::LeftButton);
+    QVERIFY(done.wait(20000));
+    QCOMPARE(search->pageIndex(), 2);
+    QCOMPARE(dadiIds(search->results()), foundIds(f.sim, QString(), 2));
+    // A new keyword from page 2 starts on its own first page.
+    QVERIFY(f.searchFor(QStringLiteral("奥迪")));
+    QCOMPARE(search->pageIndex(), 1);
+    QCOMPARE(dadiIds(search->results()), foundIds(f.sim, QStringLiteral("奥迪"), 1));
+}
+
+void tst_SearchController::anOlderSearchAnsweringLateIsDropped()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    SearchController *search = f.open();
+    f.sim.sim().failNext(kListRoute, sim::SimFault::hold());
+    search->mSearchBar()->setText(QStringLiteral("宝马"));
+    search->searchBarSearchButtonClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+    QVERIFY(f.searchFor(QStringLiteral("奥迪")));
+    const QStringList newer = foundIds(f.sim, QStringLiteral("奥迪"), 1);
+    QCOMPARE(dadiIds(search->results()), newer);
+    QSignalSpy shown(search, &SearchController::searchFinished);
+    f.sim.sim().releaseHeld();
+    QVERIFY(f.waitIdle());
+    QCOMPARE(shown.count(), 0);
+    QCOMPARE(dadiIds(search->results()), newer);
+    QCOMPARE(search->searchText(), QStringLiteral("奥迪"));
+    QVERIFY(!search->loadingView() || !search->loadingView()->isShown() ||
+            QTest::qWaitFor([search] { return !search->loadingView()->isVisible(); }, 20000));
+}
+
+void tst_SearchController::nothingFoundKeepsTheBarUsable()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    SearchController *search = f.open();
+    QVERIFY(f.searchFor(QStringLiteral("不存在的车型")));
+    QVERIFY(search->results().isEmpty());
+    QVERIFY(search->noInfoView());
+    QCOMPARE(search->noInfoView()->findChild<ui::Label *>()->text(),
+             QStringLiteral("抱歉~没有找到相关的内容哦~"));
+    QVERIFY(search->ListTableView()->isVisible());
+    QVERIFY(search->mSearchBar()->isVisible());
+    QVERIFY(f.searchFor(QStringLiteral("奥迪")));
+    QVERIFY(!search->noInfoView());
+    QVERIFY(!search->results().isEmpty());
+}
+
+void tst_SearchController::failedSearchShowsTheNetworkPlaceholder()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    SearchController *search = f.open();
+    f.sim.sim().failNext(kListRoute, sim::SimFault::html500());
+    QSignalSpy done(search, &SearchController::searchFinished);
+    search->mSearchBar()->setText(QStringLiteral("奥迪"));
+    search->searchBarSearchButtonClicked();
+    QVERIFY(done.wait(20000));
+    QCOMPARE(done.first().first().toBool(), false);
+    QVERIFY(search->results().isEmpty());
+    QCOMPARE(search->noInfoView()->findChild<ui::Label *>()->text(), QStringLiteral("网络好像有问题哦!~"));
+    QVERIFY(f.searchFor(QStringLiteral("奥迪")));
+    QVERIFY(!search->results().isEmpty());
+}
+
+void tst_SearchController::saleFromTheResultsSearchesAgain()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    SearchController *search = f.open();
+    QVERIFY(f.searchFor(QStringLiteral("奥迪")));
+    const QString sold = search->results().first()->DadiID();
+    auto sellButton = [search] {
+        ui::TableViewCell *cell = search->ListTableView()->cellForRow(ui::IndexPath(0, 0));
+        for (auto *b : cell->findChildren<ui::Button *>()) {
+            if (b->tag() == CarListTypeCell::Sell && b->isVisibleTo(cell))
+                return b;
+        }
+        return static_cast<ui::Button *>(nullptr);
+    };
+    // Without the on-sale sell right nothing is asked.
+    setRight(ResourceId::SellOnSale, false);
+    QTest::mouseClick(sellButton(), Qt::LeftButton);
+    QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
+    QCOMPARE(toastTexts(), QStringList{QStringLiteral("您没有相应权限")});
+    setRight(ResourceId::SellOnSale, true);
+    QTest::mouseClick(sellButton(), Qt::LeftButton);
+    QCOMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QSignalSpy done(search, &SearchController::searchFinished);
+    QVERIFY(answerAlert(1));
+    QVERIFY(done.wait(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    QCOMPARE(stateOnService(f.sim, sold), 4);
+    QVERIFY(!dadiIds(search->results()).contains(sold));
+    QCOMPARE(search->searchText(), QStringLiteral("奥迪"));
+}
+
+void tst_SearchController::tapOpensTheDetailAsOnSale()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    QList<std::pair<QString, int>> opened;
+    ListingEntries::instance().detail = [&](const CarListBeanPtr &row, const QImage &, int state) {
+        opened.append({row->DadiID(), state});
+        return new ui::ViewController;
+    };
+    SearchController *search = f.open();
+    QVERIFY(f.searchFor(QStringLiteral("奥迪")));
+    search->ListTableView()->tapRow(ui::IndexPath(0, 0));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().first, search->results().first()->DadiID());
+    QCOMPARE(opened.first().second, 1);
+}
+
+QTEST_MAIN(tst_SearchController)
+#include "tst_SearchController.moc"
