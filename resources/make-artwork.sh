@@ -296,4 +296,11 @@ new bg_alertview 40 40 none -fill white -stroke '#d0d0d0' -strokewidth 2 -draw "
 new buttonbg_alert_sure 168 60 none -fill '#396896' -draw "roundrectangle 0,0 167,59 14,14"
 new buttonbg_alert_cancel 168 60 none -fill '#f2f2f2' -stroke '#cccccc' -strokewidth 2 -draw "roundrectangle 1,1 166,58 14,14"
 
+# --- listing form ---
+new tongkuanjia 300 28 none -fill '#fff3e0' -stroke '#f5a623' -strokewidth 2 -draw "roundrectangle 1,1 298,26 12,12"
+new '矩形-5' 104 104 none -fill white -stroke '#c8c8c8' -strokewidth 3 -draw "roundrectangle 2,2 101,101 8,8" \
+  -stroke '#b0b0b0' -strokewidth 5 -draw "line 52,30 52,74" -draw "line 30,52 74,52"
+new m_demo 230 64 none -fill white -stroke '#c8c8c8' -strokewidth 2 -draw "roundrectangle 1,1 228,62 10,10"
+new m_plus 24 24 none -stroke '#396896' -strokewidth 4 -draw "line 12,3 12,21" -draw "line 3,12 21,12"
+
 echo "Artwork written to $(pwd)"
