@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/PicEditItem.h"
+#include "PicEditItem.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <QList>
