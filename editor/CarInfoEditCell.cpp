@@ -310,7 +310,10 @@ void CarInfoEditCell::setDetailTitle(const QString &text)
     detailTextLabel()->setText(text);
     detailTextLabel()->setBackgroundColor(Qt::transparent);
     m_detailBgView->show();
-    const qreal width = TextMeasure::sizeWithString(text, font, QSizeF(1e6, 1e6)).width() + 10;
+    const qreal width =
+        EntityHelper::sizeWithString(text, font, QSizeF(TextMeasure::Unbounded, TextMeasure::Unbounded))
+            .width() +
+        10;
     QRectF frame = m_detailBgView->geometry();
     frame.setWidth(width);
     m_detailBgView->setFrame(frame);

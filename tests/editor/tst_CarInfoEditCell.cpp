@@ -7,6 +7,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void hintBubbleFitsText();
     void descriptionLimitAndPlaceholder();
     void templateSheet();
+    void editedRowsStayInSight();
     void photoGrid_data();
     void photoGrid();
     void photoTapsAndAddButton();
@@ -382,6 +384,31 @@ void tst_CarInfoEditCell::templateSheet()
         QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 0);
     }
     QCOMPARE(chosen, (QList<int>{101, 100, 102}));
+}
+
+void tst_CarInfoEditCell::editedRowsStayInSight()
+{
+    CellTable t;
+    for (int i = 0; i < 8; ++i)
+        t.add(CarInfoEditCell::DetailStyle);
+    CarInfoEditCell *price = t.add(CarInfoEditCell::TextStyle); // rows 352 to 396
+    CarInfoEditCell *description = t.add(CarInfoEditCell::DescriptionStyle, 170); // 396 to 566
+    t.reload();
+    const qreal tableHeight = t.table->height();
+    QCOMPARE(tableHeight, 504.0);
+
+    // The price row's bottom (396) lies below the keyboard's top (504 - 216): the form moves up
+    // until they meet.
+    price->textField()->becomeFirstResponder();
+    QTRY_VERIFY(qAbs(t.table->contentOffset().y() - (396 - tableHeight + ui::Keyboard::Height)) < 1);
+    price->textField()->resignFirstResponder();
+    // Scrolled past the end of the content: back to the end once the keyboard goes.
+    QTRY_VERIFY(qAbs(t.table->contentOffset().y() - (566 - tableHeight)) < 1);
+
+    // The description's bottom goes 246 points above the form's bottom at once.
+    description->textView()->becomeFirstResponder();
+    QCOMPARE(t.table->contentOffset().y(), 566 - tableHeight + 246);
+    description->textView()->resignFirstResponder();
 }
 
 void tst_CarInfoEditCell::photoGrid_data()
