@@ -25,6 +25,8 @@ public:
     qint32 canUpdate = NotUploaded;
     // "PictureName,PictureMd5" on the service, once known.
     QString picName;
+    // The photo's image is still being downloaded or read from its file.
+    bool loading = false;
 
     // A photo of the listing: its record and, when it has both, its service name.
     static QSharedPointer<PicEditItem> fromListingPhoto(const PicListBeanPtr &photo);
