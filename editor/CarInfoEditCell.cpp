@@ -231,6 +231,8 @@ void CarInfoEditCell::setData(const QVariant &value)
     }
     case TextStyle:
         m_textField->setText(text);
+        // A long value shows from its beginning, as the dealer reads it.
+        m_textField->setCursorPosition(0);
         break;
     case DescriptionStyle:
         if (!text.isEmpty()) {

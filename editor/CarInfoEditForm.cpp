@@ -181,6 +181,8 @@ ui::TableViewCell *CarInfoEditViewController::cellForRow(ui::TableView *table, c
                          (indexPath.section == OptionalSection && indexPath.row == 3);
     if (cell->lineView())
         cell->lineView()->setHidden(lastRow);
+    // A reused cell lays its title out for what it shows now (with or without the hint line).
+    cell->layoutSubviews();
     return cell;
 }
 

@@ -16,7 +16,6 @@
 #include "shell/common/AppHolder.h"
 #include "shell/common/Toast.h"
 
-
 namespace {
 
 QStringList catalogueCodes()

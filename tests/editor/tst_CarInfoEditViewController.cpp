@@ -595,6 +595,7 @@ void tst_CarInfoEditViewController::rememberedContacts()
     QVERIFY(f.settle(4));
     QVERIFY(other->carInfo()->LinkManId().isEmpty());
     QVERIFY(f.harness->signIn());
+    UserDefaults::standardUserDefaults().removeObjectForKey(CarInfoEditViewController::defaultLinkManKey());
 }
 
 void tst_CarInfoEditViewController::localPriceFollowsTheModel()
