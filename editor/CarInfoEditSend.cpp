@@ -88,6 +88,13 @@ QString CarInfoEditViewController::checkMessage() const
     return QString();
 }
 
+bool CarInfoEditViewController::photosMissingNames() const
+{
+    return std::any_of(m_imageEditArray.cbegin(), m_imageEditArray.cend(), [](const PicEditItemPtr &item) {
+        return !item->isDeleted() && item->canUpdate != PicEditItem::Uploading && item->picName.isEmpty();
+    });
+}
+
 bool CarInfoEditViewController::checkData()
 {
     const QString message = checkMessage();
@@ -112,7 +119,7 @@ void CarInfoEditViewController::updataButtonPressed()
     if (!m_carInfo || m_sending)
         return;
     hideKeyBoard();
-    if (anyUploadFailed()) {
+    if (anyUploadFailed() || photosMissingNames()) {
         showToast(UploadFailedText);
         return;
     }
@@ -154,7 +161,7 @@ void CarInfoEditViewController::saveButtonPressed()
         showToast(UploadingText);
         return;
     }
-    if (anyUploadFailed()) {
+    if (anyUploadFailed() || photosMissingNames()) {
         showToast(UploadFailedText);
         return;
     }
@@ -166,7 +173,7 @@ void CarInfoEditViewController::FabuPressed()
     if (!m_carInfo || m_sending)
         return;
     hideKeyBoard();
-    if (anyUploadFailed()) {
+    if (anyUploadFailed() || photosMissingNames()) {
         showToast(UploadFailedText);
         return;
     }
@@ -241,7 +248,7 @@ QString CarInfoEditViewController::piclistText() const
         if (!item->isDeleted() && !item->picName.isEmpty())
             names.append(item->picName);
     }
-    return names.join(QLatin1Char('|'));
+    return names.isEmpty() ? QStringLiteral("") : names.join(QLatin1Char('|'));
 }
 
 bool CarInfoEditViewController::saveBeanToDb(int saveKind, int sendType)
@@ -249,11 +256,9 @@ bool CarInfoEditViewController::saveBeanToDb(int saveKind, int sendType)
     if (!m_carInfo || m_sending)
         return false;
     // Every photo that is not deleted must have its name on the service.
-    for (const PicEditItemPtr &item : std::as_const(m_imageEditArray)) {
-        if (!item->isDeleted() && item->picName.isEmpty()) {
-            showToast(UploadFailedText);
-            return false;
-        }
+    if (anyUploading() || photosMissingNames()) {
+        showToast(anyUploading() ? UploadingText : UploadFailedText);
+        return false;
     }
     m_sending = true;
     showLoadingView(QStringLiteral("正在上传"), true);
@@ -315,10 +320,6 @@ bool CarInfoEditViewController::infoToNewCarBean(int sendType)
     m_newCarInfo = CarMoreDeatilBean::initWithCarDeatilBean(m_carInfo);
     m_newCarInfo->setDadiId(dadiId);
     m_newCarInfo->setSubmitType(QString::number(sendType));
-    if (r.ExamineExpireDate() == ExpiredText)
-        r.setExamineExpireDate(ExpiredStored);
-    if (r.InsuranceExpireDate() == ExpiredText)
-        r.setInsuranceExpireDate(ExpiredStored);
     QString config;
     for (const BasicSetBeanPtr &item : r.BasicSetOBJList())
         config += item->CCStatus();
@@ -345,6 +346,12 @@ void CarInfoEditViewController::updataToServer(int saveKind)
     }
     NewCarBeanPtr request = NewCarBean::initWithCarDeatilBean(*m_newCarInfo);
     request->setPiclist(piclistText());
+    // Expired dates are shown as "已过期" and sent as the service's marker; the form keeps
+    // showing them as the dealer left them.
+    if (request->ExamineExpireDate() == ExpiredText)
+        request->setExamineExpireDate(ExpiredStored);
+    if (request->InsuranceExpireDate() == ExpiredText)
+        request->setInsuranceExpireDate(ExpiredStored);
     const int operation = m_newCarInfo->OperationType().toInt();
     const int after = statusAfter(saveKind);
     PublishOperations::publish(
@@ -354,10 +361,8 @@ void CarInfoEditViewController::updataToServer(int saveKind)
             dismissLoadingView();
             if (!succ) {
                 QString message = result.toString();
-                if (message == QLatin1String("图片信息有误"))
+                if (message == QStringLiteral("图片信息有误"))
                     message = QStringLiteral("请确认所有图片均已上传");
-                // The expiry dates show as the dealer left them.
-                applyDefaults();
                 showToast(message);
                 Q_EMIT sendFinished(false, message);
                 return;

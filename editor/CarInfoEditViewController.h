@@ -165,6 +165,9 @@ public:
     int pendingPhotos() const { return m_pendingPhotos; }
     bool anyUploading() const;
     bool anyUploadFailed() const;
+    // A photo that is not deleted and not uploading has no name on the service (its upload
+    // failed, or its file could not be read).
+    bool photosMissingNames() const;
     // JPEG of an image by the photo rule (quality 200 / width above 200 points, clamped); empty
     // for an image that cannot be encoded.
     static QByteArray getPicData(const QImage &image);

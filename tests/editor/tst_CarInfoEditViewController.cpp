@@ -36,7 +36,12 @@ class tst_CarInfoEditViewController : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(EditorFixture::startService()); }
+    void initTestCase()
+    {
+        QVERIFY(EditorFixture::startService());
+        UserDefaults::standardUserDefaults().removeObjectForKey(
+            CarInfoEditViewController::defaultLinkManKey());
+    }
     void cleanupTestCase() { EditorFixture::stopService(); }
     void cleanup() { Reachability::setOverride(std::nullopt, std::nullopt); }
 

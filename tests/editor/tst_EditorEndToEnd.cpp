@@ -2,13 +2,22 @@
 // the home screen's publish entry asks the right and opens a new listing, and the dealer fills
 // the form through its real widgets: the brand, series and model screens, typed numbers, the
 // colour list, the bottom pickers and the contact chooser.
+#include "AlbumFixture.h"
 #include "editor/CarColorViewController.h"
 #include "editor/CarInfoEditCell.h"
 #include "editor/CarInfoEditViewController.h"
 #include "editor/CataloguePicker.h"
 #include "editor/ChooseLinkManViewController.h"
+#include "editor/ImageHelperPickerController.h"
+#include "editor/ImagePickerCell.h"
+#include "editor/ImageThumbView.h"
+#include "platform/Jpeg.h"
 #include "platform/Reachability.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
@@ -19,9 +28,13 @@
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
 #include "shell/common/KXPickerView.h"
+#include "sim/SimListingBook.h"
+#include "sim/SimStore.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/SimHarness.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -68,7 +81,91 @@ private Q_SLOTS:
         QTRY_VERIFY(!editor->priceRange().isEmpty());
     }
 
+    void aNewListingWithFivePhotosIsPublished()
+    {
+        FreshHome home;
+        const QStringList album = albumfixture::writePhotos(5, 40);
+        auto app = std::make_unique<AppDelegate>();
+        CarInfoEditViewController *editor = openEditor(app.get());
+        QVERIFY(editor);
+        fillForm(editor);
+        if (QTest::currentTestFailed())
+            return;
+        const QString introduction = QStringLiteral("五张照片的车源");
+        editor->carInfo()->setCarIntroduction(introduction);
+
+        // The photo row's add button, the sheet, the photo-assistant album.
+        editor->DataTableview()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
+        auto *grid =
+            qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
+        QVERIFY(grid && grid->addImageButton()->isVisible());
+        QTest::mouseClick(grid->addImageButton(), Qt::LeftButton);
+        QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+        ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
+        QCOMPARE(sheet->buttonTitle(2), QStringLiteral("从拍照助手相册选择"));
+        QTest::mouseClick(sheet->button(2), Qt::LeftButton);
+        ImageHelperPickerController *picker = nullptr;
+        QTRY_VERIFY((picker = presentedPicker(app.get())) && picker->ListTableView()->isVisible());
+        QCOMPARE(picker->maxImageNumber(), 15);
+        auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+        QVERIFY(day);
+        QStringList chosen;
+        for (ImageThumbView *thumb : day->thumbnails()) {
+            QTest::mouseClick(thumb, Qt::LeftButton);
+            chosen << thumb->path();
+        }
+        QCOMPARE(chosen.size(), 5);
+        QTest::mouseClick(picker->navigationItem()->rightBarButtonItem()->customView(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->imageEditArray().size() == 5 && !editor->anyUploading(), 30000);
+        for (const PicEditItemPtr &item : editor->imageEditArray())
+            QCOMPARE(item->canUpdate, int(PicEditItem::Uploaded));
+        QCOMPARE(editor->checkMessage(), QString());
+
+        // Publish, confirm; the editor leaves with the toast of the on-sale list.
+        QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+        QTest::mouseClick(editor->publishButton(), Qt::LeftButton);
+        QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+        QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), QStringLiteral("是否确认将该车发布"));
+        QTest::mouseClick(ui::AlertView::visibleAlerts().first()->button(1), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+        QVERIFY(sent.first().at(0).toBool());
+        QTRY_VERIFY(m_nav->topViewController() == app->homePage() || m_nav->viewControllers().size() == 1);
+
+        // The service holds the listing and the five files byte for byte as the app sent them.
+        sim::SimListingBook book(m_harness->sim().store());
+        QJsonObject stored;
+        for (const QJsonObject &listing : book.listingsOf(QStringLiteral("20481"), 1)) {
+            if (listing.value(QStringLiteral("Fields"))
+                    .toObject()
+                    .value(QStringLiteral("CarIntroduction"))
+                    .toString() == introduction)
+                stored = listing;
+        }
+        QVERIFY(!stored.isEmpty());
+        const QJsonArray photos = stored.value(QStringLiteral("Photos")).toArray();
+        QCOMPARE(photos.size(), 5);
+        QList<QByteArray> expected;
+        for (const QString &path : album)
+            expected << CarInfoEditViewController::getPicData(Jpeg::readFile(path));
+        QList<QByteArray> held;
+        for (const QJsonValue photo : photos) {
+            const auto bytes = m_harness->sim().store().photo(
+                photo.toObject().value(QStringLiteral("PictureName")).toString());
+            QVERIFY(bytes);
+            held << *bytes;
+        }
+        // Photos join the list as their preparation finishes: compare as sets.
+        for (const QByteArray &bytes : expected)
+            QVERIFY(held.contains(bytes));
+    }
+
 private:
+    static ImageHelperPickerController *presentedPicker(AppDelegate *app)
+    {
+        auto *nav = qobject_cast<ui::NavigationController *>(app->window()->topViewController());
+        return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
+    }
+
     // Types the dealer's name and password, signs in, presses the publish entry.
     CarInfoEditViewController *openEditor(AppDelegate *app)
     {
