@@ -69,6 +69,19 @@ bool CarInfoEditViewController::anyUploadFailed() const
 
 // ---- the listing's own photos -------------------------------------------------------------------
 
+void CarInfoEditViewController::scheduleReload()
+{
+    // Photos arrive in bursts (downloads, uploads): one refresh per turn of the event loop.
+    if (m_reloadScheduled)
+        return;
+    m_reloadScheduled = true;
+    MainQueue::post(this, [this] {
+        m_reloadScheduled = false;
+        dataTableViewReload();
+        checkLoadFinished();
+    });
+}
+
 void CarInfoEditViewController::getImageArray()
 {
     if (!m_carInfo)
@@ -92,8 +105,7 @@ void CarInfoEditViewController::getImageArray()
                                              item->image = image;
                                              item->loading = false;
                                              --m_pendingLoads;
-                                             dataTableViewReload();
-                                             checkLoadFinished();
+                                             scheduleReload();
                                          });
         }
         Q_EMIT photosChanged();
@@ -135,9 +147,8 @@ void CarInfoEditViewController::getImageArray()
                     self->startUpload(items.at(i), jpegs.at(i));
             }
             --self->m_pendingLoads;
-            self->dataTableViewReload();
+            self->scheduleReload();
             Q_EMIT self->photosChanged();
-            self->checkLoadFinished();
         });
     });
     dataTableViewReload();
@@ -278,7 +289,7 @@ void CarInfoEditViewController::appendPrepared(const QList<QPair<QImage, QByteAr
     }
     if (skipped > 0)
         showToast(UnreadableText);
-    dataTableViewReload();
+    scheduleReload();
     Q_EMIT photosChanged();
 }
 
@@ -301,7 +312,7 @@ void CarInfoEditViewController::startUpload(const PicEditItemPtr &item, const QB
                 item->canUpdate = PicEditItem::UploadFailed;
             }
             if (self) {
-                self->dataTableViewReload();
+                self->scheduleReload();
                 Q_EMIT self->photosChanged();
             }
         },

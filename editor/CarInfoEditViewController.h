@@ -227,6 +227,7 @@ private:
     CarInfoEditCell *cellForEditType(int editType) const;
     void handChoice(int editType, const QVariant &value);
     void checkLoadFinished();
+    void scheduleReload();
     void startUpload(const PicEditItemPtr &item, const QByteArray &jpeg);
     void appendPrepared(const QList<QPair<QImage, QByteArray>> &prepared, int skipped);
     bool infoToNewCarBean(int sendType);
@@ -242,6 +243,7 @@ private:
     bool m_loaded = false;
     bool m_loadSignalled = false;
     bool m_sending = false;
+    bool m_reloadScheduled = false;
     QStringList m_editTypeArray;
     QString m_priceRange;
     CarMoreDeatilBeanPtr m_carInfo;
