@@ -273,7 +273,7 @@ void CarInfoEditCell::setData(const QList<PicEditItemPtr> &photos)
             continue;
         const QRectF frame(14 + 60 * (shown % 5), 10 + 60 * (shown / 5), 52, 52);
         auto *thumb = new DLImageView(frame, contentView());
-        thumb->setImage(item->image);
+        thumb->setImage(item->thumbnail.isNull() ? item->image : item->thumbnail);
         thumb->setTag(PhotoTagBase + i);
         thumb->setProgressState(item->canUpdate);
         thumb->TouchImage([this, thumb] {

@@ -2,10 +2,11 @@
 // sources, preparing and uploading each new photo, and the tap actions on a photo.
 #include "CarInfoEditViewController.h"
 #include "ImageHelperPickerController.h"
+#include "KXEditImageViewController.h"
+#include "SimpleCam.h"
 #include "core/ImageDBControl.h"
 #include "core/ImageHttpRequest.h"
 #include "platform/AnalyticsClient.h"
-#include "platform/CameraFrameSource.h"
 #include "platform/ImageCache.h"
 #include "platform/Jpeg.h"
 #include "platform/MainQueue.h"
@@ -102,7 +103,7 @@ void CarInfoEditViewController::getImageArray()
             ImageCache::instance()->load(QUrl(item->picBean->PicturePathBig()), this,
                                          [this, item](const QImage &image) {
                                              item->editType = PicEditItem::Unchanged;
-                                             item->image = image;
+                                             item->setImage(image);
                                              item->loading = false;
                                              --m_pendingLoads;
                                              scheduleReload();
@@ -131,16 +132,20 @@ void CarInfoEditViewController::getImageArray()
     QPointer<CarInfoEditViewController> self(this);
     QThreadPool::globalInstance()->start([self, items, files] {
         QList<QImage> images;
-        for (qsizetype i = 0; i < items.size(); ++i)
+        QList<QImage> thumbnails;
+        for (qsizetype i = 0; i < items.size(); ++i) {
             images.append(ImageDBControl::sharedImageDBControl()->getPicByFileName(files.at(i)));
+            thumbnails.append(PicEditItem::thumbnailOf(images.last()));
+        }
         QList<QByteArray> jpegs;
         for (qsizetype i = 0; i < items.size(); ++i)
             jpegs.append(items.at(i)->isDeleted() ? QByteArray() : getPicData(images.at(i)));
-        MainQueue::post(self.data(), [self, items, images, jpegs] {
+        MainQueue::post(self.data(), [self, items, images, thumbnails, jpegs] {
             if (!self)
                 return;
             for (qsizetype i = 0; i < items.size(); ++i) {
                 items.at(i)->image = images.at(i);
+                items.at(i)->thumbnail = thumbnails.at(i);
                 items.at(i)->loading = false;
                 // The service knows these photos only once they are uploaded from here.
                 if (!jpegs.at(i).isEmpty() && self->m_imageEditArray.contains(items.at(i)))
@@ -184,26 +189,12 @@ void CarInfoEditViewController::photoSheetChosen(int index)
     QPointer<CarInfoEditViewController> self(this);
     switch (index) {
     case 0: {
-        // The camera: one picture from this machine's frame source (a camera, or the folder of
-        // frames named by the settings).
-        auto *source = CameraFrameSource::create(this);
-        if (!source->isAvailable()) {
-            source->deleteLater();
-            showToast(QStringLiteral("无法打开相机"));
-            return;
-        }
-        connect(source, &CameraFrameSource::frameAvailable, this, [self, source](const QImage &frame) {
-            source->stop();
-            source->deleteLater();
-            if (self && !frame.isNull())
-                self->addImages({frame});
-        });
-        connect(source, &CameraFrameSource::errorOccurred, this, [self, source](const QString &) {
-            source->deleteLater();
+        // A camera that cannot be opened hands back nothing, which adds nothing.
+        auto *cam = SimpleCam::create(free, counted, [self](const QList<QImage> &photos) {
             if (self)
-                self->showToast(QStringLiteral("无法打开相机"));
+                self->addImages(photos);
         });
-        source->start();
+        presentViewController(cam, true);
         return;
     }
     case 1: {
@@ -241,11 +232,11 @@ void CarInfoEditViewController::addImages(const QList<QImage> &images)
         const QImage image = images.at(i);
         photoPool()->start(
             [self, image, i] {
-                QByteArray jpeg = getPicData(image);
-                MainQueue::post(self.data(), [self, image, jpeg, i] {
+                const QByteArray jpeg = getPicData(image);
+                const QImage thumbnail = PicEditItem::thumbnailOf(image);
+                MainQueue::post(self.data(), [self, image, thumbnail, jpeg, i] {
                     if (self)
-                        self->appendPrepared({{image, jpeg}}, jpeg.isEmpty() ? 1 : 0);
-                    qInfo("FINISH to write image %d", i);
+                        self->appendPrepared(image, thumbnail, jpeg, i);
                 });
             },
             QThread::HighPriority);
@@ -266,29 +257,31 @@ void CarInfoEditViewController::addImageFiles(const QStringList &paths)
         photoPool()->start(
             [self, path, i] {
                 const QImage image = Jpeg::readFile(path);
-                QByteArray jpeg = getPicData(image);
-                MainQueue::post(self.data(), [self, image, jpeg, i] {
+                const QByteArray jpeg = getPicData(image);
+                const QImage thumbnail = PicEditItem::thumbnailOf(image);
+                MainQueue::post(self.data(), [self, image, thumbnail, jpeg, i] {
                     if (self)
-                        self->appendPrepared({{image, jpeg}}, jpeg.isEmpty() ? 1 : 0);
-                    qInfo("FINISH to write image %d", i);
+                        self->appendPrepared(image, thumbnail, jpeg, i);
                 });
             },
             QThread::HighPriority);
     }
 }
 
-void CarInfoEditViewController::appendPrepared(const QList<QPair<QImage, QByteArray>> &prepared, int skipped)
+void CarInfoEditViewController::appendPrepared(const QImage &image, const QImage &thumbnail,
+                                               const QByteArray &jpeg, int position)
 {
-    for (const auto &[image, jpeg] : prepared) {
-        --m_pendingPhotos;
-        if (jpeg.isEmpty())
-            continue;
+    --m_pendingPhotos;
+    if (jpeg.isEmpty()) {
+        // An unreadable or empty picture is left out, never uploaded as nothing.
+        showToast(UnreadableText);
+    } else {
         auto item = PicEditItem::added(image);
+        item->thumbnail = thumbnail;
         m_imageEditArray.append(item);
         startUpload(item, jpeg);
     }
-    if (skipped > 0)
-        showToast(UnreadableText);
+    qInfo("FINISH to write image %d", position);
     scheduleReload();
     Q_EMIT photosChanged();
 }
@@ -360,17 +353,22 @@ void CarInfoEditViewController::imageSelect(int index)
 
 void CarInfoEditViewController::reupload(const PicEditItemPtr &item)
 {
-    AnalyticsClient::instance()->event(QStringLiteral("imageReupdate"));
+    if (item->canUpdate == PicEditItem::UploadFailed)
+        AnalyticsClient::instance()->event(QStringLiteral("imageReupdate"));
     item->canUpdate = PicEditItem::Uploading;
+    item->picName.clear();
     dataTableViewReload();
     QPointer<CarInfoEditViewController> self(this);
     const QImage image = item->image;
     photoPool()->start(
         [self, item, image] {
             const QByteArray jpeg = getPicData(image);
-            MainQueue::post(self.data(), [self, item, jpeg] {
+            const QImage thumbnail = PicEditItem::thumbnailOf(image);
+            MainQueue::post(self.data(), [self, item, jpeg, thumbnail] {
                 if (!self)
                     return;
+                if (item->thumbnail.isNull())
+                    item->thumbnail = thumbnail;
                 if (jpeg.isEmpty()) {
                     item->canUpdate = PicEditItem::UploadFailed;
                     self->dataTableViewReload();
@@ -399,8 +397,23 @@ void CarInfoEditViewController::moveToFront(const PicEditItemPtr &item)
 
 void CarInfoEditViewController::editImage(const PicEditItemPtr &item)
 {
-    // The photo editor arrives with its own screen; until then a photo is changed by deleting
-    // it and adding it anew.
-    Q_UNUSED(item);
-    showToast(QStringLiteral("暂不支持编辑图片"));
+    if (item->image.isNull())
+        return;
+    auto *editor = new KXEditImageViewController(item->image);
+    QPointer<CarInfoEditViewController> self(this);
+    editor->editFinishImage([self, item](const QImage &edited) {
+        if (!self)
+            return;
+        if (edited.isNull()) {
+            self->removePhoto(item);
+            return;
+        }
+        // A new photo stays new; a photo of the listing becomes a replaced one.
+        if (item->editType != PicEditItem::Added)
+            item->editType = PicEditItem::Edited;
+        item->image = edited;
+        item->thumbnail = QImage();
+        self->reupload(item);
+    });
+    presentViewController(editor, true);
 }

@@ -2,6 +2,7 @@
 // record (photo files, lists, operation code and state), the request and its answer.
 #include "CarInfoEditViewController.h"
 #include "ListingForm.h"
+#include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
 #include "core/ImageDBControl.h"
 #include "core/NewCarBean.h"
@@ -394,6 +395,10 @@ void CarInfoEditViewController::updataToServer(int saveKind)
             // The files of this send served their purpose.
             deletePreviousFiles(m_preparedFiles);
             m_preparedFiles.clear();
+            // The outbox row this listing was opened from is on the service now: kept, it would
+            // be offered for sending a second time.
+            if (opensOutboxRow())
+                CarDBControl::deleteCarFromDb(m_carID);
             if (!toast.isEmpty())
                 showToast(toast);
             Q_EMIT sendFinished(true, toast);

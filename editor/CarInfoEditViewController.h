@@ -229,7 +229,7 @@ private:
     void checkLoadFinished();
     void scheduleReload();
     void startUpload(const PicEditItemPtr &item, const QByteArray &jpeg);
-    void appendPrepared(const QList<QPair<QImage, QByteArray>> &prepared, int skipped);
+    void appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg, int position);
     bool infoToNewCarBean(int sendType);
     void deletePreviousFiles(const QStringList &files);
 

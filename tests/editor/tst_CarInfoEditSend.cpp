@@ -4,9 +4,18 @@
 // draft save and the draft list's "publish when loaded".
 #include "ListingEditorFixture.h"
 
+#include "editor/CameraPreviewView.h"
+#include "editor/EditImageToolBar.h"
+#include "editor/ImageHelperPickerController.h"
+#include "editor/ImagePickerCell.h"
+#include "editor/ImageThumbView.h"
+#include "editor/KXEditImageViewController.h"
 #include "editor/ListingForm.h"
+#include "editor/SimpleCam.h"
 #include "platform/Jpeg.h"
+#include "platform/PhotoLibrary.h"
 #include "platform/Reachability.h"
+#include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -16,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace listingeditor;
 
@@ -51,6 +61,9 @@ private Q_SLOTS:
     void publishWhenLoaded_data();
     void publishWhenLoaded();
     void photoTaps();
+    void outboxRowPublished();
+    void cameraEntry();
+    void phoneAlbumEntry();
     void noNetwork();
 };
 
@@ -655,6 +668,113 @@ void tst_CarInfoEditSend::noNetwork()
     editor->saveButtonPressed();
     QVERIFY(EditorFixture::toastTexts().contains(QStringLiteral("当前环境没有网络")));
     QCOMPARE(editor->carStatus(), 0);
+}
+
+void tst_CarInfoEditSend::outboxRowPublished()
+{
+    EditorFixture f;
+    const QJsonObject onSale = seededListing(f.harness, 1, false);
+    QStringList files;
+    const QString rowId = outboxRow(onSale, 4, idOf(onSale), &files);
+    QVERIFY(!rowId.isEmpty());
+    auto *editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    f.push(editor);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY(editor->isLoaded());
+    QVERIFY(photosSettled(editor, 4));
+    fillValid(*editor->carInfo(), onSale);
+    editor->carInfo()->setCarIntroduction(QStringLiteral("从发件箱发布"));
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    publish(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
+    // The listing of the service was changed, not a listing named by the phone's row id.
+    const sim::SimRecordedRequest request =
+        f.harness->sim().lastRequest(QStringLiteral("dadibasic/publish.api"));
+    QCOMPARE(formValue(request, QStringLiteral("DadiId")), idOf(onSale));
+    QCOMPARE(formValue(request, QStringLiteral("OperationType")), QStringLiteral("2"));
+    sim::SimListingBook book(f.harness->sim().store());
+    QCOMPARE(fieldOf(*book.listing(DemoDvaId, idOf(onSale)), QStringLiteral("CarIntroduction")),
+             QStringLiteral("从发件箱发布"));
+    // The row is gone with its files: it would only send the listing again.
+    QVERIFY(!CarDBControl::getCarBeanFromDb(rowId));
+    for (const QString &file : files)
+        QVERIFY(!QFile::exists(ImageDBControl::sharedImageDBControl()->getPathByFile(file)));
+}
+
+void tst_CarInfoEditSend::cameraEntry()
+{
+    EditorFixture f;
+    QTemporaryDir frames;
+    QVERIFY(photo(1, 1280, 960).save(frames.filePath(QStringLiteral("a.jpg")), "JPG"));
+    Settings::setOverride(Settings::CameraFrames, frames.path());
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    addPhotos(editor, 11);
+    QVERIFY(photosSettled(editor, 11));
+    editor->photoSheetChosen(0); // 拍照
+    SimpleCam *cam = nullptr;
+    QTRY_VERIFY((cam = qobject_cast<SimpleCam *>(f.phone.window->topViewController())) &&
+                cam->view()->isVisible());
+    // Told how many are still free and how many the listing has.
+    QCOMPARE(cam->maxPicNumber(), 4);
+    QCOMPARE(cam->minPicNumber(), 11);
+    QSignalSpy captured(cam, &SimpleCam::captureFinished);
+    QTRY_VERIFY_WITH_TIMEOUT(cam->Button_capture()->isEnabled() && cam->imageStreamV()->isVisible(), 10000);
+    cam->capturePressed();
+    QTRY_VERIFY_WITH_TIMEOUT(cam->imageArray().size() == 1, 10000);
+    cam->saveBtnPressed();
+    QVERIFY(photosSettled(editor, 12));
+    const PicEditItemPtr shot = editor->imageEditArray().last();
+    QCOMPARE(shot->canUpdate, int(PicEditItem::Uploaded));
+    QCOMPARE(shot->editType, int(PicEditItem::Added));
+
+    // Editing a new photo keeps it new and uploads it again.
+    const QString before = shot->picName;
+    editor->editImage(shot);
+    KXEditImageViewController *photoEditor = nullptr;
+    QTRY_VERIFY(
+        (photoEditor = qobject_cast<KXEditImageViewController *>(f.phone.window->topViewController())) &&
+        photoEditor->view()->isVisible());
+    photoEditor->confirmBarPressed(EditImageToolBar::SaveTag);
+    QTRY_VERIFY_WITH_TIMEOUT(shot->canUpdate == PicEditItem::Uploaded && shot->picName != before, 10000);
+    QCOMPARE(shot->editType, int(PicEditItem::Added));
+    QCOMPARE(editor->imageEditArray().first()->canUpdate, int(PicEditItem::Uploaded));
+    QCOMPARE(editor->imageEditArray().first()->editType, int(PicEditItem::Added));
+    Settings::setOverride(Settings::CameraFrames, QString());
+}
+
+void tst_CarInfoEditSend::phoneAlbumEntry()
+{
+    EditorFixture f;
+    QTemporaryDir pictures;
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(photo(i + 1).save(pictures.filePath(QStringLiteral("IMG_%1.JPG").arg(i)), "JPG"));
+    PhotoLibrary::setFolderOverride(pictures.path());
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    addPhotos(editor, 13);
+    QVERIFY(photosSettled(editor, 13));
+    editor->photoSheetChosen(1); // 从手机相册选择
+    ImageHelperPickerController *picker = nullptr;
+    QTRY_VERIFY(
+        (picker =
+             [&] {
+                 auto *nav = qobject_cast<ui::NavigationController *>(f.phone.window->topViewController());
+                 return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
+             }()) &&
+        picker->ListTableView()->isVisible());
+    QCOMPARE(picker->title(), QStringLiteral("手机相册"));
+    QCOMPARE(picker->maxImageNumber(), 2); // told how many are still free
+    auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(day);
+    QCOMPARE(day->thumbnails().size(), 3);
+    for (ImageThumbView *thumb : day->thumbnails())
+        QTest::mouseClick(thumb, Qt::LeftButton); // the third is refused
+    picker->finish();
+    QVERIFY(photosSettled(editor, 15));
+    QCOMPARE(editor->freePhotoCount(), 0);
+    PhotoLibrary::setFolderOverride(QString());
 }
 
 QTEST_MAIN(tst_CarInfoEditSend)
