@@ -180,6 +180,23 @@ ImageDayGroups ImageHelperManager::imgHelperImageArray() const
     return groupByDay(photos);
 }
 
+ImageDayGroups ImageHelperManager::folderImageArray(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return {};
+    QList<QPair<QString, QDateTime>> photos;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &name : names) {
+        const QString suffix = QFileInfo(name).suffix().toLower();
+        if (suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg") &&
+            suffix != QLatin1String("png"))
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        photos.append({path, fileBuildTime(path)});
+    }
+    return groupByDay(photos);
+}
+
 int ImageHelperManager::photoCount(const ImageDayGroups &groups)
 {
     int count = 0;

@@ -50,6 +50,8 @@ public:
 
     // The album listing: day groups, newest day first; photos newest first within a day.
     ImageDayGroups imgHelperImageArray() const;
+    // The same listing over the pictures (".jpg", ".jpeg", ".png" in any case) of another folder.
+    static ImageDayGroups folderImageArray(const QString &folder);
     // The number of photos in a listing.
     static int photoCount(const ImageDayGroups &groups);
 

@@ -3,6 +3,7 @@
 #include "ImageCell.h"
 #include "ImagePickerCell.h"
 #include "ImageThumbView.h"
+#include "platform/PhotoLibrary.h"
 #include "platform/ui/ImageView.h"
 #include "shell/common/Toast.h"
 
@@ -17,15 +18,24 @@ ImageHelperPickerController *ImageHelperPickerController::create(int maxImageNum
     return picker;
 }
 
+ImageHelperPickerController *ImageHelperPickerController::createForPhotoLibrary(int maxImageNumber,
+                                                                                ChooseImageArrayBlock done)
+{
+    ImageHelperPickerController *picker = create(maxImageNumber, std::move(done));
+    picker->m_albumTitle = QStringLiteral("手机相册");
+    picker->m_album = [] { return ImageHelperManager::folderImageArray(PhotoLibrary::folder()); };
+    return picker;
+}
+
 void ImageHelperPickerController::viewDidLoad()
 {
     MTableViewController::viewDidLoad();
-    setTitle(QStringLiteral("拍照助手相册"));
+    setTitle(m_albumTitle);
     leftBarButtomItemWithNormalName(QString(), QString(), QStringLiteral("取消"), [this] { cancel(); });
     rightBarButtomItemWithNormalName(QString(), QString(), QStringLiteral("完成"), [this] { finish(); });
     showLoadingView(QStringLiteral("加载图片列表中"), true);
     ListTableView()->hide();
-    m_groups = ImageHelperManager::sharedImageHelperManager().imgHelperImageArray();
+    m_groups = m_album ? m_album() : ImageHelperManager::sharedImageHelperManager().imgHelperImageArray();
     m_chooseImageArray.clear();
 }
 
@@ -77,7 +87,7 @@ void ImageHelperPickerController::chooseImage(ImageThumbView *thumbnail, const Q
 void ImageHelperPickerController::updateTitle()
 {
     if (m_chooseImageArray.isEmpty())
-        setTitle(QStringLiteral("拍照助手相册"));
+        setTitle(m_albumTitle);
     else
         setTitle(QStringLiteral("已选择%1张照片").arg(m_chooseImageArray.size()));
 }

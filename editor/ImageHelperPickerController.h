@@ -25,6 +25,9 @@ public:
     explicit ImageHelperPickerController(QObject *parent = nullptr);
     // A picker for `maxImageNumber` more photos (at least 1) that reports to `done`.
     static ImageHelperPickerController *create(int maxImageNumber, ChooseImageArrayBlock done);
+    // The same picker over the phone's photo library (the pictures folder), titled "手机相册".
+    static ImageHelperPickerController *createForPhotoLibrary(int maxImageNumber, ChooseImageArrayBlock done);
+    QString albumTitle() const { return m_albumTitle; }
 
     void ChooseImageArray(ChooseImageArrayBlock done) { m_chooseImageArrayBlock = std::move(done); }
     int maxImageNumber() const { return m_maxImageNumber; }
@@ -51,6 +54,9 @@ private:
     void updateTitle();
 
     ImageDayGroups m_groups;
+    QString m_albumTitle = QStringLiteral("拍照助手相册");
+    // The album's listing; none: the photo-assistant album.
+    std::function<ImageDayGroups()> m_album;
     ChooseImageArrayBlock m_chooseImageArrayBlock;
     QStringList m_chooseImageArray;
     int m_maxImageNumber = 1;

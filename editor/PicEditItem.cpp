@@ -16,3 +16,17 @@ QSharedPointer<PicEditItem> PicEditItem::added(const QImage &image)
     item->image = image;
     return item;
 }
+
+void PicEditItem::setImage(const QImage &newImage)
+{
+    image = newImage;
+    thumbnail = thumbnailOf(newImage);
+}
+
+QImage PicEditItem::thumbnailOf(const QImage &image)
+{
+    constexpr int Side = 104;
+    if (image.isNull() || (image.width() <= Side && image.height() <= Side))
+        return image;
+    return image.scaled(Side, Side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+}

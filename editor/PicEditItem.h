@@ -25,6 +25,15 @@ public:
     qint32 canUpdate = NotUploaded;
     // "PictureName,PictureMd5" on the service, once known.
     QString picName;
+    // The photo's image is still being downloaded or read from its file.
+    bool loading = false;
+    // The grid's copy of the image, made once (null: the grid scales the image itself).
+    QImage thumbnail;
+
+    // Sets the image and makes the grid's copy (any thread, before the item is shared).
+    void setImage(const QImage &newImage);
+    // A copy that covers a 52 x 52 point thumbnail at twice its size.
+    static QImage thumbnailOf(const QImage &image);
 
     // A photo of the listing: its record and, when it has both, its service name.
     static QSharedPointer<PicEditItem> fromListingPhoto(const PicListBeanPtr &photo);

@@ -307,6 +307,22 @@ new bg_alertview 40 40 none -fill white -stroke '#d0d0d0' -strokewidth 2 -draw "
 new buttonbg_alert_sure 168 60 none -fill '#396896' -draw "roundrectangle 0,0 167,59 14,14"
 new buttonbg_alert_cancel 168 60 none -fill '#f2f2f2' -stroke '#cccccc' -strokewidth 2 -draw "roundrectangle 1,1 166,58 14,14"
 
+# --- listing form ---
+new tongkuanjia 300 28 none -fill '#fff3e0' -stroke '#f5a623' -strokewidth 2 -draw "roundrectangle 1,1 298,26 12,12"
+new '矩形-5' 104 104 none -fill white -stroke '#c8c8c8' -strokewidth 3 -draw "roundrectangle 2,2 101,101 8,8" \
+  -stroke '#b0b0b0' -strokewidth 5 -draw "line 52,30 52,74" -draw "line 30,52 74,52"
+new m_demo 230 64 none -fill white -stroke '#c8c8c8' -strokewidth 2 -draw "roundrectangle 1,1 228,62 10,10"
+new m_plus 24 24 none -stroke '#396896' -strokewidth 4 -draw "line 12,3 12,21" -draw "line 3,12 21,12"
+
+# --- listing editor bar buttons (31 x 31 points, white) ---
+new Cfabu 62 62 none -stroke white -strokewidth 4 -fill none -draw "polygon 6,30 56,8 40,54 30,36" \
+  -draw "line 30,36 56,8"
+new Cshangchuan 62 62 none -stroke white -strokewidth 4 -fill none \
+  -draw "polyline 14,46 6,46 6,30 14,22 24,22 30,12 44,12 52,22 56,30 56,46 48,46" \
+  -draw "line 31,54 31,28" -draw "polyline 22,36 31,27 40,36"
+new Cbaocun 62 62 none -stroke white -strokewidth 4 -fill none -draw "polygon 8,8 46,8 54,16 54,54 8,54" \
+  -draw "rectangle 18,8 42,22" -draw "rectangle 16,34 46,54"
+
 echo "Artwork written to $(pwd)"
 
 # --- listing detail ---

@@ -1,5 +1,6 @@
 #include "HomeEntries.h"
 
+#include "editor/CarInfoEditViewController.h"
 #include "editor/ImageHelperController.h"
 #include "listings/CarInfoViewController.h"
 #include "listings/KXTabBarController.h"
@@ -21,6 +22,11 @@ void HomeEntries::reset()
 void HomeEntries::registerAreas()
 {
     HomeEntries &entries = instance();
+    entries.newListingEditor = [] {
+        auto *editor = new CarInfoEditViewController(QString(), QString(), 0);
+        editor->setIsNewCar(true);
+        return editor;
+    };
     entries.photoAssistant = [] { return new ImageHelperController; };
     entries.scan = [] { return new SaoMiaoZhuShouViewController; };
     entries.statePager = [](int index) -> ui::ViewController * {

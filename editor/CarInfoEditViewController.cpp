@@ -1,0 +1,302 @@
+// The listing editor: entry, screen set-up, loading (new, from the service, from an outbox row)
+// and leaving.
+#include "CarInfoEditViewController.h"
+
+#include "core/CarDBControl.h"
+#include "core/EntityHelper.h"
+#include "core/ListingOperations.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewTree.h"
+#include "shell/common/AppHolder.h"
+#include "shell/common/Toast.h"
+
+namespace {
+
+QStringList catalogueCodes()
+{
+    QStringList codes{QStringLiteral("0")};
+    for (int code = 4; code <= 17; ++code)
+        codes.append(QString::number(code));
+    return codes;
+}
+
+QStringList dealerNamedCodes()
+{
+    QStringList codes;
+    for (int code = 0; code <= 17; ++code)
+        codes.append(QString::number(code));
+    return codes;
+}
+
+} // namespace
+
+CarInfoEditViewController::CarInfoEditViewController(const QString &carID, const QString &submitType,
+                                                     int carStatus, QObject *parent)
+    : UIBaseViewController(parent), m_carID(carID), m_submitType(submitType), m_carStatus(carStatus)
+{
+    setHidesBottomBarWhenPushed(true);
+}
+
+CarInfoEditViewController::~CarInfoEditViewController() = default;
+
+bool CarInfoEditViewController::opensOutboxRow() const
+{
+    return m_submitType.trimmed().toInt() != 0;
+}
+
+void CarInfoEditViewController::viewDidLoad()
+{
+    UIBaseViewController::viewDidLoad();
+    setTitle(QStringLiteral("车源详情"));
+    m_imageEditArray.clear();
+    setDIYCheXing(false);
+    m_priceRange.clear();
+    m_canChangeCarPinPai = true;
+    ui::View *v = view();
+    v->resize(v->width(), v->height() - ui::NavigationBar::Height);
+    setupBarButtons();
+    subViewsInit();
+    loadCarInfo();
+}
+
+void CarInfoEditViewController::viewWillAppear(bool animated)
+{
+    UIBaseViewController::viewWillAppear(animated);
+    // Back from a picker or an option list: show what it wrote.
+    if (m_loaded && m_table && m_table->isVisible())
+        m_table->reloadData();
+}
+
+void CarInfoEditViewController::setupBarButtons()
+{
+    const bool upload = m_carStatus == 2 || m_carStatus == 5 || m_carStatus == 6;
+    m_publishButton = createButtonWithImage(upload ? QStringLiteral("Cshangchuan") : QStringLiteral("Cfabu"),
+                                            QString(), QString(), [this] { updataButtonPressed(); });
+    m_publishButton->setFrame(QRectF(0, 0, 31, 31));
+    m_publishButton->setObjectName(QStringLiteral("publishButton"));
+    QList<ui::BarButtonItem *> items{new ui::BarButtonItem(m_publishButton, navigationItem())};
+    if (m_carStatus == 0 || m_carStatus == 3) {
+        m_saveButton = createButtonWithImage(QStringLiteral("Cbaocun"), QString(), QString(),
+                                             [this] { saveButtonPressed(); });
+        m_saveButton->setFrame(QRectF(0, 0, 31, 31));
+        m_saveButton->setObjectName(QStringLiteral("saveButton"));
+        items.append(new ui::BarButtonItem(m_saveButton, navigationItem()));
+    }
+    navigationItem()->setRightBarButtonItems(items);
+}
+
+void CarInfoEditViewController::subViewsInit()
+{
+    m_table = new ui::TableView(QRectF(view()->rect()), ui::TableView::Grouped);
+    m_table->setObjectName(QStringLiteral("DataTableview"));
+    m_table->setBackgroundColor(Qt::transparent);
+    m_table->setSeparatorStyle(ui::TableView::SeparatorNone);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    ui::addSubview(view(), m_table);
+    connect(m_table, &ui::ScrollView::willBeginDragging, this, [this] {
+        hideKeyBoard();
+        hidePicker();
+    });
+}
+
+void CarInfoEditViewController::loadCarInfo()
+{
+    if (m_carID.isEmpty()) {
+        m_carInfo = CarMoreDeatilBeanPtr::create();
+        panduanCarPinpai();
+        m_carInfo->setIsNewCarInfo(QStringLiteral("1"));
+        m_carInfo->setIslicensed(QStringLiteral("0"));
+        m_carInfo->setIsVendorCertification(QStringLiteral("0"));
+        m_carInfo->setIsFullCards(QStringLiteral("0"));
+        recordLoaded();
+        m_table->reloadData();
+        checkLoadFinished();
+        return;
+    }
+    m_table->hide();
+    if (opensOutboxRow())
+        loadFromOutbox();
+    else
+        loadFromService();
+}
+
+void CarInfoEditViewController::loadFromOutbox()
+{
+    CarMoreDeatilBeanPtr row = CarDBControl::getCarBeanFromDb(m_carID);
+    if (!row) {
+        // The row was sent or removed meanwhile: nothing to edit.
+        showToast(QStringLiteral("获取车源详情失败"));
+        return;
+    }
+    row->setPicOBJList({});
+    row->setBasicSetOBJList({});
+    row->setPicList(EntityHelper::JSONValue(row->PicListStr()));
+    row->setBasicSet(EntityHelper::JSONValue(row->BasicSetStr()));
+    m_carInfo = row;
+    m_table->show();
+    panduanCarPinpai();
+    if (m_carInfo->CarId() == QLatin1String("0"))
+        setDIYCheXing(true);
+    recordLoaded();
+    // The row keeps its photos as files on the phone.
+    getImageArray();
+    loadPriceRange();
+    m_table->reloadData();
+}
+
+void CarInfoEditViewController::loadFromService()
+{
+    showLoadingView(QStringLiteral("获取车源详情中"), true);
+    ListingOperations::GetCarDetail(
+        m_carID,
+        [this](const QVariant &result, bool succ) {
+            dismissLoadingView();
+            auto record =
+                succ ? result.value<BeanPtr>().dynamicCast<CarMoreDeatilBean>() : CarMoreDeatilBeanPtr();
+            if (!record) {
+                showToast(QStringLiteral("获取车源详情失败"));
+                return;
+            }
+            m_carInfo = record;
+            panduanCarPinpai();
+            m_table->show();
+            if (m_carInfo->CarId() == QLatin1String("0"))
+                setDIYCheXing(true);
+            recordLoaded();
+            getImageArray();
+            loadPriceRange();
+            if (!m_carInfo->PicOBJList().isEmpty())
+                m_table->reloadData();
+            else if (m_carInfo->PictureFilePathStr().isEmpty() && m_upDataWhenLoadFinish)
+                dataTableViewReload();
+            else
+                m_table->reloadData();
+        },
+        this);
+}
+
+void CarInfoEditViewController::recordLoaded()
+{
+    m_loaded = true;
+    applyDefaults();
+}
+
+void CarInfoEditViewController::checkLoadFinished()
+{
+    if (m_loadSignalled || !m_loaded || m_pendingLoads > 0)
+        return;
+    m_loadSignalled = true;
+    Q_EMIT loadFinished();
+}
+
+void CarInfoEditViewController::setDIYCheXing(bool on)
+{
+    m_diyCheXing = on;
+    if (on) {
+        if (m_carInfo) {
+            m_carInfo->setMasterBrandId(QStringLiteral("-1"));
+            m_carInfo->setCarSerialId(QStringLiteral("-1"));
+            m_carInfo->setCarId(QStringLiteral("0"));
+        }
+        m_editTypeArray = dealerNamedCodes();
+    } else {
+        if (m_carInfo) {
+            m_carInfo->setExhaust(QStringLiteral(""));
+            m_carInfo->setGearBoxType(QStringLiteral(""));
+        }
+        m_editTypeArray = catalogueCodes();
+    }
+}
+
+void CarInfoEditViewController::panduanCarPinpai()
+{
+    const CarMoreDeatilBean &r = *m_carInfo;
+    m_canChangeCarPinPai = IsEmptyValue(r.MasterBrandId()) || IsEmptyValue(r.CarSerialId()) ||
+                           r.MasterBrandId() == QLatin1String("-1") ||
+                           r.CarSerialId() == QLatin1String("-1") || r.CarId() == QLatin1String("0");
+}
+
+void CarInfoEditViewController::loadPriceRange()
+{
+    m_priceRange.clear();
+    if (!m_carInfo || IsEmptyValue(m_carInfo->CarId()))
+        return;
+    ListingOperations::GetPriceByCarIdAndCity(
+        m_carInfo->CarId(),
+        [this](const QVariant &result, bool succ) {
+            if (succ)
+                m_priceRange = result.toString();
+            dataTableViewReload();
+        },
+        this);
+}
+
+void CarInfoEditViewController::onBack()
+{
+    // The back control stays: a refused draft save must leave the dealer a way back.
+    if (m_isNewCar && m_carInfo && !IsEmptyValue(m_carInfo->CarId())) {
+        auto *alert = new ui::AlertView(QString(), QStringLiteral("您已选择车型，是否保存草稿？"),
+                                        QStringLiteral("取消 "), {QStringLiteral("确定")});
+        alert->setTag(LeaveAlertTag);
+        QPointer<CarInfoEditViewController> self(this);
+        alert->show([self](int index) {
+            if (!self)
+                return;
+            if (index == 1)
+                self->saveButtonPressed();
+            else
+                self->back();
+        });
+        return;
+    }
+    back();
+}
+
+void CarInfoEditViewController::popBack()
+{
+    AppHolder::instance().setNeedToRefreshList(true);
+    ui::NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    const QList<ui::ViewController *> stack = nav->viewControllers();
+    const qsizetype at = stack.indexOf(this);
+    ui::ViewController *below = at > 0 ? stack.at(at - 1) : nullptr;
+    // The listing detail shows the listing as it was: skip it.
+    if (below && below->inherits("CarInfoViewController") && at > 1) {
+        nav->popToViewController(stack.at(at - 2), true);
+        return;
+    }
+    nav->popViewController(true);
+}
+
+void CarInfoEditViewController::keyboardWillShow(const QRect &keyboardFrame)
+{
+    UIBaseViewController::keyboardWillShow(keyboardFrame);
+    hidePicker();
+}
+
+void CarInfoEditViewController::hidePicker()
+{
+    if (m_pickerview)
+        m_pickerview->hidden(true);
+}
+
+void CarInfoEditViewController::showToast(const QString &text)
+{
+    Toast::makeToast(view(), text);
+}
+
+void CarInfoEditViewController::pushScreen(ui::ViewController *screen)
+{
+    if (ui::NavigationController *nav = navigationController())
+        nav->pushViewController(screen, true);
+    else
+        delete screen;
+}

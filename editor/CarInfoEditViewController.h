@@ -1,0 +1,263 @@
+#pragma once
+
+#include "PicEditItem.h"
+#include "core/CarMoreDeatilBean.h"
+#include "shell/common/KXPickerView.h"
+#include "shell/common/UIBaseViewController.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class CarInfoEditCell;
+class CheXingChoice;
+class DLImageView;
+
+namespace ui {
+class TableView;
+}
+
+// The listing editor: creates a car listing or changes one, as a four-section form over one
+// listing record (`carInfo`): the photos, the main details, the optional details and the
+// description. Every opener uses the one entry:
+//
+//     auto *editor = new CarInfoEditViewController(carID, submitType, carStatus);
+//     editor->setIsNewCar(true);                 // or setUpDataWhenLoadFinish(true)
+//     navigationController()->pushViewController(editor, true);
+//
+// carID: a listing id of the service, or the id of an outbox row when submitType reads as a
+// number other than 0; none for a new listing. carStatus: the listing state of the list that
+// opened the editor (1 to 6), 0 for a new listing. The editor hands nothing back: after a
+// successful draft save or publish it raises the lists' reload flag and leaves by itself.
+class CarInfoEditViewController : public UIBaseViewController
+{
+    Q_OBJECT
+public:
+    // Row codes of the form.
+    enum EditType {
+        ModelRow = 0,
+        ModelNameRow = 1,
+        ExhaustRow = 2,
+        GearBoxRow = 3,
+        MileageRow = 4,
+        PriceRow = 5,
+        TransferFeeRow = 6,
+        LicensedRow = 7,
+        PlateCityRow = 8,
+        LicensedTimeRow = 9,
+        ExamineRow = 10,
+        InsuranceRow = 11,
+        FullCardsRow = 12,
+        ColorRow = 13,
+        InnerColorRow = 14,
+        MaintainRow = 15,
+        PurposeRow = 16,
+        LinkManRow = 17,
+        CertificationRow = 200,
+        LowestPriceRow = 201,
+        ConfigurationRow = 202,
+        ServicesRow = 203,
+        DescriptionRow = 300
+    };
+    enum Section { PhotoSection = 0, MainSection = 1, OptionalSection = 2, DescriptionSection = 3 };
+    // Tags of the editor's questions and sheets.
+    static constexpr int LeaveAlertTag = 50500;
+    static constexpr int PublishAlertTag = 20005;
+    static constexpr int PhotoSheetTag = 30002;
+    // Save kinds of the preparation.
+    static constexpr int SaveKindDraft = 10101;
+    static constexpr int SaveKindPublish = 10102;
+    static constexpr int MaxPhotos = 15;
+    static constexpr int MinPhotos = 4;
+
+    CarInfoEditViewController(const QString &carID, const QString &submitType, int carStatus,
+                              QObject *parent = nullptr);
+    ~CarInfoEditViewController() override;
+
+    // ---- entry -----------------------------------------------------------------------------
+    void setIsNewCar(bool isNew) { m_isNewCar = isNew; }
+    bool isNewCar() const { return m_isNewCar; }
+    void setUpDataWhenLoadFinish(bool on) { m_upDataWhenLoadFinish = on; }
+    bool upDataWhenLoadFinish() const { return m_upDataWhenLoadFinish; }
+    QString carID() const { return m_carID; }
+    QString submitType() const { return m_submitType; }
+    int carStatus() const { return m_carStatus; }
+    // Whether carID names an outbox row (submitType reads as a number other than 0).
+    bool opensOutboxRow() const;
+
+    // ---- state -----------------------------------------------------------------------------
+    CarMoreDeatilBeanPtr carInfo() const { return m_carInfo; }
+    CarMoreDeatilBeanPtr newCarInfo() const { return m_newCarInfo; }
+    bool DIYCheXing() const { return m_diyCheXing; }
+    void setDIYCheXing(bool on);
+    bool CanChangeCarPinPai() const { return m_canChangeCarPinPai; }
+    const QStringList &EditTypeArray() const { return m_editTypeArray; }
+    QString priceRange() const { return m_priceRange; }
+    const QList<PicEditItemPtr> &imageEditArray() const { return m_imageEditArray; }
+    KXPickerView *pickerview() const { return m_pickerview; }
+    ui::TableView *DataTableview() const { return m_table; }
+    ui::Button *publishButton() const { return m_publishButton; }
+    ui::Button *saveButton() const { return m_saveButton; }
+    // Whether the record (and, for a service listing, its detail) has been loaded.
+    bool isLoaded() const { return m_loaded; }
+
+    // ---- operations other parts of the editor call -------------------------------------------
+    void loadPriceRange();
+    void dataTableViewReload();
+    // After a successful draft save or publish: raises the lists' reload flag and goes back past
+    // the listing detail when it lies directly below.
+    void popBack();
+    void onBack() override;
+
+    // ---- the form ----------------------------------------------------------------------------
+    int numberOfSections(ui::TableView *) override { return 4; }
+    int numberOfRows(ui::TableView *table, int section) override;
+    ui::TableViewCell *cellForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+    qreal heightForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+    qreal heightForHeader(ui::TableView *table, int section) override;
+    qreal heightForFooter(ui::TableView *, int) override { return 0; }
+    QWidget *viewForHeader(ui::TableView *table, int section) override;
+    void didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+    // The row code at a row of the form (-1 for the photo row).
+    int editTypeAt(const ui::IndexPath &indexPath) const;
+    ui::IndexPath indexPathOfEditType(int editType) const;
+    // Whether a row may be tapped (rights, licence, model name).
+    bool isRowSelectable(int editType) const;
+    // The text a row shows for the record as it is.
+    QString shownValue(int editType) const;
+    // Writes a row's new value into the record (what a cell's write-back does).
+    void writeBack(int editType, const QVariant &value);
+    // The model row's write-back.
+    void chooseCheXing(const CheXingChoice &choice);
+    // The description templates: 0 uses the template as the description, 1 edits it.
+    void loadTemplate(int which);
+
+    // Defaults a record takes before it is shown or sent: the plate city of the dealership, the
+    // interior colour, maintenance, purpose and certification values, the remembered contacts
+    // and the services padded to the dealership's list.
+    void applyDefaults();
+
+    // ---- remembered contacts (per signed-in user) -------------------------------------------
+    static QString defaultLinkManKey();
+    static QJsonArray defaultLinkManArray();
+    static void setDefaultLinkManArray(const QJsonArray &contacts);
+
+    // ---- photos -----------------------------------------------------------------------------
+    void getImageArray();
+    void showActionSheet();
+    void photoSheetChosen(int index);
+    // Number of photos that count towards the limit (not deleted), those still being prepared
+    // included.
+    int countedPhotos() const;
+    int freePhotoCount() const { return MaxPhotos - countedPhotos(); }
+    // Adds images from a source (camera, album, photo assistant): each is encoded and uploaded
+    // off the main thread and joins the list when ready; never more than the free count.
+    void addImages(const QList<QImage> &images);
+    void addImageFiles(const QStringList &paths);
+    void imageSelect(int index);
+    void reupload(const PicEditItemPtr &item);
+    void removePhoto(const PicEditItemPtr &item);
+    void moveToFront(const PicEditItemPtr &item);
+    void editImage(const PicEditItemPtr &item);
+    int pendingPhotos() const { return m_pendingPhotos; }
+    bool anyUploading() const;
+    bool anyUploadFailed() const;
+    // A photo that is not deleted and not uploading has no name on the service (its upload
+    // failed, or its file could not be read).
+    bool photosMissingNames() const;
+    // JPEG of an image by the photo rule (quality 200 / width above 200 points, clamped); empty
+    // for an image that cannot be encoded.
+    static QByteArray getPicData(const QImage &image);
+
+    // ---- check, draft, publish --------------------------------------------------------------
+    // The first failure's text, or a null text when the form may be published.
+    QString checkMessage() const;
+    bool checkData();
+    bool checkInternet(int saveKind);
+    void updataButtonPressed();
+    void saveButtonPressed();
+    void FabuPressed();
+    // Prepares newCarInfo for sending; false (with a toast) when a photo file cannot be written.
+    bool saveBeanToDb(int saveKind, int sendType);
+    void setNewCarInfoOperationType();
+    void updataToServer(int saveKind);
+    // The operation code a send of this editor would carry.
+    QString operationTypeFor(int saveKind) const;
+    // The state the listing will have after a successful send of that kind.
+    int statusAfter(int saveKind) const;
+    // The id sent as DadiId: an outbox row keeps its record's own listing id.
+    QString listingIdForSend() const;
+    // The piclist value of the send: every photo not deleted, by its service name.
+    QString piclistText() const;
+    // Test hook: network reachability for checkInternet (default: the platform's answer).
+    static void setNetworkCheck(std::function<bool()> check);
+
+Q_SIGNALS:
+    // The record and the first complete form are on screen (after the detail and, for a service
+    // listing, its photos arrived).
+    void loadFinished();
+    void photosChanged();
+    // A send finished: success or not, with the toast shown.
+    void sendFinished(bool ok, const QString &message);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void keyboardWillShow(const QRect &keyboardFrame) override;
+
+private:
+    void subViewsInit();
+    void setupBarButtons();
+    void loadCarInfo();
+    void loadFromOutbox();
+    void loadFromService();
+    void recordLoaded();
+    void panduanCarPinpai();
+    void setCellDataWithCell(CarInfoEditCell *cell, const ui::IndexPath &indexPath);
+    void hidePicker();
+    void showPicker(KXPickerView *picker, int editType);
+    void openCityPicker(int editType);
+    void pushScreen(ui::ViewController *screen);
+    void showToast(const QString &text);
+    QString contactText() const;
+    void readRememberedContacts();
+    CarInfoEditCell *cellForEditType(int editType) const;
+    void handChoice(int editType, const QVariant &value);
+    void checkLoadFinished();
+    void scheduleReload();
+    void startUpload(const PicEditItemPtr &item, const QByteArray &jpeg);
+    void appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg, int position);
+    bool infoToNewCarBean(int sendType);
+    void deletePreviousFiles(const QStringList &files);
+
+    QString m_carID;
+    QString m_submitType;
+    int m_carStatus = 0;
+    bool m_isNewCar = false;
+    bool m_upDataWhenLoadFinish = false;
+    bool m_diyCheXing = false;
+    bool m_canChangeCarPinPai = true;
+    bool m_loaded = false;
+    bool m_loadSignalled = false;
+    bool m_sending = false;
+    bool m_reloadScheduled = false;
+    QStringList m_editTypeArray;
+    QString m_priceRange;
+    CarMoreDeatilBeanPtr m_carInfo;
+    CarMoreDeatilBeanPtr m_newCarInfo;
+    QList<PicEditItemPtr> m_imageEditArray;
+    int m_pendingPhotos = 0;
+    // Listing photos still downloading or being read from their files.
+    int m_pendingLoads = 0;
+    // Photo files this editor wrote at its last preparation, deleted after a successful send
+    // or by the next preparation.
+    QStringList m_preparedFiles;
+    QVariantList m_cityArray;
+    QPointer<KXPickerView> m_pickerview;
+    ui::TableView *m_table = nullptr;
+    QPointer<ui::Button> m_publishButton;
+    QPointer<ui::Button> m_saveButton;
+};

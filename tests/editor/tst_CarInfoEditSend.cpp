@@ -1,0 +1,781 @@
+// The listing editor's photos, checks, draft save and publish against the local service with
+// real JPEG files: the form check in order, operation codes and states, publishing with 4 and
+// 15 photos, the photo limit, a broken photo, an upload failing halfway, a refused publish, a
+// draft save and the draft list's "publish when loaded".
+#include "ListingEditorFixture.h"
+
+#include "editor/CameraPreviewView.h"
+#include "editor/EditImageToolBar.h"
+#include "editor/ImageHelperPickerController.h"
+#include "editor/ImagePickerCell.h"
+#include "editor/ImageThumbView.h"
+#include "editor/KXEditImageViewController.h"
+#include "editor/ListingForm.h"
+#include "editor/SimpleCam.h"
+#include "platform/Jpeg.h"
+#include "platform/PhotoLibrary.h"
+#include "platform/Reachability.h"
+#include "platform/Settings.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "shell/common/AppHolder.h"
+#include "sim/SimFault.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace listingeditor;
+
+class tst_CarInfoEditSend : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(EditorFixture::startService());
+        UserDefaults::standardUserDefaults().removeObjectForKey(
+            CarInfoEditViewController::defaultLinkManKey());
+    }
+    void cleanupTestCase() { EditorFixture::stopService(); }
+    void cleanup() { Reachability::setOverride(std::nullopt, std::nullopt); }
+
+    void jpegQuality_data();
+    void jpegQuality();
+    void checkOrder_data();
+    void checkOrder();
+    void operationCodes_data();
+    void operationCodes();
+    void publishWithPhotos_data();
+    void publishWithPhotos();
+    void minimumFour();
+    void photoLimit();
+    void brokenPhoto();
+    void uploadFailingHalfway();
+    void uploadReplyWithoutNames();
+    void refusedPublishKeepsState_data();
+    void refusedPublishKeepsState();
+    void draftSave();
+    void publishWhenLoaded_data();
+    void publishWhenLoaded();
+    void photoTaps();
+    void outboxRowPublished();
+    void cameraEntry();
+    void phoneAlbumEntry();
+    void noNetwork();
+};
+
+namespace {
+
+// A form that passes every check but the photos.
+void fillValid(CarMoreDeatilBean &r, const QJsonObject &model)
+{
+    r.setCarId(fieldOf(model, QStringLiteral("CarId")));
+    r.setCarSerialId(fieldOf(model, QStringLiteral("CarSerialId")));
+    r.setMasterBrandId(fieldOf(model, QStringLiteral("MasterBrandId")));
+    r.setCarName(fieldOf(model, QStringLiteral("CarName")));
+    r.setDrivingMileage(QStringLiteral("3.5"));
+    r.setSalePrice(QStringLiteral("12.8"));
+    r.setColor(QStringLiteral("黑色"));
+    r.setInnerColor(QStringLiteral("深"));
+    r.setMaintainRecord(QStringLiteral("1"));
+    r.setCarPurpose(QStringLiteral("0"));
+    r.setLinkManId(fieldOf(model, QStringLiteral("LinkManId")));
+    r.setIslicensed(QStringLiteral("0"));
+}
+
+CarInfoEditViewController *openNew(EditorFixture &f)
+{
+    auto *editor = new CarInfoEditViewController(QString(), QString(), 0);
+    editor->setIsNewCar(true);
+    f.push(editor);
+    return editor;
+}
+
+bool photosSettled(CarInfoEditViewController *editor, int count)
+{
+    return QTest::qWaitFor(
+        [&] {
+            return editor->imageEditArray().size() == count && !editor->anyUploading() &&
+                   std::none_of(editor->imageEditArray().cbegin(), editor->imageEditArray().cend(),
+                                [](const PicEditItemPtr &item) { return item->loading; });
+        },
+        30000);
+}
+
+void addPhotos(CarInfoEditViewController *editor, int count, int first = 1)
+{
+    QList<QImage> images;
+    for (int i = 0; i < count; ++i)
+        images << photo(first + i);
+    editor->addImages(images);
+}
+
+// Presses the publish button and confirms the question.
+void publish(CarInfoEditViewController *editor)
+{
+    QTest::mouseClick(editor->publishButton(), Qt::LeftButton);
+    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
+    QCOMPARE(alert->tag(), CarInfoEditViewController::PublishAlertTag);
+    QTest::mouseClick(alert->button(1), Qt::LeftButton);
+}
+
+QString formValue(const sim::SimRecordedRequest &request, const QString &name)
+{
+    for (const auto &[key, value] : request.form) {
+        if (key == name)
+            return value;
+    }
+    return QStringLiteral("<none>");
+}
+
+QStringList photoFiles()
+{
+    return QDir(ImageDBControl::imageFolder()).entryList(QDir::Files);
+}
+
+} // namespace
+
+void tst_CarInfoEditSend::jpegQuality_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("encoded");
+    QTest::newRow("narrow") << 200 << true;
+    QTest::newRow("wide") << 1136 << true;
+    QTest::newRow("zero width") << 0 << false;
+}
+
+void tst_CarInfoEditSend::jpegQuality()
+{
+    QFETCH(int, width);
+    QFETCH(bool, encoded);
+    const QImage image = width > 0 ? photo(1, width, 300) : QImage();
+    const QByteArray jpeg = CarInfoEditViewController::getPicData(image);
+    QCOMPARE(!jpeg.isEmpty(), encoded);
+    if (!encoded)
+        return;
+    QVERIFY(jpeg.startsWith("\xFF\xD8\xFF"));
+    const double quality = width <= 200 ? 1.0 : 200.0 / width;
+    QCOMPARE(jpeg, Jpeg::encode(image, quality));
+}
+
+void tst_CarInfoEditSend::checkOrder_data()
+{
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<bool>("dealerNamed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message"); // empty: the check passes
+
+    QTest::newRow("valid") << 4 << false << ""
+                           << ""
+                           << "";
+    QTest::newRow("three photos") << 3 << false << ""
+                                  << ""
+                                  << "请添加4-15张图片";
+    QTest::newRow("no model") << 4 << false << "CarId"
+                              << ""
+                              << "请选择品牌、车型、车款！";
+    QTest::newRow("catalogue ignores exhaust") << 4 << false << "Exhaust"
+                                               << "300"
+                                               << "";
+    QTest::newRow("named without name") << 4 << true << "CarName"
+                                        << ""
+                                        << "请输入您的车型名称";
+    QTest::newRow("named exhaust 0") << 4 << true << "Exhaust"
+                                     << "0"
+                                     << "请填写正确的排量(0~100L)";
+    QTest::newRow("named exhaust 101") << 4 << true << "Exhaust"
+                                       << "101"
+                                       << "请填写正确的排量(0~100L)";
+    QTest::newRow("named no gear box") << 4 << true << "GearBoxType"
+                                       << ""
+                                       << "请输入您的变速箱类型";
+    QTest::newRow("mileage empty") << 4 << false << "DrivingMileage"
+                                   << ""
+                                   << "请填写正确的行驶公里数(0~60公里)";
+    QTest::newRow("mileage 60") << 4 << false << "DrivingMileage"
+                                << "60"
+                                << "";
+    QTest::newRow("mileage 60.5") << 4 << false << "DrivingMileage"
+                                  << "60.5"
+                                  << "请填写正确的行驶公里数(0~60公里)";
+    QTest::newRow("mileage 0") << 4 << false << "DrivingMileage"
+                               << "0"
+                               << "";
+    QTest::newRow("price empty") << 4 << false << "SalePrice"
+                                 << ""
+                                 << "请填写正确的预售价格";
+    QTest::newRow("price 0.2") << 4 << false << "SalePrice"
+                               << "0.2"
+                               << "";
+    QTest::newRow("price 0.19") << 4 << false << "SalePrice"
+                                << "0.19"
+                                << "价格应在0.2万到999.99万之间";
+    QTest::newRow("price 1000") << 4 << false << "SalePrice"
+                                << "1000"
+                                << "价格应在0.2万到999.99万之间";
+    QTest::newRow("lowest 1000") << 4 << false << "LowestPrice"
+                                 << "1000"
+                                 << "价格应在0.2万到999.99万之间";
+    QTest::newRow("lowest above price") << 4 << false << "LowestPrice"
+                                        << "13"
+                                        << "最低价不得高于预售价格";
+    QTest::newRow("lowest empty") << 4 << false << "LowestPrice"
+                                  << ""
+                                  << "";
+    QTest::newRow("licensed without city") << 4 << false << "Islicensed"
+                                           << "1"
+                                           << "请选择车牌所在地";
+    QTest::newRow("no colour") << 4 << false << "Color"
+                               << ""
+                               << "请选择车身颜色";
+    QTest::newRow("no maintenance") << 4 << false << "MaintainRecord"
+                                    << ""
+                                    << "请选择定期保养类型";
+    QTest::newRow("no purpose") << 4 << false << "CarPurpose"
+                                << ""
+                                << "请选择车辆用途";
+    QTest::newRow("no contact") << 4 << false << "LinkManId"
+                                << ""
+                                << "请选择联系人";
+    QTest::newRow("second contact only") << 4 << false << "LinkManId2"
+                                         << "31"
+                                         << "";
+}
+
+void tst_CarInfoEditSend::checkOrder()
+{
+    QFETCH(int, photos);
+    QFETCH(bool, dealerNamed);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    CarMoreDeatilBean &r = *editor->carInfo();
+    fillValid(r, seededListing(f.harness, 1, false));
+    if (dealerNamed) {
+        editor->setDIYCheXing(true);
+        r.setCarName(QStringLiteral("自拟车型"));
+        r.setExhaust(QStringLiteral("1.6"));
+        r.setGearBoxType(QStringLiteral("手动"));
+    }
+    if (field == QLatin1String("LinkManId2")) {
+        r.setLinkManId(QStringLiteral(""));
+        r.setLinkManId2(value);
+    } else if (field == QLatin1String("Islicensed")) {
+        r.setIslicensed(value);
+        r.setLicenseCityId(QStringLiteral(""));
+    } else if (!field.isEmpty()) {
+        r.setValue(field, value);
+    }
+    addPhotos(editor, photos);
+    QVERIFY(photosSettled(editor, photos));
+    QCOMPARE(editor->checkMessage(), message.isEmpty() ? QString() : message);
+}
+
+void tst_CarInfoEditSend::operationCodes_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("newRecord");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("after");
+    const int draft = CarInfoEditViewController::SaveKindDraft;
+    const int pub = CarInfoEditViewController::SaveKindPublish;
+    QTest::newRow("new draft") << 0 << true << draft << "1" << 3;
+    QTest::newRow("new publish") << 0 << true << pub << "5" << 1;
+    QTest::newRow("draft publish") << 3 << false << pub << "3" << 1;
+    QTest::newRow("draft saved again") << 3 << false << draft << "1" << 3;
+    QTest::newRow("on sale") << 1 << false << pub << "2" << 1;
+    QTest::newRow("off shelf") << 2 << false << pub << "2" << 2;
+    QTest::newRow("pending") << 6 << false << pub << "2" << 6;
+    QTest::newRow("problem") << 5 << false << pub << "4" << 5;
+}
+
+void tst_CarInfoEditSend::operationCodes()
+{
+    QFETCH(int, status);
+    QFETCH(bool, newRecord);
+    QFETCH(int, kind);
+    QFETCH(QString, operation);
+    QFETCH(int, after);
+    EditorFixture f;
+    auto *editor = new CarInfoEditViewController(QString(), QString(), status);
+    f.push(editor);
+    QVERIFY(f.settle(2));
+    editor->carInfo()->setIsNewCarInfo(newRecord ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(editor->operationTypeFor(kind), operation);
+    QCOMPARE(editor->statusAfter(kind), after);
+}
+
+void tst_CarInfoEditSend::publishWithPhotos_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("four") << 4;
+    QTest::newRow("fifteen") << 15;
+}
+
+void tst_CarInfoEditSend::publishWithPhotos()
+{
+    QFETCH(int, count);
+    EditorFixture f;
+    AppHolder::instance().setNeedToRefreshList(false);
+    const QStringList filesBefore = photoFiles();
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    fillValid(*editor->carInfo(), seededListing(f.harness, 1, false));
+    const QString name = QStringLiteral("测试车%1").arg(count);
+    editor->carInfo()->setCarIntroduction(name);
+    addPhotos(editor, count);
+    QVERIFY(photosSettled(editor, count));
+    QList<QString> names;
+    for (const PicEditItemPtr &item : editor->imageEditArray()) {
+        QCOMPARE(item->canUpdate, int(PicEditItem::Uploaded));
+        names << item->picName;
+    }
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    publish(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QCOMPARE(sent.first().at(0).toBool(), true);
+    QCOMPARE(sent.first().at(1).toString(), QStringLiteral("上传成功,请在在售列表中查看"));
+    QVERIFY(f.settle(1));
+    QVERIFY(AppHolder::instance().needToRefreshList());
+
+    const sim::SimRecordedRequest request =
+        f.harness->sim().lastRequest(QStringLiteral("dadibasic/publish.api"));
+    QCOMPARE(formValue(request, QStringLiteral("OperationType")), QStringLiteral("5"));
+    QCOMPARE(formValue(request, QStringLiteral("statusType")), QStringLiteral("1"));
+    QCOMPARE(formValue(request, QStringLiteral("DadiId")), QStringLiteral("0"));
+    QCOMPARE(formValue(request, QStringLiteral("piclist")), QStringList(names).join(QLatin1Char('|')));
+    // The service holds the listing with its photos, in order, byte for byte as uploaded.
+    sim::SimListingBook book(f.harness->sim().store());
+    QJsonObject stored;
+    for (const QJsonObject &listing : book.listingsOf(DemoDvaId, 1)) {
+        if (fieldOf(listing, QStringLiteral("CarIntroduction")) == name)
+            stored = listing;
+    }
+    QVERIFY(!stored.isEmpty());
+    const QJsonArray photos = stored.value(QStringLiteral("Photos")).toArray();
+    QCOMPARE(photos.size(), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(photos.at(i).toObject().value(QStringLiteral("PictureName")).toString() + QLatin1Char(',') +
+                     photos.at(i).toObject().value(QStringLiteral("PictureMd5")).toString(),
+                 names.at(i));
+    // The photo files written for the send are gone once it succeeded.
+    QTRY_COMPARE(photoFiles(), filesBefore);
+}
+
+void tst_CarInfoEditSend::minimumFour()
+{
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    fillValid(*editor->carInfo(), seededListing(f.harness, 1, false));
+    addPhotos(editor, 3);
+    QVERIFY(photosSettled(editor, 3));
+    const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api"));
+    QTest::mouseClick(editor->publishButton(), Qt::LeftButton);
+    QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("请添加4-15张图片")));
+    QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
+    QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api")), before);
+    QCOMPARE(editor->carStatus(), 0);
+}
+
+void tst_CarInfoEditSend::photoLimit()
+{
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    addPhotos(editor, 11);
+    // While these are still being prepared, the free count already leaves them out.
+    QCOMPARE(editor->freePhotoCount(), 4);
+    addPhotos(editor, 6, 20);
+    QVERIFY(photosSettled(editor, 15));
+    QCOMPARE(editor->countedPhotos(), 15);
+    // The sheet opens nothing once the list is full, whatever the button.
+    for (int button : {0, 1, 2}) {
+        editor->photoSheetChosen(button);
+        QVERIFY(EditorFixture::toastTexts().contains(QStringLiteral("照片已达15张上限，不可再添加")));
+        QCOMPARE(f.phone.window->topViewController(), static_cast<ui::ViewController *>(f.nav));
+    }
+}
+
+void tst_CarInfoEditSend::brokenPhoto()
+{
+    EditorFixture f;
+    QStringList files;
+    const QString rowId = outboxRow(seededListing(f.harness, 1, false), 5, QStringLiteral("0"), &files);
+    QVERIFY(!rowId.isEmpty());
+    // The third photo file is damaged.
+    {
+        QFile damaged(ImageDBControl::sharedImageDBControl()->getPathByFile(files.at(2)));
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("not a picture");
+    }
+    auto *editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    f.push(editor);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY(editor->isLoaded());
+    QVERIFY(photosSettled(editor, 5));
+    const PicEditItemPtr broken = editor->imageEditArray().at(2);
+    QVERIFY(broken->image.isNull());
+    QVERIFY(broken->picName.isEmpty());
+    fillValid(*editor->carInfo(), seededListing(f.harness, 1, false));
+    // It is not sent as a missing name: the publish asks for it to be dealt with.
+    QTest::mouseClick(editor->publishButton(), Qt::LeftButton);
+    QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("请确认图片均已上传成功")));
+    QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
+    // The dealer may delete it.
+    editor->imageSelect(2);
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
+    QCOMPARE(sheet->buttonTitle(0), QStringLiteral("删除"));
+    QTest::mouseClick(sheet->button(0), Qt::LeftButton);
+    QTRY_COMPARE(editor->imageEditArray().size(), 4);
+    QVERIFY(!editor->imageEditArray().contains(broken));
+    QCOMPARE(editor->checkMessage(), QString());
+}
+
+void tst_CarInfoEditSend::uploadFailingHalfway()
+{
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    fillValid(*editor->carInfo(), seededListing(f.harness, 1, false));
+    addPhotos(editor, 2);
+    QVERIFY(photosSettled(editor, 2));
+    f.harness->sim().failNext(QStringLiteral("dadibasic/uploadpic.api"), sim::SimFault::html500());
+    addPhotos(editor, 1, 3);
+    QVERIFY(photosSettled(editor, 3));
+    addPhotos(editor, 2, 4);
+    QVERIFY(photosSettled(editor, 5));
+    QCOMPARE(editor->imageEditArray().at(2)->canUpdate, int(PicEditItem::UploadFailed));
+    QVERIFY(editor->imageEditArray().at(2)->picName.isEmpty());
+    // Neither a publish nor a draft goes out with it.
+    const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api"));
+    QTest::mouseClick(editor->publishButton(), Qt::LeftButton);
+    QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("请确认图片均已上传成功")));
+    editor->saveButtonPressed();
+    QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api")), before);
+    // "重新上传" sends it again; then the publish goes through.
+    editor->imageSelect(2);
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
+    QCOMPARE(sheet->buttonTitle(0), QStringLiteral("重新上传"));
+    QCOMPARE(sheet->buttonTitle(1), QStringLiteral("删除"));
+    QTest::mouseClick(sheet->button(0), Qt::LeftButton);
+    QTRY_COMPARE(editor->imageEditArray().at(2)->canUpdate, int(PicEditItem::Uploaded));
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    publish(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QVERIFY(sent.first().at(0).toBool());
+}
+
+void tst_CarInfoEditSend::uploadReplyWithoutNames()
+{
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    f.harness->sim().failNext(
+        QStringLiteral("dadibasic/uploadpic.api"),
+        sim::SimFault::reply(
+            200, QByteArrayLiteral(R"({"Status":"100","Msg":"","Result":{"PictureName":"a.jpg"}})")));
+    addPhotos(editor, 1);
+    QVERIFY(photosSettled(editor, 1));
+    QCOMPARE(editor->imageEditArray().first()->canUpdate, int(PicEditItem::UploadFailed));
+    QVERIFY(editor->imageEditArray().first()->picName.isEmpty());
+}
+
+void tst_CarInfoEditSend::refusedPublishKeepsState_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("refused") << "车源信息不完整"
+                             << "车源信息不完整";
+    QTest::newRow("photos") << "图片信息有误"
+                            << "请确认所有图片均已上传";
+}
+
+void tst_CarInfoEditSend::refusedPublishKeepsState()
+{
+    QFETCH(QString, refusal);
+    QFETCH(QString, toast);
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    CarMoreDeatilBean &r = *editor->carInfo();
+    fillValid(r, seededListing(f.harness, 1, false));
+    r.setIslicensed(QStringLiteral("1"));
+    r.setLicenseCityId(QStringLiteral("101"));
+    r.setLicensedTime(QStringLiteral("2012-3"));
+    r.setExamineExpireDate(QStringLiteral("已过期"));
+    r.setInsuranceExpireDate(QStringLiteral("2016-5"));
+    addPhotos(editor, 4);
+    QVERIFY(photosSettled(editor, 4));
+    f.harness->sim().failNext(QStringLiteral("dadibasic/publish.api"), sim::SimFault::refusal(refusal));
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    publish(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QCOMPARE(sent.first().at(0).toBool(), false);
+    QCOMPARE(sent.first().at(1).toString(), toast);
+    // The editor stays as it was: the state, the photos, the fields as shown.
+    QCOMPARE(f.nav->viewControllers().size(), 2);
+    QCOMPARE(editor->carStatus(), 0);
+    QCOMPARE(editor->imageEditArray().size(), 4);
+    QCOMPARE(r.ExamineExpireDate(), QStringLiteral("已过期"));
+    const sim::SimRecordedRequest refused =
+        f.harness->sim().lastRequest(QStringLiteral("dadibasic/publish.api"));
+    QCOMPARE(formValue(refused, QStringLiteral("ExamineExpireDate")), QStringLiteral("1900-01"));
+    // The next attempt sends the same operation and goes through.
+    sent.clear();
+    publish(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QVERIFY(sent.first().at(0).toBool());
+    const sim::SimRecordedRequest accepted =
+        f.harness->sim().lastRequest(QStringLiteral("dadibasic/publish.api"));
+    QCOMPARE(formValue(accepted, QStringLiteral("OperationType")), QStringLiteral("5"));
+    QCOMPARE(formValue(accepted, QStringLiteral("statusType")), QStringLiteral("1"));
+}
+
+void tst_CarInfoEditSend::draftSave()
+{
+    EditorFixture f;
+    AppHolder::instance().setNeedToRefreshList(false);
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    const QJsonObject model = seededListing(f.harness, 1, false);
+    editor->carInfo()->setCarId(fieldOf(model, QStringLiteral("CarId")));
+    editor->carInfo()->setCarName(fieldOf(model, QStringLiteral("CarName")));
+    editor->carInfo()->setCarIntroduction(QStringLiteral("草稿一则"));
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QVERIFY(sent.first().at(0).toBool());
+    QCOMPARE(sent.first().at(1).toString(), QStringLiteral("上传成功,请在草稿列表中查看"));
+    QVERIFY(f.settle(1));
+    QVERIFY(AppHolder::instance().needToRefreshList());
+    const sim::SimRecordedRequest request =
+        f.harness->sim().lastRequest(QStringLiteral("dadibasic/publish.api"));
+    QCOMPARE(formValue(request, QStringLiteral("OperationType")), QStringLiteral("1"));
+    QCOMPARE(formValue(request, QStringLiteral("statusType")), QStringLiteral("3"));
+    QCOMPARE(formValue(request, QStringLiteral("piclist")), QString());
+    // The defaults went out though their rows were never drawn.
+    QCOMPARE(formValue(request, QStringLiteral("InnerColor")), QStringLiteral("浅"));
+    QCOMPARE(formValue(request, QStringLiteral("MaintainRecord")), QStringLiteral("2"));
+}
+
+void tst_CarInfoEditSend::publishWhenLoaded_data()
+{
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("complete draft") << true;
+    QTest::newRow("draft without mileage") << false;
+}
+
+void tst_CarInfoEditSend::publishWhenLoaded()
+{
+    QFETCH(bool, complete);
+    EditorFixture f;
+    // A draft of the service with everything a publish needs.
+    QJsonObject draft = seededListing(f.harness, 3, false);
+    QVERIFY(!draft.isEmpty());
+    const QJsonObject onSale = seededListing(f.harness, 1, false);
+    {
+        // Give it the photos of a listing on sale, so that it may be published.
+        sim::SimListingBook book(f.harness->sim().store());
+        std::lock_guard lock(f.harness->sim().store().mutex());
+        draft.insert(QStringLiteral("Photos"), onSale.value(QStringLiteral("Photos")));
+        QJsonObject fields = onSale.value(QStringLiteral("Fields")).toObject();
+        if (!complete)
+            fields.insert(QStringLiteral("DrivingMileage"), QString());
+        draft.insert(QStringLiteral("Fields"), fields);
+        book.put(draft);
+    }
+    const QString id = idOf(draft);
+    auto *editor = new CarInfoEditViewController(id, QStringLiteral("0"), 3);
+    editor->setUpDataWhenLoadFinish(true);
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    f.push(editor);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty() || !EditorFixture::toastTexts().isEmpty(), 20000);
+    if (!complete) {
+        // A check failed: it stays open and does not try again by itself.
+        QCOMPARE(EditorFixture::toastTexts(),
+                 QStringList{QStringLiteral("请填写正确的行驶公里数(0~60公里)")});
+        QVERIFY(!editor->upDataWhenLoadFinish());
+        const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api"));
+        editor->dataTableViewReload();
+        QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api")), before);
+        QCOMPARE(f.nav->viewControllers().size(), 2);
+        return;
+    }
+    QVERIFY2(!sent.isEmpty(), qPrintable(EditorFixture::toastTexts().join(QLatin1Char(','))));
+    QVERIFY(ui::AlertView::visibleAlerts().isEmpty()); // no question
+    QVERIFY(sent.first().at(0).toBool());
+    const sim::SimRecordedRequest request =
+        f.harness->sim().lastRequest(QStringLiteral("dadibasic/publish.api"));
+    QCOMPARE(formValue(request, QStringLiteral("OperationType")), QStringLiteral("3"));
+    QCOMPARE(formValue(request, QStringLiteral("DadiId")), id);
+    sim::SimListingBook book(f.harness->sim().store());
+    QCOMPARE(book.listing(DemoDvaId, id)->value(QStringLiteral("DadiStatus")).toInt(), 1);
+}
+
+void tst_CarInfoEditSend::photoTaps()
+{
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    addPhotos(editor, 3);
+    QVERIFY(photosSettled(editor, 3));
+    const PicEditItemPtr third = editor->imageEditArray().at(2);
+    // "设为首图" moves it to the front.
+    editor->imageSelect(2);
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
+    QCOMPARE(sheet->buttonTitle(0), QStringLiteral("设为首图"));
+    QCOMPARE(sheet->buttonTitle(1), QStringLiteral("编辑图片"));
+    QTest::mouseClick(sheet->button(0), Qt::LeftButton);
+    QTRY_COMPARE(editor->imageEditArray().first(), third);
+    QCOMPARE(editor->piclistText().section(QLatin1Char('|'), 0, 0), third->picName);
+    // A photo still uploading ignores taps.
+    f.harness->sim().failNext(QStringLiteral("dadibasic/uploadpic.api"), sim::SimFault::hold());
+    addPhotos(editor, 1, 9);
+    QTRY_COMPARE(editor->imageEditArray().size(), 4);
+    QTRY_VERIFY(ui::ActionSheet::visibleSheets().isEmpty());
+    editor->imageSelect(3);
+    QTest::qWait(100);
+    QVERIFY(ui::ActionSheet::visibleSheets().isEmpty());
+    // While it uploads, neither a draft nor a publish goes out.
+    editor->carInfo()->setCarId(QStringLiteral("1"));
+    editor->saveButtonPressed();
+    QVERIFY(EditorFixture::toastTexts().contains(QStringLiteral("照片正在上传，请稍候再试")));
+    f.harness->sim().releaseHeld();
+    QTRY_COMPARE(editor->imageEditArray().at(3)->canUpdate, int(PicEditItem::UploadFailed));
+}
+
+void tst_CarInfoEditSend::noNetwork()
+{
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    editor->carInfo()->setCarId(QStringLiteral("1"));
+    Reachability::setOverride(false, false);
+    editor->saveButtonPressed();
+    QVERIFY(EditorFixture::toastTexts().contains(QStringLiteral("当前环境没有网络")));
+    QCOMPARE(editor->carStatus(), 0);
+}
+
+void tst_CarInfoEditSend::outboxRowPublished()
+{
+    EditorFixture f;
+    const QJsonObject onSale = seededListing(f.harness, 1, false);
+    QStringList files;
+    const QString rowId = outboxRow(onSale, 4, idOf(onSale), &files);
+    QVERIFY(!rowId.isEmpty());
+    auto *editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    f.push(editor);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY(editor->isLoaded());
+    QVERIFY(photosSettled(editor, 4));
+    fillValid(*editor->carInfo(), onSale);
+    editor->carInfo()->setCarIntroduction(QStringLiteral("从发件箱发布"));
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    publish(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
+    // The listing of the service was changed, not a listing named by the phone's row id.
+    const sim::SimRecordedRequest request =
+        f.harness->sim().lastRequest(QStringLiteral("dadibasic/publish.api"));
+    QCOMPARE(formValue(request, QStringLiteral("DadiId")), idOf(onSale));
+    QCOMPARE(formValue(request, QStringLiteral("OperationType")), QStringLiteral("2"));
+    sim::SimListingBook book(f.harness->sim().store());
+    QCOMPARE(fieldOf(*book.listing(DemoDvaId, idOf(onSale)), QStringLiteral("CarIntroduction")),
+             QStringLiteral("从发件箱发布"));
+    // The row is gone with its files: it would only send the listing again.
+    QVERIFY(!CarDBControl::getCarBeanFromDb(rowId));
+    for (const QString &file : files)
+        QVERIFY(!QFile::exists(ImageDBControl::sharedImageDBControl()->getPathByFile(file)));
+}
+
+void tst_CarInfoEditSend::cameraEntry()
+{
+    EditorFixture f;
+    QTemporaryDir frames;
+    QVERIFY(photo(1, 1280, 960).save(frames.filePath(QStringLiteral("a.jpg")), "JPG"));
+    Settings::setOverride(Settings::CameraFrames, frames.path());
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    addPhotos(editor, 11);
+    QVERIFY(photosSettled(editor, 11));
+    editor->photoSheetChosen(0); // 拍照
+    SimpleCam *cam = nullptr;
+    QTRY_VERIFY((cam = qobject_cast<SimpleCam *>(f.phone.window->topViewController())) &&
+                cam->view()->isVisible());
+    // Told how many are still free and how many the listing has.
+    QCOMPARE(cam->maxPicNumber(), 4);
+    QCOMPARE(cam->minPicNumber(), 11);
+    QSignalSpy captured(cam, &SimpleCam::captureFinished);
+    QTRY_VERIFY_WITH_TIMEOUT(cam->Button_capture()->isEnabled() && cam->imageStreamV()->isVisible(), 10000);
+    cam->capturePressed();
+    QTRY_VERIFY_WITH_TIMEOUT(cam->imageArray().size() == 1, 10000);
+    cam->saveBtnPressed();
+    QVERIFY(photosSettled(editor, 12));
+    const PicEditItemPtr shot = editor->imageEditArray().last();
+    QCOMPARE(shot->canUpdate, int(PicEditItem::Uploaded));
+    QCOMPARE(shot->editType, int(PicEditItem::Added));
+
+    // Editing a new photo keeps it new and uploads it again.
+    const QString before = shot->picName;
+    editor->editImage(shot);
+    KXEditImageViewController *photoEditor = nullptr;
+    QTRY_VERIFY(
+        (photoEditor = qobject_cast<KXEditImageViewController *>(f.phone.window->topViewController())) &&
+        photoEditor->view()->isVisible());
+    photoEditor->confirmBarPressed(EditImageToolBar::SaveTag);
+    QTRY_VERIFY_WITH_TIMEOUT(shot->canUpdate == PicEditItem::Uploaded && shot->picName != before, 10000);
+    QCOMPARE(shot->editType, int(PicEditItem::Added));
+    QCOMPARE(editor->imageEditArray().first()->canUpdate, int(PicEditItem::Uploaded));
+    QCOMPARE(editor->imageEditArray().first()->editType, int(PicEditItem::Added));
+    Settings::setOverride(Settings::CameraFrames, QString());
+}
+
+void tst_CarInfoEditSend::phoneAlbumEntry()
+{
+    EditorFixture f;
+    QTemporaryDir pictures;
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(photo(i + 1).save(pictures.filePath(QStringLiteral("IMG_%1.JPG").arg(i)), "JPG"));
+    PhotoLibrary::setFolderOverride(pictures.path());
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    addPhotos(editor, 13);
+    QVERIFY(photosSettled(editor, 13));
+    editor->photoSheetChosen(1); // 从手机相册选择
+    ImageHelperPickerController *picker = nullptr;
+    QTRY_VERIFY(
+        (picker =
+             [&] {
+                 auto *nav = qobject_cast<ui::NavigationController *>(f.phone.window->topViewController());
+                 return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
+             }()) &&
+        picker->ListTableView()->isVisible());
+    QCOMPARE(picker->title(), QStringLiteral("手机相册"));
+    QCOMPARE(picker->maxImageNumber(), 2); // told how many are still free
+    auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(day);
+    QCOMPARE(day->thumbnails().size(), 3);
+    for (ImageThumbView *thumb : day->thumbnails())
+        QTest::mouseClick(thumb, Qt::LeftButton); // the third is refused
+    picker->finish();
+    QVERIFY(photosSettled(editor, 15));
+    QCOMPARE(editor->freePhotoCount(), 0);
+    PhotoLibrary::setFolderOverride(QString());
+}
+
+QTEST_MAIN(tst_CarInfoEditSend)
+#include "tst_CarInfoEditSend.moc"

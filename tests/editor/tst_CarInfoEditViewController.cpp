@@ -1,0 +1,753 @@
+// The listing editor: opening a new listing, a listing of the service and an outbox row (with a
+// real outbox database and photo files), what every row shows and how a choice is stored, the
+// rows greyed by rights and conditions, the remembered contacts, the local price, and leaving
+// with and without changes.
+#include "ListingEditorFixture.h"
+
+#include "core/AccountContentBean.h"
+#include "core/AdressListBean.h"
+#include "core/EntityHelper.h"
+#include "core/Session.h"
+#include "editor/CataloguePicker.h"
+#include "editor/CheXingChoice.h"
+#include "editor/CheXingController.h"
+#include "editor/CityPickerView.h"
+#include "editor/DatePickerView.h"
+#include "editor/ListingForm.h"
+#include "editor/PinPaiController.h"
+#include "platform/Reachability.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Switch.h"
+#include "shell/common/AppHolder.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+using namespace listingeditor;
+
+// Stands for the listing detail, which the editor skips on its way back after a send.
+class CarInfoViewController : public UIBaseViewController
+{
+    Q_OBJECT
+};
+
+class tst_CarInfoEditViewController : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(EditorFixture::startService());
+        UserDefaults::standardUserDefaults().removeObjectForKey(
+            CarInfoEditViewController::defaultLinkManKey());
+    }
+    void cleanupTestCase() { EditorFixture::stopService(); }
+    void cleanup() { Reachability::setOverride(std::nullopt, std::nullopt); }
+
+    void newListing();
+    void barButtons_data();
+    void barButtons();
+    void serviceListing();
+    void dealerNamedListing();
+    void detailFailure();
+    void outboxRowWithPhotos();
+    void outboxRowGone();
+    void rowDisplay_data();
+    void rowDisplay();
+    void choiceStored_data();
+    void choiceStored();
+    void modelChoices();
+    void licenceSwitchClearsAndGreys();
+    void greyedByRights();
+    void rememberedContacts();
+    void localPriceFollowsTheModel();
+    void plateCityPicker();
+    void leaving_data();
+    void leaving();
+    void refusedDraftKeepsTheWayBack();
+    void popBackSkipsTheDetail();
+};
+
+namespace {
+
+CarInfoEditViewController *open(EditorFixture &f, const QString &carID, const QString &submitType, int status,
+                                bool isNew = false)
+{
+    auto *editor = new CarInfoEditViewController(carID, submitType, status);
+    editor->setIsNewCar(isNew);
+    f.push(editor);
+    return editor;
+}
+
+QStringList codes(int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+} // namespace
+
+void tst_CarInfoEditViewController::newListing()
+{
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    QVERIFY(editor->isLoaded());
+    const CarMoreDeatilBean &r = *editor->carInfo();
+    QCOMPARE(r.isNewCarInfo(), QStringLiteral("1"));
+    QCOMPARE(r.Islicensed(), QStringLiteral("0"));
+    QCOMPARE(r.IsVendorCertification(), QStringLiteral("0"));
+    QCOMPARE(r.IsFullCards(), QStringLiteral("0"));
+    QCOMPARE(editor->title(), QStringLiteral("车源详情"));
+    QStringList catalogue{QStringLiteral("0")};
+    catalogue << codes(4, 17);
+    QCOMPARE(editor->EditTypeArray(), catalogue);
+    QCOMPARE(editor->DataTableview()->numberOfRows(CarInfoEditViewController::MainSection), 15);
+    QCOMPARE(editor->DataTableview()->numberOfSections(), 4);
+    QVERIFY(editor->CanChangeCarPinPai());
+    QVERIFY(editor->imageEditArray().isEmpty());
+
+    // Defaults are in the record at once, not only once their rows were drawn: the rows below
+    // the fold never were.
+    QVERIFY(!editor->DataTableview()->cellForRow(
+        editor->indexPathOfEditType(CarInfoEditViewController::LinkManRow)));
+    QCOMPARE(r.InnerColor(), QStringLiteral("浅"));
+    QCOMPARE(r.MaintainRecord(), QStringLiteral("2"));
+    QCOMPARE(r.CarPurpose(), QStringLiteral("0"));
+    const auto account = AccountContentBean::getDate();
+    QVERIFY(!account->CityName().isEmpty());
+    QCOMPARE(r.LicenseCityName(), account->CityName());
+    QCOMPARE(r.LicenseCityId(), account->CityId());
+    QCOMPARE(r.DealerBusiness().size(), Session::business().toArray().size());
+
+    // The model row opens the brand picker.
+    EditorFixture::tapRow(editor->DataTableview(),
+                          editor->indexPathOfEditType(CarInfoEditViewController::ModelRow));
+    QVERIFY(f.settle(3));
+    QVERIFY(qobject_cast<PinPaiController *>(f.nav->topViewController()));
+}
+
+void tst_CarInfoEditViewController::barButtons_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("publishImage");
+    QTest::newRow("new") << 0 << true << "Cfabu";
+    QTest::newRow("on sale") << 1 << false << "Cfabu";
+    QTest::newRow("off shelf") << 2 << false << "Cshangchuan";
+    QTest::newRow("draft") << 3 << true << "Cfabu";
+    QTest::newRow("problem") << 5 << false << "Cshangchuan";
+    QTest::newRow("pending") << 6 << false << "Cshangchuan";
+}
+
+void tst_CarInfoEditViewController::barButtons()
+{
+    QFETCH(int, status);
+    QFETCH(bool, save);
+    QFETCH(QString, publishImage);
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), status);
+    QVERIFY(f.settle(2));
+    const auto items = editor->navigationItem()->rightBarButtonItems();
+    QCOMPARE(items.size(), save ? 2 : 1);
+    QCOMPARE(items.first()->customView(), editor->publishButton());
+    QCOMPARE(editor->publishButton()->imageName(), publishImage);
+    if (save)
+        QCOMPARE(editor->saveButton()->imageName(), QStringLiteral("Cbaocun"));
+    QCOMPARE(editor->saveButton() != nullptr, save);
+    QCOMPARE(editor->publishButton()->size(), QSize(31, 31));
+}
+
+void tst_CarInfoEditViewController::serviceListing()
+{
+    EditorFixture f;
+    QVERIFY(f.serviceUp);
+    const QJsonObject listing = seededListing(f.harness, 1, false);
+    QVERIFY(!listing.isEmpty());
+    const int photoCount = int(listing.value(QStringLiteral("Photos")).toArray().size());
+    QVERIFY(photoCount > 0);
+    auto *editor = open(f, idOf(listing), QStringLiteral("0"), 1);
+    QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
+    QVERIFY(editor->DataTableview()->isVisible());
+    const CarMoreDeatilBean &r = *editor->carInfo();
+    QCOMPARE(r.CarId(), fieldOf(listing, QStringLiteral("CarId")));
+    QCOMPARE(r.SalePrice(), fieldOf(listing, QStringLiteral("SalePrice")));
+    QVERIFY(!editor->DIYCheXing());
+    QVERIFY(!editor->CanChangeCarPinPai());
+    QCOMPARE(editor->EditTypeArray().size(), 15);
+    // Every photo is listed with its service name and has its image.
+    QCOMPARE(editor->imageEditArray().size(), photoCount);
+    for (const PicEditItemPtr &item : editor->imageEditArray()) {
+        QVERIFY(!item->image.isNull());
+        QVERIFY(item->picName.contains(QLatin1Char(',')));
+        QCOMPARE(item->editType, int(PicEditItem::Unchanged));
+    }
+    // The local price beside the price row.
+    QTRY_VERIFY(!editor->priceRange().isEmpty());
+    CarInfoEditCell *price = cellOf(editor, CarInfoEditViewController::PriceRow);
+    QVERIFY(price);
+    QCOMPARE(price->detailTextLabel()->text(), QStringLiteral("本地同款价:%1").arg(editor->priceRange()));
+    // The model row opens the model list of the listing's series.
+    EditorFixture::tapRow(editor->DataTableview(),
+                          editor->indexPathOfEditType(CarInfoEditViewController::ModelRow));
+    QVERIFY(f.settle(3));
+    auto *models = qobject_cast<CheXingController *>(f.nav->topViewController());
+    QVERIFY(models);
+    QCOMPARE(models->chexiID(), r.CarSerialId());
+    // The service was asked for the detail once.
+    QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/GetCarDetail.api")) > 0, true);
+}
+
+void tst_CarInfoEditViewController::dealerNamedListing()
+{
+    EditorFixture f;
+    const QJsonObject listing = seededListing(f.harness, 3, true);
+    QVERIFY(!listing.isEmpty());
+    auto *editor = open(f, idOf(listing), QString(), 3);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY(editor->isLoaded());
+    QVERIFY(editor->DIYCheXing());
+    QVERIFY(editor->CanChangeCarPinPai());
+    QCOMPARE(editor->EditTypeArray(), codes(0, 17));
+    QCOMPARE(editor->carInfo()->MasterBrandId(), QStringLiteral("-1"));
+    QCOMPARE(editor->carInfo()->CarSerialId(), QStringLiteral("-1"));
+    QCOMPARE(editor->shownValue(CarInfoEditViewController::ModelRow), QStringLiteral("新建车型"));
+    QCOMPARE(editor->shownValue(CarInfoEditViewController::ExhaustRow), QStringLiteral("1.5"));
+    QVERIFY(editor->priceRange().isEmpty());
+}
+
+void tst_CarInfoEditViewController::detailFailure()
+{
+    EditorFixture f;
+    auto *editor = open(f, QStringLiteral("999999"), QString(), 1);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")));
+    QVERIFY(!editor->DataTableview()->isVisible());
+    QTRY_VERIFY(!editor->loadingView() || !editor->loadingView()->isVisible());
+    // The dealer leaves by the back control.
+    EditorFixture::tapBack(editor);
+    QVERIFY(f.settle(1));
+}
+
+void tst_CarInfoEditViewController::outboxRowWithPhotos()
+{
+    EditorFixture f;
+    QStringList files;
+    const QString rowId = outboxRow(seededListing(f.harness, 1, false), 5, QStringLiteral("7000123"), &files);
+    QVERIFY(!rowId.isEmpty());
+    auto *editor = open(f, rowId, QStringLiteral("4"), 1);
+    QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY(!finished.isEmpty());
+    QVERIFY(editor->DataTableview()->isVisible());
+    // The row's photos, read from its files, in order.
+    QCOMPARE(editor->imageEditArray().size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const PicEditItemPtr &item = editor->imageEditArray().at(i);
+        QVERIFY(!item->image.isNull());
+        QCOMPARE(item->picBean->PicturePath(), files.at(i));
+        QCOMPARE(item->editType, int(PicEditItem::Added));
+    }
+    // They are uploaded, so that a publish from here names them on the service.
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->anyUploading(), 10000);
+    for (const PicEditItemPtr &item : editor->imageEditArray())
+        QCOMPARE(item->canUpdate, int(PicEditItem::Uploaded));
+    // The configuration came from the row's stored text; the local price was asked for.
+    QCOMPARE(editor->shownValue(CarInfoEditViewController::ConfigurationRow), QStringLiteral("天窗"));
+    QTRY_VERIFY(!editor->priceRange().isEmpty());
+    // A send would name the listing by its service id, not by the row's.
+    QCOMPARE(editor->listingIdForSend(), QStringLiteral("7000123"));
+    QVERIFY(editor->listingIdForSend() != rowId);
+    // The row and its files are untouched.
+    for (const QString &file : files)
+        QVERIFY(QFile::exists(ImageDBControl::sharedImageDBControl()->getPathByFile(file)));
+    QVERIFY(CarDBControl::getCarBeanFromDb(rowId));
+}
+
+void tst_CarInfoEditViewController::outboxRowGone()
+{
+    EditorFixture f;
+    auto *editor = open(f, QStringLiteral("no-such-row"), QStringLiteral("2"), 1);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")));
+    QVERIFY(!editor->DataTableview()->isVisible());
+}
+
+void tst_CarInfoEditViewController::rowDisplay_data()
+{
+    QTest::addColumn<int>("editType");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value"); // an invalid value leaves the field absent
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored"); // what the field holds afterwards
+
+    const QVariant absent;
+    QTest::newRow("maintenance absent") << 15 << "MaintainRecord" << absent << "4s店定期保养"
+                                        << "2";
+    QTest::newRow("maintenance empty")
+        << 15 << "MaintainRecord" << QVariant(QStringLiteral("")) << "无定期保养"
+        << "";
+    QTest::newRow("maintenance 1") << 15 << "MaintainRecord" << QVariant(QStringLiteral("1"))
+                                   << "非4s店定期保养"
+                                   << "1";
+    QTest::newRow("maintenance 7") << 15 << "MaintainRecord" << QVariant(QStringLiteral("7")) << ""
+                                   << "7";
+    QTest::newRow("purpose absent") << 16 << "CarPurpose" << absent << "非营运"
+                                    << "0";
+    QTest::newRow("purpose 3") << 16 << "CarPurpose" << QVariant(QStringLiteral("3")) << "租赁"
+                               << "3";
+    QTest::newRow("purpose 4") << 16 << "CarPurpose" << QVariant(QStringLiteral("4")) << ""
+                               << "4";
+    QTest::newRow("inner colour empty") << 14 << "InnerColor" << QVariant(QStringLiteral("")) << "浅"
+                                        << "浅";
+    QTest::newRow("inner colour dark") << 14 << "InnerColor" << QVariant(QStringLiteral("深")) << "深"
+                                       << "深";
+    QTest::newRow("examine expired") << 10 << "ExamineExpireDate" << QVariant(QStringLiteral("1900-01"))
+                                     << "已过期"
+                                     << "已过期";
+    QTest::newRow("insurance expired")
+        << 11 << "InsuranceExpireDate" << QVariant(QStringLiteral("1900-01")) << "已过期"
+        << "已过期";
+    QTest::newRow("certification odd")
+        << 200 << "IsVendorCertification" << QVariant(QStringLiteral("x")) << "0"
+        << "0";
+    QTest::newRow("services short") << 203 << "DealerBusiness" << QVariant(QStringLiteral("1")) << ""
+                                    << "";
+    QTest::newRow("configuration two on")
+        << 202 << "BasicSet"
+        << QVariant(QStringLiteral(R"([{"CCName":"天窗","CCStatus":"1"},{"CCName":"导航","CCStatus":"0"},)"
+                                   R"({"CCName":"倒车雷达","CCStatus":"1"}])"))
+        << "天窗等2项"
+        << "";
+    QTest::newRow("configuration one on")
+        << 202 << "BasicSet" << QVariant(QStringLiteral(R"([{"CCName":"天窗","CCStatus":"1"}])")) << "天窗"
+        << "";
+    QTest::newRow("configuration none") << 202 << "BasicSet" << QVariant(QStringLiteral("[]")) << ""
+                                        << "";
+    QTest::newRow("price") << 5 << "SalePrice" << QVariant(QStringLiteral("12.5")) << "12.5"
+                           << "12.5";
+}
+
+void tst_CarInfoEditViewController::rowDisplay()
+{
+    QFETCH(int, editType);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    CarMoreDeatilBean &r = *editor->carInfo();
+    const QJsonArray services = Session::business().toArray();
+    if (field == QLatin1String("BasicSet")) {
+        r.setBasicSet(EntityHelper::JSONValue(value.toString()));
+        r.setBasicSetOBJList({});
+    } else {
+        r.setValue(field, value.isValid() ? value : QVariant());
+    }
+    editor->dataTableViewReload();
+    if (field == QLatin1String("DealerBusiness")) {
+        // Padded to the dealership's services; the first one is offered.
+        QVERIFY(services.size() >= 2);
+        QCOMPARE(r.DealerBusiness(), QStringLiteral("1") + QString(services.size() - 1, QLatin1Char('0')));
+        shown = services.at(0).toObject().value(QStringLiteral("BName")).toString();
+        stored = r.DealerBusiness();
+    }
+    QCOMPARE(editor->shownValue(editType), shown);
+    if (field != QLatin1String("BasicSet"))
+        QCOMPARE(r.value(field).toString(), stored);
+    // The cell on screen shows the same (a detail row shows "请选择" for no value).
+    CarInfoEditCell *cell = cellOf(editor, editType);
+    QVERIFY(cell);
+    if (cell->carInfoEditCellStyle() == CarInfoEditCell::DetailStyle && cell->EnableSelect())
+        QCOMPARE(cell->detailTextLabel()->text(), shown.isEmpty() ? QStringLiteral("请选择") : shown);
+    if (cell->carInfoEditCellStyle() == CarInfoEditCell::SwitchStyle)
+        QCOMPARE(cell->Button_switch()->isOn(), shown == QLatin1String("1"));
+}
+
+void tst_CarInfoEditViewController::choiceStored_data()
+{
+    QTest::addColumn<int>("editType");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("gear box") << 3 << "手自一体"
+                              << "GearBoxType"
+                              << "手自一体"
+                              << "手自一体";
+    QTest::newRow("inner colour") << 14 << "深"
+                                  << "InnerColor"
+                                  << "深"
+                                  << "深";
+    QTest::newRow("maintenance 4s") << 15 << "4s店定期保养"
+                                    << "MaintainRecord"
+                                    << "2"
+                                    << "4s店定期保养";
+    QTest::newRow("maintenance none") << 15 << "无定期保养"
+                                      << "MaintainRecord"
+                                      << "0"
+                                      << "无定期保养";
+    QTest::newRow("purpose rent") << 16 << "租赁"
+                                  << "CarPurpose"
+                                  << "3"
+                                  << "租赁";
+    QTest::newRow("purpose operated") << 16 << "营运"
+                                      << "CarPurpose"
+                                      << "1"
+                                      << "营运";
+    QTest::newRow("colour") << 13 << "银灰色"
+                            << "Color"
+                            << "银灰色"
+                            << "银灰色";
+    QTest::newRow("services") << 203 << "011"
+                              << "DealerBusiness"
+                              << "011"
+                              << "";
+    QTest::newRow("mileage typed") << 4 << "6.5"
+                                   << "DrivingMileage"
+                                   << "6.5"
+                                   << "6.5";
+    QTest::newRow("transfer fee") << 6 << "1"
+                                  << "IsIncTransFee"
+                                  << "1"
+                                  << "1";
+}
+
+void tst_CarInfoEditViewController::choiceStored()
+{
+    QFETCH(int, editType);
+    QFETCH(QString, chosen);
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    if (editType == 3)
+        editor->setDIYCheXing(true);
+    editor->dataTableViewReload();
+    CarInfoEditCell *cell = cellOf(editor, editType);
+    QVERIFY(cell);
+    // A chosen value reaches the record through the row's cell, the same road as typing.
+    if (editType == 3 || editType == 14 || editType == 15 || editType == 16) {
+        // Through the real bottom picker: select the option's row and press "完成".
+        EditorFixture::tapRow(editor->DataTableview(), editor->indexPathOfEditType(editType));
+        QTRY_VERIFY(editor->pickerview() && !editor->pickerview()->isSheetHidden());
+        KXPickerView *picker = editor->pickerview();
+        picker->setSelectedRow(int(ListingForm::options(editType).indexOf(chosen)));
+        QTest::mouseClick(picker->doneButton(), Qt::LeftButton);
+    } else {
+        cell->changeData(chosen);
+    }
+    QTRY_COMPARE(editor->carInfo()->value(field).toString(), stored);
+    if (editType == 203) {
+        const QJsonArray services = Session::business().toArray();
+        shown = ListingForm::servicesSummary(stored, services);
+    }
+    QCOMPARE(editor->shownValue(editType), shown);
+}
+
+void tst_CarInfoEditViewController::modelChoices()
+{
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    CarMoreDeatilBean &r = *editor->carInfo();
+    // "新建车型": the 18-row form, the name cleared.
+    r.setCarName(QStringLiteral("旧名"));
+    editor->chooseCheXing(CheXingChoice::dealerNamed());
+    QVERIFY(editor->DIYCheXing());
+    QCOMPARE(editor->DataTableview()->numberOfRows(CarInfoEditViewController::MainSection), 18);
+    QCOMPARE(r.CarName(), QStringLiteral(""));
+    QCOMPARE(r.CarId(), QStringLiteral("0"));
+    r.setExhaust(QStringLiteral("2.0"));
+    r.setGearBoxType(QStringLiteral("手动"));
+    // A catalogue model again: back to 15 rows, displacement and gear box cleared.
+    const QVariantMap brand{{QStringLiteral("bs_Id"), 1},
+                            {QStringLiteral("bs_Name"), QStringLiteral("奥迪")}};
+    const QVariantMap series{{QStringLiteral("SerialID"), 11},
+                             {QStringLiteral("SerialName"), QStringLiteral("A4L")}};
+    const QVariantMap model{{QStringLiteral("car_Id"), 1001},
+                            {QStringLiteral("car_Name"), QStringLiteral("2013款 2.0 TFSI 舒适型")}};
+    editor->chooseCheXing(CheXingChoice::full(brand, series, model));
+    QVERIFY(!editor->DIYCheXing());
+    QCOMPARE(editor->DataTableview()->numberOfRows(CarInfoEditViewController::MainSection), 15);
+    QCOMPARE(r.Exhaust(), QStringLiteral(""));
+    QCOMPARE(r.GearBoxType(), QStringLiteral(""));
+    QCOMPARE(r.MasterBrandId(), QStringLiteral("1"));
+    QCOMPARE(r.CarSerialId(), QStringLiteral("11"));
+    QCOMPARE(r.CarId(), QStringLiteral("1001"));
+    QCOMPARE(r.CarName(), QStringLiteral("2013款 2.0 TFSI 舒适型"));
+    // A model alone (the series' model list) keeps brand and series.
+    editor->chooseCheXing(
+        CheXingChoice::modelOnly({{QStringLiteral("car_Id"), 1002},
+                                  {QStringLiteral("car_Name"), QStringLiteral("2013款 1.8 TFSI 标准型")}}));
+    QCOMPARE(r.CarId(), QStringLiteral("1002"));
+    QCOMPARE(r.MasterBrandId(), QStringLiteral("1"));
+    // The model row decides its picker when a record loads, not after a choice.
+    QVERIFY(editor->CanChangeCarPinPai());
+}
+
+void tst_CarInfoEditViewController::licenceSwitchClearsAndGreys()
+{
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    CarMoreDeatilBean &r = *editor->carInfo();
+    const QString ownCity = r.LicenseCityName();
+    QVERIFY(!ownCity.isEmpty());
+    for (int code : {8, 9, 10, 11, 12})
+        QVERIFY2(!editor->isRowSelectable(code), qPrintable(QString::number(code)));
+    CarInfoEditCell *plate = cellOf(editor, CarInfoEditViewController::PlateCityRow);
+    QCOMPARE(plate->detailTextLabel()->text(), QStringLiteral("不可选"));
+
+    // On through the real switch: the rows open, the plate city is the dealership's again.
+    r.setLicenseCityName(QStringLiteral("某地"));
+    r.setLicensedTime(QStringLiteral("2012-3"));
+    CarInfoEditCell *licensed = cellOf(editor, CarInfoEditViewController::LicensedRow);
+    QTest::mouseClick(licensed->Button_switch(), Qt::LeftButton);
+    QTRY_COMPARE(r.Islicensed(), QStringLiteral("1"));
+    QCOMPARE(r.IsFullCards(), QStringLiteral("1"));
+    QCOMPARE(r.LicensedTime(), QString());
+    QCOMPARE(r.LicenseCityName(), ownCity);
+    for (int code : {8, 9, 10, 11, 12})
+        QVERIFY(editor->isRowSelectable(code));
+    // And off: the fields go again, "证件是否齐全" follows.
+    r.setExamineExpireDate(QStringLiteral("2016-1"));
+    cellOf(editor, CarInfoEditViewController::LicensedRow)->changeData(QStringLiteral("0"));
+    QCOMPARE(r.IsFullCards(), QStringLiteral("0"));
+    QCOMPARE(r.ExamineExpireDate(), QString());
+}
+
+void tst_CarInfoEditViewController::greyedByRights()
+{
+    EditorFixture f;
+    QVERIFY(f.harness->signIn(QStringLiteral("demo2")));
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    for (int code : {17, 200, 203}) {
+        QVERIFY2(!editor->isRowSelectable(code), qPrintable(QString::number(code)));
+        CarInfoEditCell *cell = cellOf(editor, code);
+        QVERIFY(cell);
+        QVERIFY(!cell->EnableSelect());
+    }
+    // The configuration needs a model name first.
+    QVERIFY(!editor->isRowSelectable(202));
+    editor->carInfo()->setCarName(QStringLiteral("某车型"));
+    QVERIFY(editor->isRowSelectable(202));
+    // A tap on a greyed row opens nothing.
+    EditorFixture::tapRow(editor->DataTableview(), editor->indexPathOfEditType(203));
+    QTest::qWait(100);
+    QCOMPARE(f.nav->viewControllers().size(), 2);
+    QVERIFY(f.harness->signIn());
+    auto *full = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(3));
+    for (int code : {17, 200, 203})
+        QVERIFY(full->isRowSelectable(code));
+}
+
+void tst_CarInfoEditViewController::rememberedContacts()
+{
+    EditorFixture f;
+    QVERIFY(f.harness->signIn());
+    QCOMPARE(CarInfoEditViewController::defaultLinkManKey(), QStringLiteral("demoDefaultLinkManArray"));
+    UserDefaults::standardUserDefaults().removeObjectForKey(CarInfoEditViewController::defaultLinkManKey());
+
+    // Chosen contacts are remembered for the signed-in user...
+    auto *first = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    auto a = AdressListBeanPtr::create();
+    a->setDVLId(QStringLiteral("31"));
+    a->setLinkmanName(QStringLiteral("王经理"));
+    auto b = AdressListBeanPtr::create();
+    b->setDVLId(QStringLiteral("32"));
+    b->setLinkmanName(QStringLiteral("李顾问"));
+    first->writeBack(CarInfoEditViewController::LinkManRow,
+                     QVariant::fromValue(QList<AdressListBeanPtr>{a, b}));
+    QCOMPARE(first->shownValue(CarInfoEditViewController::LinkManRow), QStringLiteral("王经理,李顾问"));
+    const QJsonArray remembered = CarInfoEditViewController::defaultLinkManArray();
+    QCOMPARE(remembered.size(), 2);
+    QCOMPARE(remembered.at(0).toObject().value(QStringLiteral("linkmanid")).toString(), QStringLiteral("31"));
+    QCOMPARE(remembered.at(1).toObject().value(QStringLiteral("linkmanname")).toString(),
+             QStringLiteral("李顾问"));
+    // ... a list of another length changes nothing.
+    first->writeBack(CarInfoEditViewController::LinkManRow, QVariant::fromValue(QList<AdressListBeanPtr>{}));
+    QCOMPARE(first->carInfo()->LinkManId(), QStringLiteral("31"));
+
+    // A new listing shows them at once.
+    auto *second = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(3));
+    QCOMPARE(second->carInfo()->LinkManId(), QStringLiteral("31"));
+    QCOMPARE(second->carInfo()->LinkManId2(), QStringLiteral("32"));
+    QCOMPARE(second->shownValue(CarInfoEditViewController::LinkManRow), QStringLiteral("王经理,李顾问"));
+
+    // One contact: the second slot is cleared.
+    second->writeBack(CarInfoEditViewController::LinkManRow,
+                      QVariant::fromValue(QList<AdressListBeanPtr>{b}));
+    QCOMPARE(second->carInfo()->LinkManId2(), QStringLiteral(""));
+    QCOMPARE(second->shownValue(CarInfoEditViewController::LinkManRow), QStringLiteral("李顾问"));
+
+    // Another user does not see them.
+    QVERIFY(f.harness->signIn(QStringLiteral("demo2")));
+    auto *other = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(4));
+    QVERIFY(other->carInfo()->LinkManId().isEmpty());
+    QVERIFY(f.harness->signIn());
+    UserDefaults::standardUserDefaults().removeObjectForKey(CarInfoEditViewController::defaultLinkManKey());
+}
+
+void tst_CarInfoEditViewController::localPriceFollowsTheModel()
+{
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    QVERIFY(editor->priceRange().isEmpty());
+    const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api"));
+    CarInfoEditCell *price = cellOf(editor, CarInfoEditViewController::PriceRow);
+    QCOMPARE(price->detailTextLabel()->text(), QStringLiteral("本地同款价:--"));
+    editor->carInfo()->setBasicSet(
+        QJsonArray{QJsonObject{{QStringLiteral("CCName"), QStringLiteral("天窗")},
+                               {QStringLiteral("CCStatus"), QStringLiteral("1")}}});
+    // The model picker's answer: the configuration is cleared and the model's price asked for.
+    EditorFixture::tapRow(editor->DataTableview(),
+                          editor->indexPathOfEditType(CarInfoEditViewController::ModelRow));
+    QVERIFY(f.settle(3));
+    QVERIFY(qobject_cast<PinPaiController *>(f.nav->topViewController()));
+    // Brand, series and model: the first of each, through the real screens.
+    for (int depth = 3; depth <= 5; ++depth) {
+        auto *picker = qobject_cast<CataloguePicker *>(f.nav->topViewController());
+        QVERIFY(picker);
+        QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView()->isVisible() &&
+                                     picker->ListTableView()->numberOfSections() > 0 &&
+                                     picker->ListTableView()->numberOfRows(0) > 0,
+                                 10000);
+        EditorFixture::tapRow(picker->ListTableView(), ui::IndexPath(0, 0));
+        if (depth < 5)
+            QVERIFY(f.settle(depth + 1));
+    }
+    QVERIFY(f.settle(2));
+    QVERIFY(!editor->carInfo()->CarId().isEmpty());
+    QVERIFY(!editor->carInfo()->CarName().isEmpty());
+    QTRY_VERIFY(!editor->priceRange().isEmpty());
+    QVERIFY(f.harness->sim().requestCount(QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api")) > before);
+    QCOMPARE(editor->shownValue(CarInfoEditViewController::ConfigurationRow), QStringLiteral(""));
+}
+
+void tst_CarInfoEditViewController::plateCityPicker()
+{
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    editor->writeBack(CarInfoEditViewController::LicensedRow, QStringLiteral("1"));
+    // No stored city list: it is fetched first.
+    Session::setCityArray(QJsonArray());
+    EditorFixture::tapRow(editor->DataTableview(),
+                          editor->indexPathOfEditType(CarInfoEditViewController::PlateCityRow));
+    QTRY_VERIFY(editor->pickerview() && !editor->pickerview()->isSheetHidden());
+    auto *cities = qobject_cast<CityPickerView *>(editor->pickerview());
+    QVERIFY(cities);
+    QCOMPARE(cities->title(), QStringLiteral("车牌所在地"));
+    QVERIFY(!cities->PArray().isEmpty());
+    cities->didSelectRow(cities->pickerView(), 1, 0);
+    const QVariantMap city = cities->selectedCity();
+    QTest::mouseClick(cities->doneButton(), Qt::LeftButton);
+    QTRY_COMPARE(editor->carInfo()->LicenseCityId(), city.value(QStringLiteral("city_Id")).toString());
+    QCOMPARE(editor->carInfo()->LicenseCityName(), city.value(QStringLiteral("city_Name")).toString());
+    // Dragging the form hides an open picker.
+    EditorFixture::tapRow(editor->DataTableview(),
+                          editor->indexPathOfEditType(CarInfoEditViewController::LicensedTimeRow));
+    QTRY_VERIFY(qobject_cast<DatePickerView *>(editor->pickerview()));
+    Q_EMIT editor->DataTableview()->willBeginDragging();
+    QTRY_VERIFY(!editor->pickerview() || editor->pickerview()->isSheetHidden());
+}
+
+void tst_CarInfoEditViewController::leaving_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<bool>("modelChosen");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("new without model") << true << false << false;
+    QTest::newRow("new with model") << true << true << true;
+    QTest::newRow("existing, changed") << false << true << false;
+}
+
+void tst_CarInfoEditViewController::leaving()
+{
+    QFETCH(bool, isNew);
+    QFETCH(bool, modelChosen);
+    QFETCH(bool, asks);
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), isNew ? 0 : 1, isNew);
+    QVERIFY(f.settle(2));
+    if (modelChosen) {
+        editor->carInfo()->setCarId(QStringLiteral("1001"));
+        editor->carInfo()->setSalePrice(QStringLiteral("9.9"));
+    }
+    EditorFixture::tapBack(editor);
+    if (!asks) {
+        QVERIFY(f.settle(1));
+        QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
+    QCOMPARE(alert->message(), QStringLiteral("您已选择车型，是否保存草稿？"));
+    QCOMPARE(alert->tag(), CarInfoEditViewController::LeaveAlertTag);
+    QCOMPARE(alert->buttonTitle(0), QStringLiteral("取消 "));
+    QCOMPARE(f.nav->viewControllers().size(), 2);
+    QTest::mouseClick(alert->button(0), Qt::LeftButton);
+    QVERIFY(f.settle(1));
+}
+
+void tst_CarInfoEditViewController::refusedDraftKeepsTheWayBack()
+{
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    editor->chooseCheXing(CheXingChoice::dealerNamed()); // CarId "0", no name yet
+    EditorFixture::tapBack(editor);
+    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTest::mouseClick(ui::AlertView::visibleAlerts().first()->button(1), Qt::LeftButton); // 确定
+    QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("填写新建车型名称后才可保存草稿")));
+    QCOMPARE(f.nav->viewControllers().size(), 2);
+    // The back control is still there and still works.
+    ui::BarButtonItem *back = editor->navigationItem()->leftBarButtonItem();
+    QVERIFY(back && back->customView() && back->customView()->isVisible());
+    EditorFixture::tapBack(editor);
+    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTest::mouseClick(ui::AlertView::visibleAlerts().first()->button(0), Qt::LeftButton);
+    QVERIFY(f.settle(1));
+}
+
+void tst_CarInfoEditViewController::popBackSkipsTheDetail()
+{
+    EditorFixture f;
+    AppHolder::instance().setNeedToRefreshList(false);
+    auto *detail = new CarInfoViewController;
+    f.push(detail);
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(3));
+    editor->popBack();
+    QVERIFY(f.settle(1));
+    QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(f.opener));
+    QVERIFY(AppHolder::instance().needToRefreshList());
+
+    // Opened from any other screen, it goes back one.
+    auto *search = new UIBaseViewController;
+    f.push(search);
+    auto *again = open(f, QString(), QString(), 1);
+    QVERIFY(f.settle(3));
+    again->popBack();
+    QVERIFY(f.settle(2));
+    QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(search));
+}
+
+QTEST_MAIN(tst_CarInfoEditViewController)
+#include "tst_CarInfoEditViewController.moc"

@@ -1,0 +1,297 @@
+// The listing editor end to end: the application signs a dealer in against the local service,
+// the home screen's publish entry asks the right and opens a new listing, and the dealer fills
+// the form through its real widgets: the brand, series and model screens, typed numbers, the
+// colour list, the bottom pickers and the contact chooser.
+#include "AlbumFixture.h"
+#include "editor/CarColorViewController.h"
+#include "editor/CarInfoEditCell.h"
+#include "editor/CarInfoEditViewController.h"
+#include "editor/CataloguePicker.h"
+#include "editor/ChooseLinkManViewController.h"
+#include "editor/ImageHelperPickerController.h"
+#include "editor/ImagePickerCell.h"
+#include "editor/ImageThumbView.h"
+#include "platform/Jpeg.h"
+#include "platform/Reachability.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PhoneWindow.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "shell/AppDelegate.h"
+#include "shell/HomeEntries.h"
+#include "shell/HomePageButton.h"
+#include "shell/HomePageViewController.h"
+#include "shell/LoginViewController.h"
+#include "shell/common/KXPickerView.h"
+#include "sim/SimListingBook.h"
+#include "sim/SimStore.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/SimHarness.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class tst_EditorEndToEnd : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_harness = std::make_unique<SimHarness>();
+        QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
+        HomeEntries::registerAreas(); // as main() does
+    }
+    void cleanupTestCase()
+    {
+        HomeEntries::reset();
+        m_harness.reset();
+    }
+
+    void theHomeScreensPublishEntryOpensANewListingThatTheDealerFills()
+    {
+        FreshHome home;
+        auto app = std::make_unique<AppDelegate>();
+        CarInfoEditViewController *editor = openEditor(app.get());
+        QVERIFY(editor);
+        fillForm(editor);
+        if (QTest::currentTestFailed())
+            return;
+        const CarMoreDeatilBean &r = *editor->carInfo();
+        QVERIFY(!r.CarId().isEmpty());
+        QVERIFY(!r.CarName().isEmpty());
+        QCOMPARE(r.DrivingMileage(), QStringLiteral("3.5"));
+        QCOMPARE(r.SalePrice(), QStringLiteral("12.8"));
+        QVERIFY(!r.Color().isEmpty());
+        QCOMPARE(r.CarPurpose(), QStringLiteral("1"));
+        QVERIFY(!r.LinkManId().isEmpty());
+        // Only the photos are missing for a publish.
+        QCOMPARE(editor->checkMessage(), QStringLiteral("请添加4-15张图片"));
+        // What the rows show.
+        QCOMPARE(cellText(editor, CarInfoEditViewController::ModelRow), r.CarName());
+        QCOMPARE(cellText(editor, CarInfoEditViewController::PurposeRow), QStringLiteral("营运"));
+        QTRY_VERIFY(!editor->priceRange().isEmpty());
+    }
+
+    void aNewListingWithFivePhotosIsPublished()
+    {
+        FreshHome home;
+        const QStringList album = albumfixture::writePhotos(5, 40);
+        auto app = std::make_unique<AppDelegate>();
+        CarInfoEditViewController *editor = openEditor(app.get());
+        QVERIFY(editor);
+        fillForm(editor);
+        if (QTest::currentTestFailed())
+            return;
+        const QString introduction = QStringLiteral("五张照片的车源");
+        editor->carInfo()->setCarIntroduction(introduction);
+
+        // The photo row's add button, the sheet, the photo-assistant album.
+        editor->DataTableview()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
+        auto *grid =
+            qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
+        QVERIFY(grid && grid->addImageButton()->isVisible());
+        QTest::mouseClick(grid->addImageButton(), Qt::LeftButton);
+        QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+        ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
+        QCOMPARE(sheet->buttonTitle(2), QStringLiteral("从拍照助手相册选择"));
+        QTest::mouseClick(sheet->button(2), Qt::LeftButton);
+        ImageHelperPickerController *picker = nullptr;
+        QTRY_VERIFY((picker = presentedPicker(app.get())) && picker->ListTableView()->isVisible());
+        QCOMPARE(picker->maxImageNumber(), 15);
+        auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+        QVERIFY(day);
+        QStringList chosen;
+        for (ImageThumbView *thumb : day->thumbnails()) {
+            QTest::mouseClick(thumb, Qt::LeftButton);
+            chosen << thumb->path();
+        }
+        QCOMPARE(chosen.size(), 5);
+        QTest::mouseClick(picker->navigationItem()->rightBarButtonItem()->customView(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->imageEditArray().size() == 5 && !editor->anyUploading(), 30000);
+        for (const PicEditItemPtr &item : editor->imageEditArray())
+            QCOMPARE(item->canUpdate, int(PicEditItem::Uploaded));
+        QCOMPARE(editor->checkMessage(), QString());
+
+        // Publish, confirm; the editor leaves with the toast of the on-sale list.
+        QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+        QTest::mouseClick(editor->publishButton(), Qt::LeftButton);
+        QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+        QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), QStringLiteral("是否确认将该车发布"));
+        QTest::mouseClick(ui::AlertView::visibleAlerts().first()->button(1), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+        QVERIFY(sent.first().at(0).toBool());
+        QTRY_VERIFY(m_nav->topViewController() == app->homePage() || m_nav->viewControllers().size() == 1);
+
+        // The service holds the listing and the five files byte for byte as the app sent them.
+        sim::SimListingBook book(m_harness->sim().store());
+        QJsonObject stored;
+        for (const QJsonObject &listing : book.listingsOf(QStringLiteral("20481"), 1)) {
+            if (listing.value(QStringLiteral("Fields"))
+                    .toObject()
+                    .value(QStringLiteral("CarIntroduction"))
+                    .toString() == introduction)
+                stored = listing;
+        }
+        QVERIFY(!stored.isEmpty());
+        const QJsonArray photos = stored.value(QStringLiteral("Photos")).toArray();
+        QCOMPARE(photos.size(), 5);
+        QList<QByteArray> expected;
+        for (const QString &path : album)
+            expected << CarInfoEditViewController::getPicData(Jpeg::readFile(path));
+        QList<QByteArray> held;
+        for (const QJsonValue photo : photos) {
+            const auto bytes = m_harness->sim().store().photo(
+                photo.toObject().value(QStringLiteral("PictureName")).toString());
+            QVERIFY(bytes);
+            held << *bytes;
+        }
+        // Photos join the list as their preparation finishes: compare as sets.
+        for (const QByteArray &bytes : expected)
+            QVERIFY(held.contains(bytes));
+    }
+
+private:
+    static ImageHelperPickerController *presentedPicker(AppDelegate *app)
+    {
+        auto *nav = qobject_cast<ui::NavigationController *>(app->window()->topViewController());
+        return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
+    }
+
+    // Types the dealer's name and password, signs in, presses the publish entry.
+    CarInfoEditViewController *openEditor(AppDelegate *app)
+    {
+        app->didFinishLaunching(QVariantMap());
+        LoginViewController *login = nullptr;
+        if (!QTest::qWaitFor([&] { return (login = app->login()) && login->credentialsLoaded(); }, 10000))
+            return nullptr;
+        QTest::mouseClick(login->userIDTextField(), Qt::LeftButton);
+        QTest::keyClicks(login->userIDTextField(), QStringLiteral("demo"));
+        QTest::mouseClick(login->passwordTextField(), Qt::LeftButton);
+        QTest::keyClicks(login->passwordTextField(), QStringLiteral("demo1234"));
+        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor(
+                [&] { return app->homePage() && app->window()->topViewController() == login->nav(); }, 10000))
+            return nullptr;
+        HomePageViewController *homePage = app->homePage();
+        HomePageButton *publish = nullptr;
+        if (!QTest::qWaitFor(
+                [&] { return (publish = homePage->buttonWithTag(HomePageViewController::PublishTag)); },
+                5000))
+            return nullptr;
+        QSignalSpy allowed(homePage, &HomePageViewController::newListingAllowed);
+        QTest::mouseClick(publish, Qt::LeftButton);
+        CarInfoEditViewController *editor = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                return (editor =
+                            qobject_cast<CarInfoEditViewController *>(login->nav()->topViewController()));
+            },
+            10000);
+        if (!editor || allowed.isEmpty())
+            return nullptr;
+        m_nav = login->nav();
+        QTest::qWaitFor([&] { return editor->DataTableview() && editor->DataTableview()->isVisible(); },
+                        5000);
+        return editor;
+    }
+
+    bool settle(CarInfoEditViewController *screenOnTop)
+    {
+        return QTest::qWaitFor(
+            [&] { return m_nav->topViewController() == screenOnTop && screenOnTop->view()->isVisible(); },
+            10000);
+    }
+
+    static void tapRow(ui::TableView *table, const ui::IndexPath &ip)
+    {
+        table->scrollToRow(ip, ui::TableView::PositionMiddle, false);
+        QCoreApplication::processEvents();
+        ui::TableViewCell *cell = table->cellForRow(ip);
+        QVERIFY2(cell, "row not in sight");
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    }
+
+    static CarInfoEditCell *cell(CarInfoEditViewController *editor, int editType)
+    {
+        const ui::IndexPath ip = editor->indexPathOfEditType(editType);
+        editor->DataTableview()->scrollToRow(ip, ui::TableView::PositionMiddle, false);
+        QCoreApplication::processEvents();
+        return qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ip));
+    }
+
+    static QString cellText(CarInfoEditViewController *editor, int editType)
+    {
+        CarInfoEditCell *c = cell(editor, editType);
+        return c ? c->detailTextLabel()->text() : QString();
+    }
+
+    static void typeInto(CarInfoEditViewController *editor, int editType, const QString &text)
+    {
+        CarInfoEditCell *c = cell(editor, editType);
+        QVERIFY(c && c->textField());
+        QTest::mouseClick(c->textField(), Qt::LeftButton);
+        QTRY_VERIFY(c->textField()->hasFocus());
+        QTest::keyClicks(c->textField(), text);
+        c->textField()->resignFirstResponder();
+    }
+
+    // Brand, series, model (the first of each), mileage, price, colour, purpose, contact.
+    void fillForm(CarInfoEditViewController *editor)
+    {
+        tapRow(editor->DataTableview(), editor->indexPathOfEditType(CarInfoEditViewController::ModelRow));
+        for (int level = 0; level < 3; ++level) {
+            CataloguePicker *picker = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((picker = qobject_cast<CataloguePicker *>(m_nav->topViewController())) &&
+                                         picker->view()->isVisible() &&
+                                         picker->ListTableView()->isVisible() &&
+                                         picker->ListTableView()->numberOfSections() > 0 &&
+                                         picker->ListTableView()->numberOfRows(0) > 0,
+                                     10000);
+            tapRow(picker->ListTableView(), ui::IndexPath(0, 0));
+            if (level < 2)
+                QTRY_VERIFY(m_nav->topViewController() != picker);
+        }
+        QVERIFY(settle(editor));
+
+        typeInto(editor, CarInfoEditViewController::MileageRow, QStringLiteral("3.5"));
+        typeInto(editor, CarInfoEditViewController::PriceRow, QStringLiteral("12.8"));
+
+        tapRow(editor->DataTableview(), editor->indexPathOfEditType(CarInfoEditViewController::ColorRow));
+        CarColorViewController *colours = nullptr;
+        QTRY_VERIFY((colours = qobject_cast<CarColorViewController *>(m_nav->topViewController())) &&
+                    colours->view()->isVisible());
+        tapRow(colours->ListTableView(), ui::IndexPath(0, 1));
+        QVERIFY(settle(editor));
+
+        tapRow(editor->DataTableview(), editor->indexPathOfEditType(CarInfoEditViewController::PurposeRow));
+        QTRY_VERIFY(editor->pickerview() && !editor->pickerview()->isSheetHidden());
+        editor->pickerview()->pickerView()->selectRow(1, 0, false);
+        QTest::mouseClick(editor->pickerview()->doneButton(), Qt::LeftButton);
+
+        tapRow(editor->DataTableview(), editor->indexPathOfEditType(CarInfoEditViewController::LinkManRow));
+        ChooseLinkManViewController *contacts = nullptr;
+        QTRY_VERIFY((contacts = qobject_cast<ChooseLinkManViewController *>(m_nav->topViewController())) &&
+                    contacts->view()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            contacts->ListTableView()->isVisible() && contacts->ListTableView()->numberOfRows(0) > 0, 10000);
+        if (contacts->id_1().isEmpty() && contacts->id_2().isEmpty())
+            tapRow(contacts->ListTableView(), ui::IndexPath(0, 0));
+        QTest::mouseClick(contacts->confirmBar(), Qt::LeftButton);
+        QVERIFY(settle(editor));
+    }
+
+    std::unique_ptr<SimHarness> m_harness;
+    ui::NavigationController *m_nav = nullptr;
+};
+
+QTEST_MAIN(tst_EditorEndToEnd)
+#include "tst_EditorEndToEnd.moc"
