@@ -41,4 +41,11 @@ void HomeEntries::registerAreas()
         return detail;
     };
     listings.search = [] { return new SearchController; };
+    listings.editor = [](const ListingEntries::EditorRequest &request) -> ui::ViewController * {
+        auto *editor =
+            new CarInfoEditViewController(request.carId, request.submitType, request.carInfoListType);
+        editor->setIsNewCar(request.isNewCar);
+        editor->setUpDataWhenLoadFinish(request.setUpDataWhenLoadFinish);
+        return editor;
+    };
 }
