@@ -17,14 +17,15 @@ void setTextAndColour(ui::Label *label, const QString &text, quint32 colour)
 
 // ---- 1: a customer who wants to buy ------------------------------------------------------------
 
-PurchaseCell::PurchaseCell(QWidget *parent) : SJTableViewCell(54, parent)
+PurchaseCell::PurchaseCell(QWidget *parent) : SJTableViewCell(54, QStringLiteral("PurchaseCell"), parent)
 {
     layoutCommon(20, 1, 32);
 }
 
 // ---- 2: a car for sale or trade ------------------------------------------------------------------
 
-PermuteUsedCarCell::PermuteUsedCarCell(QWidget *parent) : SJTableViewCell(130, parent)
+PermuteUsedCarCell::PermuteUsedCarCell(QWidget *parent)
+    : SJTableViewCell(130, QStringLiteral("PermuteUsedCarCell"), parent)
 {
     layoutCommon(40, 2, 106);
     m_titleLabel2 = addLabel(QRectF(kLeft, 54, kWidth, 44), 14, TitleColor, 2);
@@ -43,7 +44,8 @@ void PermuteUsedCarCell::fillTitles(const BusinessShowBean &bean)
 
 // ---- 3: a booked visit ---------------------------------------------------------------------------
 
-OrderVisitCell::OrderVisitCell(QWidget *parent) : SJTableViewCell(100, parent)
+OrderVisitCell::OrderVisitCell(QWidget *parent)
+    : SJTableViewCell(100, QStringLiteral("OrderVisitCell"), parent)
 {
     layoutCommon(20, 1, 78);
     m_detailTitleLabel1 = addLabel(QRectF(kLeft, 32, kWidth, 18), 13, DetailColor);
@@ -66,7 +68,8 @@ void OrderVisitCell::fillTitles(const BusinessShowBean &bean)
 
 // ---- 4: other requests (valuation, price, loan) --------------------------------------------------
 
-SJOtherTypeCell::SJOtherTypeCell(QWidget *parent) : SJTableViewCell(78, parent)
+SJOtherTypeCell::SJOtherTypeCell(QWidget *parent)
+    : SJTableViewCell(78, QStringLiteral("SJOtherTypeCell"), parent)
 {
     layoutCommon(20, 1, 56);
     m_detailTitleLabel1 = addLabel(QRectF(kLeft, 32, kWidth, 18), 13, DetailColor);
@@ -85,7 +88,8 @@ void SJOtherTypeCell::fillTitles(const BusinessShowBean &bean)
 
 // ---- 5: a trade-in towards another car -----------------------------------------------------------
 
-OrderPermuteCell::OrderPermuteCell(QWidget *parent) : SJTableViewCell(145, parent)
+OrderPermuteCell::OrderPermuteCell(QWidget *parent)
+    : SJTableViewCell(145, QStringLiteral("OrderPermuteCell"), parent)
 {
     layoutCommon(40, 2, 121);
     m_detailTitleLabel1 = addLabel(QRectF(kLeft, 52, kWidth, 36), 13, DetailColor, 2);
@@ -106,7 +110,7 @@ void OrderPermuteCell::fillTitles(const BusinessShowBean &bean)
 
 // ---- a layout the phone does not know: every text, plainly ---------------------------------------
 
-PlainLeadCell::PlainLeadCell(QWidget *parent) : SJTableViewCell(145, parent)
+PlainLeadCell::PlainLeadCell(QWidget *parent) : SJTableViewCell(145, QStringLiteral("PlainLeadCell"), parent)
 {
     layoutCommon(40, 2, 121);
     m_detailTitleLabel1 = addLabel(QRectF(kLeft, 52, kWidth, 36), 13, DetailColor, 2);
@@ -140,6 +144,24 @@ qreal rowHeight(int btype)
         return 78;
     default:
         return 145;
+    }
+}
+
+QString reuseIdentifier(int btype)
+{
+    switch (btype) {
+    case 1:
+        return QStringLiteral("PurchaseCell");
+    case 2:
+        return QStringLiteral("PermuteUsedCarCell");
+    case 3:
+        return QStringLiteral("OrderVisitCell");
+    case 4:
+        return QStringLiteral("SJOtherTypeCell");
+    case 5:
+        return QStringLiteral("OrderPermuteCell");
+    default:
+        return QStringLiteral("PlainLeadCell");
     }
 }
 

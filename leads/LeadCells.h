@@ -108,6 +108,8 @@ private:
 namespace LeadCells {
 // The row height of a lead type's layout: 54, 130, 100, 78, 145; 145 for any other.
 qreal rowHeight(int btype);
+// The reuse identifier of the layout's rows (the row kind's class name).
+QString reuseIdentifier(int btype);
 // A new row of the layout (the plain row for any other BType).
 SJTableViewCell *create(int btype, QWidget *parent = nullptr);
 } // namespace LeadCells

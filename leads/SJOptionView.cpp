@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "editor/CheXingChoice.h"
 #include "editor/PinPaiController.h"
+#include "platform/TextMeasure.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -252,7 +253,10 @@ void SJOptionView::chooseCar(const CheXingChoice &choice)
             title = choice.seriesName();
         if (title.isEmpty())
             title = choice.brandName();
-        m_chexingButton->setTitle(title);
+        // A long name is cut at its tail.
+        const QStringList lines = TextMeasure::lines(
+            title, m_chexingButton->titleFont(), m_chexingButton->width() - 6, LineBreak::TruncateTail, 1);
+        m_chexingButton->setTitle(lines.value(0, title));
     }
     changed();
 }
@@ -303,7 +307,6 @@ ui::TableViewCell *SJOptionView::cellForRow(ui::TableView *table, const ui::Inde
     if (!cell)
         cell = new ui::TableViewCell(ui::TableViewCell::Value1, identifier);
     cell->setBackgroundColor(Qt::white);
-    cell->contentView()->setBackgroundColor(Qt::white);
     cell->textLabel()->setFont(ui::Fonts::system(16));
     cell->detailTextLabel()->setFont(ui::Fonts::system(12));
     cell->detailTextLabel()->setTextColor(colorWithInt(0xffe69026));

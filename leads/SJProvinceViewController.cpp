@@ -59,7 +59,7 @@ ui::TableViewCell *SJPlaceList::cellForRow(ui::TableView *table, const ui::Index
     if (!cell) {
         cell = new ui::TableViewCell(ui::TableViewCell::Default, identifier);
         cell->setBackgroundColor(Qt::white);
-        auto *line = new ui::ImageView(QRectF(0, RowHeight - 0.5, 320, 0.5), cell);
+        auto *line = new ui::ImageView(QRectF(0, RowHeight - 1, 320, 1), cell);
         line->setImageNamed(QStringLiteral("image_line"));
     }
     cell->textLabel()->setFont(ui::Fonts::system(17));

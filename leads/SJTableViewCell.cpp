@@ -30,8 +30,8 @@ constexpr qreal kLeft = 12;
 constexpr qreal kContentWidth = 230;
 } // namespace
 
-SJTableViewCell::SJTableViewCell(qreal rowHeight, QWidget *parent)
-    : ui::TableViewCell(ui::TableViewCell::Default, QString(), nullptr), m_rowHeight(rowHeight)
+SJTableViewCell::SJTableViewCell(qreal rowHeight, const QString &reuseIdentifier, QWidget *parent)
+    : ui::TableViewCell(ui::TableViewCell::Default, reuseIdentifier, nullptr), m_rowHeight(rowHeight)
 {
     // Built before it joins a parent: a cell resized inside a shown parent lays out at once.
     if (parent)
@@ -43,8 +43,8 @@ SJTableViewCell::SJTableViewCell(qreal rowHeight, QWidget *parent)
 
     auto *line = new ui::View(QRectF(320 - PhoneButtonWidth - 1, 8, 1, rowHeight - 16), contentView());
     line->setBackgroundColor(colorWithInt(0xffeeeeee));
-    auto *bottom = new ui::ImageView(QRectF(0, rowHeight - 0.5, 320, 0.5), contentView());
-    bottom->setImageNamed(QStringLiteral("image_line"));
+    auto *bottom = new ui::View(QRectF(0, rowHeight - 1, 320, 1), contentView());
+    bottom->setBackgroundColor(colorWithInt(0xffe8e8e8));
 
     m_phoneButton =
         new PhoneButton(QRectF(320 - PhoneButtonWidth, 0, PhoneButtonWidth, rowHeight), contentView());
@@ -106,6 +106,12 @@ void SJTableViewCell::fillMark(const BusinessShowBean &bean)
 {
     const int state = recordIntValue(bean.DealStatus());
     if (m_yichuliImageView && m_yichuliLabel) {
+        // The layout's mark first: a row shown again for another lead starts from it.
+        ui::setHidden(m_yichuliImageView, false);
+        ui::setHidden(m_yichuliLabel, false);
+        m_yichuliImageView->setImageNamed(kDefaultMarkImage);
+        m_yichuliLabel->setText(kDefaultMarkText);
+        m_yichuliLabel->setTextColor(colorWithInt(kDefaultMarkColor));
         switch (state) {
         case 1:
             ui::setHidden(m_yichuliImageView, true);
@@ -131,6 +137,8 @@ void SJTableViewCell::fillMark(const BusinessShowBean &bean)
         }
     }
     const bool gone = state == 4 || state == 5;
+    if (m_timeImageView)
+        m_timeImageView->setImageNamed(kTimeIcon);
     if (gone) {
         if (m_timeImageView)
             m_timeImageView->setImageNamed(QStringLiteral("img_guoqi_clock"));

@@ -40,7 +40,9 @@ public:
     static constexpr quint32 GreyedColor = 0xffd9d7d7;
     static constexpr qreal PhoneButtonWidth = 70;
 
-    SJTableViewCell(qreal rowHeight, QWidget *parent = nullptr);
+    // reuseIdentifier names the row kind: a table hands a row back for another lead of the
+    // same kind, and setBean then shows that lead in full.
+    SJTableViewCell(qreal rowHeight, const QString &reuseIdentifier, QWidget *parent = nullptr);
     ~SJTableViewCell() override;
 
     // Stores the lead; the row kinds then fill their views.

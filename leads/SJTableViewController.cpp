@@ -199,9 +199,13 @@ int SJTableViewController::numberOfRows(ui::TableView *, int)
     return int(dataArray().size());
 }
 
-ui::TableViewCell *SJTableViewController::cellForRow(ui::TableView *, const ui::IndexPath &indexPath)
+ui::TableViewCell *SJTableViewController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
 {
-    SJTableViewCell *cell = LeadCells::create(btype());
+    const int layout = btype();
+    auto *cell =
+        qobject_cast<SJTableViewCell *>(table->dequeueReusableCell(LeadCells::reuseIdentifier(layout)));
+    if (!cell)
+        cell = LeadCells::create(layout);
     const BusinessShowBeanPtr lead = leadOf(dataArray().value(indexPath.row));
     cell->setBean(lead);
     QPointer<SJTableViewController> self(this);

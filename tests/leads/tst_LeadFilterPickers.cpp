@@ -222,10 +222,14 @@ private Q_SLOTS:
         }
         if (set.isEmpty())
             QCOMPARE(b.bar->chexingButton()->currentTitle(), QStringLiteral("车型"));
-        else if (!allAtLast)
-            QVERIFY2(lastName.contains(b.bar->chexingButton()->currentTitle()) ||
-                         b.bar->chexingButton()->currentTitle().contains(lastName),
-                     qPrintable(b.bar->chexingButton()->currentTitle() + QLatin1Char('/') + lastName));
+        else if (!allAtLast) {
+            // The name of the last record chosen, cut at its tail when it is too long.
+            QString title = b.bar->chexingButton()->currentTitle();
+            if (title.endsWith(QChar(0x2026)))
+                title.chop(1);
+            QVERIFY2(!title.isEmpty() && lastName.startsWith(title),
+                     qPrintable(title + QLatin1Char('/') + lastName));
+        }
     }
 
 private:

@@ -165,6 +165,53 @@ private Q_SLOTS:
         }
     }
 
+    // A row handed back by the table for another lead shows that lead in full: nothing of the
+    // lead it showed before stays.
+    void reusedRows_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("expired, then pending") << "4"
+                                               << "1";
+        QTest::newRow("lost, then handled") << "5"
+                                            << "2";
+        QTest::newRow("pending, then lost") << "1"
+                                            << "5";
+        QTest::newRow("handled, then other") << "2"
+                                             << "3";
+    }
+    void reusedRows()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        for (int btype = 0; btype <= 5; ++btype) {
+            std::unique_ptr<SJTableViewCell> reused(LeadCells::create(btype));
+            std::unique_ptr<SJTableViewCell> fresh(LeadCells::create(btype));
+            QCOMPARE(reused->reuseIdentifier(), LeadCells::reuseIdentifier(btype));
+            reused->setBean(lead(first));
+            reused->prepareForReuse();
+            auto bean = lead(second);
+            bean->setTitle(QStringLiteral("另一个"));
+            reused->setBean(bean);
+            fresh->setBean(bean);
+            QCOMPARE(reused->bean(), bean);
+            QCOMPARE(!ui::isHidden(reused->yichuliImageView()), !ui::isHidden(fresh->yichuliImageView()));
+            QCOMPARE(!ui::isHidden(reused->yichuliLabel()), !ui::isHidden(fresh->yichuliLabel()));
+            QCOMPARE(reused->yichuliImageView()->imageName(), fresh->yichuliImageView()->imageName());
+            QCOMPARE(reused->yichuliLabel()->text(), fresh->yichuliLabel()->text());
+            QCOMPARE(reused->yichuliLabel()->textColor(), fresh->yichuliLabel()->textColor());
+            QCOMPARE(reused->timeImageView()->imageName(), fresh->timeImageView()->imageName());
+            QCOMPARE(reused->Btn_Phone()->canCallPhone(), fresh->Btn_Phone()->canCallPhone());
+            const QList<ui::Label *> a = reused->findChildren<ui::Label *>();
+            const QList<ui::Label *> b = fresh->findChildren<ui::Label *>();
+            QCOMPARE(a.size(), b.size());
+            for (int i = 0; i < a.size(); ++i) {
+                QCOMPARE(a.at(i)->text(), b.at(i)->text());
+                QCOMPARE(a.at(i)->textColor(), b.at(i)->textColor());
+            }
+        }
+    }
+
     // The booked visit keeps its visit text's colour when the lead is gone; the trade-in greys
     // its third line too.
     void greyedThirdLines()

@@ -280,6 +280,19 @@ private Q_SLOTS:
         QCOMPARE(q.type(), QStringLiteral("1"));
     }
 
+    // A model name wider than its button is cut at its tail.
+    void longModelNameCutAtTail()
+    {
+        BarFixture f(0);
+        const QString name = QStringLiteral("2014款 2.0TFSI 豪华型 运动版");
+        f.bar->chooseCar(
+            CheXingChoice::full({{QStringLiteral("bs_Id"), 1}}, {{QStringLiteral("SerialID"), 2}},
+                                {{QStringLiteral("car_Id"), 3}, {QStringLiteral("car_Name"), name}}));
+        const QString title = f.bar->chexingButton()->currentTitle();
+        QVERIFY2(title.endsWith(QChar(0x2026)) && title.size() > 2, qPrintable(title));
+        QVERIFY(name.startsWith(title.chopped(1)));
+    }
+
     void placeChoices_data()
     {
         QTest::addColumn<QVariant>("place");
