@@ -4,7 +4,6 @@
 // drives every server measured, so the servers are what differs.
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QString>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -12,7 +12,6 @@
 #include "platform/Folders.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/PhoneWindow.h"
-#include "platform/ui/TableView.h"
 #include "shell/common/KXNavigationController.h"
 
 #include <QApplication>
@@ -20,7 +19,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,6 @@
 // every row, as a list that shows all 20 rows does.
 #include "core/CarListBean.h"
 #include "core/EdReq.h"
-#include "core/EntityHelper.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,8 +2,6 @@
 
 #include "RecordClass.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QMetaType>
 #include <QSharedPointer>

@@ -4,7 +4,6 @@
 #include "CarMoreDeatilBean.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 
 // ---------------------------------------------------------------------------------------------

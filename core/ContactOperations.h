@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AdressListBean.h"
-#include "EdReq.h"
 #include "HttpRequest.h"
 
 // The dealership's contacts and its description template on the dealer service.

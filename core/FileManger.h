@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 // File, identifier and text utilities (class operations only).
 class FileManger

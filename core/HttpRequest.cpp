@@ -8,7 +8,6 @@
 #include "Session.h"
 
 #include "platform/Clock.h"
-#include "platform/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QLocale>

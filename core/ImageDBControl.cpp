@@ -5,7 +5,6 @@
 #include "platform/Jpeg.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QStringList>
 

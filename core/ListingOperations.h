@@ -1,11 +1,9 @@
 #pragma once
 
 #include "CarListBean.h"
-#include "CarMoreDeatilBean.h"
 #include "EdReq.h"
 #include "HttpRequest.h"
 
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 

@@ -2,11 +2,8 @@
 
 #include "SelectTableViewCell.h"
 #include "core/Session.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-
-#include <QJsonObject>
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <QVariantMap>
 
 // Reading the car catalogue's lists into the groups the pickers show, one table section per
 // group. The records stay the dictionaries the service sent, with all their keys; anything

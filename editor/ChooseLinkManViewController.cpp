@@ -2,7 +2,6 @@
 
 #include "SelectTableViewCell.h"
 #include "core/ContactOperations.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "shell/common/Toast.h"

@@ -7,8 +7,6 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/ViewTree.h"
 #include "shell/common/Color16.h"
 #include "shell/common/PQLabel.h"
 #include "shell/common/Toast.h"

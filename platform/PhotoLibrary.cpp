@@ -1,6 +1,5 @@
 #include "PhotoLibrary.h"
 
-#include "Folders.h"
 #include "MainQueue.h"
 
 #include <QDir>

@@ -7,15 +7,12 @@
 #include "core/EntityHelper.h"
 #include "core/Session.h"
 #include "platform/AnalyticsClient.h"
-#include "platform/Folders.h"
 #include "platform/ImageCache.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapRecognizer.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewTree.h"
 
 ADInfoViewController::ADInfoViewController(QObject *parent) : UIBaseViewController(parent)
 {

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
-#include "shell/common/MyLoadingView.h"
 #include "shell/common/UIBaseViewController.h"
 
 class PQLabel;

@@ -1,6 +1,5 @@
 #include "HomePageViewController.h"
 
-#include "HPNavigationController.h"
 #include "HomeEntries.h"
 #include "HomePageButton.h"
 #include "shell/common/AppHolder.h"
@@ -20,9 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
-#include "shell/common/MyLoadingView.h"
 #include "shell/common/UIBaseViewController.h"
 
 #include "core/StateListBean.h"

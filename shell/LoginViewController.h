@@ -3,8 +3,6 @@
 #include "HPNavigationController.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
-#include "shell/common/MyLoadingView.h"
 #include "shell/common/PQLabel.h"
 #include "shell/common/UIBaseViewController.h"
 

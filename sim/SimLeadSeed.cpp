@@ -2,7 +2,6 @@
 
 #include "SimDealerCheck.h"
 #include "SimDealerIds.h"
-#include "SimLeadBook.h"
 #include "SimListingBook.h"
 #include "SimStore.h"
 

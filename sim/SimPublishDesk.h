@@ -5,7 +5,6 @@
 #include "SimStore.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 

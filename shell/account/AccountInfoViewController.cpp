@@ -12,16 +12,15 @@
 
 #include "core/EntityHelper.h"
 #include "platform/AnalyticsClient.h"
+#include "platform/TextMeasure.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/TextMeasure.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
 
@@ -92,8 +91,8 @@ void AccountInfoViewController::viewWillAppear(bool animated)
 qreal AccountInfoViewController::headerNameHeight() const
 {
     const QString name = m_bean ? m_bean->CompanyFullName() : QString();
-    return noZero(EntityHelper::sizeWithString(name, ui::Fonts::system(18),
-                                               QSizeF(300, TextMeasure::Unbounded)))
+    return noZero(
+               EntityHelper::sizeWithString(name, ui::Fonts::system(18), QSizeF(300, TextMeasure::Unbounded)))
         .height();
 }
 

@@ -7,10 +7,9 @@
 
 #include "core/AccountContentBean.h"
 #include "core/EntityHelper.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
 #include "platform/TextMeasure.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
 
@@ -23,8 +22,8 @@ constexpr qreal IntroductionRowWidth = 300;
 
 qreal textHeight(const QString &text, qreal width)
 {
-    return noZero(TextMeasure::size(text, ui::Fonts::system(14),
-                                        QSizeF(width, TextMeasure::Unbounded), LineBreak::CharWrap))
+    return noZero(TextMeasure::size(text, ui::Fonts::system(14), QSizeF(width, TextMeasure::Unbounded),
+                                    LineBreak::CharWrap))
         .height();
 }
 

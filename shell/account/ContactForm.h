@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/AdressListBean.h"
-
 #include <QString>
 
 // What the contact forms share: the row labels, the placeholder of an empty value, the checks

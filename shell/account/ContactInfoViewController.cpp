@@ -9,7 +9,6 @@
 #include "core/ContactOperations.h"
 #include "core/EntityHelper.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"

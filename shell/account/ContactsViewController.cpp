@@ -8,7 +8,6 @@
 
 #include "core/ContactOperations.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"

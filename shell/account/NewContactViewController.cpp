@@ -7,9 +7,7 @@
 
 #include "core/AdressListBean.h"
 #include "core/ContactOperations.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PhoneWindow.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewTree.h"

@@ -5,10 +5,6 @@
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
 #include "shell/account/WeidianViewController.h"
-#include "shell/common/PQLabel.h"
-
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>

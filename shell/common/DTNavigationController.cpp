@@ -1,7 +1,6 @@
 #include "DTNavigationController.h"
 
 #include "platform/ui/Animation.h"
-#include "platform/ui/PhoneWindow.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"

@@ -5,8 +5,6 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/ViewTree.h"
 
-#include <QJsonValue>
-
 #include <cmath>
 
 PaomaLabel::PaomaLabel(const QRectF &frame, QWidget *parent) : ui::Label(frame, parent) { }

@@ -15,17 +15,14 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/Scheduler.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapRecognizer.h"
-#include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
 
 #include <QDebug>
-#include <QJsonObject>
 #include <QMouseEvent>
 
 #include <cmath>

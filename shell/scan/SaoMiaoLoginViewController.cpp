@@ -1,7 +1,6 @@
 #include "SaoMiaoLoginViewController.h"
 
 #include "core/AccountOperations.h"
-#include "core/HttpRequest.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"

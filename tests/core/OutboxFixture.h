@@ -5,7 +5,6 @@
 
 #include "tests/support/TempHome.h"
 
-#include "core/BeanDao.h"
 #include "core/CarDBControl.h"
 #include "core/CarMoreDeatilBean.h"
 #include "core/DbHelper.h"
@@ -14,7 +13,6 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <memory>
 #include <sqlite3.h>

@@ -14,7 +14,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
-#include <QTextStream>
 
 #include <cstdio>
 

@@ -1,6 +1,5 @@
 #include "core/EntityHelper.h"
 #include "platform/Clock.h"
-#include "tests/support/TempHome.h"
 
 #include <QTest>
 

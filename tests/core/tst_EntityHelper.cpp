@@ -1,6 +1,5 @@
 #include "core/EntityHelper.h"
 #include "core/UserContentBean.h"
-#include "tests/support/TempHome.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -3,7 +3,6 @@
 #include "platform/UserDefaults.h"
 #include "tests/support/TempHome.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>

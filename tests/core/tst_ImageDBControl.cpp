@@ -1,6 +1,5 @@
 #include "core/ImageDBControl.h"
 #include "platform/Folders.h"
-#include "platform/Jpeg.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>

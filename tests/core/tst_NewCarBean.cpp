@@ -4,7 +4,6 @@
 #include "platform/UserDefaults.h"
 #include "tests/support/TempHome.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 

@@ -5,7 +5,6 @@
 #include "platform/UserDefaults.h"
 #include "tests/support/TempHome.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 #include <QTimeZone>

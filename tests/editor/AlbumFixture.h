@@ -4,8 +4,6 @@
 #include "editor/ImageHelperManager.h"
 
 #include <QColor>
-#include <QDateTime>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QString>

@@ -9,8 +9,6 @@
 #include "editor/CheXingChoice.h"
 #include "editor/CheXingController.h"
 #include "editor/PinPaiController.h"
-#include "platform/ui/Label.h"
-#include "shell/common/MyLoadingView.h"
 #include "shell/common/PQLabel.h"
 
 #include <QJsonDocument>

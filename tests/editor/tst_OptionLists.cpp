@@ -11,7 +11,6 @@
 #include "editor/SelectTableViewCell.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "shell/common/PQLabel.h"
 
 #include <QJsonArray>

@@ -5,7 +5,6 @@
 
 #include "core/ContactOperations.h"
 #include "editor/TemplateController.h"
-#include "shell/common/MyLoadingView.h"
 
 namespace {
 

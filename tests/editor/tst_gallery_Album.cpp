@@ -7,7 +7,6 @@
 #include "editor/ImageHelperPickerController.h"
 #include "editor/ImagePickerCell.h"
 #include "editor/ImageThumbView.h"
-#include "editor/ImageThumbnailLoader.h"
 #include "platform/Settings.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/TableView.h"

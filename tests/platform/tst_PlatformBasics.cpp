@@ -7,9 +7,6 @@
 #include "tests/support/TempHome.h"
 
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QGuiApplication>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>

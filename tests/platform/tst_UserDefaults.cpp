@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <sys/wait.h>

@@ -10,11 +10,9 @@
 #include "shell/account/ContactsViewController.h"
 #include "shell/common/PQLabel.h"
 
-#include "core/EntityHelper.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"

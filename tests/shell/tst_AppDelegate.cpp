@@ -5,13 +5,11 @@
 #include "shell/ADInfoViewController.h"
 #include "shell/AdWebViewController.h"
 #include "shell/AppDelegate.h"
-#include "shell/LoginViewController.h"
 #include "shell/NdUncaughtExceptionHandler.h"
 #include "shell/common/KXNavigationController.h"
 
 #include "core/CarDBControl.h"
 #include "core/CarMoreDeatilBean.h"
-#include "core/DbHelper.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Clock.h"
 #include "platform/PerformanceMonitor.h"
@@ -21,7 +19,6 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ManualScheduler.h"
-#include "platform/ui/PhoneWindow.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/SimHarness.h"
 

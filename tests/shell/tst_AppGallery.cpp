@@ -11,7 +11,6 @@
 #include "shell/LoginViewController.h"
 #include "shell/common/KXNavigationController.h"
 
-#include "platform/ImageCache.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PhoneWindow.h"
@@ -22,8 +21,6 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 SimHarness *s_harness = nullptr;

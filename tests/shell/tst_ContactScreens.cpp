@@ -11,8 +11,6 @@
 
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewTree.h"
 #include "sim/SimContactBook.h"

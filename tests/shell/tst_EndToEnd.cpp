@@ -5,16 +5,12 @@
 #include "tests/support/AppFixture.h"
 
 #include "shell/AppDelegate.h"
-#include "shell/HPNavigationController.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
 #include "shell/common/KXNavigationController.h"
-#include "shell/common/PQLabel.h"
 
 #include "core/StatisticsOperations.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/PhoneWindow.h"
 #include "platform/ui/TextField.h"
 #include "tests/support/SimHarness.h"
 

@@ -8,18 +8,15 @@
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/common/AppHolder.h"
-#include "shell/common/MyLoadingView.h"
 #include "shell/common/PQLabel.h"
 #include "shell/common/Toast.h"
 
 #include "core/BusinessTypeBean.h"
 #include "core/StateListBean.h"
 #include "platform/AnalyticsClient.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PhoneWindow.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewTree.h"
 #include "tests/support/SimHarness.h"
 

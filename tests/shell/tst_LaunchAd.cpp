@@ -14,7 +14,6 @@
 #include "platform/ShareClient.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/ActionSheet.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/FakeWebView.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/Screen.h"

@@ -8,9 +8,7 @@
 #include "shell/account/ContactInfoViewController.h"
 #include "shell/account/ContactsViewController.h"
 #include "shell/account/CustomIOS7AlertView.h"
-#include "shell/account/NewContactViewController.h"
 #include "shell/account/SetViewController.h"
-#include "shell/account/ShareQuenbarController.h"
 #include "shell/account/WeidianViewController.h"
 
 #include "platform/Folders.h"
@@ -18,7 +16,6 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/FakeWebView.h"
 #include "platform/ui/Snapshot.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "sim/SimContactBook.h"
 

@@ -3,7 +3,6 @@
 
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/Snapshot.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"

@@ -7,7 +7,6 @@
 
 #include "sim/DealerSim.h"
 #include "sim/SimDealerHooks.h"
-#include "sim/SimStore.h"
 
 #include <QJsonArray>
 #include <QList>

@@ -4,7 +4,6 @@
 #include "sim/SimStore.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
 #include <QSet>
 #include <QtTest>
 

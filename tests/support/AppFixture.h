@@ -10,7 +10,6 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -5,7 +5,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/PickerView.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewTree.h"
 #include "tests/support/PhoneFixture.h"
 

@@ -8,7 +8,6 @@
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewTree.h"
 #include "tests/support/PhoneFixture.h"
 

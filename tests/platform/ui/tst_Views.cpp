@@ -16,7 +16,6 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewTree.h"
 #include "tests/support/PhoneFixture.h"
 

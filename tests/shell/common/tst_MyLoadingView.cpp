@@ -3,7 +3,6 @@
 #include "tests/support/PhoneFixture.h"
 
 #include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ManualScheduler.h"

@@ -2,9 +2,7 @@
 // "完成" and "取消", the page state of the footer, turning pages and picking a page.
 #include "tests/support/PhoneFixture.h"
 
-#include "platform/ui/Button.h"
 #include "platform/ui/ManualScheduler.h"
-#include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewTree.h"
 #include "shell/common/FooterPageView.h"

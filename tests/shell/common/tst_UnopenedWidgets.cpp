@@ -8,9 +8,7 @@
 #include "shell/common/RemindErrorView.h"
 
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/ManualScheduler.h"
-#include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
 
 #include <QApplication>

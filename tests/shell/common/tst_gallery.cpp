@@ -7,7 +7,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/NavigationController.h"

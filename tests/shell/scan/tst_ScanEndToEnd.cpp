@@ -5,7 +5,6 @@
 #include "shell/AppDelegate.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageViewController.h"
-#include "shell/LoginViewController.h"
 #include "shell/scan/SaoMiaoLoginViewController.h"
 #include "shell/scan/SaoMiaoZhuShouViewController.h"
 
@@ -13,15 +12,12 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/PhoneWindow.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/CodeImages.h"
 #include "tests/support/SimHarness.h"
 
 #include <QDir>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
 

@@ -1,6 +1,5 @@
 // The gallery of scan-to-sign-in: the scanner with a camera and without one, and the scan
 // result for each kind of text, the sign-in panel in its three states.
-#include "shell/scan/CodeReaderView.h"
 #include "shell/scan/SaoMiaoLoginViewController.h"
 #include "shell/scan/SaoMiaoZhuShouViewController.h"
 
