@@ -2,6 +2,8 @@
 
 #include "RecordClass.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QMetaType>
 #include <QSharedPointer>
