@@ -23,9 +23,9 @@ void HomeEntries::registerAreas()
 {
     HomeEntries &entries = instance();
     entries.newListingEditor = [] {
-        auto *editor = new CarInfoEditViewController(QString(), QString(), 0);
-        editor->setIsNewCar(true);
-        return editor;
+        ListingEntries::EditorRequest request;
+        request.isNewCar = true;
+        return ListingEntries::instance().editor(request);
     };
     entries.photoAssistant = [] { return new ImageHelperController; };
     entries.scan = [] { return new SaoMiaoZhuShouViewController; };
