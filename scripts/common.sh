@@ -20,7 +20,9 @@ install_missing() {
   fi
 }
 
+# Release by default: without debug information the build is a twentieth of the size (each test
+# executable links the whole application) and quicker to link. MORVALINE_BUILD_TYPE picks another.
 build_all() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${MORVALINE_BUILD_TYPE:-RelWithDebInfo}"
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${MORVALINE_BUILD_TYPE:-Release}"
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
