@@ -1,17 +1,24 @@
 // The listing lists end to end against the local service on a free loopback port: the dealer
 // signs in through the real fields, opens each of the home screen's six state buttons, then
 // the on-sale list: sees the rows the service serves, and sells a listing through the row's
-// real button and the alert.
+// real button and the alert; opens a row's detail and edits it. From the on-sale list's search
+// button the dealer searches by a keyword, sees the service's matches, opens one's detail and
+// edits another from its row.
 
 #include "tests/support/AppFixture.h"
 
+#include "editor/CarInfoEditViewController.h"
 #include "listings/CarInfoViewController.h"
 #include "listings/CarListTypeCell.h"
 #include "listings/KXTabBarController.h"
 #include "listings/KXTableViewController.h"
 #include "listings/ListingEntries.h"
+#include "listings/SearchBar.h"
+#include "listings/SearchController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
 #include "shell/AppDelegate.h"
 #include "shell/HomeEntries.h"
@@ -20,8 +27,10 @@
 #include "shell/LoginViewController.h"
 #include "shell/common/PQLabel.h"
 #include "sim/SimDealerHooks.h"
+#include "sim/SimListingBook.h"
 #include "tests/support/SimHarness.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -45,8 +54,25 @@ private Q_SLOTS:
     }
 
     void onSaleButtonShowsTheServedRowsAndARowSells();
+    void searchFromTheOnSaleListFindsOpensAndEdits();
 
 private:
+    // Starts the application and signs the demo dealer in through the sign-in screen's fields;
+    // returns when the home screen shows its counts.
+    static void signIn(AppDelegate &app)
+    {
+        app.didFinishLaunching(QVariantMap());
+        QTRY_VERIFY_WITH_TIMEOUT(app.login() && app.login()->credentialsLoaded(), 20000);
+        LoginViewController *login = app.login();
+        QTest::mouseClick(login->userIDTextField(), Qt::LeftButton);
+        QTest::keyClicks(login->userIDTextField(), QStringLiteral("demo"));
+        QTest::keyClick(login->userIDTextField(), Qt::Key_Return);
+        QTest::keyClicks(login->passwordTextField(), QStringLiteral("demo1234"));
+        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(app.homePage() && app.window()->topViewController() == login->nav(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.homePage()->state(), 20000);
+    }
+
     std::unique_ptr<SimHarness> m_harness;
 };
 
@@ -54,17 +80,11 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
 {
     FreshHome home;
     auto app = std::make_unique<AppDelegate>();
-    app->didFinishLaunching(QVariantMap());
-    QTRY_VERIFY_WITH_TIMEOUT(app->login() && app->login()->credentialsLoaded(), 20000);
+    signIn(*app);
+    if (QTest::currentTestFailed())
+        return;
     LoginViewController *login = app->login();
-    QTest::mouseClick(login->userIDTextField(), Qt::LeftButton);
-    QTest::keyClicks(login->userIDTextField(), QStringLiteral("demo"));
-    QTest::keyClick(login->userIDTextField(), Qt::Key_Return);
-    QTest::keyClicks(login->passwordTextField(), QStringLiteral("demo1234"));
-    QTest::mouseClick(login->loginButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(app->homePage() && app->window()->topViewController() == login->nav(), 20000);
     HomePageViewController *homePage = app->homePage();
-    QTRY_VERIFY_WITH_TIMEOUT(homePage->state(), 20000);
 
     // Each of the six state buttons opens a new pager on its own list, with its title.
     const QStringList titles{QStringLiteral("在售"), QStringLiteral("草稿"), QStringLiteral("问题"),
@@ -144,12 +164,95 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
                                                   .value(QStringLiteral("CarTitle"))
                                                   .toString());
     QVERIFY(detail->Label_carName()->isVisible());
-    // Edit: the editor on this listing once the application has one; until then nothing opens.
+    // Edit: the editor on this listing, loaded from the service.
     QTest::mouseClick(detail->editButton(), Qt::LeftButton);
-    if (ListingEntries::instance().editor)
-        QTRY_VERIFY_WITH_TIMEOUT(login->nav()->topViewController() != detail, 20000);
-    else
-        QCOMPARE(login->nav()->topViewController(), detail);
+    CarInfoEditViewController *editor = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (editor = qobject_cast<CarInfoEditViewController *>(login->nav()->topViewController())) != nullptr,
+        20000);
+    QCOMPARE(editor->carID(), row->DadiID());
+    QVERIFY(!editor->isNewCar());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
+}
+
+void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
+{
+    FreshHome home;
+    auto app = std::make_unique<AppDelegate>();
+    signIn(*app);
+    if (QTest::currentTestFailed())
+        return;
+    LoginViewController *login = app->login();
+    ui::NavigationController *nav = login->nav();
+
+    QTest::mouseClick(app->homePage()->buttonWithTag(HomePageViewController::FirstTileTag), Qt::LeftButton);
+    KXTabBarController *pager = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (pager = qobject_cast<KXTabBarController *>(nav->topViewController())) != nullptr, 5000);
+    // The search button stands second on the right of the on-sale list's bar.
+    const QList<ui::BarButtonItem *> items = pager->navigationItem()->rightBarButtonItems();
+    QCOMPARE(items.size(), 2);
+    auto *searchButton = qobject_cast<ui::Button *>(items.at(1)->customView());
+    QVERIFY(searchButton && searchButton->isVisible());
+    QTest::mouseClick(searchButton, Qt::LeftButton);
+    SearchController *search = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((search = qobject_cast<SearchController *>(nav->topViewController())) != nullptr,
+                             5000);
+    QCOMPARE(search->title(), QStringLiteral("搜索"));
+    QVERIFY(search->results().isEmpty());
+
+    // A keyword typed into the bar and the search key: the service's on-sale matches, newest
+    // change first, in on-sale rows; the keyword joins the history.
+    const QString keyword = QStringLiteral("奥迪");
+    ui::TextField *field = search->mSearchBar()->textField();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 5000);
+    field->insert(keyword); // typed text (key events carry Latin-1 only)
+    QSignalSpy done(search, &SearchController::searchFinished);
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(done.wait(20000));
+    QCOMPARE(done.first().first().toBool(), true);
+    sim::SimDealerHooks hooks(m_harness->sim().store());
+    const QString dva = QStringLiteral("20481");
+    QStringList expected;
+    for (const QJsonObject &l : hooks.listings(dva, 1))
+        if (sim::SimListingBook::matches(l, keyword) && expected.size() < 20)
+            expected.append(l.value(QStringLiteral("DadiID")).toString());
+    QVERIFY(!expected.isEmpty());
+    QStringList shown;
+    for (const CarListBeanPtr &r : search->results())
+        shown.append(r->DadiID());
+    QCOMPARE(shown, expected);
+    QCOMPARE(SearchController::storedHistory().value(0), keyword);
+    auto *first = static_cast<CarListTypeCell *>(search->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(first && first->isVisible());
+    QCOMPARE(first->carNameLabel()->text(), search->results().first()->CarTitle());
+
+    // A tap on a result opens its detail as on sale; back to the search.
+    search->ListTableView()->tapRow(ui::IndexPath(0, 0));
+    CarInfoViewController *detail = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (detail = qobject_cast<CarInfoViewController *>(nav->topViewController())) != nullptr, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(detail->isLoaded(), 20000);
+    QCOMPARE(detail->carID(), expected.first());
+    QCOMPARE(detail->statusType(), 1);
+    nav->popViewController(false);
+    QTRY_COMPARE_WITH_TIMEOUT(nav->topViewController(), static_cast<ui::ViewController *>(search), 5000);
+
+    // The row's edit button opens the editor on that listing.
+    first = static_cast<CarListTypeCell *>(search->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(first);
+    ui::Button *edit = nullptr;
+    for (auto *b : first->toolBarView()->findChildren<ui::Button *>())
+        if (b->tag() == CarListTypeCell::Edit)
+            edit = b;
+    QVERIFY(edit && edit->isVisible());
+    QTest::mouseClick(edit, Qt::LeftButton);
+    CarInfoEditViewController *editor = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (editor = qobject_cast<CarInfoEditViewController *>(nav->topViewController())) != nullptr, 20000);
+    QCOMPARE(editor->carID(), expected.first());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
 }
 
 QTEST_MAIN(tst_ListingsEndToEnd)
