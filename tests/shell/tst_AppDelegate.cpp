@@ -111,10 +111,15 @@ private Q_SLOTS:
         // ... and its list is stored.
         QTRY_VERIFY(!UserDefaults::standardUserDefaults().arrayForKey(QStringLiteral("cityArray")).isEmpty());
 
-        // A second launch keeps the identifier.
+        // A second launch keeps the identifier and signs its own first request with it (waited
+        // for, so that it cannot arrive during the next case).
         launch.app.reset();
         launch.start();
         QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(AppDelegate::EquipmentNumberKey), id);
+        QTRY_COMPARE(launch.harness.sim().requestCount(QStringLiteral("city/getall.api")), cityRequests + 2);
+        QVERIFY(launch.harness.sim()
+                    .lastRequest(QStringLiteral("city/getall.api"))
+                    .target.contains("EquipmentNumber=" + id.toLatin1()));
     }
 
     void outboxRowsOfTheLastUserAreMarkedFailed()
