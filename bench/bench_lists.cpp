@@ -132,9 +132,23 @@ void BM_PageOneToFirstFrame(benchmark::State &state)
     state.counters["rows"] = double(f.list->carListArray().size());
 }
 
+// Ten pages: 200 listings on sale, no outbox rows in front (set up once, after the page-1
+// benchmark has run on its 20 outbox rows).
+void prepareTenPages()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (const CarListBeanPtr &row : CarDBControl::sharedCarDBControl()->getSubmitFailCarListWithType(1))
+        CarDBControl::deleteCarFromDb(row->id());
+    fillOnSale(200);
+}
+
 void BM_ScrollTenPages(benchmark::State &state)
 {
     Fixture &f = fixture();
+    prepareTenPages();
     ui::TableView *table = f.list->ListTableView();
     std::vector<double> frames;
     for (auto _ : state) {
@@ -174,15 +188,10 @@ int main(int argc, char **argv)
         return 1;
     }
     addFailedOutboxRows(20);
+    // One run of all three, in this order (the library runs the registered benchmarks once: a
+    // second RunSpecifiedBenchmarks crashes it).
     benchmark::RegisterBenchmark("BM_BareRequestAndParse", BM_BareRequestAndParse)->UseRealTime();
     benchmark::RegisterBenchmark("BM_PageOneToFirstFrame", BM_PageOneToFirstFrame)->UseManualTime();
-    benchmark::RunSpecifiedBenchmarks();
-
-    // Ten pages: 200 listings on sale, no outbox rows in front.
-    for (const CarListBeanPtr &row : CarDBControl::sharedCarDBControl()->getSubmitFailCarListWithType(1))
-        CarDBControl::deleteCarFromDb(row->id());
-    fillOnSale(200);
-    benchmark::ClearRegisteredBenchmarks();
     benchmark::RegisterBenchmark("BM_ScrollTenPages", BM_ScrollTenPages)->Iterations(1)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
