@@ -1,12 +1,15 @@
 // Changing the lead filter to the first rows drawn, against the bare request and JSON parse of
 // the same page in the same run. The personal lead list is open on the local service; each
 // iteration picks the other handling state ("全部" and "已处理" in turn) in the filter bar's
-// drop-down, waits for the page and paints the window. The bare benchmark sends the same signed
-// query for the same states with QNetworkAccessManager and parses the reply with
-// QJsonDocument. The list benchmark reports its mean over the bare mean as the counter "ratio".
+// drop-down, waits for the page and for the frame the event loop then paints (see FirstFrame.h).
+// The bare benchmark sends the same signed query for the same states with QNetworkAccessManager
+// and parses the reply with QJsonDocument. The list benchmark reports its mean over the bare
+// mean as the counter "ratio", and as "full_repaint_ms" what repainting the whole window at
+// that point takes on top (not counted in the time).
 //
 //     build/bench/bench_leads --benchmark_repetitions=7
 #include "BenchService.h"
+#include "FirstFrame.h"
 
 #include "core/AccountContentBean.h"
 #include "core/AccountOperations.h"
@@ -83,9 +86,12 @@ void BM_BareRequestAndParse(benchmark::State &state)
 void BM_FilterToFirstRowsDrawn(benchmark::State &state)
 {
     SJOptionView *bar = g_list->optionView();
+    FrameWatch watch(g_window);
     int turn = 0;
-    const double start = nowNs();
+    double fullRepaintNs = 0;
+    double measuredNs = 0;
     for (auto _ : state) {
+        const double start = nowNs();
         QEventLoop loop;
         bool ok = false;
         const auto connection =
@@ -99,11 +105,18 @@ void BM_FilterToFirstRowsDrawn(benchmark::State &state)
         QObject::disconnect(connection);
         if (!ok || g_list->leads().isEmpty())
             state.SkipWithError("the page did not load");
-        const QPixmap frame = g_window->grab();
-        benchmark::DoNotOptimize(frame.cacheKey());
+        if (!watch.waitForFrame()) // the first frame with the rows
+            state.SkipWithError("no frame painted");
+        const double end = nowNs();
+        measuredNs += end - start;
+        state.SetIterationTime((end - start) / 1e9);
+        g_window->repaint();
+        fullRepaintNs += nowNs() - end;
     }
     if (state.iterations() > 0 && g_bareMeanNs > 0)
-        state.counters["ratio"] = ((nowNs() - start) / double(state.iterations())) / g_bareMeanNs;
+        state.counters["ratio"] = (measuredNs / double(state.iterations())) / g_bareMeanNs;
+    if (state.iterations() > 0)
+        state.counters["full_repaint_ms"] = fullRepaintNs / 1e6 / double(state.iterations());
 }
 
 double minimum(const std::vector<double> &v)
@@ -123,7 +136,7 @@ BENCHMARK(BM_BareRequestAndParse)
     ->ComputeStatistics("max", maximum);
 BENCHMARK(BM_FilterToFirstRowsDrawn)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->ComputeStatistics("min", minimum)
     ->ComputeStatistics("max", maximum);
 

@@ -1,10 +1,14 @@
 // The listing lists against the local service (in process, on a free loopback port):
 //  - BM_BareRequestAndParse: the signed page-1 request and the JSON parse of its reply alone;
 //  - BM_PageOneToFirstFrame: the on-sale list's page 1 with 20 outbox rows and 20 service rows,
-//    from the load to the first painted frame of the list;
+//    from the load to the first painted frame of the list (the frame the event loop paints once
+//    the rows are set, see FirstFrame.h); the counter full_repaint_ms is what repainting the
+//    whole window at that point takes on top (not counted in the time);
 //  - BM_ScrollTenPages: a list of 200 listings scrolled through its ten pages, 16 points a
 //    frame; reports the longest frame and the median (counters longest_ms, median_ms).
 // Compare the first two medians of the same run (the ratio is what counts).
+#include "FirstFrame.h"
+
 #include "tests/core/OutboxFixture.h"
 #include "tests/support/SimHarness.h"
 
@@ -119,6 +123,8 @@ void BM_BareRequestAndParse(benchmark::State &state)
 void BM_PageOneToFirstFrame(benchmark::State &state)
 {
     Fixture &f = fixture();
+    FrameWatch watch(f.window);
+    double fullRepaintNs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -126,10 +132,17 @@ void BM_PageOneToFirstFrame(benchmark::State &state)
         f.list->LoadDataList(1, true);
         while (f.list->loadsInFlight() > 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        f.window->repaint(); // the first frame with the rows
+        if (!watch.waitForFrame()) // the first frame with the rows
+            state.SkipWithError("no frame painted");
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        QElapsedTimer full;
+        full.start();
+        f.window->repaint();
+        fullRepaintNs += double(full.nsecsElapsed());
     }
     state.counters["rows"] = double(f.list->carListArray().size());
+    if (state.iterations() > 0)
+        state.counters["full_repaint_ms"] = fullRepaintNs / 1e6 / double(state.iterations());
 }
 
 // Ten pages: 200 listings on sale, no outbox rows in front (set up once, after the page-1

@@ -2,12 +2,16 @@
 
 #include "Fonts.h"
 #include "Images.h"
+#include "ShapedLine.h"
 #include "ViewTree.h"
 #include "platform/TextMeasure.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <array>
+#include <cmath>
 
 namespace ui {
 
@@ -27,6 +31,31 @@ Button::Button(const QRectF &frame, QWidget *parent, Type type) : Button(parent)
         m_font = Fonts::system(15);
     }
     setFrame(frame);
+}
+
+struct Button::TitleCache
+{
+    QString title;
+    QFont font;
+    qreal width = 0; // on one line, rounded up
+    // The title as drawn in `shownFor` points: elided to fit, and shaped.
+    qreal shownFor = -1;
+    QString shown;
+    std::shared_ptr<const ShapedLine> shaped;
+};
+
+Button::~Button() = default;
+
+Button::TitleCache &Button::titleCache(const QString &title) const
+{
+    if (!m_titleCache || m_titleCache->title != title || m_titleCache->font != m_font) {
+        auto cache = std::make_unique<TitleCache>();
+        cache->title = title;
+        cache->font = m_font;
+        cache->width = TextMeasure::lineWidth(title, m_font);
+        m_titleCache = std::move(cache);
+    }
+    return *m_titleCache;
 }
 
 void Button::setFrame(const QRectF &frame)
@@ -234,7 +263,7 @@ void Button::layoutContent(QRectF *imageRect, QRectF *titleRect) const
     const QPixmap img = currentImage();
     const QSizeF imgSize = img.isNull() ? QSizeF(0, 0) : QSizeF(Images::pointSize(img));
     const QString title = currentTitle();
-    qreal titleW = title.isEmpty() ? 0 : TextMeasure::lineWidth(title, m_font);
+    qreal titleW = title.isEmpty() ? 0 : titleCache(title).width;
     const qreal titleH = title.isEmpty() ? 0 : TextMeasure::lineHeight(m_font);
     titleW = qMin(titleW, qMax<qreal>(0, content.width() - imgSize.width()));
     const qreal total = imgSize.width() + titleW;
@@ -287,15 +316,15 @@ QSize Button::sizeHint() const
     const QPixmap img = currentImage();
     const QSize imgSize = Images::pointSize(img);
     const QString title = currentTitle();
-    const int tw = title.isEmpty() ? 0 : int(TextMeasure::lineWidth(title, m_font));
+    const int tw = title.isEmpty() ? 0 : int(titleCache(title).width);
     const int th = title.isEmpty() ? 0 : int(std::ceil(TextMeasure::lineHeight(m_font)));
     return QSize(imgSize.width() + tw, qMax(imgSize.height(), th));
 }
 
-void drawStretched(QPainter &p, const QRectF &target, const QPixmap &pm, const QMarginsF &caps)
+namespace {
+
+void drawStretchedNow(QPainter &p, const QRectF &target, const QPixmap &pm, const QMarginsF &caps)
 {
-    if (pm.isNull())
-        return;
     const qreal dpr = pm.devicePixelRatio();
     if (caps.isNull()) {
         p.drawPixmap(target, pm, QRectF(QPointF(0, 0), QSizeF(pm.size())));
@@ -314,6 +343,102 @@ void drawStretched(QPainter &p, const QRectF &target, const QPixmap &pm, const Q
             if (s.width() > 0 && s.height() > 0 && d.width() > 0 && d.height() > 0)
                 p.drawPixmap(d, pm, s);
         }
+}
+
+bool isWhole(qreal v)
+{
+    return v == std::floor(v);
+}
+
+// A picture scaled to one size at one sub-pixel offset.
+struct StretchKey
+{
+    qint64 picture;
+    std::array<qreal, 9> geometry; // offset, size, caps, device ratio
+    int hints;
+    friend bool operator==(const StretchKey &a, const StretchKey &b)
+    {
+        return a.picture == b.picture && a.geometry == b.geometry && a.hints == b.hints;
+    }
+    friend size_t qHash(const StretchKey &k, size_t seed = 0)
+    {
+        seed = qHashMulti(seed, k.picture, k.hints);
+        for (qreal v : k.geometry)
+            seed = qHashMulti(seed, v);
+        return seed;
+    }
+};
+
+// The scaled pictures, up to a few megabytes (then it starts again: a screen shows a few dozen
+// sizes at most).
+class StretchCache
+{
+public:
+    QPixmap value(const StretchKey &key) const { return m_pictures.value(key); }
+    void insert(const StretchKey &key, const QPixmap &picture)
+    {
+        const qint64 bytes = qint64(picture.width()) * picture.height() * 4;
+        if (m_bytes + bytes > Budget) {
+            m_pictures.clear();
+            m_bytes = 0;
+        }
+        m_pictures.insert(key, picture);
+        m_bytes += bytes;
+    }
+
+private:
+    static constexpr qint64 Budget = 8 * 1024 * 1024;
+    QHash<StretchKey, QPixmap> m_pictures;
+    qint64 m_bytes = 0;
+};
+
+StretchCache &stretchCache()
+{
+    static StretchCache cache;
+    return cache;
+}
+
+} // namespace
+
+void drawStretched(QPainter &p, const QRectF &target, const QPixmap &pm, const QMarginsF &caps)
+{
+    if (pm.isNull() || target.isEmpty())
+        return;
+    // Scaling a picture on every paint is most of what a row of buttons costs: the picture is
+    // scaled once per size into a cache and copied from there. Only where the copy lands on
+    // whole device pixels (a plain shift, no scale or turn), so that it puts exactly the pixels
+    // the scaling would.
+    const QTransform &m = p.transform();
+    const qreal deviceRatio = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    const QRect pixels = target.toAlignedRect();
+    const QSizeF scaledSize = target.size() * deviceRatio;
+    const bool unscaled =
+        caps.isNull() && QSizeF(pm.size()) == scaledSize && isWhole(target.x()) && isWhole(target.y());
+    if (unscaled || p.opacity() < 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        m.type() > QTransform::TxTranslate || !isWhole(m.dx() * deviceRatio) ||
+        !isWhole(m.dy() * deviceRatio) || pixels.width() * pixels.height() > 640 * 1136) {
+        drawStretchedNow(p, target, pm, caps);
+        return;
+    }
+    const QPointF offset = target.topLeft() - QPointF(pixels.topLeft());
+    const StretchKey key{pm.cacheKey(),
+                         {offset.x(), offset.y(), target.width(), target.height(), caps.left(), caps.top(),
+                          caps.right(), caps.bottom(), deviceRatio},
+                         int(p.renderHints())};
+    QPixmap scaled = stretchCache().value(key);
+    if (scaled.isNull()) {
+        QImage image(pixels.size() * deviceRatio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(deviceRatio);
+        image.fill(Qt::transparent);
+        {
+            QPainter q(&image);
+            q.setRenderHints(p.renderHints());
+            drawStretchedNow(q, QRectF(offset, target.size()), pm, caps);
+        }
+        scaled = QPixmap::fromImage(std::move(image));
+        stretchCache().insert(key, scaled);
+    }
+    p.drawPixmap(pixels.topLeft(), scaled);
 }
 
 void Button::paintEvent(QPaintEvent *)
@@ -356,10 +481,15 @@ void Button::paintEvent(QPaintEvent *)
         p.setFont(m_font);
         p.setPen(currentTitleColor());
         const QFontMetricsF fm(m_font);
-        const QString shown = fm.elidedText(title, Qt::ElideMiddle, titleRect.width() + 0.5);
-        p.drawText(
-            QPointF(titleRect.x(), titleRect.y() + fm.ascent() + (titleRect.height() - fm.height()) / 2),
-            shown);
+        TitleCache &cache = titleCache(title);
+        const qreal room = titleRect.width() + 0.5;
+        if (cache.shownFor != room || !cache.shaped) {
+            cache.shownFor = room;
+            cache.shown = fm.elidedText(title, Qt::ElideMiddle, room);
+            cache.shaped = ShapedLine::shared(cache.shown, m_font);
+        }
+        cache.shaped->draw(
+            p, QPointF(titleRect.x(), titleRect.y() + fm.ascent() + (titleRect.height() - fm.height()) / 2));
     }
 }
 

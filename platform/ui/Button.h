@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QRectF>
 
+#include <memory>
+
 namespace ui {
 
 // A phone button: per-state title, title colour, image and background image; the image sits left
@@ -25,6 +27,7 @@ public:
 
     explicit Button(QWidget *parent = nullptr);
     Button(const QRectF &frame, QWidget *parent = nullptr, Type type = Custom);
+    ~Button() override;
 
     void setFrame(const QRectF &frame);
     QRect frame() const { return geometry(); }
@@ -82,6 +85,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The title as last measured and drawn: its width, and the shown (elided) text shaped once.
+    struct TitleCache;
+    TitleCache &titleCache(const QString &title) const;
     template<typename T>
     T lookup(const QHash<int, T> &map, int state) const;
     void layoutContent(QRectF *imageRect, QRectF *titleRect) const;
@@ -103,6 +109,7 @@ private:
     Qt::Alignment m_hAlign = Qt::AlignHCenter;
     bool m_selected = false;
     qreal m_rotation = 0;
+    mutable std::unique_ptr<TitleCache> m_titleCache;
 };
 
 // Draws a picture stretched into a rectangle, keeping its cap insets (in points) unscaled.

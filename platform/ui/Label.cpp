@@ -1,19 +1,39 @@
 #include "Label.h"
 
 #include "Fonts.h"
+#include "ShapedLine.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
+#include <vector>
 
 namespace ui {
 
 Label::Label(QWidget *parent) : View(parent), m_font(Fonts::system(17)) { }
 
+struct Label::Layout
+{
+    QSize size; // of the label when laid out
+    QFont font; // as drawn
+    QStringList lines;
+    // Filled on the first paint.
+    mutable std::vector<std::shared_ptr<const ShapedLine>> shaped;
+    mutable std::vector<qreal> widths;
+};
+
 Label::Label(const QRectF &frame, QWidget *parent) : Label(parent)
 {
     setFrame(frame);
+}
+
+Label::~Label() = default;
+
+void Label::invalidateLayout()
+{
+    m_layout.reset();
+    update();
 }
 
 void Label::setText(const QString &whole)
@@ -24,13 +44,13 @@ void Label::setText(const QString &whole)
     if (m_text == text)
         return;
     m_text = text;
-    update();
+    invalidateLayout();
 }
 
 void Label::setFont(const QFont &font)
 {
     m_font = font;
-    update();
+    invalidateLayout();
 }
 
 void Label::setTextColor(const QColor &color)
@@ -48,28 +68,46 @@ void Label::setTextAlignment(Qt::Alignment alignment)
 void Label::setNumberOfLines(int lines)
 {
     m_lines = qMax(0, lines);
-    update();
+    invalidateLayout();
 }
 
 void Label::setLineBreakMode(LineBreak mode)
 {
     m_lineBreak = mode;
-    update();
+    invalidateLayout();
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool adjust)
 {
     m_adjust = adjust;
-    update();
+    invalidateLayout();
 }
 
 void Label::setMinimumScaleFactor(qreal factor)
 {
     m_minScale = factor;
-    update();
+    invalidateLayout();
 }
 
 QFont Label::drawnFont() const
+{
+    return layout().font;
+}
+
+const Label::Layout &Label::layout() const
+{
+    // A new frame may not have reached the label as a resize event yet: compare sizes.
+    if (m_layout && m_layout->size == size())
+        return *m_layout;
+    auto laid = std::make_unique<Layout>();
+    laid->size = size();
+    laid->font = fittedFont();
+    laid->lines = layLines(laid->font);
+    m_layout = std::move(laid);
+    return *m_layout;
+}
+
+QFont Label::fittedFont() const
 {
     if (!m_adjust || m_lines != 1 || m_minScale <= 0 || m_minScale >= 1 || m_text.isEmpty())
         return m_font;
@@ -107,9 +145,13 @@ void Label::sizeToFit()
 
 QStringList Label::visibleLines() const
 {
+    return layout().lines;
+}
+
+QStringList Label::layLines(const QFont &f) const
+{
     if (m_text.isEmpty())
         return {};
-    const QFont f = drawnFont();
     const qreal lh = TextMeasure::lineHeight(f);
     const int fit = qMax(1, int(std::floor(height() / lh + 1e-6)));
     if (m_lines == 1) {
@@ -146,24 +188,31 @@ void Label::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     paintBackground(p);
-    const QStringList lines = visibleLines();
-    if (lines.isEmpty())
+    const Layout &laid = layout();
+    if (laid.lines.isEmpty())
         return;
-    const QFont f = drawnFont();
-    const QFontMetricsF fm(f);
-    const qreal lh = TextMeasure::lineHeight(f);
-    p.setFont(f);
+    if (laid.shaped.empty()) {
+        // Shaped on the first paint, then drawn as they are until the layout changes.
+        const QFontMetricsF metrics(laid.font);
+        for (const QString &line : std::as_const(laid.lines)) {
+            laid.widths.push_back(metrics.horizontalAdvance(line));
+            laid.shaped.push_back(ShapedLine::shared(line, laid.font));
+        }
+    }
+    const QFontMetricsF fm(laid.font);
+    const qreal lh = TextMeasure::lineHeight(laid.font);
+    p.setFont(laid.font);
     p.setPen(m_textColor);
     p.setRenderHint(QPainter::TextAntialiasing);
-    qreal y = (height() - lines.size() * lh) / 2;
-    for (const QString &line : lines) {
-        const qreal w = fm.horizontalAdvance(line);
+    qreal y = (height() - laid.lines.size() * lh) / 2;
+    for (size_t i = 0; i < laid.shaped.size(); ++i) {
+        const qreal w = laid.widths[i];
         qreal x = 0;
         if (m_alignment & Qt::AlignHCenter)
             x = (width() - w) / 2;
         else if (m_alignment & Qt::AlignRight)
             x = width() - w;
-        p.drawText(QPointF(x, y + fm.ascent() + (lh - fm.height()) / 2), line);
+        laid.shaped[i]->draw(p, QPointF(x, y + fm.ascent() + (lh - fm.height()) / 2));
         y += lh;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <QFont>
 
+#include <memory>
+
 namespace ui {
 
 // A text label: one line by default (truncated at the tail), or up to numberOfLines lines
@@ -15,6 +17,7 @@ class Label : public View
 public:
     explicit Label(QWidget *parent = nullptr);
     explicit Label(const QRectF &frame, QWidget *parent = nullptr);
+    ~Label() override;
 
     void setText(const QString &text);
     QString text() const { return m_text; }
@@ -48,6 +51,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The text as drawn in the current frame: its font, lines and their shaped glyphs. Laid out
+    // on the first paint or query after a change of the text, the font, the size or the line
+    // settings, and kept until the next such change (a repaint lays nothing out again).
+    struct Layout;
+    const Layout &layout() const;
+    void invalidateLayout();
+    QFont fittedFont() const;
+    QStringList layLines(const QFont &font) const;
+
+    mutable std::unique_ptr<Layout> m_layout;
     QString m_text;
     QFont m_font;
     QColor m_textColor = Qt::black;

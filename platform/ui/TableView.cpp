@@ -105,12 +105,26 @@ void TableView::clearHeadersAndFooters()
 void TableView::reloadData()
 {
     closeSwipe(false);
-    // Every cell in sight goes back to the queue; the data source is asked again.
-    const auto visible = m_visible;
-    m_visible.clear();
-    for (const auto &c : visible)
-        if (c)
+    // Every cell in sight goes back to the queue; the data source is asked again. The cells stay
+    // shown meanwhile: those that rows take again (most, when the rows merely change) are only
+    // refilled and moved, not hidden and shown again, which would repaint each of them twice.
+    QList<IndexPath> shown = m_visible.keys();
+    std::sort(shown.begin(), shown.end());
+    QList<QPointer<TableViewCell>> parked;
+    // The first row's cell last, so that the queue hands it to the first row again.
+    for (auto it = shown.crbegin(); it != shown.crend(); ++it) {
+        TableViewCell *c = m_visible.value(*it);
+        if (!c)
+            continue;
+        if (c->reuseIdentifier().isEmpty()) {
             enqueue(c);
+            continue;
+        }
+        c->setHighlighted(false);
+        m_queue[c->reuseIdentifier()].append(c);
+        parked.append(c);
+    }
+    m_visible.clear();
     clearHeadersAndFooters();
     m_sections.clear();
     m_selected = IndexPath();
@@ -160,6 +174,10 @@ void TableView::reloadData()
     m_indexBar->setVisible(!m_indexTitles.isEmpty());
     computeLayout();
     layoutVisible();
+    // Parked cells no row took are hidden in the queue, as enqueued ones are.
+    for (const auto &c : std::as_const(parked))
+        if (c && !m_visible.key(c).isValid())
+            c->hide();
     Q_EMIT reloaded();
 }
 

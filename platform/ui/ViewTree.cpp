@@ -133,7 +133,9 @@ void setAlpha(QWidget *w, qreal a)
         effect->setOpacity(a);
     }
     applyInteraction(w);
-    w->update();
+    // A view that paints nothing looks the same at any alpha: nothing to repaint.
+    if (!w->property("_ui_paintsNothing").toBool())
+        w->update();
 }
 
 void setPaintsNothing(QWidget *w)

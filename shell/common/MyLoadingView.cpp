@@ -15,7 +15,9 @@
 
 namespace {
 
-// The clear full-window mask: it takes every touch meant for what lies under it.
+// The clear full-window mask: it takes every touch meant for what lies under it. It draws
+// nothing, so showing, fading or removing it changes no pixel: its updates are off, or each
+// would repaint the whole window under it (the popup alone changes what the dealer sees).
 class TouchMask : public ui::View
 {
 public:
@@ -23,6 +25,7 @@ public:
     {
         setObjectName(QStringLiteral("LoadingMask"));
         ui::setPaintsNothing(this);
+        setUpdatesEnabled(false);
     }
 
 protected:
