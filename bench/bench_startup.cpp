@@ -5,6 +5,10 @@
 //  - the peak resident memory of the application at the home screen, signed in against the
 //    local service (the bare window: at its first frame).
 // Each run starts a fresh process on a fresh data folder. The ratios are printed at the end.
+// A loaded machine slows one benchmark's runs more than another's, so the two "InTurn" benchmarks
+// start the bare window and the application one after the other in each iteration (alternating
+// which goes first) and report the median of the iterations' ratios as counters: these are the
+// figures the goals are measured by.
 //
 //     build/bench/bench_startup [--benchmark_repetitions=N]
 #include "platform/Folders.h"
@@ -225,7 +229,76 @@ double median(std::vector<T> values)
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
-    return double(values[values.size() / 2]);
+    const size_t n = values.size();
+    return n % 2 ? double(values[n / 2]) : (double(values[n / 2 - 1]) + double(values[n / 2])) / 2;
+}
+
+// The bare window and the application (on a data folder an earlier launch set up) to the first
+// frame of the sign-in screen, in turn: counter frame_ratio.
+void BM_FirstFrameInTurn(benchmark::State &state)
+{
+    QTemporaryDir warmHome;
+    QProcessEnvironment appEnv = baseEnvironment(warmHome.path());
+    appEnv.insert(QStringLiteral("MORVALINE_EXIT_AT"), QStringLiteral("login"));
+    appEnv.insert(QStringLiteral("MORVALINE_DEALER_API_HOST"), QStringLiteral("127.0.0.1:9"));
+    const QString app = binaryDir() + QStringLiteral("/shell/morvaline");
+    const QString bare = binaryDir() + QStringLiteral("/shell/morvaline-bare-window");
+    if (!runUntil(app, appEnv, QStringLiteral("first-frame login")).ok) {
+        state.SkipWithError("the application gave no first frame of the sign-in screen");
+        return;
+    }
+    std::vector<double> ratios;
+    int turn = 0;
+    for (auto _ : state) {
+        QTemporaryDir bareHome;
+        Sample a, b;
+        if (turn++ % 2 == 0) {
+            b = runUntil(bare, baseEnvironment(bareHome.path()), QStringLiteral("first-frame"));
+            a = runUntil(app, appEnv, QStringLiteral("first-frame login"));
+        } else {
+            a = runUntil(app, appEnv, QStringLiteral("first-frame login"));
+            b = runUntil(bare, baseEnvironment(bareHome.path()), QStringLiteral("first-frame"));
+        }
+        if (!a.ok || !b.ok) {
+            state.SkipWithError("no first frame");
+            break;
+        }
+        state.SetIterationTime(a.seconds);
+        ratios.push_back(a.seconds / b.seconds);
+    }
+    state.counters["frame_ratio"] = median(ratios);
+}
+
+// The bare window at its first frame and the application at the home screen, in turn: counter
+// peak_ratio (peak resident memory).
+void BM_HomePeakInTurn(benchmark::State &state)
+{
+    if (g_simHost.isEmpty()) {
+        state.SkipWithError("the local service did not start");
+        return;
+    }
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        QTemporaryDir home, bareHome;
+        if (!storeCredentials(home.path())) {
+            state.SkipWithError("the credentials could not be stored");
+            break;
+        }
+        QProcessEnvironment env = baseEnvironment(home.path());
+        env.insert(QStringLiteral("MORVALINE_EXIT_AT"), QStringLiteral("home"));
+        const Sample b = runUntil(binaryDir() + QStringLiteral("/shell/morvaline-bare-window"),
+                                  baseEnvironment(bareHome.path()), QStringLiteral("first-frame"));
+        const Sample a =
+            runUntil(binaryDir() + QStringLiteral("/shell/morvaline"), env, QStringLiteral("home counts="));
+        if (!a.ok || !b.ok || b.peakKb <= 0) {
+            state.SkipWithError("the application did not reach the home screen");
+            break;
+        }
+        state.SetIterationTime(a.seconds);
+        ratios.push_back(double(a.peakKb) / double(b.peakKb));
+        state.counters["peak_kb"] = double(a.peakKb);
+    }
+    state.counters["peak_ratio"] = median(ratios);
 }
 
 } // namespace
@@ -234,6 +307,8 @@ BENCHMARK(BM_BareWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_AppFirstFrameOfSignIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AppFirstFrameOfSignInFirstLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AppAtHomeScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstFrameInTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HomePeakInTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

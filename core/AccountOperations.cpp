@@ -4,6 +4,7 @@
 
 #include "ApiLog.h"
 #include "ApiSettings.h"
+#include "CarDBControl.h"
 #include "DecryptUseDES.h"
 #include "PercentEscape.h"
 #include "Session.h"
@@ -93,6 +94,8 @@ void AccountOperations::login(const QString &userName, const QString &password, 
             ApiLog::warning(QStringLiteral("登录返回的数据过大，保留原有登录数据"));
             return ApiResult::failure(kLoginIncomplete);
         }
+        // The start-up reset concerns the rows of the user signed in before this sign-in.
+        CarDBControl::runDueStartUpReset();
         Session::storeSignIn(parts);
         Session::synchronize();
         HttpRequest::sharedHttpRequest()->noteSignedIn();

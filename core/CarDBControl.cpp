@@ -18,8 +18,19 @@ QSet<QString> &acceptedInMemory()
     return ids;
 }
 
+// The start-up reset waiting to run before the outbox is next used.
+bool &startUpResetDue()
+{
+    static bool due = false;
+    return due;
+}
+
 BeanDao *outboxDao()
 {
+    if (startUpResetDue()) {
+        startUpResetDue() = false;
+        CarDBControl::markRowsFailedAtStartUp();
+    }
     return BeanDao::getDao<CarMoreDeatilBean>();
 }
 
@@ -275,8 +286,20 @@ bool CarDBControl::finishAccepted(const QString &rowId)
     return false;
 }
 
+void CarDBControl::scheduleStartUpReset()
+{
+    startUpResetDue() = true;
+}
+
+void CarDBControl::runDueStartUpReset()
+{
+    if (startUpResetDue())
+        outboxDao();
+}
+
 bool CarDBControl::markRowsFailedAtStartUp()
 {
+    startUpResetDue() = false;
     BeanDao *dao = outboxDao();
     if (!dao)
         return false;

@@ -84,6 +84,11 @@ public:
     // send cut off by the end of the process is offered again by hand; then the clean-up of
     // sent rows is retried. False when the statement failed.
     static bool markRowsFailedAtStartUp();
+    // The same, run before the outbox is next used (any read, write or send of a row) or at
+    // runDueStartUpReset(), whichever comes first: start-up opens the outbox off the path to the
+    // first frame yet no row is seen or sent before the reset.
+    static void scheduleStartUpReset();
+    static void runDueStartUpReset();
     // Deletes the sent rows that are still stored (and their files); the number left.
     static int retryCleanUp();
 

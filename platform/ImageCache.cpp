@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -153,9 +154,13 @@ void ImageCache::download(const QUrl &url, const QString &key)
 
 void ImageCache::finish(const QString &key, const QUrl &url, const QImage &image)
 {
-    if (!image.isNull())
-        m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     const QList<Waiter> waiters = m_waiting.take(key);
+    // A prefetch alone (nobody to hand the image to) leaves it on disk for a later launch
+    // without holding it decoded in memory.
+    const bool wanted =
+        std::any_of(waiters.cbegin(), waiters.cend(), [](const Waiter &w) { return bool(w.done); });
+    if (!image.isNull() && wanted)
+        m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
     for (const Waiter &w : waiters) {
         if (w.done)
             MainQueue::post(w.guard, [done = w.done, image] { done(image); });

@@ -43,7 +43,7 @@ public:
     // (then stored). done gets a null image when the address is not http(s), cannot be reached
     // or is not an image. done runs on the main thread, never after guard is destroyed.
     void load(const QUrl &url, QObject *guard, Done done);
-    // Downloads into the cache without a caller.
+    // Downloads into the disk folder without a caller (the image is not kept in memory).
     void prefetch(const QUrl &url);
 
     // Size in bytes of the files in the disk folder.

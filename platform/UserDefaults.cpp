@@ -170,7 +170,11 @@ void UserDefaults::setObject(const QJsonValue &value, const QString &key)
     {
         QMutexLocker lock(&m_mutex);
         ensureLoaded();
-        if (value.isUndefined() || value.isNull())
+        const bool remove = value.isUndefined() || value.isNull();
+        // Setting the value a key already has changes nothing: no write to disk.
+        if (remove ? !m_values.contains(key) : m_values.value(key) == value)
+            return;
+        if (remove)
             m_values.remove(key);
         else
             m_values.insert(key, value);

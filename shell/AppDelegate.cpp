@@ -30,6 +30,7 @@ namespace {
 QPointer<AppDelegate> s_instance;
 
 constexpr int HandOverWithAdMs = 5000;
+constexpr int StartUpResetMs = 500;
 constexpr int AnalyticsReportPolicy = 6;
 } // namespace
 
@@ -56,6 +57,8 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
 
 AppDelegate::~AppDelegate()
 {
+    // A launch that ends before its start-up reset ran still does it.
+    CarDBControl::runDueStartUpReset();
     delete m_window;
 }
 
@@ -82,8 +85,11 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &launchOptions)
     // 1. The crash-report writer.
     NdUncaughtExceptionHandler::setDefaultHandler();
 
-    // 2. A send cut off by the end of the last run is offered again by hand.
-    CarDBControl::markRowsFailedAtStartUp();
+    // 2. A send cut off by the end of the last run is offered again by hand: the rows are reset
+    //    before the outbox is first used, or once the first screen is up, whichever comes first
+    //    (opening the outbox is kept off the way to the first frame).
+    CarDBControl::scheduleStartUpReset();
+    ui::Scheduler::instance().after(StartUpResetMs, this, [] { CarDBControl::runDueStartUpReset(); });
 
     // 3. The device identifier exists before the first request, which is signed with it.
     ensureEquipmentNumber();

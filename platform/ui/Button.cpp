@@ -89,6 +89,49 @@ T Button::lookup(const QHash<int, T> &map, int state) const
     return it != map.constEnd() ? *it : T();
 }
 
+int Button::lookupKey(const QHash<int, QPixmap> &map, int state) const
+{
+    if (map.contains(state))
+        return state;
+    if (state == (int(Highlighted) | int(Selected))) {
+        if (map.contains(Selected))
+            return Selected;
+        if (map.contains(Highlighted))
+            return Highlighted;
+    }
+    return map.contains(Normal) ? int(Normal) : -1;
+}
+
+QPixmap Button::resolved(QHash<int, QPixmap> &map, const QHash<int, QString> &names, int state)
+{
+    auto it = map.find(state);
+    if (it == map.end())
+        return {};
+    if (it->isNull()) {
+        const QString name = names.value(state);
+        if (!name.isEmpty())
+            *it = Images::named(name);
+    }
+    return *it;
+}
+
+void Button::hideEvent(QHideEvent *event)
+{
+    QAbstractButton::hideEvent(event);
+    bool released = false;
+    for (auto [map, names] :
+         {std::pair{&m_images, &m_imageNames}, std::pair{&m_backgrounds, &m_backgroundNames}}) {
+        for (auto it = map->begin(); it != map->end(); ++it) {
+            if (!it->isNull() && !names->value(it.key()).isEmpty()) {
+                *it = QPixmap();
+                released = true;
+            }
+        }
+    }
+    if (released)
+        Images::trim();
+}
+
 Button::State Button::currentState() const
 {
     if (!isEnabled())
@@ -146,7 +189,7 @@ void Button::setTitleFont(const QFont &font)
 void Button::setImage(const QString &name, State state)
 {
     m_imageNames.insert(state, name);
-    m_images.insert(state, Images::named(name));
+    m_images.insert(state, QPixmap());
     update();
 }
 
@@ -159,7 +202,7 @@ void Button::setImage(const QPixmap &image, State state)
 
 QPixmap Button::image(State state) const
 {
-    return m_images.value(state);
+    return resolved(m_images, m_imageNames, state);
 }
 
 QString Button::imageName(State state) const
@@ -167,18 +210,35 @@ QString Button::imageName(State state) const
     return m_imageNames.value(state);
 }
 
+QSize Button::currentImagePointSize() const
+{
+    // As currentImage() picks, without decoding a picture that came by name.
+    auto shows = [this](int key) {
+        return key >= 0 && m_images.contains(key) &&
+               (!m_images.value(key).isNull() || Images::exists(m_imageNames.value(key)));
+    };
+    int key = lookupKey(m_images, currentState());
+    if (!shows(key))
+        key = Normal;
+    if (!shows(key))
+        return {};
+    const QPixmap pm = m_images.value(key);
+    return pm.isNull() ? Images::pointSize(m_imageNames.value(key)) : Images::pointSize(pm);
+}
+
 QPixmap Button::currentImage() const
 {
-    QPixmap pm = lookup(m_images, currentState());
+    const int key = lookupKey(m_images, currentState());
+    QPixmap pm = key >= 0 ? resolved(m_images, m_imageNames, key) : QPixmap();
     if (pm.isNull())
-        pm = m_images.value(Normal);
+        pm = resolved(m_images, m_imageNames, Normal);
     return pm;
 }
 
 void Button::setBackgroundImage(const QString &name, State state, const QMarginsF &capInsets)
 {
     m_backgroundNames.insert(state, name);
-    m_backgrounds.insert(state, Images::named(name));
+    m_backgrounds.insert(state, QPixmap());
     m_caps.insert(state, capInsets);
     update();
 }
@@ -193,7 +253,7 @@ void Button::setBackgroundImage(const QPixmap &image, State state, const QMargin
 
 QPixmap Button::backgroundImage(State state) const
 {
-    return m_backgrounds.value(state);
+    return resolved(m_backgrounds, m_backgroundNames, state);
 }
 
 QString Button::backgroundImageName(State state) const
@@ -203,9 +263,10 @@ QString Button::backgroundImageName(State state) const
 
 QPixmap Button::currentBackgroundImage() const
 {
-    QPixmap pm = lookup(m_backgrounds, currentState());
+    const int key = lookupKey(m_backgrounds, currentState());
+    QPixmap pm = key >= 0 ? resolved(m_backgrounds, m_backgroundNames, key) : QPixmap();
     if (pm.isNull())
-        pm = m_backgrounds.value(Normal);
+        pm = resolved(m_backgrounds, m_backgroundNames, Normal);
     return pm;
 }
 
@@ -260,8 +321,8 @@ void Button::setRotation(qreal degrees)
 void Button::layoutContent(QRectF *imageRect, QRectF *titleRect) const
 {
     const QRectF content = QRectF(rect()).marginsRemoved(m_contentInsets);
-    const QPixmap img = currentImage();
-    const QSizeF imgSize = img.isNull() ? QSizeF(0, 0) : QSizeF(Images::pointSize(img));
+    const QSize pointSize = currentImagePointSize();
+    const QSizeF imgSize = pointSize.isEmpty() ? QSizeF(0, 0) : QSizeF(pointSize);
     const QString title = currentTitle();
     qreal titleW = title.isEmpty() ? 0 : titleCache(title).width;
     const qreal titleH = title.isEmpty() ? 0 : TextMeasure::lineHeight(m_font);
@@ -313,8 +374,7 @@ QRectF Button::titleRect() const
 
 QSize Button::sizeHint() const
 {
-    const QPixmap img = currentImage();
-    const QSize imgSize = Images::pointSize(img);
+    const QSize imgSize = currentImagePointSize();
     const QString title = currentTitle();
     const int tw = title.isEmpty() ? 0 : int(titleCache(title).width);
     const int th = title.isEmpty() ? 0 : int(std::ceil(TextMeasure::lineHeight(m_font)));
@@ -466,7 +526,7 @@ void Button::paintEvent(QPaintEvent *)
     layoutContent(&imgRect, &titleRect);
     const QPixmap img = currentImage();
     if (!img.isNull()) {
-        const bool ownImage = m_images.contains(state) && !m_images.value(state).isNull();
+        const bool ownImage = m_images.contains(state) && !resolved(m_images, m_imageNames, state).isNull();
         qreal opacity = 1.0;
         if (!ownImage && state == Disabled)
             opacity = 0.5;

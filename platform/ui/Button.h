@@ -83,6 +83,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // The title as last measured and drawn: its width, and the shown (elided) text shaped once.
@@ -90,14 +91,22 @@ private:
     TitleCache &titleCache(const QString &title) const;
     template<typename T>
     T lookup(const QHash<int, T> &map, int state) const;
+    // The size in points of currentImage(), read without decoding it.
+    QSize currentImagePointSize() const;
+    // The state whose entry lookup() would use, or -1.
+    int lookupKey(const QHash<int, QPixmap> &map, int state) const;
+    // The picture set for the state, decoded now when it came by name.
+    static QPixmap resolved(QHash<int, QPixmap> &map, const QHash<int, QString> &names, int state);
     void layoutContent(QRectF *imageRect, QRectF *titleRect) const;
 
     Type m_type = Custom;
     QHash<int, QString> m_titles;
     QHash<int, QColor> m_titleColors;
-    QHash<int, QPixmap> m_images;
+    // Pictures by state; one given by name stays null until drawn (decoded at the first paint,
+    // let go while the button is hidden).
+    mutable QHash<int, QPixmap> m_images;
     QHash<int, QString> m_imageNames;
-    QHash<int, QPixmap> m_backgrounds;
+    mutable QHash<int, QPixmap> m_backgrounds;
     QHash<int, QString> m_backgroundNames;
     QHash<int, QMarginsF> m_caps;
     QFont m_font;

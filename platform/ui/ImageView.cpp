@@ -19,9 +19,16 @@ ImageView::ImageView(const QString &imageName, QWidget *parent) : View(parent)
 
 void ImageView::setImageNamed(const QString &name)
 {
-    m_image = Images::named(name);
-    m_name = m_image.isNull() ? QString() : name;
+    m_image = QPixmap();
+    m_name = Images::exists(name) ? name : QString();
     update();
+}
+
+QPixmap ImageView::image() const
+{
+    if (m_image.isNull() && !m_name.isEmpty())
+        m_image = Images::named(m_name);
+    return m_image;
 }
 
 void ImageView::setImage(const QPixmap &image)
@@ -42,9 +49,14 @@ void ImageView::setContentMode(ContentMode mode)
     update();
 }
 
+QSize ImageView::imagePointSize() const
+{
+    return m_image.isNull() ? Images::pointSize(m_name) : Images::pointSize(m_image);
+}
+
 void ImageView::sizeToFit()
 {
-    resize(Images::pointSize(m_image));
+    resize(imagePointSize());
 }
 
 void ImageView::setRotation(qreal degrees)
@@ -68,11 +80,20 @@ void ImageView::setCapInsets(const QMarginsF &caps)
     update();
 }
 
+void ImageView::hideEvent(QHideEvent *event)
+{
+    View::hideEvent(event);
+    if (!m_name.isEmpty() && !m_image.isNull()) {
+        m_image = QPixmap();
+        Images::trim();
+    }
+}
+
 void ImageView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     paintBackground(p);
-    if (m_image.isNull())
+    if (image().isNull())
         return;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);

@@ -8,6 +8,8 @@
 namespace ui {
 
 // Shows a picture, by resource name or given directly. A name without a picture shows nothing.
+// A picture given by name is decoded at its first paint (or when asked for) and let go while the
+// view is hidden.
 class ImageView : public View
 {
     Q_OBJECT
@@ -21,10 +23,12 @@ public:
     void setImageNamed(const QString &name);
     void setImage(const QPixmap &image);
     void setImage(const QImage &image);
-    QPixmap image() const { return m_image; }
+    QPixmap image() const;
     // The resource name last set (empty when the picture was given directly or cleared).
     QString imageName() const { return m_name; }
-    bool hasImage() const { return !m_image.isNull(); }
+    bool hasImage() const { return !m_name.isEmpty() || !m_image.isNull(); }
+    // The picture's size in points, without decoding a picture given by name.
+    QSize imagePointSize() const;
 
     void setContentMode(ContentMode mode);
     ContentMode contentMode() const { return m_mode; }
@@ -43,9 +47,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    QPixmap m_image;
+    // Decoded on demand when the picture came by name.
+    mutable QPixmap m_image;
     QString m_name;
     ContentMode m_mode = ScaleToFill;
     qreal m_rotation = 0;

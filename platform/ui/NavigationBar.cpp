@@ -62,8 +62,9 @@ void NavigationBar::setTitleFont(const QFont &font)
 
 void NavigationBar::setBackgroundImage(const QString &name)
 {
-    m_background = Images::named(name);
-    m_backgroundName = m_background.isNull() ? QString() : name;
+    // Decoded at the first paint: a hidden bar never decodes it.
+    m_background = QPixmap();
+    m_backgroundName = Images::exists(name) ? name : QString();
     update();
 }
 
@@ -189,9 +190,20 @@ void NavigationBar::resizeEvent(QResizeEvent *)
     relayout();
 }
 
+void NavigationBar::hideEvent(QHideEvent *event)
+{
+    View::hideEvent(event);
+    if (!m_backgroundName.isEmpty() && !m_background.isNull()) {
+        m_background = QPixmap();
+        Images::trim();
+    }
+}
+
 void NavigationBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (m_background.isNull() && !m_backgroundName.isEmpty())
+        m_background = Images::named(m_backgroundName);
     if (!m_background.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(rect(), m_background);

@@ -2,7 +2,6 @@
 
 #include "Fonts.h"
 #include "ImageView.h"
-#include "Images.h"
 #include "Label.h"
 #include "TableView.h"
 
@@ -125,7 +124,7 @@ void TableViewCell::layoutSubviews()
     const int accessory = m_accessory == AccessoryNone ? 0 : 33;
     int x = 15;
     if (m_image && m_image->hasImage()) {
-        const QSize s = Images::pointSize(m_image->image());
+        const QSize s = m_image->imagePointSize();
         m_image->setGeometry(15, (h - s.height()) / 2, s.width(), s.height());
         x = 15 + s.width() + 15;
     } else if (m_image) {
