@@ -88,6 +88,12 @@ ui::Button *CarListTypeCell::overlayButton(const QString &title, qreal x, qreal 
 
 void CarListTypeCell::setSubmitType(int submitType)
 {
+    // A reused row that shows the same kind of outbox row keeps its overlay (its buttons act on
+    // the row's record as it is when pressed); only the sending row's progress starts afresh.
+    if (m_submitView && submitType == m_submitType && submitType != 3) {
+        QObject::disconnect(m_progressConnection);
+        return;
+    }
     m_submitType = submitType;
     removeOverlay();
     addKVO();
