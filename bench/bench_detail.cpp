@@ -1,9 +1,13 @@
 // The listing detail against the local service (in process, on a free loopback port), for a
 // listing with 15 photos:
-//  - BM_BareDetailRequest: the signed detail request and the JSON parse of its reply alone;
+//  - BM_DetailOverBareInTurn: the two below in turn, iteration by iteration; reports the median
+//    of their ratios (wall_ratio) and both medians (detail_ms, bare_ms): the figure to read;
+//  - BM_BareDetailQnam: the same signed detail request made bare with QNetworkAccessManager
+//    and its reply parsed as JSON;
 //  - BM_DetailToFirstFrame: the detail screen pushed, from its view's loading to the first
-//    painted frame with the body built (the photos then arrive on their own).
-// Compare the two medians of the same run (the ratio is what counts).
+//    painted frame with the body built (the screen shows a spinner where a photo is still on its
+//    way: the dealer does not wait for the photos, so neither side asks for them);
+//  - BM_BareDetailRequest: the detail request through the app's own client, for the record.
 #include "tests/core/OutboxFixture.h"
 #include "tests/support/SimHarness.h"
 
@@ -20,11 +24,17 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -104,26 +114,99 @@ void BM_BareDetailRequest(benchmark::State &state)
     }
 }
 
+// Pushes the detail and waits for its first frame with the body; the time taken, in ms.
+double openDetail(Fixture &f)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto *detail = new CarInfoViewController(f.row, QImage());
+    detail->setStatusType(1);
+    bool loaded = false;
+    QObject::connect(detail, &CarInfoViewController::carInfoLoaded, [&](bool) { loaded = true; });
+    f.nav->pushViewController(detail, false);
+    while (!loaded)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    f.window->repaint(); // the first frame with the body
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void closeDetail(Fixture &f)
+{
+    f.nav->popViewController(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// The signed detail address the screen asks, learnt from one opening (the bare side reuses it).
+QUrl g_detailUrl;
+
+// The detail request made bare and its reply parsed; the time taken in ms (negative: failed).
+double bareDetail(QNetworkAccessManager &manager)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QEventLoop loop;
+    QNetworkReply *reply = manager.get(QNetworkRequest(g_detailUrl));
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    const bool ok = reply->error() == QNetworkReply::NoError && document.isObject();
+    benchmark::DoNotOptimize(document.object().size());
+    reply->deleteLater();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    return ok ? ms : -1;
+}
+
+void BM_BareDetailQnam(benchmark::State &state)
+{
+    QNetworkAccessManager manager;
+    for (auto _ : state) {
+        if (bareDetail(manager) < 0)
+            state.SkipWithError("the bare request failed");
+    }
+}
+
 void BM_DetailToFirstFrame(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        auto *detail = new CarInfoViewController(f.row, QImage());
-        detail->setStatusType(1);
-        bool loaded = false;
-        QObject::connect(detail, &CarInfoViewController::carInfoLoaded, [&](bool) { loaded = true; });
-        f.nav->pushViewController(detail, false);
-        while (!loaded)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        f.window->repaint(); // the first frame with the body
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.SetIterationTime(openDetail(f) / 1e3);
         state.PauseTiming();
-        f.nav->popViewController(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeDetail(f);
         state.ResumeTiming();
     }
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+// The screen and the bare request in turn, so both meet the same load of the machine.
+void BM_DetailOverBareInTurn(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QNetworkAccessManager manager;
+    std::vector<double> detail, bare, ratios;
+    for (auto _ : state) {
+        const double detailMs = openDetail(f);
+        state.PauseTiming();
+        closeDetail(f);
+        state.ResumeTiming();
+        const double bareMs = bareDetail(manager);
+        if (bareMs < 0) {
+            state.SkipWithError("the bare request failed");
+            break;
+        }
+        detail.push_back(detailMs);
+        bare.push_back(bareMs);
+        ratios.push_back(detailMs / bareMs);
+    }
+    state.counters["detail_ms"] = median(detail);
+    state.counters["bare_ms"] = median(bare);
+    state.counters["wall_ratio"] = median(ratios);
 }
 
 } // namespace
@@ -139,8 +222,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_detail: the local service, the sign-in or the listing failed\n");
         return 1;
     }
-    benchmark::RegisterBenchmark("BM_BareDetailRequest", BM_BareDetailRequest)->UseRealTime();
+    // One opening to learn the signed address the screen asks.
+    openDetail(f);
+    closeDetail(f);
+    g_detailUrl =
+        QUrl(QStringLiteral("http://") + f.harness->hostText() +
+             QString::fromLatin1(
+                 f.harness->sim().lastRequest(QStringLiteral("dadibasic/GetCarDetail.api")).target));
+    benchmark::RegisterBenchmark("BM_DetailOverBareInTurn", BM_DetailOverBareInTurn)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(40);
+    benchmark::RegisterBenchmark("BM_BareDetailQnam", BM_BareDetailQnam)->UseRealTime();
     benchmark::RegisterBenchmark("BM_DetailToFirstFrame", BM_DetailToFirstFrame)->UseManualTime();
+    benchmark::RegisterBenchmark("BM_BareDetailRequest", BM_BareDetailRequest)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     f.stop();

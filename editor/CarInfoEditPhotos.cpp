@@ -1,5 +1,6 @@
 // The listing editor's photos: the list built from the listing, the photo sheet and its three
 // sources, preparing and uploading each new photo, and the tap actions on a photo.
+#include "CarInfoEditCell.h"
 #include "CarInfoEditViewController.h"
 #include "ImageHelperPickerController.h"
 #include "KXEditImageViewController.h"
@@ -19,6 +20,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -79,8 +81,54 @@ void CarInfoEditViewController::scheduleReload()
     MainQueue::post(this, [this] {
         m_reloadScheduled = false;
         dataTableViewReload();
+        checkPhotosShown();
         checkLoadFinished();
     });
+}
+
+void CarInfoEditViewController::schedulePhotoRefresh()
+{
+    // A listing photo arriving changes its thumbnail only: the photo row is drawn again, not the
+    // whole form (an automatic publish still goes through the whole refresh).
+    if (m_upDataWhenLoadFinish || m_reloadScheduled) {
+        scheduleReload();
+        return;
+    }
+    if (m_photoRefreshScheduled)
+        return;
+    m_photoRefreshScheduled = true;
+    MainQueue::post(this, [this] {
+        m_photoRefreshScheduled = false;
+        const ui::IndexPath photoRow(PhotoSection, 0);
+        if (m_table && m_loaded) {
+            if (auto *cell = qobject_cast<CarInfoEditCell *>(m_table->cellForRow(photoRow)))
+                setCellDataWithCell(cell, photoRow);
+        }
+        checkPhotosShown();
+        checkLoadFinished();
+    });
+}
+
+void CarInfoEditViewController::listingPhotoLoaded(const PicEditItemPtr &item, const QImage &image)
+{
+    item->editType = PicEditItem::Unchanged;
+    // A photo that could not be loaded shows as such, its small copy gone.
+    if (item->thumbnail.isNull() || image.isNull())
+        item->setImage(image);
+    else
+        item->image = image;
+    item->loading = false;
+    --m_pendingLoads;
+    schedulePhotoRefresh();
+}
+
+void CarInfoEditViewController::loadWholePhotos()
+{
+    const QList<PicEditItemPtr> items = std::exchange(m_awaitingWhole, {});
+    for (const PicEditItemPtr &item : items) {
+        ImageCache::instance()->load(QUrl(item->picBean->PicturePathBig()), this,
+                                     [this, item](const QImage &image) { listingPhotoLoaded(item, image); });
+    }
 }
 
 void CarInfoEditViewController::getImageArray()
@@ -95,21 +143,28 @@ void CarInfoEditViewController::getImageArray()
             item->loading = true;
             m_imageEditArray.append(item);
         }
-        if (m_table)
-            m_table->reloadData();
+        // The downloads start first: the form is laid out while they are on their way.
         const QList<PicEditItemPtr> items = m_imageEditArray;
+        const QSize thumbnailSide(PicEditItem::ThumbnailSide, PicEditItem::ThumbnailSide);
         for (const PicEditItemPtr &item : items) {
             ++m_pendingLoads;
-            ImageCache::instance()->load(QUrl(item->picBean->PicturePathBig()), this,
-                                         [this, item](const QImage &image) {
-                                             item->editType = PicEditItem::Unchanged;
-                                             item->setImage(image);
-                                             item->loading = false;
-                                             --m_pendingLoads;
-                                             scheduleReload();
-                                         });
+            // First a small copy for the grid, decoded at a fraction of the photo's size; the
+            // whole photos (kept for the photo editor and the outbox) once the grid is full.
+            ImageCache::instance()->loadPreview(QUrl(item->picBean->PicturePathBig()), thumbnailSide, this,
+                                                [this, item](const QImage &preview) {
+                                                    if (preview.isNull()) {
+                                                        listingPhotoLoaded(item, QImage());
+                                                        return;
+                                                    }
+                                                    item->thumbnail = PicEditItem::thumbnailOf(preview);
+                                                    m_awaitingWhole.append(item);
+                                                    schedulePhotoRefresh();
+                                                });
         }
+        if (m_table)
+            m_table->reloadData();
         Q_EMIT photosChanged();
+        checkPhotosShown();
         checkLoadFinished();
         return;
     }

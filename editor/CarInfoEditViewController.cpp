@@ -16,6 +16,8 @@
 #include "shell/common/AppHolder.h"
 #include "shell/common/Toast.h"
 
+#include <algorithm>
+
 namespace {
 
 QStringList catalogueCodes()
@@ -170,11 +172,12 @@ void CarInfoEditViewController::loadFromService()
             if (m_carInfo->CarId() == QLatin1String("0"))
                 setDIYCheXing(true);
             recordLoaded();
-            getImageArray();
             loadPriceRange();
+            // The listing's photos: their downloads start and the form is laid out once.
+            getImageArray();
             if (!m_carInfo->PicOBJList().isEmpty())
-                m_table->reloadData();
-            else if (m_carInfo->PictureFilePathStr().isEmpty() && m_upDataWhenLoadFinish)
+                return;
+            if (m_carInfo->PictureFilePathStr().isEmpty() && m_upDataWhenLoadFinish)
                 dataTableViewReload();
             else
                 m_table->reloadData();
@@ -188,10 +191,25 @@ void CarInfoEditViewController::recordLoaded()
     applyDefaults();
 }
 
+void CarInfoEditViewController::checkPhotosShown()
+{
+    if (m_shownSignalled || !m_loaded)
+        return;
+    const bool shown =
+        std::all_of(m_imageEditArray.cbegin(), m_imageEditArray.cend(),
+                    [](const PicEditItemPtr &item) { return !item->loading || !item->thumbnail.isNull(); });
+    if (!shown)
+        return;
+    m_shownSignalled = true;
+    Q_EMIT photosShown();
+    loadWholePhotos();
+}
+
 void CarInfoEditViewController::checkLoadFinished()
 {
     if (m_loadSignalled || !m_loaded || m_pendingLoads > 0)
         return;
+    checkPhotosShown();
     m_loadSignalled = true;
     Q_EMIT loadFinished();
 }

@@ -199,6 +199,10 @@ Q_SIGNALS:
     // The record and the first complete form are on screen (after the detail and, for a service
     // listing, its photos arrived).
     void loadFinished();
+    // The first complete form is on screen: the record and every photo of the grid, at least as
+    // its small copy (the whole photos may still be decoding). Comes once, before or with
+    // loadFinished.
+    void photosShown();
     void photosChanged();
     // A send finished: success or not, with the toast shown.
     void sendFinished(bool ok, const QString &message);
@@ -227,7 +231,12 @@ private:
     CarInfoEditCell *cellForEditType(int editType) const;
     void handChoice(int editType, const QVariant &value);
     void checkLoadFinished();
+    void checkPhotosShown();
     void scheduleReload();
+    void schedulePhotoRefresh();
+    void listingPhotoLoaded(const PicEditItemPtr &item, const QImage &image);
+    // Loads the whole listing photos whose small copies are in the grid.
+    void loadWholePhotos();
     void startUpload(const PicEditItemPtr &item, const QByteArray &jpeg);
     void appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg, int position);
     bool infoToNewCarBean(int sendType);
@@ -242,8 +251,10 @@ private:
     bool m_canChangeCarPinPai = true;
     bool m_loaded = false;
     bool m_loadSignalled = false;
+    bool m_shownSignalled = false;
     bool m_sending = false;
     bool m_reloadScheduled = false;
+    bool m_photoRefreshScheduled = false;
     QStringList m_editTypeArray;
     QString m_priceRange;
     CarMoreDeatilBeanPtr m_carInfo;
@@ -252,6 +263,8 @@ private:
     int m_pendingPhotos = 0;
     // Listing photos still downloading or being read from their files.
     int m_pendingLoads = 0;
+    // Listing photos shown by their small copy, whose whole photo is still to load.
+    QList<PicEditItemPtr> m_awaitingWhole;
     // Photo files this editor wrote at its last preparation, deleted after a successful send
     // or by the next preparation.
     QStringList m_preparedFiles;

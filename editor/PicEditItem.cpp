@@ -25,8 +25,8 @@ void PicEditItem::setImage(const QImage &newImage)
 
 QImage PicEditItem::thumbnailOf(const QImage &image)
 {
-    constexpr int Side = 104;
-    if (image.isNull() || (image.width() <= Side && image.height() <= Side))
+    if (image.isNull() || (image.width() <= ThumbnailSide && image.height() <= ThumbnailSide))
         return image;
-    return image.scaled(Side, Side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return image.scaled(ThumbnailSide, ThumbnailSide, Qt::KeepAspectRatioByExpanding,
+                        Qt::SmoothTransformation);
 }

@@ -32,7 +32,9 @@ public:
 
     // Sets the image and makes the grid's copy (any thread, before the item is shared).
     void setImage(const QImage &newImage);
-    // A copy that covers a 52 x 52 point thumbnail at twice its size.
+    // The side in pixels of the grid's copy: a 52 x 52 point thumbnail at twice its size.
+    static constexpr int ThumbnailSide = 104;
+    // A copy that covers the grid's thumbnail.
     static QImage thumbnailOf(const QImage &image);
 
     // A photo of the listing: its record and, when it has both, its service name.

@@ -1,27 +1,50 @@
 #include "ImageCache.h"
 
 #include "Folders.h"
+#include "Jpeg.h"
 #include "Settings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QThread>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace {
 QString keyFor(const QUrl &url)
 {
     return QString::fromLatin1(QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Md5).toHex());
+}
+
+// Writes a downloaded image's bytes into the disk folder: whole under a name of its own, then
+// renamed over the key, so a reader finds no file or the whole one. Not flushed to the disk:
+// a copy a crash loses is downloaded again (an empty or broken file decodes to nothing, which
+// downloads), and a flush costs the dealer milliseconds per photo.
+void writeCacheFile(const QString &folder, const QString &key, const QByteArray &bytes)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + key;
+    const QString part = folder + QStringLiteral("/.") + key + QStringLiteral(".part") +
+                         QString::number(quintptr(QThread::currentThreadId()));
+    QFile file(part);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError ||
+        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+        QFile::remove(part);
 }
 
 bool isWeb(const QUrl &url)
@@ -107,7 +130,7 @@ void ImageCache::fetchFromDisk(const QUrl &url, const QString &key)
     }));
 }
 
-void ImageCache::download(const QUrl &url, const QString &key)
+void ImageCache::fetch(const QUrl &url, std::function<void(const QByteArray &bytes)> got)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -122,14 +145,24 @@ void ImageCache::download(const QUrl &url, const QString &key)
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline->start(int(qMin<qint64>(Settings::requestDeadlineMs(), std::numeric_limits<int>::max())));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, key] {
+    connect(reply, &QNetworkReply::finished, this, [reply, got = std::move(got)] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+            got(QByteArray());
+            return;
+        }
+        got(reply->readAll());
+    });
+}
+
+void ImageCache::download(const QUrl &url, const QString &key)
+{
+    fetch(url, [this, url, key](const QByteArray &bytes) {
+        if (bytes.isEmpty()) {
             finish(key, url, QImage());
             return;
         }
-        const QByteArray bytes = reply->readAll();
         const QString folder = m_folder;
         auto *watcher = new QFutureWatcher<QImage>(this);
         connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url, key] {
@@ -138,18 +171,75 @@ void ImageCache::download(const QUrl &url, const QString &key)
             finish(key, url, image);
         });
         watcher->setFuture(QtConcurrent::run([bytes, folder, key] {
-            QImage image;
-            if (!image.loadFromData(bytes))
-                return QImage();
-            QDir().mkpath(folder);
-            QSaveFile file(folder + QLatin1Char('/') + key);
-            if (file.open(QIODevice::WriteOnly)) {
-                file.write(bytes);
-                file.commit();
-            }
+            const QImage image = Jpeg::decode(bytes);
+            if (!image.isNull())
+                writeCacheFile(folder, key, bytes);
             return image;
         }));
     });
+}
+
+void ImageCache::loadPreview(const QUrl &url, const QSize &atLeast, QObject *guard, Done done)
+{
+    const QString key = keyFor(url);
+    const MainQueue::Guard safe(guard);
+    if (const QImage *image = m_memory.object(key)) {
+        const QImage copy = *image;
+        MainQueue::post(safe, [done, copy] { done(copy); });
+        return;
+    }
+    if (!isWeb(url)) {
+        MainQueue::post(safe, [done] { done(QImage()); });
+        return;
+    }
+    const QString folder = m_folder;
+    const QString path = folder + QLatin1Char('/') + key;
+    // The small copy of the bytes read or fetched; bytes from the network are stored first.
+    auto decode = [this, safe, done, atLeast, folder, key](const QByteArray &bytes, bool store) {
+        struct Decoded
+        {
+            QImage image;
+            bool whole = false;
+        };
+        auto *watcher = new QFutureWatcher<Decoded>(this);
+        connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, safe, done, key] {
+            const Decoded decoded = watcher->result();
+            watcher->deleteLater();
+            // A whole image is kept in memory as load() keeps it.
+            if (decoded.whole && !decoded.image.isNull())
+                m_memory.insert(key, new QImage(decoded.image),
+                                qMax<qsizetype>(1, decoded.image.sizeInBytes() / 1024));
+            MainQueue::post(safe, [done, image = decoded.image] { done(image); });
+        });
+        watcher->setFuture(QtConcurrent::run([bytes, store, atLeast, folder, key] {
+            const QSize whole = Jpeg::jpegSize(bytes);
+            Decoded decoded;
+            decoded.image = whole.isValid() ? Jpeg::decodeScaled(bytes, atLeast) : Jpeg::decode(bytes);
+            decoded.whole = !whole.isValid() || decoded.image.size() == whole;
+            if (store && !decoded.image.isNull())
+                writeCacheFile(folder, key, bytes);
+            return decoded;
+        }));
+    };
+    auto *reader = new QFutureWatcher<QByteArray>(this);
+    connect(reader, &QFutureWatcher<QByteArray>::finished, this, [this, reader, safe, done, url, decode] {
+        const QByteArray bytes = reader->result();
+        reader->deleteLater();
+        if (!bytes.isEmpty()) {
+            decode(bytes, false);
+            return;
+        }
+        fetch(url, [safe, done, decode](const QByteArray &fetched) {
+            if (fetched.isEmpty())
+                MainQueue::post(safe, [done] { done(QImage()); });
+            else
+                decode(fetched, true);
+        });
+    });
+    reader->setFuture(QtConcurrent::run([path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }));
 }
 
 void ImageCache::finish(const QString &key, const QUrl &url, const QImage &image)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QUrl>
 
 #include <functional>
@@ -43,6 +44,13 @@ public:
     // (then stored). done gets a null image when the address is not http(s), cannot be reached
     // or is not an image. done runs on the main thread, never after guard is destroyed.
     void load(const QUrl &url, QObject *guard, Done done);
+    // A small copy for a screen that shows the image small, at a fraction of the cost of the
+    // whole: from memory the whole image; else its bytes from the disk folder or the network
+    // (stored before done runs, so a later load() decodes the whole image from the disk copy
+    // without asking the network again), decoded at the smallest of the JPEG's 1/8, 1/4 and 1/2
+    // sizes that still covers atLeast (other formats, and JPEGs too small to scale, whole). done
+    // as load()'s.
+    void loadPreview(const QUrl &url, const QSize &atLeast, QObject *guard, Done done);
     // Downloads into the disk folder without a caller (the image is not kept in memory).
     void prefetch(const QUrl &url);
 
@@ -67,6 +75,9 @@ private:
     };
     void fetchFromDisk(const QUrl &url, const QString &key);
     void download(const QUrl &url, const QString &key);
+    // Fetches an address's bytes from the network with the cache's limits; got gets them
+    // (empty on a failure) on the main thread.
+    void fetch(const QUrl &url, std::function<void(const QByteArray &bytes)> got);
     void finish(const QString &key, const QUrl &url, const QImage &image);
 
     QString m_folder;

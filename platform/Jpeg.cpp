@@ -226,6 +226,22 @@ QImage Jpeg::decodeScaled(const QByteArray &bytes, const QSize &atLeast)
     return decode(bytes);
 }
 
+QSize Jpeg::jpegSize(const QByteArray &bytes)
+{
+    if (!looksLikeJpeg(bytes))
+        return QSize();
+    tjhandle tj = handles().decompress();
+    if (!tj)
+        return QSize();
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(tj, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                            static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling,
+                            &colorspace) != 0 ||
+        width <= 0 || height <= 0 || colorspace == TJCS_CMYK || colorspace == TJCS_YCCK)
+        return QSize();
+    return QSize(width, height);
+}
+
 QImage Jpeg::readFileScaled(const QString &path, const QSize &atLeast)
 {
     QFile file(path);

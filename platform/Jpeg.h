@@ -22,6 +22,9 @@ public:
     // fraction of decoding it whole. Bytes of another image format are decoded whole.
     static QImage decodeScaled(const QByteArray &bytes, const QSize &atLeast);
     static QImage readFileScaled(const QString &path, const QSize &atLeast);
+    // The size of a JPEG read from its header; an invalid size for bytes that are no JPEG
+    // decodeScaled can scale (another format, CMYK, a broken header).
+    static QSize jpegSize(const QByteArray &bytes);
     // The 0..100 quality the encoder is given for a 0.0..1.0 quality.
     static int writerQuality(double quality);
 };
