@@ -8,21 +8,29 @@
 #include "core/AdressListBean.h"
 #include "core/EntityHelper.h"
 #include "core/Session.h"
+#include "editor/CarInfoEditCell.h"
 #include "editor/CataloguePicker.h"
 #include "editor/CheXingChoice.h"
 #include "editor/CheXingController.h"
 #include "editor/CityPickerView.h"
+#include "editor/DLImageView.h"
 #include "editor/DatePickerView.h"
 #include "editor/ListingForm.h"
 #include "editor/PinPaiController.h"
+#include "platform/ImageCache.h"
 #include "platform/Reachability.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
 #include "shell/common/AppHolder.h"
 
 #include <QFile>
+#include <QHash>
+#include <QJsonArray>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 using namespace listingeditor;
 
@@ -49,6 +57,7 @@ private Q_SLOTS:
     void barButtons_data();
     void barButtons();
     void serviceListing();
+    void gridBeforeWholePhotos();
     void dealerNamedListing();
     void detailFailure();
     void outboxRowWithPhotos();
@@ -201,6 +210,57 @@ void tst_CarInfoEditViewController::serviceListing()
     QCOMPARE(models->chexiID(), r.CarSerialId());
     // The service was asked for the detail once.
     QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/GetCarDetail.api")) > 0, true);
+}
+
+// The grid is complete with small copies of the photos first; the whole photos follow, each
+// downloaded once.
+void tst_CarInfoEditViewController::gridBeforeWholePhotos()
+{
+    EditorFixture f;
+    QVERIFY(f.serviceUp);
+    const QJsonObject listing = seededListing(f.harness, 1, false);
+    QVERIFY(!listing.isEmpty());
+    const QJsonArray photos = listing.value(QStringLiteral("Photos")).toArray();
+    QVERIFY(!photos.isEmpty());
+    QHash<QString, int> before;
+    for (const QJsonValue photo : photos) {
+        const QString route =
+            QStringLiteral("photos/") + photo.toObject().value(QStringLiteral("PictureName")).toString();
+        before[route] = f.harness->sim().requestCount(route);
+    }
+    ImageCache::instance()->clear();
+    auto *editor = open(f, idOf(listing), QStringLiteral("0"), 1);
+    int shown = 0;
+    bool gridComplete = false;
+    bool finishedFirst = false;
+    QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
+    connect(editor, &CarInfoEditViewController::photosShown, editor, [&] {
+        ++shown;
+        finishedFirst = !finished.isEmpty();
+        const QList<PicEditItemPtr> &items = editor->imageEditArray();
+        gridComplete =
+            items.size() == photos.size() &&
+            std::all_of(items.cbegin(), items.cend(), [](const PicEditItemPtr &item) {
+                return !item->thumbnail.isNull() && item->thumbnail.width() <= 2 * PicEditItem::ThumbnailSide;
+            });
+        // What the grid shows: every photo's small copy.
+        auto *cell = qobject_cast<CarInfoEditCell *>(
+            editor->DataTableview()->cellForRow(ui::IndexPath(CarInfoEditViewController::PhotoSection, 0)));
+        gridComplete = gridComplete && cell && cell->thumbnails().size() == items.size() &&
+                       std::all_of(cell->thumbnails().cbegin(), cell->thumbnails().cend(),
+                                   [](DLImageView *thumb) { return !thumb->image().isNull(); });
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
+    QCOMPARE(shown, 1);
+    QVERIFY(!finishedFirst);
+    QVERIFY(gridComplete);
+    for (const PicEditItemPtr &item : editor->imageEditArray()) {
+        QVERIFY(!item->image.isNull());
+        QVERIFY(item->image.width() > item->thumbnail.width());
+        QVERIFY(!item->loading);
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(f.harness->sim().requestCount(it.key()), it.value() + 1);
 }
 
 void tst_CarInfoEditViewController::dealerNamedListing()

@@ -1,8 +1,10 @@
 // The image download cache against the local service: memory, disk folder, network, and the
 // cases where nothing may be fetched or stored.
 #include "platform/ImageCache.h"
+#include "sim/SimStore.h"
 #include "tests/support/SimHarness.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -120,6 +122,83 @@ private Q_SLOTS:
         QCOMPARE(cache.diskSize(), 0);
         QVERIFY(!QDir(cache.diskFolder()).exists());
         QVERIFY(cache.memoryImage(url).isNull());
+    }
+
+    // A small copy first, stored on disk before it is handed over; the whole image then comes
+    // from the disk copy without a second download. Other formats come whole and stay in memory.
+    void previewThenWholeFromDisk()
+    {
+        QTemporaryDir dir;
+        ImageCache cache(dir.filePath(QStringLiteral("ImageCache")));
+        QImage picture(640, 480, QImage::Format_RGB32);
+        picture.fill(QColor(40, 90, 160));
+        QByteArray jpeg;
+        {
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(picture.save(&buffer, "JPG", 85));
+        }
+        const QString name = m_harness.sim().store().addPhoto(jpeg).name;
+        const QUrl url(base() + QStringLiteral("/photos/") + name);
+        const QString route = QStringLiteral("photos/") + name;
+        const int before = m_harness.sim().requestCount(route);
+
+        QImage preview;
+        bool done = false;
+        cache.loadPreview(url, QSize(104, 104), nullptr, [&](const QImage &image) {
+            preview = image;
+            done = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 10000));
+        QCOMPARE(preview.size(), QSize(160, 120));
+        QVERIFY(QFile::exists(cache.filePathFor(url)));
+        QVERIFY(cache.memoryImage(url).isNull());
+        QCOMPARE(loadAndWait(cache, url).size(), QSize(640, 480));
+        QCOMPARE(m_harness.sim().requestCount(route), before + 1);
+        // A second preview of a known image is the whole one from memory.
+        done = false;
+        cache.loadPreview(url, QSize(104, 104), nullptr, [&](const QImage &image) {
+            preview = image;
+            done = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 10000));
+        QCOMPARE(preview.size(), QSize(640, 480));
+
+        const QUrl bitmap(base() + QStringLiteral("/images/ad_320x480.bmp"));
+        done = false;
+        cache.loadPreview(bitmap, QSize(10, 10), nullptr, [&](const QImage &image) {
+            preview = image;
+            done = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 10000));
+        QCOMPARE(preview.size(), QSize(320, 480));
+        QCOMPARE(cache.memoryImage(bitmap).size(), QSize(320, 480));
+    }
+
+    void previewFailuresGiveANullImageAndStoreNothing_data() { failuresGiveANullImageAndStoreNothing_data(); }
+    void previewFailuresGiveANullImageAndStoreNothing()
+    {
+        QFETCH(QString, address);
+        QTemporaryDir dir;
+        ImageCache cache(dir.filePath(QStringLiteral("c")));
+        auto *screen = new QObject(this);
+        bool done = false;
+        QImage result;
+        cache.loadPreview(QUrl(address.replace(QStringLiteral("{base}"), base())), QSize(50, 50), screen,
+                          [&](const QImage &image) {
+                              result = image;
+                              done = true;
+                          });
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 10000));
+        QVERIFY(result.isNull());
+        QCOMPARE(cache.diskSize(), 0);
+        // And nothing for a screen that is gone.
+        done = false;
+        cache.loadPreview(QUrl(base() + QStringLiteral("/images/ad_100x100.bmp")), QSize(50, 50), screen,
+                          [&](const QImage &) { done = true; });
+        delete screen;
+        QTest::qWait(200);
+        QVERIFY(!done);
     }
 
     void defaultFolderIsInTheCaches()

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void scaledDecoding_data();
     void scaledDecoding();
     void scaledDecodingOfOtherBytes();
+    void sizeFromTheHeader();
 };
 
 void tst_Jpeg::encodesAsQtWrote_data()
@@ -215,6 +216,21 @@ void tst_Jpeg::scaledDecodingOfOtherBytes()
         Jpeg::decodeScaled(Jpeg::encode(photo(64, 48, QImage::Format_Grayscale8), 0.8), QSize(8, 6));
     QCOMPARE(gray.size(), QSize(8, 6));
     QCOMPARE(gray.format(), QImage::Format_Grayscale8);
+}
+
+// The size read from the header alone; none for other bytes and a cut header.
+void tst_Jpeg::sizeFromTheHeader()
+{
+    const QByteArray jpeg = Jpeg::encode(photo(641, 479), 0.8);
+    QCOMPARE(Jpeg::jpegSize(jpeg), QSize(641, 479));
+    QCOMPARE(Jpeg::jpegSize(Jpeg::encode(photo(64, 48, QImage::Format_Grayscale8), 0.8)), QSize(64, 48));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    photo(64, 48).save(&buffer, "PNG");
+    QVERIFY(!Jpeg::jpegSize(png).isValid());
+    QVERIFY(!Jpeg::jpegSize(jpeg.left(20)).isValid());
+    QVERIFY(!Jpeg::jpegSize(QByteArray()).isValid());
 }
 
 QTEST_GUILESS_MAIN(tst_Jpeg)
