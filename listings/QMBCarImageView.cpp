@@ -56,13 +56,27 @@ void QMBCarImageView::setImageArray(const QList<PicListBeanPtr> &photos)
     m_pageControlBackground->raise();
     m_pageControlLabel->show();
     m_pageControlLabel->raise();
-    for (int i = 0; i < n; ++i) {
-        auto *photo = new DLImageView(QRectF(i * w, 0, w, h));
-        ui::addSubview(m_imageScroll, photo);
-        m_photoViews.append(photo);
-        m_requested.append(false);
-    }
+    m_photoViews = QList<DLImageView *>(n, nullptr);
+    m_requested = QList<bool>(n, false);
     loadPhotosNear(0);
+}
+
+DLImageView *QMBCarImageView::photoView(int page)
+{
+    if (!m_photoViews.at(page)) {
+        const qreal w = m_imageScroll->width(), h = m_imageScroll->height();
+        auto *photo = new DLImageView(QRectF(page * w, 0, w, h));
+        ui::addSubview(m_imageScroll, photo);
+        m_photoViews[page] = photo;
+    }
+    return m_photoViews.at(page);
+}
+
+QList<DLImageView *> QMBCarImageView::photoViews()
+{
+    for (int i = 0; i < m_photoViews.size(); ++i)
+        photoView(i);
+    return m_photoViews;
 }
 
 void QMBCarImageView::loadPhotosNear(int page)
@@ -72,7 +86,7 @@ void QMBCarImageView::loadPhotosNear(int page)
         if (m_requested.at(i))
             continue;
         m_requested[i] = true;
-        m_photoViews.at(i)->setImageWithURL(QUrl(m_imageArray.at(i)->PicturePathBig()));
+        photoView(i)->setImageWithURL(QUrl(m_imageArray.at(i)->PicturePathBig()));
     }
 }
 

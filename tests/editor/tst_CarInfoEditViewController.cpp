@@ -246,8 +246,9 @@ void tst_CarInfoEditViewController::gridBeforeWholePhotos()
         // What the grid shows: every photo's small copy.
         auto *cell = qobject_cast<CarInfoEditCell *>(
             editor->DataTableview()->cellForRow(ui::IndexPath(CarInfoEditViewController::PhotoSection, 0)));
-        gridComplete = gridComplete && cell && cell->thumbnails().size() == items.size() &&
-                       std::all_of(cell->thumbnails().cbegin(), cell->thumbnails().cend(),
+        const QList<DLImageView *> thumbs = cell ? cell->thumbnails() : QList<DLImageView *>();
+        gridComplete = gridComplete && thumbs.size() == items.size() &&
+                       std::all_of(thumbs.cbegin(), thumbs.cend(),
                                    [](DLImageView *thumb) { return !thumb->image().isNull(); });
     });
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
