@@ -249,13 +249,58 @@ void CarInfoEditCell::setData(const QVariant &value)
     }
 }
 
+bool CarInfoEditCell::refreshGrid(const QList<PicEditItemPtr> &photos)
+{
+    if (photos.size() != m_gridPhotos.size() || m_thumbnails.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < photos.size(); ++i) {
+        const PicEditItemPtr &item = photos.at(i);
+        if (!item || item.data() != m_gridPhotos.at(i) || item->isDeleted() != m_gridDeleted.at(i))
+            return false;
+    }
+    qsizetype shown = 0;
+    for (const PicEditItemPtr &item : photos) {
+        if (item->isDeleted())
+            continue;
+        DLImageView *thumb = m_thumbnails.value(shown);
+        if (!thumb)
+            return false;
+        const QImage &image = item->thumbnail.isNull() ? item->image : item->thumbnail;
+        // A thumbnail that loses its image is laid out again.
+        if (image.cacheKey() != m_gridImages.at(shown) && image.isNull())
+            return false;
+        ++shown;
+    }
+    shown = 0;
+    for (const PicEditItemPtr &item : photos) {
+        if (item->isDeleted())
+            continue;
+        DLImageView *thumb = m_thumbnails.at(shown);
+        const QImage &image = item->thumbnail.isNull() ? item->image : item->thumbnail;
+        if (image.cacheKey() != m_gridImages.at(shown)) {
+            thumb->setImage(image);
+            m_gridImages[shown] = image.cacheKey();
+        }
+        if (thumb->progressState() != item->canUpdate)
+            thumb->setProgressState(item->canUpdate);
+        ++shown;
+    }
+    return true;
+}
+
 void CarInfoEditCell::setData(const QList<PicEditItemPtr> &photos)
 {
     if (m_style != PhotoGridStyle)
         return;
+    // Photos arriving or their uploads moving on leave the grid's views in place.
+    if (refreshGrid(photos))
+        return;
     for (const QPointer<DLImageView> &thumb : std::as_const(m_thumbnails))
         delete thumb.data();
     m_thumbnails.clear();
+    m_gridPhotos.clear();
+    m_gridDeleted.clear();
+    m_gridImages.clear();
 
     if (photos.isEmpty()) {
         m_addImageButton->setFrame(QRectF(15, 12, 52, 52));
@@ -269,11 +314,15 @@ void CarInfoEditCell::setData(const QList<PicEditItemPtr> &photos)
     int shown = 0;
     for (int i = 0; i < photos.size(); ++i) {
         const PicEditItemPtr &item = photos.at(i);
+        m_gridPhotos.append(item.data());
+        m_gridDeleted.append(item && item->isDeleted());
         if (!item || item->isDeleted())
             continue;
         const QRectF frame(14 + 60 * (shown % 5), 10 + 60 * (shown / 5), 52, 52);
         auto *thumb = new DLImageView(frame, contentView());
-        thumb->setImage(item->thumbnail.isNull() ? item->image : item->thumbnail);
+        const QImage &image = item->thumbnail.isNull() ? item->image : item->thumbnail;
+        thumb->setImage(image);
+        m_gridImages.append(image.cacheKey());
         thumb->setTag(PhotoTagBase + i);
         thumb->setProgressState(item->canUpdate);
         thumb->TouchImage([this, thumb] {

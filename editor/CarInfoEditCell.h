@@ -104,6 +104,9 @@ private:
     void buildSwitch();
     void buildText();
     void buildPhotoGrid();
+    // Brings the grid's thumbnails up to date in place when it shows the same photos in the same
+    // order; false when it has to be laid out again.
+    bool refreshGrid(const QList<PicEditItemPtr> &photos);
     void buildDescription();
     void addLine();
     void textEdited(const QString &text);
@@ -127,6 +130,11 @@ private:
     ui::Button *m_addImageButton = nullptr;
     ui::Button *m_templateButton = nullptr;
     QList<QPointer<DLImageView>> m_thumbnails;
+    // What the grid was laid out for: the photos in order, whether each was deleted, and the
+    // image each shown thumbnail draws.
+    QList<const PicEditItem *> m_gridPhotos;
+    QList<bool> m_gridDeleted;
+    QList<qint64> m_gridImages;
     // The text field's text as last changed.
     QString m_acceptedText;
     bool m_cutting = false;

@@ -150,16 +150,18 @@ void CarInfoEditViewController::getImageArray()
             ++m_pendingLoads;
             // First a small copy for the grid, decoded at a fraction of the photo's size; the
             // whole photos (kept for the photo editor and the outbox) once the grid is full.
-            ImageCache::instance()->loadPreview(QUrl(item->picBean->PicturePathBig()), thumbnailSide, this,
-                                                [this, item](const QImage &preview) {
-                                                    if (preview.isNull()) {
-                                                        listingPhotoLoaded(item, QImage());
-                                                        return;
-                                                    }
-                                                    item->thumbnail = PicEditItem::thumbnailOf(preview);
-                                                    m_awaitingWhole.append(item);
-                                                    schedulePhotoRefresh();
-                                                });
+            ImageCache::instance()->loadPreview(
+                QUrl(item->picBean->PicturePathBig()), thumbnailSide, this,
+                [this, item](const QImage &thumbnail) {
+                    if (thumbnail.isNull()) {
+                        listingPhotoLoaded(item, QImage());
+                        return;
+                    }
+                    item->thumbnail = thumbnail;
+                    m_awaitingWhole.append(item);
+                    schedulePhotoRefresh();
+                },
+                &PicEditItem::thumbnailOf);
         }
         if (m_table)
             m_table->reloadData();

@@ -1,6 +1,7 @@
 // The listing editor: entry, screen set-up, loading (new, from the service, from an outbox row)
 // and leaving.
 #include "CarInfoEditViewController.h"
+#include "CarInfoEditCell.h"
 
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
@@ -251,7 +252,14 @@ void CarInfoEditViewController::loadPriceRange()
         [this](const QVariant &result, bool succ) {
             if (succ)
                 m_priceRange = result.toString();
-            dataTableViewReload();
+            // Only the price row shows it (an automatic publish still goes through the whole
+            // refresh; a row out of sight shows it when it comes into sight).
+            if (m_upDataWhenLoadFinish || !m_loaded) {
+                dataTableViewReload();
+                return;
+            }
+            if (CarInfoEditCell *cell = cellForEditType(PriceRow))
+                setCellDataWithCell(cell, indexPathOfEditType(PriceRow));
         },
         this);
 }

@@ -179,13 +179,24 @@ void ImageCache::download(const QUrl &url, const QString &key)
     });
 }
 
-void ImageCache::loadPreview(const QUrl &url, const QSize &atLeast, QObject *guard, Done done)
+void ImageCache::loadPreview(const QUrl &url, const QSize &atLeast, QObject *guard, Done done,
+                             Prepare prepare)
 {
     const QString key = keyFor(url);
     const MainQueue::Guard safe(guard);
     if (const QImage *image = m_memory.object(key)) {
         const QImage copy = *image;
-        MainQueue::post(safe, [done, copy] { done(copy); });
+        if (!prepare) {
+            MainQueue::post(safe, [done, copy] { done(copy); });
+            return;
+        }
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [watcher, safe, done] {
+            const QImage prepared = watcher->result();
+            watcher->deleteLater();
+            MainQueue::post(safe, [done, prepared] { done(prepared); });
+        });
+        watcher->setFuture(QtConcurrent::run([prepare, copy] { return prepare(copy); }));
         return;
     }
     if (!isWeb(url)) {
@@ -195,11 +206,12 @@ void ImageCache::loadPreview(const QUrl &url, const QSize &atLeast, QObject *gua
     const QString folder = m_folder;
     const QString path = folder + QLatin1Char('/') + key;
     // The small copy of the bytes read or fetched; bytes from the network are stored first.
-    auto decode = [this, safe, done, atLeast, folder, key](const QByteArray &bytes, bool store) {
+    auto decode = [this, safe, done, prepare, atLeast, folder, key](const QByteArray &bytes, bool store) {
         struct Decoded
         {
             QImage image;
             bool whole = false;
+            QImage prepared;
         };
         auto *watcher = new QFutureWatcher<Decoded>(this);
         connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, safe, done, key] {
@@ -209,15 +221,16 @@ void ImageCache::loadPreview(const QUrl &url, const QSize &atLeast, QObject *gua
             if (decoded.whole && !decoded.image.isNull())
                 m_memory.insert(key, new QImage(decoded.image),
                                 qMax<qsizetype>(1, decoded.image.sizeInBytes() / 1024));
-            MainQueue::post(safe, [done, image = decoded.image] { done(image); });
+            MainQueue::post(safe, [done, image = decoded.prepared] { done(image); });
         });
-        watcher->setFuture(QtConcurrent::run([bytes, store, atLeast, folder, key] {
+        watcher->setFuture(QtConcurrent::run([bytes, store, atLeast, folder, key, prepare] {
             const QSize whole = Jpeg::jpegSize(bytes);
             Decoded decoded;
             decoded.image = whole.isValid() ? Jpeg::decodeScaled(bytes, atLeast) : Jpeg::decode(bytes);
             decoded.whole = !whole.isValid() || decoded.image.size() == whole;
             if (store && !decoded.image.isNull())
                 writeCacheFile(folder, key, bytes);
+            decoded.prepared = prepare && !decoded.image.isNull() ? prepare(decoded.image) : decoded.image;
             return decoded;
         }));
     };

@@ -49,8 +49,10 @@ public:
     // (stored before done runs, so a later load() decodes the whole image from the disk copy
     // without asking the network again), decoded at the smallest of the JPEG's 1/8, 1/4 and 1/2
     // sizes that still covers atLeast (other formats, and JPEGs too small to scale, whole). done
-    // as load()'s.
-    void loadPreview(const QUrl &url, const QSize &atLeast, QObject *guard, Done done);
+    // as load()'s. prepare, when given, runs off the main thread on the copy before done gets it
+    // (to scale it to the size shown, say).
+    using Prepare = std::function<QImage(const QImage &image)>;
+    void loadPreview(const QUrl &url, const QSize &atLeast, QObject *guard, Done done, Prepare prepare = {});
     // Downloads into the disk folder without a caller (the image is not kept in memory).
     void prefetch(const QUrl &url);
 
