@@ -1,5 +1,6 @@
 // Opening the listing editor on a listing of the service with 15 photos, to its first complete
-// frame (the detail, the local price and all 15 photos in the grid, then the window drawn),
+// frame (the detail, the local price and all 15 photos in the grid, then the whole window
+// painted),
 // against the same requests made bare with QNetworkAccessManager in the same run: the detail
 // first, then the price and the 15 photo addresses side by side, each reply parsed as the
 // editor needs it (the detail and the price as JSON, every photo decoded whole, as the editor
@@ -119,8 +120,8 @@ bool openOnce()
     waited.start();
     while (loaded && editor->priceRange().isEmpty() && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const QPixmap frame = g_window->grab();
-    benchmark::DoNotOptimize(frame.cacheKey());
+    // The frame: the window painted through its backing store, as the screen shows it.
+    g_window->repaint();
     const QList<PicEditItemPtr> &photos = editor->imageEditArray();
     return loaded && !editor->priceRange().isEmpty() && photos.size() == kPhotos &&
            std::all_of(photos.cbegin(), photos.cend(), [](const PicEditItemPtr &item) {
