@@ -20,7 +20,6 @@ struct Label::Layout
     QStringList lines;
     // Filled on the first paint.
     mutable std::vector<std::shared_ptr<const ShapedLine>> shaped;
-    mutable std::vector<qreal> widths;
 };
 
 Label::Label(const QRectF &frame, QWidget *parent) : Label(parent)
@@ -193,11 +192,8 @@ void Label::paintEvent(QPaintEvent *)
         return;
     if (laid.shaped.empty()) {
         // Shaped on the first paint, then drawn as they are until the layout changes.
-        const QFontMetricsF metrics(laid.font);
-        for (const QString &line : std::as_const(laid.lines)) {
-            laid.widths.push_back(metrics.horizontalAdvance(line));
+        for (const QString &line : std::as_const(laid.lines))
             laid.shaped.push_back(ShapedLine::shared(line, laid.font));
-        }
     }
     const QFontMetricsF fm(laid.font);
     const qreal lh = TextMeasure::lineHeight(laid.font);
@@ -206,7 +202,7 @@ void Label::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
     qreal y = (height() - laid.lines.size() * lh) / 2;
     for (size_t i = 0; i < laid.shaped.size(); ++i) {
-        const qreal w = laid.widths[i];
+        const qreal w = laid.shaped[i]->width();
         qreal x = 0;
         if (m_alignment & Qt::AlignHCenter)
             x = (width() - w) / 2;

@@ -3,6 +3,7 @@
 #include "platform/TextMeasure.h"
 
 #include <QCache>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLine>
 #include <QTextOption>
@@ -36,7 +37,8 @@ std::shared_ptr<const ShapedLine> ShapedLine::shared(const QString &text, const 
     return line;
 }
 
-ShapedLine::ShapedLine(const QString &text, const QFont &font) : m_layout(text, font)
+ShapedLine::ShapedLine(const QString &text, const QFont &font)
+    : m_layout(text, font), m_width(QFontMetricsF(font).horizontalAdvance(text))
 {
     // As the painter draws a string: one unwrapped line, left to right.
     QTextOption option;

@@ -27,12 +27,15 @@ public:
     static std::shared_ptr<const ShapedLine> shared(const QString &text, const QFont &font);
 
     QString text() const { return m_layout.text(); }
+    // QFontMetricsF::horizontalAdvance of the text, measured once.
+    qreal width() const { return m_width; }
     // Draws the line, left to right, with its baseline starting at `baseline`, in the painter's
     // pen.
     void draw(QPainter &p, const QPointF &baseline) const;
 
 private:
     QTextLayout m_layout;
+    qreal m_width = 0;
 };
 
 } // namespace ui
