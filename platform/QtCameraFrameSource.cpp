@@ -1,105 +1,102 @@
 #include "QtCameraFrameSource.h"
 
-#ifdef MORVALINE_HAVE_MULTIMEDIA
-#include <QCamera>
-#include <QCameraDevice>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QPointer>
+#include <QVariant>
+
+namespace {
+using HasDevice = bool (*)();
+using CreateCamera = QObject *(*)(QObject *parent);
+
+struct Module
+{
+    HasDevice hasDevice = nullptr;
+    CreateCamera create = nullptr;
+    bool tried = false;
+};
+
+const Module &module()
+{
+    static Module m;
+    if (!m.tried) {
+        m.tried = true;
+        const QString path = QtCameraFrameSource::modulePath();
+        if (!QFileInfo::exists(path))
+            return m;
+        QLibrary library(path);
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        m.hasDevice = reinterpret_cast<HasDevice>(library.resolve("morvalineCameraHasDevice"));
+        m.create = reinterpret_cast<CreateCamera>(library.resolve("morvalineCreateCamera"));
+        if (!m.hasDevice || !m.create) {
+            qWarning().noquote() << "the camera module could not be loaded:" << library.errorString();
+            m = Module{nullptr, nullptr, true};
+        }
+    }
+    return m;
+}
+} // namespace
 
 struct QtCameraFrameSource::Private
 {
-    QCamera *camera = nullptr;
-    QMediaCaptureSession session;
-    QVideoSink sink;
+    QPointer<QObject> camera;
 };
 
 QtCameraFrameSource::QtCameraFrameSource(QObject *parent)
     : CameraFrameSource(parent), d(std::make_unique<Private>())
 {
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull())
+    const Module &m = module();
+    if (!m.create)
         return;
-    d->camera = new QCamera(device, this);
-    d->session.setCamera(d->camera);
-    d->session.setVideoSink(&d->sink);
-    connect(d->camera, &QCamera::activeChanged, this, &CameraFrameSource::activeChanged);
-    connect(d->camera, &QCamera::errorOccurred, this,
-            [this](QCamera::Error, const QString &message) { Q_EMIT errorOccurred(message); });
-    connect(&d->sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (!d->camera->isActive())
-            return;
-        const QImage image = frame.toImage();
-        if (!image.isNull())
-            Q_EMIT frameAvailable(image);
-    });
+    d->camera = m.create(this);
+    if (!d->camera)
+        return;
+    connect(d->camera, SIGNAL(frameAvailable(QImage)), this, SIGNAL(frameAvailable(QImage)));
+    connect(d->camera, SIGNAL(activeChanged(bool)), this, SIGNAL(activeChanged(bool)));
+    connect(d->camera, SIGNAL(errorOccurred(QString)), this, SIGNAL(errorOccurred(QString)));
 }
 
 QtCameraFrameSource::~QtCameraFrameSource()
 {
-    if (d->camera)
-        d->camera->stop();
+    stop();
+}
+
+QString QtCameraFrameSource::modulePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/morvaline_camera.so");
 }
 
 bool QtCameraFrameSource::hasDevice()
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    const Module &m = module();
+    return m.hasDevice && m.hasDevice();
 }
 
 bool QtCameraFrameSource::isAvailable() const
 {
-    return d->camera && d->camera->isAvailable();
+    return d->camera && d->camera->property("available").toBool();
 }
 
 QString QtCameraFrameSource::description() const
 {
-    return d->camera ? d->camera->cameraDevice().description() : QString();
+    return d->camera ? d->camera->property("description").toString() : QString();
 }
 
 bool QtCameraFrameSource::isActive() const
 {
-    return d->camera && d->camera->isActive();
+    return d->camera && d->camera->property("active").toBool();
 }
 
 void QtCameraFrameSource::start()
 {
     if (d->camera)
-        d->camera->start();
+        QMetaObject::invokeMethod(d->camera, "start");
 }
 
 void QtCameraFrameSource::stop()
 {
     if (d->camera)
-        d->camera->stop();
+        QMetaObject::invokeMethod(d->camera, "stop");
 }
-
-#else // built without Qt Multimedia: no camera
-
-struct QtCameraFrameSource::Private
-{ };
-
-QtCameraFrameSource::QtCameraFrameSource(QObject *parent)
-    : CameraFrameSource(parent), d(std::make_unique<Private>())
-{ }
-QtCameraFrameSource::~QtCameraFrameSource() = default;
-bool QtCameraFrameSource::hasDevice()
-{
-    return false;
-}
-bool QtCameraFrameSource::isAvailable() const
-{
-    return false;
-}
-QString QtCameraFrameSource::description() const
-{
-    return QString();
-}
-bool QtCameraFrameSource::isActive() const
-{
-    return false;
-}
-void QtCameraFrameSource::start() { }
-void QtCameraFrameSource::stop() { }
-
-#endif

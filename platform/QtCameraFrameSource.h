@@ -4,8 +4,10 @@
 
 #include <memory>
 
-// The machine's default camera through Qt Multimedia: a capture session feeding a video sink,
-// each new video frame handed on as an image.
+// The machine's default camera through Qt Multimedia. Qt Multimedia and the sound libraries it
+// brings are loaded with the camera module (morvaline_camera.so next to the executable) when a
+// camera screen first asks, so they cost nothing at start-up; without the module there is no
+// camera. The module's object feeds its video frames here as images.
 class QtCameraFrameSource : public CameraFrameSource
 {
     Q_OBJECT
@@ -20,8 +22,10 @@ public:
     void start() override;
     void stop() override;
 
-    // Whether Qt Multimedia sees a camera on this machine.
+    // Whether Qt Multimedia sees a camera on this machine (false without the module).
     static bool hasDevice();
+    // Where the camera module is looked for: next to the executable.
+    static QString modulePath();
 
 private:
     struct Private;

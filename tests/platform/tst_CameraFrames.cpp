@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -148,6 +150,39 @@ private Q_SLOTS:
             QVERIFY(!other->isActive());
             QTest::qWait(20);
             QCOMPARE(frames.size(), 0);
+        }
+    }
+
+    // The camera module the application loads: the two entry points and the object the camera
+    // source drives by name (signals, slots, properties).
+    void theCameraModuleOffersWhatTheSourceDrives()
+    {
+        const QString path =
+            qEnvironmentVariable("MORVALINE_BINARY_DIR") + QStringLiteral("/shell/morvaline_camera.so");
+        if (!QFileInfo::exists(path))
+            QSKIP("built without Qt Multimedia: no camera module");
+        QLibrary library(path);
+        using HasDevice = bool (*)();
+        using CreateCamera = QObject *(*)(QObject *);
+        auto hasDevice = reinterpret_cast<HasDevice>(library.resolve("morvalineCameraHasDevice"));
+        auto create = reinterpret_cast<CreateCamera>(library.resolve("morvalineCreateCamera"));
+        QVERIFY2(hasDevice && create, qPrintable(library.errorString()));
+        QObject owner;
+        QObject *camera = create(&owner);
+        QVERIFY(camera);
+        QCOMPARE(camera->parent(), &owner);
+        const QMetaObject *meta = camera->metaObject();
+        for (const char *signal : {"frameAvailable(QImage)", "activeChanged(bool)", "errorOccurred(QString)"})
+            QVERIFY2(meta->indexOfSignal(signal) >= 0, signal);
+        for (const char *slot : {"start()", "stop()"})
+            QVERIFY2(meta->indexOfSlot(slot) >= 0, slot);
+        for (const char *property : {"available", "active", "description"})
+            QVERIFY2(meta->indexOfProperty(property) >= 0, property);
+        if (!hasDevice()) {
+            QVERIFY(!camera->property("available").toBool());
+            QVERIFY(!camera->property("active").toBool());
+            QVERIFY(QMetaObject::invokeMethod(camera, "start"));
+            QVERIFY(!camera->property("active").toBool());
         }
     }
 

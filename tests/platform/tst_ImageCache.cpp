@@ -58,6 +58,42 @@ private Q_SLOTS:
         QCOMPARE(m_harness.sim().requestCount(QStringLiteral("images/ad_320x568.bmp")), before + 1);
     }
 
+    void prefetchStoresTheFileWithoutKeepingThePicture()
+    {
+        QTemporaryDir dir;
+        ImageCache cache(dir.filePath(QStringLiteral("ImageCache")));
+        const QUrl url(base() + QStringLiteral("/images/ad_320x480.bmp"));
+        const int before = m_harness.sim().requestCount(QStringLiteral("images/ad_320x480.bmp"));
+        QSignalSpy ready(&cache, &ImageCache::imageReady);
+        cache.prefetch(url);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 10000);
+        QCOMPARE(ready.at(0).at(1).toBool(), true);
+        QVERIFY(QFile::exists(cache.filePathFor(url)));
+        QVERIFY(cache.diskSize() > 320 * 480 * 3);
+        QVERIFY(cache.memoryImage(url).isNull()); // for a later launch: not held in memory
+
+        // Prefetched again, it is found on disk; a caller gets the picture decoded from there.
+        cache.prefetch(url);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 2, 10000);
+        QCOMPARE(ready.at(1).at(1).toBool(), true);
+        QCOMPARE(loadAndWait(cache, url).size(), QSize(320, 480));
+        QCOMPARE(m_harness.sim().requestCount(QStringLiteral("images/ad_320x480.bmp")), before + 1);
+
+        // A caller that comes while a prefetch is under way gets the picture too.
+        ImageCache next(dir.filePath(QStringLiteral("next")));
+        const QUrl other(base() + QStringLiteral("/images/ad_200x200.bmp"));
+        next.prefetch(other);
+        QCOMPARE(loadAndWait(next, other).size(), QSize(200, 200));
+
+        // What is not a picture is not stored.
+        QSignalSpy failed(&next, &ImageCache::imageReady);
+        const QUrl page(base() + QStringLiteral("/pages/ad"));
+        next.prefetch(page);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QCOMPARE(failed.at(0).at(1).toBool(), false);
+        QVERIFY(!QFile::exists(next.filePathFor(page)));
+    }
+
     void concurrentLoadsShareOneDownload()
     {
         QTemporaryDir dir;
