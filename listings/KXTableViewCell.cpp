@@ -104,14 +104,14 @@ QImage KXTableViewCell::localPhoto(const QString &fileName)
 void KXTableViewCell::showPhoto(const CarListBean &row)
 {
     const quint64 serial = ++m_photoSerial;
-    m_shownImage = QImage();
-    m_carImageView->setImageNamed(QStringLiteral("image_carDefault"));
     if (row.IsLocalData()) {
         const QImage image = localPhoto(row.CarPicUrl());
         m_shownImage = image;
         m_carImageView->setImage(image);
         return;
     }
+    m_shownImage = QImage();
+    m_carImageView->setImageNamed(QStringLiteral("image_carDefault"));
     const QUrl url(row.CarPicUrl());
     if (row.CarPicUrl().isEmpty() || !url.isValid())
         return;

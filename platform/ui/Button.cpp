@@ -143,6 +143,8 @@ Button::State Button::currentState() const
 
 void Button::setTitle(const QString &title, State state)
 {
+    if (const auto it = m_titles.constFind(state); it != m_titles.constEnd() && *it == title)
+        return;
     m_titles.insert(state, title);
     update();
 }
@@ -159,6 +161,8 @@ QString Button::currentTitle() const
 
 void Button::setTitleColor(const QColor &color, State state)
 {
+    if (const auto it = m_titleColors.constFind(state); it != m_titleColors.constEnd() && *it == color)
+        return;
     m_titleColors.insert(state, color);
     update();
 }

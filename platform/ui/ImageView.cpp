@@ -19,8 +19,12 @@ ImageView::ImageView(const QString &imageName, QWidget *parent) : View(parent)
 
 void ImageView::setImageNamed(const QString &name)
 {
+    const QString shown = Images::exists(name) ? name : QString();
+    // The same named picture again (a reused row's placeholder) changes no pixel.
+    if (m_image.isNull() && m_name == shown && !shown.isEmpty())
+        return;
     m_image = QPixmap();
-    m_name = Images::exists(name) ? name : QString();
+    m_name = shown;
     update();
 }
 
@@ -33,6 +37,8 @@ QPixmap ImageView::image() const
 
 void ImageView::setImage(const QPixmap &image)
 {
+    if (m_name.isEmpty() && !image.isNull() && image.cacheKey() == m_image.cacheKey())
+        return;
     m_image = image;
     m_name.clear();
     update();

@@ -48,18 +48,24 @@ void Label::setText(const QString &whole)
 
 void Label::setFont(const QFont &font)
 {
+    if (font == m_font)
+        return;
     m_font = font;
     invalidateLayout();
 }
 
 void Label::setTextColor(const QColor &color)
 {
+    if (color == m_textColor)
+        return;
     m_textColor = color;
     update();
 }
 
 void Label::setTextAlignment(Qt::Alignment alignment)
 {
+    if ((alignment & Qt::AlignHorizontal_Mask) == m_alignment)
+        return;
     m_alignment = alignment & Qt::AlignHorizontal_Mask;
     update();
 }

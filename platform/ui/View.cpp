@@ -25,6 +25,8 @@ void View::setFrame(const QRectF &frame)
 
 void View::setBackgroundColor(const QColor &color)
 {
+    if (color == m_background)
+        return;
     m_background = color;
     update();
 }
