@@ -20,15 +20,53 @@ constexpr qint64 kReferenceEpoch = 978307200;
 
 const QString kMinuteFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 
+// The digits of text[from, from + count) as a number, or -1 when one is not a digit.
+int digitsAt(const QString &text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + int(c - u'0');
+    }
+    return value;
+}
+
+// A text of exactly the shape "yyyy-MM-dd HH:mm" read by hand (each listing and lead row reads
+// one or two, and the general format parser costs tens of microseconds each); false for any
+// other shape, which the general parser then reads.
+bool readMinuteShape(const QString &text, QDate *date, QTime *time)
+{
+    if (text.size() != 16 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u' ' ||
+        text.at(13) != u':')
+        return false;
+    const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+    const int hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0)
+        return false;
+    *date = QDate(year, month, day);
+    *time = QTime(hour, minute);
+    return true;
+}
+
 // A "yyyy-MM-dd HH:mm"-style text read as a wall time in the clock's time zone.
 QDateTime readLocalTime(const QString &text, const QString &format)
 {
     if (text.isEmpty())
         return QDateTime();
-    const QDateTime parsed = QDateTime::fromString(text, format);
-    if (!parsed.isValid())
+    QDate date;
+    QTime time;
+    if (!(format == kMinuteFormat && readMinuteShape(text, &date, &time))) {
+        const QDateTime parsed = QDateTime::fromString(text, format);
+        if (!parsed.isValid())
+            return QDateTime();
+        date = parsed.date();
+        time = parsed.time();
+    }
+    if (!date.isValid() || !time.isValid())
         return QDateTime();
-    const QDateTime zoned(parsed.date(), parsed.time(), Clock::timeZone());
+    const QDateTime zoned(date, time, Clock::timeZone());
     return zoned.isValid() ? zoned : QDateTime();
 }
 

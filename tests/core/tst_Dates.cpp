@@ -100,6 +100,14 @@ void tst_Dates::dateStr_data()
                                << "25-01-01";
     QTest::newRow("unreadable") << "2024/03/05 09:30" << QString();
     QTest::newRow("empty") << "" << QString();
+    // The usual shape with numbers no calendar has.
+    QTest::newRow("month thirteen") << "2024-13-05 09:30" << QString();
+    QTest::newRow("thirtieth of February") << "2024-02-30 09:30" << QString();
+    QTest::newRow("hour twenty-four") << "2024-03-05 24:00" << QString();
+    QTest::newRow("minute sixty") << "2024-03-05 09:60" << QString();
+    QTest::newRow("letter for a digit") << "2024-03-O5 09:30" << QString();
+    QTest::newRow("leap day") << "2024-02-29 09:30"
+                              << "02-29";
 }
 
 void tst_Dates::dateStr()
