@@ -2,23 +2,94 @@
 
 #include "TextEncoding.h"
 
-#include <zbar.h>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace {
+using CodeFound = void (*)(void *context, const char *symbology, const char *data, unsigned long size);
+using CreateScanner = void *(*)();
+using DestroyScanner = void (*)(void *scanner);
+using ScanCodes = int (*)(void *scanner, const unsigned char *pixels, int width, int height, CodeFound found,
+                          void *context);
+
+struct Module
+{
+    CreateScanner create = nullptr;
+    DestroyScanner destroy = nullptr;
+    ScanCodes scan = nullptr;
+};
+
+Module load()
+{
+    const QString path = CodeReader::modulePath();
+    if (path.isEmpty()) {
+        qWarning().noquote() << "the code reader module is missing: no codes can be read";
+        return {};
+    }
+    QLibrary library(path);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    Module m;
+    m.create = reinterpret_cast<CreateScanner>(library.resolve("morvalineCreateCodeScanner"));
+    m.destroy = reinterpret_cast<DestroyScanner>(library.resolve("morvalineDestroyCodeScanner"));
+    m.scan = reinterpret_cast<ScanCodes>(library.resolve("morvalineScanCodes"));
+    if (!m.create || !m.destroy || !m.scan) {
+        qWarning().noquote() << "the code reader module could not be loaded:" << library.errorString();
+        return {};
+    }
+    return m;
+}
+
+// Loaded once, by whichever thread reads first.
+const Module &module()
+{
+    static const Module m = load();
+    return m;
+}
+
+void appendCode(void *context, const char *symbology, const char *data, unsigned long size)
+{
+    DecodedCode code;
+    code.symbology = QString::fromLatin1(symbology);
+    code.data = QByteArray(data, qsizetype(size));
+    code.text = CodeReader::textOf(code.data);
+    static_cast<QList<DecodedCode> *>(context)->append(code);
+}
+} // namespace
 
 struct CodeReader::Private
 {
-    zbar::zbar_image_scanner_t *scanner = nullptr;
+    void *scanner = nullptr; // made by the module on the first read
+    bool tried = false;
     QByteArray rows; // packed copy of a picture whose rows carry padding
 };
 
-CodeReader::CodeReader() : d(std::make_unique<Private>())
-{
-    d->scanner = zbar::zbar_image_scanner_create();
-    zbar::zbar_image_scanner_set_config(d->scanner, zbar::ZBAR_I25, zbar::ZBAR_CFG_ENABLE, 0);
-}
+CodeReader::CodeReader() : d(std::make_unique<Private>()) { }
 
 CodeReader::~CodeReader()
 {
-    zbar::zbar_image_scanner_destroy(d->scanner);
+    if (d->scanner)
+        module().destroy(d->scanner);
+}
+
+QString CodeReader::modulePath()
+{
+    const QString name = QStringLiteral("/morvaline_codereader.so");
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + name;
+        if (QFileInfo::exists(beside))
+            return beside;
+    }
+    // Programs of the build tree other than the application (tests, benchmarks) use the module
+    // the build put in its shell folder.
+    const QString built = QStringLiteral(MORVALINE_MODULE_DIR) + name;
+    return QFileInfo::exists(built) ? built : QString();
+}
+
+bool CodeReader::isAvailable()
+{
+    return module().scan != nullptr;
 }
 
 namespace {
@@ -87,23 +158,14 @@ QList<DecodedCode> CodeReader::decodeGrey(const uchar *pixels, int width, int he
             memcpy(d->rows.data() + qsizetype(y) * width, pixels + qsizetype(y) * stride, size_t(width));
         packed = reinterpret_cast<const uchar *>(d->rows.constData());
     }
-    zbar::zbar_image_t *image = zbar::zbar_image_create();
-    zbar::zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar::zbar_image_set_size(image, unsigned(width), unsigned(height));
-    zbar::zbar_image_set_data(image, packed, (unsigned long)width * (unsigned long)height, nullptr);
-    if (zbar::zbar_scan_image(d->scanner, image) > 0) {
-        for (const zbar::zbar_symbol_t *symbol = zbar::zbar_image_first_symbol(image); symbol;
-             symbol = zbar::zbar_symbol_next(symbol)) {
-            DecodedCode code;
-            code.symbology =
-                QString::fromLatin1(zbar::zbar_get_symbol_name(zbar::zbar_symbol_get_type(symbol)));
-            code.data = QByteArray(zbar::zbar_symbol_get_data(symbol),
-                                   qsizetype(zbar::zbar_symbol_get_data_length(symbol)));
-            code.text = textOf(code.data);
-            codes.append(code);
-        }
+    if (!d->tried) {
+        d->tried = true;
+        if (const Module &m = module(); m.create)
+            d->scanner = m.create();
     }
-    zbar::zbar_image_destroy(image);
+    if (!d->scanner)
+        return codes;
+    module().scan(d->scanner, packed, width, height, &appendCode, &codes);
     return codes;
 }
 

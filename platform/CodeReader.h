@@ -17,7 +17,9 @@ struct DecodedCode
 
 // Finds two-dimensional codes and bar codes in pictures with zbar's image scanner: QR codes and
 // zbar's other default symbologies, with Interleaved 2 of 5 switched off (its short numeric codes
-// are read by mistake from printed text and edges). Not thread-safe: one reader per thread.
+// are read by mistake from printed text and edges). zbar is in the code reader module
+// (morvaline_codereader.so), loaded on the first read; without it a warning says so once and no
+// codes are found. Not thread-safe: one reader per thread.
 class CodeReader
 {
 public:
@@ -30,6 +32,12 @@ public:
     QList<DecodedCode> decode(const QImage &image);
     // An 8-bit grey picture, `stride` bytes a row. Rows are copied only when stride != width.
     QList<DecodedCode> decodeGrey(const uchar *pixels, int width, int height, qsizetype stride);
+
+    // Whether the code reader module is loaded (loads it on the first call).
+    static bool isAvailable();
+    // Where the module is looked for: next to the executable, else in the build's shell folder.
+    // Empty when it is in neither.
+    static QString modulePath();
 
     // The grey picture decode() reads.
     static QImage toGrey(const QImage &image);
