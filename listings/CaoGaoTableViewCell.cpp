@@ -16,23 +16,11 @@ QString CaoGaoTableViewCell::jinduKey() const
 
 void CaoGaoTableViewCell::setToolBarSubViews()
 {
-    QList<ui::Button *> buttons;
-    {
-        ui::Button *button = toolBarButton(QStringLiteral("编辑"), Edit, QRectF());
-        connect(button, &ui::Button::clicked, this, [this, button] { report(button); });
-        buttons.append(button);
-    }
-    {
-        ui::Button *button = toolBarButton(QStringLiteral("发布"), Publish, QRectF());
-        connect(button, &ui::Button::clicked, this, [this, button] { report(button); });
-        buttons.append(button);
-    }
-    {
-        ui::Button *button = toolBarButton(QStringLiteral("删除"), Delete, QRectF());
-        connect(button, &ui::Button::clicked, this, [this, button] { report(button); });
-        buttons.append(button);
-    }
-    layOutEvenly(buttons);
+    addToolBarButtons({
+        {QStringLiteral("编辑"), Edit},
+        {QStringLiteral("发布"), Publish},
+        {QStringLiteral("删除"), Delete},
+    });
 }
 
 void CaoGaoTableViewCell::reSubmit()

@@ -264,3 +264,15 @@ void CarListTypeCell::layOutEvenly(const QList<ui::Button *> &buttons)
     for (int i = 0; i < buttons.size(); ++i)
         buttons.at(i)->setFrame(QRectF(i * w + 0.5, 0, w - 0.5, StripHeight));
 }
+
+QList<ui::Button *> CarListTypeCell::addToolBarButtons(const QList<std::pair<QString, int>> &titledTags)
+{
+    QList<ui::Button *> buttons;
+    for (const auto &[title, tag] : titledTags) {
+        ui::Button *button = toolBarButton(title, tag, QRectF());
+        connect(button, &ui::Button::clicked, this, [this, button] { toolBarButtonPressed(button); });
+        buttons.append(button);
+    }
+    layOutEvenly(buttons);
+    return buttons;
+}

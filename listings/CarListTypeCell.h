@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 
 // What a row asks of its list after it changed the outbox: reload the current page.
 class CarListTypeCellDelegate
@@ -87,6 +88,11 @@ protected:
     ui::Button *toolBarButton(const QString &title, int tag, const QRectF &frame);
     // Lays the buttons out over the strip's width in equal parts with half-point gaps.
     void layOutEvenly(const QList<ui::Button *> &buttons);
+    // The strip's buttons, titled and tagged in order from the left, laid out evenly; a press
+    // goes to toolBarButtonPressed.
+    QList<ui::Button *> addToolBarButtons(const QList<std::pair<QString, int>> &titledTags);
+    // A press of a strip button made by addToolBarButtons: reported to the list.
+    virtual void toolBarButtonPressed(ui::Button *button) { report(button); }
 
 private:
     void removeOverlay();

@@ -1,7 +1,6 @@
 #include "XiaJiaTableViewCell.h"
 
 #include "core/SubmitJindu.h"
-#include "platform/ui/Button.h"
 
 XiaJiaTableViewCell::XiaJiaTableViewCell(const QString &reuseIdentifier, QWidget *parent)
     : CarListTypeCell(reuseIdentifier, parent)
@@ -16,26 +15,10 @@ QString XiaJiaTableViewCell::jinduKey() const
 
 void XiaJiaTableViewCell::setToolBarSubViews()
 {
-    QList<ui::Button *> buttons;
-    {
-        ui::Button *button = toolBarButton(QStringLiteral("编辑"), Edit, QRectF());
-        connect(button, &ui::Button::clicked, this, [this, button] { report(button); });
-        buttons.append(button);
-    }
-    {
-        ui::Button *button = toolBarButton(QStringLiteral("售出"), Sell, QRectF());
-        connect(button, &ui::Button::clicked, this, [this, button] { report(button); });
-        buttons.append(button);
-    }
-    {
-        ui::Button *button = toolBarButton(QStringLiteral("上架"), Relist, QRectF());
-        connect(button, &ui::Button::clicked, this, [this, button] { report(button); });
-        buttons.append(button);
-    }
-    {
-        ui::Button *button = toolBarButton(QStringLiteral("删除"), Delete, QRectF());
-        connect(button, &ui::Button::clicked, this, [this, button] { report(button); });
-        buttons.append(button);
-    }
-    layOutEvenly(buttons);
+    addToolBarButtons({
+        {QStringLiteral("编辑"), Edit},
+        {QStringLiteral("售出"), Sell},
+        {QStringLiteral("上架"), Relist},
+        {QStringLiteral("删除"), Delete},
+    });
 }

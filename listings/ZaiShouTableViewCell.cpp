@@ -17,29 +17,17 @@ QString ZaiShouTableViewCell::jinduKey() const
 
 void ZaiShouTableViewCell::setToolBarSubViews()
 {
-    QList<ui::Button *> buttons;
-    {
-        ui::Button *button = toolBarButton(QStringLiteral("编辑"), Edit, QRectF());
-        connect(button, &ui::Button::clicked, this, [this, button] { report(button); });
-        buttons.append(button);
-    }
-    {
-        ui::Button *button = toolBarButton(QStringLiteral("售出"), Sell, QRectF());
-        connect(button, &ui::Button::clicked, this, [this, button] { report(button); });
-        buttons.append(button);
-    }
-    {
-        ui::Button *button = toolBarButton(QStringLiteral("分享"), Share, QRectF());
-        connect(button, &ui::Button::clicked, this, [this, button] { report(button); });
-        buttons.append(button);
-    }
-    {
-        ui::Button *button = toolBarButton(QStringLiteral("刷新"), Refresh, QRectF());
-        connect(button, &ui::Button::clicked, this, [this, button] {
-            AnalyticsClient::instance()->event(QStringLiteral("refreshCar"));
-            report(button);
-        });
-        buttons.append(button);
-    }
-    layOutEvenly(buttons);
+    addToolBarButtons({
+        {QStringLiteral("编辑"), Edit},
+        {QStringLiteral("售出"), Sell},
+        {QStringLiteral("分享"), Share},
+        {QStringLiteral("刷新"), Refresh},
+    });
+}
+
+void ZaiShouTableViewCell::toolBarButtonPressed(ui::Button *button)
+{
+    if (button->tag() == Refresh)
+        AnalyticsClient::instance()->event(QStringLiteral("refreshCar"));
+    report(button);
 }

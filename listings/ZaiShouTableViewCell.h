@@ -11,6 +11,8 @@ public:
 
 protected:
     QString jinduKey() const override;
+    // A refresh is counted for the usage figures before it goes to the list.
+    void toolBarButtonPressed(ui::Button *button) override;
 
 private:
     void setToolBarSubViews();
