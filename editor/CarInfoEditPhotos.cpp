@@ -12,7 +12,6 @@
 #include "platform/Jpeg.h"
 #include "platform/MainQueue.h"
 #include "platform/ui/ActionSheet.h"
-#include "platform/ui/TableView.h"
 #include "shell/common/KXNavigationController.h"
 
 #include <QPointer>

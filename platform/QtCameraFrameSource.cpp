@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QPointer>
-#include <QVariant>
 
 namespace {
 using HasDevice = bool (*)();

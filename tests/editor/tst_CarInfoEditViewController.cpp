@@ -22,7 +22,6 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Switch.h"
-#include "platform/ui/TableView.h"
 #include "shell/common/AppHolder.h"
 
 #include <QFile>

@@ -1,7 +1,6 @@
 // The image download cache against the local service: memory, disk folder, network, and the
 // cases where nothing may be fetched or stored.
 #include "platform/ImageCache.h"
-#include "sim/SimStore.h"
 #include "tests/support/SimHarness.h"
 
 #include <QBuffer>
