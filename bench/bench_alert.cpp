@@ -3,6 +3,8 @@
 // (16.7 ms each) whatever the message.
 //
 //     build/bench/bench_alert --benchmark_repetitions=10
+#include "Range.h"
+
 #include "platform/TextMeasure.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
@@ -13,8 +15,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-
-#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -59,24 +59,14 @@ void BM_LongLabel(benchmark::State &state)
     }
 }
 
-double minimum(const std::vector<double> &v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
-double maximum(const std::vector<double> &v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
 BENCHMARK(BM_LongRefusalAlert)
     ->Arg(1 << 10)
     ->Arg(64 << 10)
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", minimum)
-    ->ComputeStatistics("max", maximum);
+    ->ComputeStatistics("min", bench::minimum)
+    ->ComputeStatistics("max", bench::maximum);
 
 BENCHMARK(BM_LongLabel)
     ->Arg(1 << 10)
@@ -84,8 +74,8 @@ BENCHMARK(BM_LongLabel)
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", minimum)
-    ->ComputeStatistics("max", maximum);
+    ->ComputeStatistics("min", bench::minimum)
+    ->ComputeStatistics("max", bench::maximum);
 
 class RootScreen : public UIBaseViewController
 { };

@@ -12,6 +12,8 @@
 // BM_EditorOverBareInTurn opens the editor and makes the bare requests in turn, iteration by
 // iteration, and reports the median of their ratios (wall_ratio) with both medians (editor_ms,
 // bare_ms): the figure to read. The two benchmarks after it measure each side alone.
+#include "Range.h"
+
 #include "core/HttpRequest.h"
 #include "editor/CarInfoEditViewController.h"
 #include "platform/ImageCache.h"
@@ -262,27 +264,17 @@ void BM_EditorOverBareInTurn(benchmark::State &state)
     state.counters["wall_ratio"] = median(ratios);
 }
 
-double minimum(const std::vector<double> &v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
-double maximum(const std::vector<double> &v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
 BENCHMARK(BM_EditorOverBareInTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_EditorOpen15Photos)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", minimum)
-    ->ComputeStatistics("max", maximum);
+    ->ComputeStatistics("min", bench::minimum)
+    ->ComputeStatistics("max", bench::maximum);
 BENCHMARK(BM_BareRequests)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", minimum)
-    ->ComputeStatistics("max", maximum);
+    ->ComputeStatistics("min", bench::minimum)
+    ->ComputeStatistics("max", bench::maximum);
 
 class RootScreen : public UIBaseViewController
 { };

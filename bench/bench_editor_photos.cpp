@@ -7,6 +7,8 @@
 //
 //     build/bench/bench_editor_photos --benchmark_repetitions=5
 // Read the ratios of the medians: upload vs curl, encode vs QImage::save.
+#include "Range.h"
+
 #include "core/ImageDBControl.h"
 #include "editor/CarInfoEditViewController.h"
 #include "platform/Jpeg.h"
@@ -22,8 +24,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -135,22 +135,12 @@ void BM_QImageSaveSameQuality(benchmark::State &state)
     state.counters["writerQuality"] = quality;
 }
 
-double minimum(const std::vector<double> &v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
-double maximum(const std::vector<double> &v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
 #define MORVALINE_BENCH(fn) \
     BENCHMARK(fn) \
         ->Unit(benchmark::kMillisecond) \
         ->UseRealTime() \
-        ->ComputeStatistics("min", minimum) \
-        ->ComputeStatistics("max", maximum)
+        ->ComputeStatistics("min", bench::minimum) \
+        ->ComputeStatistics("max", bench::maximum)
 
 MORVALINE_BENCH(BM_EditorUpload15Photos8MP);
 MORVALINE_BENCH(BM_Curl15SameFiles);

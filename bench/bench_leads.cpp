@@ -10,6 +10,7 @@
 //     build/bench/bench_leads --benchmark_repetitions=7
 #include "BenchService.h"
 #include "FirstFrame.h"
+#include "Range.h"
 
 #include "core/AccountContentBean.h"
 #include "core/AccountOperations.h"
@@ -30,7 +31,6 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <chrono>
 
 #include <benchmark/benchmark.h>
@@ -119,26 +119,16 @@ void BM_FilterToFirstRowsDrawn(benchmark::State &state)
         state.counters["full_repaint_ms"] = fullRepaintNs / 1e6 / double(state.iterations());
 }
 
-double minimum(const std::vector<double> &v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
-double maximum(const std::vector<double> &v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
 BENCHMARK(BM_BareRequestAndParse)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", minimum)
-    ->ComputeStatistics("max", maximum);
+    ->ComputeStatistics("min", bench::minimum)
+    ->ComputeStatistics("max", bench::maximum);
 BENCHMARK(BM_FilterToFirstRowsDrawn)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->ComputeStatistics("min", minimum)
-    ->ComputeStatistics("max", maximum);
+    ->ComputeStatistics("min", bench::minimum)
+    ->ComputeStatistics("max", bench::maximum);
 
 class RootScreen : public UIBaseViewController
 { };

@@ -5,6 +5,7 @@
 //
 //     build/bench/bench_pickers --benchmark_repetitions=15
 #include "BenchService.h"
+#include "Range.h"
 
 #include "core/CatalogueOperations.h"
 #include "editor/PinPaiController.h"
@@ -16,8 +17,6 @@
 #include <QEventLoop>
 #include <QListWidget>
 #include <QTemporaryDir>
-
-#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -65,26 +64,16 @@ void BM_BareListFirstFrame(benchmark::State &state)
     }
 }
 
-double minimum(const std::vector<double> &v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
-double maximum(const std::vector<double> &v)
-{
-    return *std::max_element(v.begin(), v.end());
-}
-
 BENCHMARK(BM_BrandPickerFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", minimum)
-    ->ComputeStatistics("max", maximum);
+    ->ComputeStatistics("min", bench::minimum)
+    ->ComputeStatistics("max", bench::maximum);
 BENCHMARK(BM_BareListFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ComputeStatistics("min", minimum)
-    ->ComputeStatistics("max", maximum);
+    ->ComputeStatistics("min", bench::minimum)
+    ->ComputeStatistics("max", bench::maximum);
 
 class RootScreen : public UIBaseViewController
 { };
