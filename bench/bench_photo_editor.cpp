@@ -100,7 +100,7 @@ void ours(benchmark::State &state)
 // The same steps written bare with QImageReader, QPainter and QImage::save.
 double bareOnce()
 {
-    static const QPixmap art = ui::Images::named(QStringLiteral("logo_1"));
+    static const QPixmap art = ui::Images::largest(QStringLiteral("logo_1"));
     static int n = 0;
     QElapsedTimer timer;
     timer.start();

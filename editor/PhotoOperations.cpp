@@ -141,7 +141,7 @@ QColor titleColor(int style)
 void paintStamp(QPainter &p, const LogoStamp &stamp)
 {
     const QPixmap art =
-        ui::Images::named(stamp.titled() ? titledLogoName(stamp.style) : plainLogoName(stamp.style));
+        ui::Images::largest(stamp.titled() ? titledLogoName(stamp.style) : plainLogoName(stamp.style));
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(stamp.frame, art, art.rect());

@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
 # Draws the application's artwork into resources/images with ImageMagick. Every picture is drawn
-# at twice its size in points and saved as "<name>@2x.png"; the UI layer looks them up by name.
-# Run it again after changing a picture and commit the PNG files.
+# at twice its size in points and saved as "<name>@2x.png", then reduced to a copy at its size in
+# points, "<name>.png" (each pixel the mean of a 2 x 2 block), which screens of one pixel a point
+# use; the UI layer looks them up by name. Run it again after changing a picture and commit the
+# PNG files. With --1x it only writes the reduced copies of the pictures already drawn.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/images"
+
+# The reduced copy of every "<name>@2x.png".
+one_x_copies() {
+  local f
+  for f in *@2x.png; do
+    convert "$f" -filter box -resize 50% -depth 8 -define png:exclude-chunks=date,time "${f%@2x.png}.png"
+  done
+}
+if [[ "${1:-}" == "--1x" ]]; then
+  one_x_copies
+  exit 0
+fi
 FONT=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 
 # new <name> <w> <h> <background> <draw arguments...>   (sizes in pixels, i.e. twice the points)
@@ -323,7 +337,6 @@ new Cshangchuan 62 62 none -stroke white -strokewidth 4 -fill none \
 new Cbaocun 62 62 none -stroke white -strokewidth 4 -fill none -draw "polygon 8,8 46,8 54,16 54,54 8,54" \
   -draw "rectangle 18,8 42,22" -draw "rectangle 16,34 46,54"
 
-echo "Artwork written to $(pwd)"
 
 # --- listing detail ---
 new Cshanchu 62 62 none -stroke white -strokewidth 4 -fill none -draw "line 14,16 48,16" -draw "line 25,10 37,10" \
@@ -337,3 +350,6 @@ new kx_time 24 24 none -stroke '#a9a9a9' -strokewidth 2 -fill none -draw "circle
 new kx_skim 28 24 none -stroke '#a9a9a9' -strokewidth 2 -fill none -draw "ellipse 14,12 12,7 0,360" -fill '#a9a9a9' -draw "circle 14,12 14,8"
 new 1_5 40 40 none -fill '#396897' -draw "circle 20,13 20,5" -draw "ellipse 20,36 13,11 180,360"
 new imagepagecontrol 122 34 none -fill '#00000088' -draw "roundrectangle 0,0 121,33 16,16"
+
+one_x_copies
+echo "Artwork written to $(pwd)"

@@ -1,6 +1,7 @@
 #include "Images.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
 
@@ -17,14 +18,24 @@ struct Entry
     quint64 lastUse = 0;
 };
 
+// The files of one picture: drawn at twice the point size and reduced to the point size. Either
+// may be missing (both: no picture).
+struct Files
+{
+    QString at2x;
+    QString at1x;
+};
+
 struct Cache
 {
+    // By name for the screen; the largest pictures under the name with kLargest appended.
     QHash<QString, Entry> entries;
-    // Resource path and scale by name, known without decoding (an empty path: no picture).
-    QHash<QString, std::pair<QString, qreal>> files;
+    QHash<QString, Files> files;
     quint64 clock = 0;
     qint64 limit = 1024 * 1024;
 };
+
+const QChar kLargest = QChar(0x1);
 
 Cache &cache()
 {
@@ -43,7 +54,7 @@ bool unused(const Entry &entry)
     return !entry.pixmap.isNull() && entry.pixmap.isDetached();
 }
 
-const std::pair<QString, qreal> &fileFor(const QString &rawName)
+const Files &filesFor(const QString &rawName)
 {
     Cache &c = cache();
     auto it = c.files.constFind(rawName);
@@ -56,27 +67,37 @@ const std::pair<QString, qreal> &fileFor(const QString &rawName)
         base.chop(3);
     const QString at2x = QStringLiteral(":/images/") + base + QStringLiteral("@2x.png");
     const QString at1x = QStringLiteral(":/images/") + base + QStringLiteral(".png");
-    std::pair<QString, qreal> file;
+    Files files;
     if (QFile::exists(at2x))
-        file = {at2x, 2.0};
-    else if (QFile::exists(at1x))
-        file = {at1x, 1.0};
-    return *c.files.insert(rawName, file);
+        files.at2x = at2x;
+    if (QFile::exists(at1x))
+        files.at1x = at1x;
+    return *c.files.insert(rawName, files);
 }
 
-} // namespace
+// The file to decode and its scale: on a screen of one pixel a point the reduced picture (a
+// quarter of the pixels to decode, keep and draw), else the largest.
+std::pair<QString, qreal> fileFor(const QString &rawName, bool largest)
+{
+    const Files &files = filesFor(rawName);
+    const bool onePixelAPoint = !qGuiApp || qGuiApp->devicePixelRatio() <= 1.0;
+    if (files.at2x.isEmpty() || (!largest && onePixelAPoint && !files.at1x.isEmpty()))
+        return {files.at1x, 1.0};
+    return {files.at2x, 2.0};
+}
 
-QPixmap Images::named(const QString &rawName)
+QPixmap decoded(const QString &rawName, bool largest)
 {
     if (rawName.isEmpty())
         return {};
     Cache &c = cache();
-    auto it = c.entries.find(rawName);
+    const QString key = largest ? rawName + kLargest : rawName;
+    auto it = c.entries.find(key);
     if (it != c.entries.end()) {
         it->lastUse = ++c.clock;
         return it->pixmap;
     }
-    const auto &[path, scale] = fileFor(rawName);
+    const auto [path, scale] = fileFor(rawName, largest);
     if (path.isEmpty())
         return {};
     // Read directly: QPixmap::load would keep a second reference in the global QPixmapCache,
@@ -86,14 +107,29 @@ QPixmap Images::named(const QString &rawName)
     if (pm.isNull())
         return {};
     pm.setDevicePixelRatio(scale);
-    c.entries.insert(rawName, Entry{pm, ++c.clock});
-    trim();
+    c.entries.insert(key, Entry{pm, ++c.clock});
+    Images::trim();
     return pm;
+}
+
+} // namespace
+
+QPixmap Images::named(const QString &rawName)
+{
+    return decoded(rawName, false);
+}
+
+QPixmap Images::largest(const QString &rawName)
+{
+    return decoded(rawName, true);
 }
 
 bool Images::exists(const QString &name)
 {
-    return !name.isEmpty() && !fileFor(name).first.isEmpty();
+    if (name.isEmpty())
+        return false;
+    const Files &files = filesFor(name);
+    return !files.at2x.isEmpty() || !files.at1x.isEmpty();
 }
 
 QSize Images::pointSize(const QPixmap &pixmap)
@@ -110,7 +146,7 @@ QSize Images::pointSize(const QString &name)
     auto it = cache().entries.constFind(name);
     if (it != cache().entries.constEnd())
         return pointSize(it->pixmap);
-    const auto &[path, scale] = fileFor(name);
+    const auto [path, scale] = fileFor(name, false);
     if (path.isEmpty())
         return {};
     const QSize pixels = QImageReader(path).size();

@@ -60,7 +60,7 @@ void ShareQuenbarController::clickShare()
     share->setSmsImage(QImage());
     share->setSmsText(ShareText);
     share->presentSnsIconSheet(this, QString(), ShareText,
-                               ui::Images::named(QStringLiteral("set_logo")).toImage(),
+                               ui::Images::largest(QStringLiteral("set_logo")).toImage(),
                                {ShareClient::TargetSina, ShareClient::TargetWxSession,
                                 ShareClient::TargetWxTimeline, ShareClient::TargetSms});
 }

@@ -133,7 +133,7 @@ void WeidianViewController::clickShare()
     share->setSmsImage(QImage());
     share->setSmsText(QStringLiteral("【求关注】进入%1的微店,详情见地址:%2").arg(m_companyName, m_webUrl));
     share->presentSnsIconSheet(this, QString(), QStringLiteral("[求关注]进入%1的微店").arg(m_companyName),
-                               ui::Images::named(QStringLiteral("weid.png")).toImage(),
+                               ui::Images::largest(QStringLiteral("weid.png")).toImage(),
                                {ShareClient::TargetSina, ShareClient::TargetWxSession,
                                 ShareClient::TargetWxTimeline, ShareClient::TargetSms});
 }

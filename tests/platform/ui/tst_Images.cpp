@@ -1,18 +1,21 @@
 // The artwork cache: pictures decode when first drawn, a hidden view lets its pictures go, the
 // cache keeps only the most recently used pictures no view shows within its byte limit, and a
-// picture let go shows again when its view comes back.
+// picture let go shows again when its view comes back. A screen of one pixel a point gets the
+// reduced copies, which must show what the larger pictures show there.
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/PhoneFixture.h"
 
+#include <QDirIterator>
+#include <QPainter>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-// 640 x 614 pixels: 1,571,840 bytes decoded.
+// 320 x 307 pixels on this screen (640 x 614 drawn): 392,960 bytes decoded.
 const QString Large = QStringLiteral("login_bg");
 const QString Small = QStringLiteral("mfanhui");
 const QString Other = QStringLiteral("Upload-success");
@@ -58,7 +61,7 @@ private Q_SLOTS:
         QVERIFY(!ui::Images::isCached(Large)); // sized from the file's header only
         view->show();
         QTRY_VERIFY(ui::Images::isCached(Large));
-        QCOMPARE(view->image().size(), QSize(640, 614));
+        QCOMPARE(view->image().size(), QSize(320, 307));
 
         // A hidden bar's background is never decoded; it is once the bar shows.
         auto *nav = new ui::NavigationController(new ui::ViewController);
@@ -144,7 +147,61 @@ private Q_SLOTS:
         QCOMPARE(after, before);
     }
 
+    void theScreenGetsThePictureOfItsDensity()
+    {
+        QCOMPARE(qGuiApp->devicePixelRatio(), 1.0);
+        const QPixmap shown = ui::Images::named(Large);
+        QCOMPARE(shown.size(), QSize(320, 307));
+        QCOMPARE(shown.devicePixelRatio(), 1.0);
+        // What leaves the screen (a stamp in a photo) gets the picture as drawn.
+        const QPixmap largest = ui::Images::largest(Large);
+        QCOMPARE(largest.size(), QSize(640, 614));
+        QCOMPARE(largest.devicePixelRatio(), 2.0);
+        QCOMPARE(ui::Images::pointSize(largest), ui::Images::pointSize(shown));
+        QCOMPARE(ui::Images::pointSize(Large), QSize(320, 307));
+        QVERIFY(ui::Images::isCached(Large));
+        QCOMPARE(ui::Images::named(Large).cacheKey(), shown.cacheKey());
+    }
+
+    // A picture redrawn without its reduced copy written again would show the old one here.
+    void everyReducedCopyShowsItsPicture()
+    {
+        int compared = 0;
+        QDirIterator it(QStringLiteral(":/images"), {QStringLiteral("*@2x.png")});
+        while (it.hasNext()) {
+            const QString at2x = it.next();
+            const QString at1x = at2x.chopped(7) + QStringLiteral(".png");
+            QVERIFY2(QFile::exists(at1x), qPrintable(at1x + QStringLiteral(" is missing")));
+            const QImage large(at2x);
+            const QImage reduced = QImage(at1x).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(reduced.size(), large.size() / 2);
+            // The larger picture as a screen of one pixel a point draws it.
+            QImage drawn(reduced.size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(QPointF(), QSizeF(reduced.size())), large);
+            p.end();
+            int worst = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                const auto *a = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+                const auto *b = reinterpret_cast<const QRgb *>(reduced.constScanLine(y));
+                for (int x = 0; x < drawn.width(); ++x) {
+                    worst = std::max(
+                        {worst, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                         std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+                }
+            }
+            QVERIFY2(worst <= MaxLevels,
+                     qPrintable(QStringLiteral("%1 differs by %2 levels").arg(at1x).arg(worst)));
+            ++compared;
+        }
+        QVERIFY(compared > 100);
+    }
+
 private:
+    // Rounding of the two ways of averaging 2 x 2 pixels (8-bit here, 16-bit in the artwork script).
+    static constexpr int MaxLevels = 3;
     std::unique_ptr<PhoneFixture> m_phone;
     ui::View *m_root = nullptr;
     qint64 m_limit = 0;

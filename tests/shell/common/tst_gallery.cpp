@@ -369,9 +369,10 @@ void tst_gallery::pullToRefresh()
 
 void tst_gallery::artwork()
 {
-    // Every picture of resources/images on a sheet with its name, for a look at the artwork.
+    // Every picture of resources/images on a sheet with its name, for a look at the artwork (each
+    // once: the reduced copies go by the same names).
     QDir dir(QStringLiteral(":/images"));
-    const QStringList files = dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    const QStringList files = dir.entryList({QStringLiteral("*@2x.png")}, QDir::Files, QDir::Name);
     QVERIFY(files.size() > 40);
     auto *screen = new ui::ViewController;
     m_phone->window->setRootViewController(screen);
