@@ -4,12 +4,14 @@
 #include "Jpeg.h"
 #include "Settings.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -45,6 +47,13 @@ void writeCacheFile(const QString &folder, const QString &key, const QByteArray 
     if (!written || file.error() != QFileDevice::NoError ||
         std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
         QFile::remove(part);
+}
+
+// Whether the bytes are a picture, from their header without decoding it.
+bool isPicture(QIODevice *device)
+{
+    QImageReader reader(device);
+    return reader.canRead() && reader.size().isValid();
 }
 
 bool isWeb(const QUrl &url)
@@ -99,7 +108,7 @@ void ImageCache::load(const QUrl &url, QObject *guard, Done done)
         return;
     if (!isWeb(url)) {
         QMetaObject::invokeMethod(
-            this, [this, key, url] { finish(key, url, QImage()); }, Qt::QueuedConnection);
+            this, [this, key, url] { finish(key, url, Found()); }, Qt::QueuedConnection);
         return;
     }
     fetchFromDisk(url, key);
@@ -110,23 +119,40 @@ void ImageCache::prefetch(const QUrl &url)
     load(url, nullptr, Done());
 }
 
+bool ImageCache::wanted(const QString &key) const
+{
+    const auto it = m_waiting.constFind(key);
+    return it != m_waiting.constEnd() &&
+           std::any_of(it->cbegin(), it->cend(), [](const Waiter &w) { return bool(w.done); });
+}
+
 void ImageCache::fetchFromDisk(const QUrl &url, const QString &key)
 {
     const QString path = m_folder + QLatin1Char('/') + key;
-    auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url, key] {
-        const QImage image = watcher->result();
+    const bool decode = wanted(key);
+    auto *watcher = new QFutureWatcher<Found>(this);
+    connect(watcher, &QFutureWatcher<Found>::finished, this, [this, watcher, url, key] {
+        const Found found = watcher->result();
         watcher->deleteLater();
-        if (!image.isNull())
-            finish(key, url, image);
-        else
+        if (!found.picture)
             download(url, key);
+        else if (found.image.isNull() && wanted(key))
+            fetchFromDisk(url, key); // a caller came while the header was read
+        else
+            finish(key, url, found);
     });
-    watcher->setFuture(QtConcurrent::run([path] {
-        QImage image;
-        if (QFileInfo::exists(path))
-            image.load(path);
-        return image;
+    watcher->setFuture(QtConcurrent::run([path, decode] {
+        Found found;
+        if (!QFileInfo::exists(path))
+            return found;
+        if (decode) {
+            found.image.load(path);
+            found.picture = !found.image.isNull();
+        } else {
+            QFile file(path);
+            found.picture = file.open(QIODevice::ReadOnly) && isPicture(&file);
+        }
+        return found;
     }));
 }
 
@@ -160,21 +186,33 @@ void ImageCache::download(const QUrl &url, const QString &key)
 {
     fetch(url, [this, url, key](const QByteArray &bytes) {
         if (bytes.isEmpty()) {
-            finish(key, url, QImage());
+            finish(key, url, Found());
             return;
         }
         const QString folder = m_folder;
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url, key] {
-            const QImage image = watcher->result();
+        const bool decode = wanted(key);
+        auto *watcher = new QFutureWatcher<Found>(this);
+        connect(watcher, &QFutureWatcher<Found>::finished, this, [this, watcher, url, key] {
+            const Found found = watcher->result();
             watcher->deleteLater();
-            finish(key, url, image);
+            if (found.picture && found.image.isNull() && wanted(key))
+                fetchFromDisk(url, key); // a caller came while the header was read: now stored
+            else
+                finish(key, url, found);
         });
-        watcher->setFuture(QtConcurrent::run([bytes, folder, key] {
-            const QImage image = Jpeg::decode(bytes);
-            if (!image.isNull())
+        watcher->setFuture(QtConcurrent::run([bytes, folder, key, decode] {
+            Found found;
+            if (decode) {
+                found.image = Jpeg::decode(bytes);
+                found.picture = !found.image.isNull();
+            } else {
+                QBuffer buffer;
+                buffer.setData(bytes);
+                found.picture = buffer.open(QIODevice::ReadOnly) && isPicture(&buffer);
+            }
+            if (found.picture)
                 writeCacheFile(folder, key, bytes);
-            return image;
+            return found;
         }));
     });
 }
@@ -255,9 +293,10 @@ void ImageCache::loadPreview(const QUrl &url, const QSize &atLeast, QObject *gua
     }));
 }
 
-void ImageCache::finish(const QString &key, const QUrl &url, const QImage &image)
+void ImageCache::finish(const QString &key, const QUrl &url, const Found &found)
 {
     const QList<Waiter> waiters = m_waiting.take(key);
+    const QImage &image = found.image;
     // A prefetch alone (nobody to hand the image to) leaves it on disk for a later launch
     // without holding it decoded in memory.
     const bool wanted =
@@ -268,7 +307,7 @@ void ImageCache::finish(const QString &key, const QUrl &url, const QImage &image
         if (w.done)
             MainQueue::post(w.guard, [done = w.done, image] { done(image); });
     }
-    Q_EMIT imageReady(url, !image.isNull());
+    Q_EMIT imageReady(url, found.picture);
 }
 
 qint64 ImageCache::diskSize() const

@@ -53,7 +53,9 @@ public:
     // (to scale it to the size shown, say).
     using Prepare = std::function<QImage(const QImage &image)>;
     void loadPreview(const QUrl &url, const QSize &atLeast, QObject *guard, Done done, Prepare prepare = {});
-    // Downloads into the disk folder without a caller (the image is not kept in memory).
+    // Downloads into the disk folder without a caller: the bytes are stored when their header is a
+    // picture's, without decoding them (a file that then fails to decode is downloaded again when
+    // loaded), and nothing is kept in memory. imageReady tells whether a picture is on disk.
     void prefetch(const QUrl &url);
 
     // Size in bytes of the files in the disk folder.
@@ -75,12 +77,21 @@ private:
         MainQueue::Guard guard;
         Done done;
     };
+    // What a disk read or a download gives: the picture decoded when a caller waits for it; for a
+    // prefetch alone only whether the bytes are a picture (read from their header).
+    struct Found
+    {
+        QImage image;
+        bool picture = false;
+    };
+    // Whether a caller (not a prefetch) waits for the picture under key.
+    bool wanted(const QString &key) const;
     void fetchFromDisk(const QUrl &url, const QString &key);
     void download(const QUrl &url, const QString &key);
     // Fetches an address's bytes from the network with the cache's limits; got gets them
     // (empty on a failure) on the main thread.
     void fetch(const QUrl &url, std::function<void(const QByteArray &bytes)> got);
-    void finish(const QString &key, const QUrl &url, const QImage &image);
+    void finish(const QString &key, const QUrl &url, const Found &found);
 
     QString m_folder;
     QNetworkAccessManager *m_network = nullptr;

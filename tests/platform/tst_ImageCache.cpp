@@ -78,6 +78,14 @@ private Q_SLOTS:
         QCOMPARE(loadAndWait(cache, url).size(), QSize(320, 480));
         QCOMPARE(m_harness.sim().requestCount(QStringLiteral("images/ad_320x480.bmp")), before + 1);
 
+        // The next launch: a caller that comes while a prefetch reads the disk gets the picture.
+        {
+            ImageCache relaunched(dir.filePath(QStringLiteral("ImageCache")));
+            relaunched.prefetch(url);
+            QCOMPARE(loadAndWait(relaunched, url).size(), QSize(320, 480));
+            QCOMPARE(m_harness.sim().requestCount(QStringLiteral("images/ad_320x480.bmp")), before + 1);
+        }
+
         // A caller that comes while a prefetch is under way gets the picture too.
         ImageCache next(dir.filePath(QStringLiteral("next")));
         const QUrl other(base() + QStringLiteral("/images/ad_200x200.bmp"));
