@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -385,8 +384,20 @@ QString DbHelper::getColTypeName(FieldKind kind)
 
 bool DbHelper::isPlainIdentifier(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
+    // Letters, digits and underscores, not starting with a digit (a trailing line break included:
+    // nothing but these characters).
+    const auto plain = [](QChar c, bool first) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_' ||
+               (!first && u >= u'0' && u <= u'9');
+    };
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (!plain(name.at(i), i == 0))
+            return false;
+    }
+    return true;
 }
 
 QList<QPair<QString, QString>> DbHelper::columnsOf(const RecordClass &cls)

@@ -5,8 +5,9 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 struct Entry
@@ -195,10 +196,13 @@ QByteArray Settings::passwordCipherKey()
 
 QByteArray Settings::passwordCipherIv()
 {
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{16}$"));
     const QString v = value(PasswordCipherIv).trimmed();
-    return QByteArray::fromHex(
-        checked(PasswordCipherIv, v, hex.match(v).hasMatch(), "16 hexadecimal digits").toLatin1());
+    const auto isHexDigit = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+    };
+    const bool hex = v.size() == 16 && std::all_of(v.cbegin(), v.cend(), isHexDigit);
+    return QByteArray::fromHex(checked(PasswordCipherIv, v, hex, "16 hexadecimal digits").toLatin1());
 }
 
 QStringList Settings::webDeskHosts()

@@ -157,6 +157,18 @@ void tst_Settings::cipherValues_data()
     QTest::newRow("short key, odd iv")
         << "abc"
         << "XYZ" << QByteArray("mvDes#8k") << QByteArray::fromHex("1234567890ABCDEF");
+    QTest::newRow("lower-case iv") << "abcdefgh"
+                                   << "0a0b0c0d0e0f1a2b" << QByteArray("abcdefgh")
+                                   << QByteArray::fromHex("0a0b0c0d0e0f1a2b");
+    QTest::newRow("iv with a letter past f")
+        << "abcdefgh"
+        << "0102030405060G08" << QByteArray("abcdefgh") << QByteArray::fromHex("1234567890ABCDEF");
+    QTest::newRow("iv of 17 digits") << "abcdefgh"
+                                     << "01020304050607080" << QByteArray("abcdefgh")
+                                     << QByteArray::fromHex("1234567890ABCDEF");
+    QTest::newRow("iv of full-width digits") << "abcdefgh"
+                                             << "０１０２０３０４０５０６０７０８" << QByteArray("abcdefgh")
+                                             << QByteArray::fromHex("1234567890ABCDEF");
 }
 
 void tst_Settings::cipherValues()
