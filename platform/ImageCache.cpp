@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace {
 QString keyFor(const QUrl &url)
@@ -55,6 +57,9 @@ bool isPicture(QIODevice *device)
     QImageReader reader(device);
     return reader.canRead() && reader.size().isValid();
 }
+
+// The most of a download the network layer holds at a time.
+constexpr qint64 ReadChunkBytes = 128 * 1024;
 
 bool isWeb(const QUrl &url)
 {
@@ -163,6 +168,17 @@ void ImageCache::fetch(const QUrl &url, std::function<void(const QByteArray &byt
     request.setTransferTimeout(60000);
     QNetworkReply *reply = m_network->get(request);
     const qint64 limit = m_maxBytes > 0 ? m_maxBytes : Settings::photoReplyLimitBytes();
+    // The bytes are taken as they come into one array sized from the reply's length: the network
+    // layer holds at most one chunk of them instead of the whole picture again (twice, with its
+    // own thread's buffer).
+    reply->setReadBufferSize(ReadChunkBytes);
+    auto bytes = std::make_shared<QByteArray>();
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, bytes, limit] {
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length > 0 && length <= limit)
+            bytes->reserve(length);
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, bytes] { bytes->append(reply->readAll()); });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
         if (received > limit || total > limit)
             reply->abort();
@@ -171,14 +187,15 @@ void ImageCache::fetch(const QUrl &url, std::function<void(const QByteArray &byt
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline->start(int(qMin<qint64>(Settings::requestDeadlineMs(), std::numeric_limits<int>::max())));
-    connect(reply, &QNetworkReply::finished, this, [reply, got = std::move(got)] {
+    connect(reply, &QNetworkReply::finished, this, [reply, bytes, got = std::move(got)] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
             got(QByteArray());
             return;
         }
-        got(reply->readAll());
+        bytes->append(reply->readAll());
+        got(std::exchange(*bytes, QByteArray()));
     });
 }
 
