@@ -6,6 +6,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace ui {
@@ -86,6 +87,16 @@ std::pair<QString, qreal> fileFor(const QString &rawName, bool largest)
     return {files.at2x, 2.0};
 }
 
+// A reader of an artwork file. The artwork is PNG: told so and not to guess, the reader goes to
+// the built-in decoder at once instead of loading every image format plug-in to ask each whether
+// it reads PNG.
+std::unique_ptr<QImageReader> artworkReader(const QString &path)
+{
+    auto reader = std::make_unique<QImageReader>(path, QByteArrayLiteral("png"));
+    reader->setAutoDetectImageFormat(false);
+    return reader;
+}
+
 QPixmap decoded(const QString &rawName, bool largest)
 {
     if (rawName.isEmpty())
@@ -102,8 +113,7 @@ QPixmap decoded(const QString &rawName, bool largest)
         return {};
     // Read directly: QPixmap::load would keep a second reference in the global QPixmapCache,
     // which would hold every picture ever drawn.
-    QImageReader reader(path);
-    QPixmap pm = QPixmap::fromImageReader(&reader);
+    QPixmap pm = QPixmap::fromImageReader(artworkReader(path).get());
     if (pm.isNull())
         return {};
     pm.setDevicePixelRatio(scale);
@@ -149,7 +159,7 @@ QSize Images::pointSize(const QString &name)
     const auto [path, scale] = fileFor(name, false);
     if (path.isEmpty())
         return {};
-    const QSize pixels = QImageReader(path).size();
+    const QSize pixels = artworkReader(path)->size();
     if (!pixels.isValid())
         return pointSize(named(name));
     return (QSizeF(pixels) / scale).toSize();

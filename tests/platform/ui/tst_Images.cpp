@@ -52,6 +52,16 @@ private Q_SLOTS:
         ui::Images::clearCache();
     }
 
+    // First of the cases: no earlier one may have loaded a plug-in.
+    void artworkLoadsNoImageFormatPlugin()
+    {
+        QVERIFY(!ui::Images::named(Large).isNull());
+        QCOMPARE(ui::Images::pointSize(Other), QSize(32, 32));
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY2(!maps.readAll().contains("/imageformats/"), "an image format plug-in was loaded");
+    }
+
     void aNamedPictureDecodesAtItsFirstPaint()
     {
         auto *view = new ui::ImageView(QRectF(0, 0, 320, 307), m_root);
