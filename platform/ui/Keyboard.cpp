@@ -50,6 +50,17 @@ void Keyboard::resign(QWidget *editor)
         return;
     // Text inputs implement resignFirstResponder(); anything else just loses focus.
     if (!QMetaObject::invokeMethod(editor, "resignFirstResponder", Qt::DirectConnection))
+        releaseFocus(editor);
+}
+
+void Keyboard::releaseFocus(QWidget *editor)
+{
+    if (!editor || !editor->hasFocus())
+        return;
+    QWidget *top = editor->window();
+    if (top != editor && top->focusPolicy() != Qt::NoFocus)
+        top->setFocus(Qt::OtherFocusReason);
+    else
         editor->clearFocus();
 }
 

@@ -30,6 +30,10 @@ public:
     void editorEnded(QWidget *editor);
     // Makes the editor give up focus and end editing (resignFirstResponder).
     static void resign(QWidget *editor);
+    // Takes the keyboard focus from an editor that stops being first responder: back to its window,
+    // which keeps it until a field is tapped (a window without a focus widget would hand it to its
+    // first field when next activated).
+    static void releaseFocus(QWidget *editor);
 
 Q_SIGNALS:
     void willShow(const QRect &frame);

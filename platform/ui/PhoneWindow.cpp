@@ -60,6 +60,11 @@ PhoneWindow::PhoneWindow(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Morvaline"));
     setFixedSize(Screen::width(), Screen::height());
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window holds the keyboard focus itself until a field is tapped (made first responder):
+    // left without a focus widget, the window would hand the focus to its first text field when it
+    // is activated, which would begin editing there at launch.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::OtherFocusReason);
     m_statusBar = new StatusBar(this);
     windows().append(this);
 }

@@ -106,8 +106,7 @@ bool TextField::becomeFirstResponder()
 
 bool TextField::resignFirstResponder()
 {
-    if (hasFocus())
-        clearFocus();
+    Keyboard::releaseFocus(this);
     if (m_editing)
         endEditing();
     return true;
@@ -138,7 +137,7 @@ void TextField::endEditing()
 void TextField::focusInEvent(QFocusEvent *event)
 {
     if (!m_editing && m_shouldBegin && !m_shouldBegin(this)) {
-        clearFocus();
+        Keyboard::releaseFocus(this);
         return;
     }
     QLineEdit::focusInEvent(event);

@@ -67,8 +67,7 @@ bool TextView::becomeFirstResponder()
 
 bool TextView::resignFirstResponder()
 {
-    if (hasFocus())
-        clearFocus();
+    Keyboard::releaseFocus(this);
     if (m_editing)
         endEditing();
     return true;

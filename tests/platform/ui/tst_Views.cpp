@@ -40,6 +40,7 @@ private Q_SLOTS:
     void missingImageCountsAsAbsent();
     void imageViewKeepsResourceName();
     void keyboardNoticesFollowEditing();
+    void anActivatedWindowBeginsNoEditing();
     void returnKeyAsksShouldReturn();
     void scrollViewPagesOnDrag();
     void dragStartingOnButtonScrollsWithoutClick();
@@ -236,6 +237,45 @@ void tst_Views::keyboardNoticesFollowEditing()
     QVERIFY(!password->hasFocus());
     QCOMPARE(willHide.count(), 1);
     QVERIFY(!ui::Keyboard::instance().isVisible());
+}
+
+// As on the phone, a screen with fields comes up with none of them edited and no keyboard until
+// one is tapped, however the window gets activated.
+void tst_Views::anActivatedWindowBeginsNoEditing()
+{
+    m_phone.reset();
+    auto *window = new ui::PhoneWindow;
+    auto *screen = new ui::ViewController;
+    window->setRootViewController(screen);
+    auto *user = new ui::TextField(QRectF(60, 220, 240, 21), screen->view());
+    QSignalSpy began(user, &ui::TextField::editingBegan);
+    QSignalSpy willShow(&ui::Keyboard::instance(), &ui::Keyboard::willShow);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCoreApplication::processEvents();
+    QVERIFY(!user->hasFocus());
+    QCOMPARE(began.count(), 0);
+    QCOMPARE(willShow.count(), 0);
+    QVERIFY(!ui::Keyboard::instance().isVisible());
+    // A tap still makes it the first responder.
+    QTest::mouseClick(user, Qt::LeftButton);
+    QVERIFY(user->hasFocus());
+    QCOMPARE(began.count(), 1);
+    // Done with, it stays done with when the window is activated again.
+    ui::endEditing(screen->view());
+    QVERIFY(!user->hasFocus());
+    auto *other = new QWidget;
+    other->show();
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCoreApplication::processEvents();
+    QVERIFY(!user->hasFocus());
+    QCOMPARE(began.count(), 1);
+    delete other;
+    delete window;
 }
 
 void tst_Views::returnKeyAsksShouldReturn()
