@@ -14,6 +14,9 @@ function(morvaline_library name)
   list(FILTER cpps INCLUDE REGEX "\\.cpp$")
   if(cpps)
     add_library(morvaline_${name} STATIC ${sources})
+    # One section a function, so that the application can link the code its start-up runs into
+    # one run of pages (shell/app/CMakeLists.txt).
+    target_compile_options(morvaline_${name} PRIVATE -ffunction-sections)
     target_include_directories(morvaline_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(morvaline_${name} PUBLIC ${ARG_LIBS})
   else()
