@@ -20,11 +20,25 @@ struct Entry
 };
 
 // The files of one picture: drawn at twice the point size and reduced to the point size. Either
-// may be missing (both: no picture).
+// may be missing (both: no picture). Whether each exists is looked up when first asked: a lookup
+// reads the file's entry in the compiled-in data, so the larger pictures' block stays out of
+// memory on a screen that takes the reduced ones.
 struct Files
 {
-    QString at2x;
-    QString at1x;
+    enum class Known { No, Absent, Present };
+    QString base;
+    Known at2x = Known::No;
+    Known at1x = Known::No;
+
+    QString path(bool large)
+    {
+        const QString path =
+            QStringLiteral(":/images/") + base + (large ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
+        Known &known = large ? at2x : at1x;
+        if (known == Known::No)
+            known = QFile::exists(path) ? Known::Present : Known::Absent;
+        return known == Known::Present ? path : QString();
+    }
 };
 
 struct Cache
@@ -55,36 +69,32 @@ bool unused(const Entry &entry)
     return !entry.pixmap.isNull() && entry.pixmap.isDetached();
 }
 
-const Files &filesFor(const QString &rawName)
+Files &filesFor(const QString &rawName)
 {
     Cache &c = cache();
-    auto it = c.files.constFind(rawName);
-    if (it != c.files.constEnd())
+    auto it = c.files.find(rawName);
+    if (it != c.files.end())
         return *it;
-    QString base = rawName;
-    if (base.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        base.chop(4);
-    if (base.endsWith(QLatin1String("@2x")))
-        base.chop(3);
-    const QString at2x = QStringLiteral(":/images/") + base + QStringLiteral("@2x.png");
-    const QString at1x = QStringLiteral(":/images/") + base + QStringLiteral(".png");
     Files files;
-    if (QFile::exists(at2x))
-        files.at2x = at2x;
-    if (QFile::exists(at1x))
-        files.at1x = at1x;
+    files.base = rawName;
+    if (files.base.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        files.base.chop(4);
+    if (files.base.endsWith(QLatin1String("@2x")))
+        files.base.chop(3);
     return *c.files.insert(rawName, files);
 }
 
 // The file to decode and its scale: on a screen of one pixel a point the reduced picture (a
-// quarter of the pixels to decode, keep and draw), else the largest.
+// quarter of the pixels to decode, keep and draw), else the largest; the other when one is
+// missing. An empty path: no picture.
 std::pair<QString, qreal> fileFor(const QString &rawName, bool largest)
 {
-    const Files &files = filesFor(rawName);
+    Files &files = filesFor(rawName);
     const bool onePixelAPoint = !qGuiApp || qGuiApp->devicePixelRatio() <= 1.0;
-    if (files.at2x.isEmpty() || (!largest && onePixelAPoint && !files.at1x.isEmpty()))
-        return {files.at1x, 1.0};
-    return {files.at2x, 2.0};
+    const bool preferLarge = largest || !onePixelAPoint;
+    if (const QString first = files.path(preferLarge); !first.isEmpty())
+        return {first, preferLarge ? 2.0 : 1.0};
+    return {files.path(!preferLarge), preferLarge ? 1.0 : 2.0};
 }
 
 // A reader of an artwork file. The artwork is PNG: told so and not to guess, the reader goes to
@@ -136,10 +146,7 @@ QPixmap Images::largest(const QString &rawName)
 
 bool Images::exists(const QString &name)
 {
-    if (name.isEmpty())
-        return false;
-    const Files &files = filesFor(name);
-    return !files.at2x.isEmpty() || !files.at1x.isEmpty();
+    return !name.isEmpty() && !fileFor(name, false).first.isEmpty();
 }
 
 QSize Images::pointSize(const QPixmap &pixmap)
