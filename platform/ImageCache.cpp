@@ -54,8 +54,8 @@ void writeCacheFile(const QString &folder, const QString &key, const QByteArray 
 // Whether the bytes are a picture, from their header without decoding it.
 bool isPicture(QIODevice *device)
 {
-    QImageReader reader(device);
-    return reader.canRead() && reader.size().isValid();
+    const std::unique_ptr<QImageReader> reader = Jpeg::readerFor(device);
+    return reader->canRead() && reader->size().isValid();
 }
 
 // The most of a download the network layer holds at a time.
@@ -151,7 +151,7 @@ void ImageCache::fetchFromDisk(const QUrl &url, const QString &key)
         if (!QFileInfo::exists(path))
             return found;
         if (decode) {
-            found.image.load(path);
+            found.image = Jpeg::readFile(path);
             found.picture = !found.image.isNull();
         } else {
             QFile file(path);

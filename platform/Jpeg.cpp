@@ -1,6 +1,8 @@
 #include "Jpeg.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <cmath>
 
 #include <turbojpeg.h>
@@ -197,13 +199,37 @@ QByteArray Jpeg::encode(const QImage &image, double quality)
     return out;
 }
 
+QByteArray Jpeg::formatOf(QByteArrayView head)
+{
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return QByteArrayLiteral("jpeg");
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (head.startsWith("BM"))
+        return QByteArrayLiteral("bmp");
+    return {};
+}
+
+std::unique_ptr<QImageReader> Jpeg::readerFor(QIODevice *device)
+{
+    const QByteArray format = device ? formatOf(device->peek(8)) : QByteArray();
+    auto reader = std::make_unique<QImageReader>(device, format);
+    if (!format.isEmpty())
+        reader->setAutoDetectImageFormat(false);
+    return reader;
+}
+
 QImage Jpeg::decode(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return QImage();
-    QImage image;
-    image.loadFromData(bytes);
-    return image;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    return readerFor(&buffer)->read();
 }
 
 QImage Jpeg::readFile(const QString &path)
@@ -211,7 +237,7 @@ QImage Jpeg::readFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
-    return decode(file.readAll());
+    return readerFor(&file)->read();
 }
 
 QImage Jpeg::decodeScaled(const QByteArray &bytes, const QSize &atLeast)

@@ -5,6 +5,11 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
+class QIODevice;
+class QImageReader;
+
 // JPEG encoding and decoding through libjpeg-turbo's TurboJPEG interface (safe on any thread).
 class Jpeg
 {
@@ -25,6 +30,13 @@ public:
     // The size of a JPEG read from its header; an invalid size for bytes that are no JPEG
     // decodeScaled can scale (another format, CMYK, a broken header).
     static QSize jpegSize(const QByteArray &bytes);
+    // The format the first bytes of a picture name: "png", "jpeg", "gif" or "bmp"; empty for
+    // bytes of none of these.
+    static QByteArray formatOf(QByteArrayView head);
+    // A reader of the picture on device. For a format formatOf() names, the reader goes to its
+    // decoder at once: left to guess, it loads every image format plug-in to ask each whether it
+    // reads the bytes. Other formats are guessed.
+    static std::unique_ptr<QImageReader> readerFor(QIODevice *device);
     // The 0..100 quality the encoder is given for a 0.0..1.0 quality.
     static int writerQuality(double quality);
 };

@@ -4,6 +4,7 @@
 #include "platform/Jpeg.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTest>
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void scaledDecoding();
     void scaledDecodingOfOtherBytes();
     void sizeFromTheHeader();
+    void formatFromTheFirstBytes_data();
+    void formatFromTheFirstBytes();
 };
 
 void tst_Jpeg::encodesAsQtWrote_data()
@@ -231,6 +234,48 @@ void tst_Jpeg::sizeFromTheHeader()
     QVERIFY(!Jpeg::jpegSize(png).isValid());
     QVERIFY(!Jpeg::jpegSize(jpeg.left(20)).isValid());
     QVERIFY(!Jpeg::jpegSize(QByteArray()).isValid());
+}
+
+void tst_Jpeg::formatFromTheFirstBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("format");
+    const auto written = [](const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        photo(40, 30).save(&buffer, format);
+        return bytes;
+    };
+    // The smallest GIF: one transparent pixel.
+    const QByteArray gif =
+        QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c0000000001"
+                            "0001000002024401003b");
+    QTest::newRow("png") << written("PNG") << QByteArrayLiteral("png");
+    QTest::newRow("jpeg") << written("JPEG") << QByteArrayLiteral("jpeg");
+    QTest::newRow("bmp") << written("BMP") << QByteArrayLiteral("bmp");
+    QTest::newRow("gif") << gif << QByteArrayLiteral("gif");
+    QTest::newRow("ppm, guessed") << written("PPM") << QByteArray();
+    QTest::newRow("text") << QByteArrayLiteral("<html>not a picture</html>") << QByteArray();
+    QTest::newRow("one byte") << QByteArrayLiteral("B") << QByteArray();
+}
+
+// A named format's decoder is taken at once; the picture is the one Qt's guessing reader reads.
+void tst_Jpeg::formatFromTheFirstBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, format);
+    QCOMPARE(Jpeg::formatOf(bytes), format);
+    const QImage guessed = QImage::fromData(bytes);
+    const QImage decoded = Jpeg::decode(bytes);
+    QCOMPARE(decoded.isNull(), guessed.isNull());
+    QCOMPARE(decoded, guessed);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const std::unique_ptr<QImageReader> reader = Jpeg::readerFor(&buffer);
+    QCOMPARE(reader->canRead(), !guessed.isNull());
+    if (!format.isEmpty())
+        QCOMPARE(reader->format(), format);
 }
 
 QTEST_GUILESS_MAIN(tst_Jpeg)
