@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
@@ -7,7 +9,33 @@ namespace ui {
 
 namespace {
 QString g_family;
+// The cut text face's family, before the full face; empty without it.
+QString g_textFamily;
 bool g_installed = false;
+
+// The text face the build cuts from the full one (resources/make-text-face.py), beside the
+// executable; programs of the build tree other than the application find it in its folder.
+QString textFacePath()
+{
+    const QString name = QStringLiteral("/morvaline-text.ttf");
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + name;
+        if (QFileInfo::exists(beside))
+            return beside;
+    }
+    const QString built = QStringLiteral(MORVALINE_MODULE_DIR) + name;
+    return QFileInfo::exists(built) ? built : QString();
+}
+
+QFont face(int pixelSize)
+{
+    QFont f(g_family);
+    if (!g_textFamily.isEmpty())
+        f.setFamilies({g_textFamily, g_family});
+    f.setPixelSize(pixelSize);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
 } // namespace
 
 void Fonts::install()
@@ -36,10 +64,16 @@ void Fonts::install()
     }
     if (g_family.isEmpty())
         g_family = QGuiApplication::font().family();
-    QFont f(g_family);
-    f.setPixelSize(17);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    QGuiApplication::setFont(f);
+    // The same face cut down to the characters the screens mostly show, first: its small file is
+    // what drawing reads, instead of glyphs spread through the whole face's 5 MB. Characters it
+    // lacks come from the full face behind it.
+    if (const QString path = textFacePath(); !path.isEmpty()) {
+        const int id = QFontDatabase::addApplicationFont(path);
+        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        if (!families.isEmpty())
+            g_textFamily = families.first();
+    }
+    QGuiApplication::setFont(face(17));
 }
 
 QString Fonts::family()
@@ -48,13 +82,16 @@ QString Fonts::family()
     return g_family;
 }
 
+QStringList Fonts::families()
+{
+    install();
+    return g_textFamily.isEmpty() ? QStringList{g_family} : QStringList{g_textFamily, g_family};
+}
+
 QFont Fonts::system(int pointSize)
 {
     install();
-    QFont f(g_family);
-    f.setPixelSize(qMax(1, pointSize));
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
+    return face(qMax(1, pointSize));
 }
 
 QFont Fonts::boldSystem(int pointSize)

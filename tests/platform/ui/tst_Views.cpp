@@ -19,6 +19,7 @@
 #include "platform/ui/ViewTree.h"
 #include "tests/support/PhoneFixture.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void chineseTextUsesTheCjkFace();
+    void theTextFaceDrawsAsTheFullFace_data();
+    void theTextFaceDrawsAsTheFullFace();
     void labelLinesAndTruncation_data();
     void labelLinesAndTruncation();
     void measuringLimitsWidthAndWholeLines();
@@ -77,7 +80,44 @@ void tst_Views::chineseTextUsesTheCjkFace()
     QCOMPARE(f.pixelSize(), 16);
     QVERIFY2(ui::Fonts::family().contains(QStringLiteral("WenQuanYi")), qPrintable(ui::Fonts::family()));
     QVERIFY(QFontMetricsF(f).inFont(QChar(0x767B))); // 登
-    QCOMPARE(QApplication::font().family(), ui::Fonts::family());
+    QCOMPARE(QApplication::font().families(), ui::Fonts::families());
+    QCOMPARE(f.families(), ui::Fonts::families());
+    QCOMPARE(ui::Fonts::families().last(), ui::Fonts::family());
+}
+
+// The cut text face draws what the full face draws: the screens' own texts, common characters,
+// characters only the full face has, Latin text, bold.
+void tst_Views::theTextFaceDrawsAsTheFullFace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("own text") << QStringLiteral("登  录 发布车源 拍照助手") << false;
+    QTest::newRow("common characters") << QStringLiteral("北京恒信达二手车经纪有限公司") << false;
+    QTest::newRow("rare characters") << QStringLiteral("龘靐齉爩") << false;
+    QTest::newRow("mixed with Latin and digits") << QStringLiteral("会员ID：20481 奥迪A4L 2.0TFSI") << false;
+    QTest::newRow("bold") << QStringLiteral("车源状态 商机线索 9:41") << true;
+}
+void tst_Views::theTextFaceDrawsAsTheFullFace()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    if (ui::Fonts::families().size() < 2)
+        QSKIP("the build cut no text face (needs python3-fonttools)");
+    const auto drawn = [&](const QFont &font) {
+        QImage image(300, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(0, 0, 300, 40), Qt::AlignLeft | Qt::AlignVCenter, text);
+        return image;
+    };
+    const QFont both = bold ? ui::Fonts::boldSystem(17) : ui::Fonts::system(17);
+    QFont fullOnly = both;
+    fullOnly.setFamilies({ui::Fonts::family()});
+    QCOMPARE(drawn(both), drawn(fullOnly));
+    QCOMPARE(QFontMetricsF(both).horizontalAdvance(text), QFontMetricsF(fullOnly).horizontalAdvance(text));
+    QCOMPARE(QFontMetricsF(both).height(), QFontMetricsF(fullOnly).height());
 }
 
 void tst_Views::labelLinesAndTruncation_data()
