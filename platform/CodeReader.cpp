@@ -1,10 +1,9 @@
 #include "CodeReader.h"
 
+#include "Folders.h"
 #include "TextEncoding.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QLibrary>
 
 namespace {
@@ -75,16 +74,7 @@ CodeReader::~CodeReader()
 
 QString CodeReader::modulePath()
 {
-    const QString name = QStringLiteral("/morvaline_codereader.so");
-    if (QCoreApplication::instance()) {
-        const QString beside = QCoreApplication::applicationDirPath() + name;
-        if (QFileInfo::exists(beside))
-            return beside;
-    }
-    // Programs of the build tree other than the application (tests, benchmarks) use the module
-    // the build put in its shell folder.
-    const QString built = QStringLiteral(MORVALINE_MODULE_DIR) + name;
-    return QFileInfo::exists(built) ? built : QString();
+    return Folders::besideApplication(QStringLiteral("morvaline_codereader.so"));
 }
 
 bool CodeReader::isAvailable()

@@ -1,5 +1,6 @@
 #include "Folders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -87,4 +88,15 @@ void Folders::setDataRootOverride(const QString &path)
 {
     QMutexLocker lock(&g_mutex);
     g_override = path.isEmpty() ? QString() : QDir::cleanPath(QDir(path).absolutePath());
+}
+
+QString Folders::besideApplication(const QString &name)
+{
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+        if (QFileInfo::exists(beside))
+            return beside;
+    }
+    const QString built = QStringLiteral(MORVALINE_MODULE_DIR "/") + name;
+    return QFileInfo::exists(built) ? built : QString();
 }

@@ -22,6 +22,10 @@ public:
     // Makes the folder (and its missing parents below the root) with mode 0700.
     // Gives false when it could not be made.
     static bool ensureDir(const QString &path);
+    // A file the build puts beside the application (a module, the text face), by name: beside the
+    // running program, else, for programs of the build tree other than the application (tests,
+    // benchmarks), in the build's application folder. Empty when neither has it.
+    static QString besideApplication(const QString &name);
 
     // Tests: use another data root (empty restores MORVALINE_HOME / the default).
     static void setDataRootOverride(const QString &path);

@@ -1,7 +1,7 @@
 #include "Fonts.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include "platform/Folders.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 
@@ -12,20 +12,6 @@ QString g_family;
 // The cut text face's family, before the full face; empty without it.
 QString g_textFamily;
 bool g_installed = false;
-
-// The text face the build cuts from the full one (resources/make-text-face.py), beside the
-// executable; programs of the build tree other than the application find it in its folder.
-QString textFacePath()
-{
-    const QString name = QStringLiteral("/morvaline-text.ttf");
-    if (QCoreApplication::instance()) {
-        const QString beside = QCoreApplication::applicationDirPath() + name;
-        if (QFileInfo::exists(beside))
-            return beside;
-    }
-    const QString built = QStringLiteral(MORVALINE_MODULE_DIR) + name;
-    return QFileInfo::exists(built) ? built : QString();
-}
 
 QFont face(int pixelSize)
 {
@@ -67,7 +53,9 @@ void Fonts::install()
     // The same face cut down to the characters the screens mostly show, first: its small file is
     // what drawing reads, instead of glyphs spread through the whole face's 5 MB. Characters it
     // lacks come from the full face behind it.
-    if (const QString path = textFacePath(); !path.isEmpty()) {
+    // The build writes it (resources/make-text-face.py) beside the application.
+    if (const QString path = Folders::besideApplication(QStringLiteral("morvaline-text.ttf"));
+        !path.isEmpty()) {
         const int id = QFontDatabase::addApplicationFont(path);
         const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         if (!families.isEmpty())
