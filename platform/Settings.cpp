@@ -269,9 +269,10 @@ qint64 boundedNumber(const QString &name, qint64 low, qint64 high)
 {
     bool ok = false;
     const qint64 n = Settings::value(name).trimmed().toLongLong(&ok);
-    const bool valid = ok && n >= low && n <= high;
+    if (ok && n >= low && n <= high)
+        return n; // read at every request: the warning's text only when it is needed
     const QByteArray what = QStringLiteral("a whole number from %1 to %2").arg(low).arg(high).toUtf8();
-    return checked(name, QString::number(n), valid, what.constData()).toLongLong();
+    return checked(name, QString::number(n), false, what.constData()).toLongLong();
 }
 } // namespace
 
