@@ -11,6 +11,7 @@
 #include "tests/core/OutboxFixture.h"
 #include "tests/support/SimHarness.h"
 
+#include "Range.h"
 #include "core/AccountContentBean.h"
 #include "core/CarListBean.h"
 #include "core/HttpRequest.h"
@@ -32,7 +33,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -177,13 +177,6 @@ void BM_DetailToFirstFrame(benchmark::State &state)
     }
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
 // The screen and the bare request in turn, so both meet the same load of the machine.
 void BM_DetailOverBareInTurn(benchmark::State &state)
 {
@@ -204,9 +197,9 @@ void BM_DetailOverBareInTurn(benchmark::State &state)
         bare.push_back(bareMs);
         ratios.push_back(detailMs / bareMs);
     }
-    state.counters["detail_ms"] = median(detail);
-    state.counters["bare_ms"] = median(bare);
-    state.counters["wall_ratio"] = median(ratios);
+    state.counters["detail_ms"] = bench::median(detail);
+    state.counters["bare_ms"] = bench::median(bare);
+    state.counters["wall_ratio"] = bench::median(ratios);
 }
 
 } // namespace

@@ -227,13 +227,6 @@ void BM_BareRequests(benchmark::State &state)
     }
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
 // The editor and the bare requests in turn, so both meet the same load of the machine.
 void BM_EditorOverBareInTurn(benchmark::State &state)
 {
@@ -259,9 +252,9 @@ void BM_EditorOverBareInTurn(benchmark::State &state)
         bare.push_back(bareMs);
         ratios.push_back(editorMs / bareMs);
     }
-    state.counters["editor_ms"] = median(editor);
-    state.counters["bare_ms"] = median(bare);
-    state.counters["wall_ratio"] = median(ratios);
+    state.counters["editor_ms"] = bench::median(editor);
+    state.counters["bare_ms"] = bench::median(bare);
+    state.counters["wall_ratio"] = bench::median(ratios);
 }
 
 BENCHMARK(BM_EditorOverBareInTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

@@ -11,6 +11,7 @@
 // figures the goals are measured by.
 //
 //     build/bench/bench_startup [--benchmark_repetitions=N]
+#include "Range.h"
 #include "platform/Folders.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
@@ -22,7 +23,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -223,16 +223,6 @@ void BM_AppAtHomeScreen(benchmark::State &state)
     }
 }
 
-template<typename T>
-double median(std::vector<T> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? double(values[n / 2]) : (double(values[n / 2 - 1]) + double(values[n / 2])) / 2;
-}
-
 // The bare window and the application (on a data folder an earlier launch set up) to the first
 // frame of the sign-in screen, in turn: counter frame_ratio.
 void BM_FirstFrameInTurn(benchmark::State &state)
@@ -266,7 +256,7 @@ void BM_FirstFrameInTurn(benchmark::State &state)
         state.SetIterationTime(a.seconds);
         ratios.push_back(a.seconds / b.seconds);
     }
-    state.counters["frame_ratio"] = median(ratios);
+    state.counters["frame_ratio"] = bench::median(ratios);
 }
 
 // The bare window at its first frame and the application at the home screen, in turn: counter
@@ -298,7 +288,7 @@ void BM_HomePeakInTurn(benchmark::State &state)
         ratios.push_back(double(a.peakKb) / double(b.peakKb));
         state.counters["peak_kb"] = double(a.peakKb);
     }
-    state.counters["peak_ratio"] = median(ratios);
+    state.counters["peak_ratio"] = bench::median(ratios);
 }
 
 } // namespace
@@ -322,8 +312,8 @@ int main(int argc, char **argv)
         g_sim->waitForFinished(5000);
         delete g_sim;
     }
-    const double bare = median(g_bareSeconds), appFrame = median(g_appSeconds);
-    const double barePeak = median(g_barePeak), homePeak = median(g_homePeak);
+    const double bare = bench::median(g_bareSeconds), appFrame = bench::median(g_appSeconds);
+    const double barePeak = bench::median(g_barePeak), homePeak = bench::median(g_homePeak);
     if (bare > 0 && appFrame > 0)
         std::printf("first frame: application %.1f ms / bare window %.1f ms = %.2f\n", appFrame * 1000,
                     bare * 1000, appFrame / bare);
