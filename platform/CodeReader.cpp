@@ -1,5 +1,6 @@
 #include "CodeReader.h"
 
+#include "CodeReaderModule.h"
 #include "Folders.h"
 #include "TextEncoding.h"
 
@@ -7,11 +8,7 @@
 #include <QLibrary>
 
 namespace {
-using CodeFound = void (*)(void *context, const char *symbology, const char *data, unsigned long size);
-using CreateScanner = void *(*)();
-using DestroyScanner = void (*)(void *scanner);
-using ScanCodes = int (*)(void *scanner, const unsigned char *pixels, int width, int height, CodeFound found,
-                          void *context);
+using namespace CodeReaderModule;
 
 struct Module
 {
@@ -30,9 +27,9 @@ Module load()
     QLibrary library(path);
     library.setLoadHints(QLibrary::PreventUnloadHint);
     Module m;
-    m.create = reinterpret_cast<CreateScanner>(library.resolve("morvalineCreateCodeScanner"));
-    m.destroy = reinterpret_cast<DestroyScanner>(library.resolve("morvalineDestroyCodeScanner"));
-    m.scan = reinterpret_cast<ScanCodes>(library.resolve("morvalineScanCodes"));
+    m.create = reinterpret_cast<CreateScanner>(library.resolve(CreateName));
+    m.destroy = reinterpret_cast<DestroyScanner>(library.resolve(DestroyName));
+    m.scan = reinterpret_cast<ScanCodes>(library.resolve(ScanName));
     if (!m.create || !m.destroy || !m.scan) {
         qWarning().noquote() << "the code reader module could not be loaded:" << library.errorString();
         return {};

@@ -2,11 +2,11 @@
 // is read for codes, so zbar and the libraries it brings (video capture, JPEG, X11) cost nothing
 // at start-up. Plain C entry points, no Qt: a scanner is made, reads packed 8-bit grey rows and
 // hands every code it finds to a callback, and is destroyed.
+#include "platform/CodeReaderModule.h"
+
 #include <zbar.h>
 
-namespace {
-using CodeFound = void (*)(void *context, const char *symbology, const char *data, unsigned long size);
-} // namespace
+using CodeReaderModule::CodeFound;
 
 // A scanner with zbar's default symbologies but Interleaved 2 of 5 (its short numeric codes are
 // read by mistake from printed text and edges).

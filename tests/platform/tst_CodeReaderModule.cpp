@@ -2,6 +2,7 @@
 // QR code and an EAN-13 code from packed grey rows, leave Interleaved 2 of 5 alone, accept a
 // missing callback or a bad picture, and the code reader finds the module in the build tree.
 #include "platform/CodeReader.h"
+#include "platform/CodeReaderModule.h"
 #include "tests/support/CodeImages.h"
 
 #include <QFileInfo>
@@ -9,11 +10,7 @@
 #include <QtTest>
 
 namespace {
-using CodeFound = void (*)(void *context, const char *symbology, const char *data, unsigned long size);
-using CreateScanner = void *(*)();
-using DestroyScanner = void (*)(void *scanner);
-using ScanCodes = int (*)(void *scanner, const unsigned char *pixels, int width, int height, CodeFound found,
-                          void *context);
+using namespace CodeReaderModule;
 
 struct Found
 {
@@ -48,9 +45,9 @@ private Q_SLOTS:
             qEnvironmentVariable("MORVALINE_BINARY_DIR") + QStringLiteral("/shell/morvaline_codereader.so");
         QVERIFY2(QFileInfo::exists(path), qPrintable(path));
         m_library.setFileName(path);
-        m_create = reinterpret_cast<CreateScanner>(m_library.resolve("morvalineCreateCodeScanner"));
-        m_destroy = reinterpret_cast<DestroyScanner>(m_library.resolve("morvalineDestroyCodeScanner"));
-        m_scan = reinterpret_cast<ScanCodes>(m_library.resolve("morvalineScanCodes"));
+        m_create = reinterpret_cast<CreateScanner>(m_library.resolve(CreateName));
+        m_destroy = reinterpret_cast<DestroyScanner>(m_library.resolve(DestroyName));
+        m_scan = reinterpret_cast<ScanCodes>(m_library.resolve(ScanName));
         QVERIFY2(m_create && m_destroy && m_scan, qPrintable(m_library.errorString()));
     }
 
