@@ -1,11 +1,13 @@
 // What a signed call through the API client costs next to a bare QNetworkAccessManager GET of
 // the same signed URL on the same route of the local service (started as a child process on a
-// free loopback port). The difference is the client's own work: signing (MD5, user defaults),
-// URL checks, the envelope reading and the queued delivery of the completion.
+// free loopback port). The difference is the client's own work: signing (MD5, the session
+// values), URL checks, the call's clocks and limits, the envelope reading and the delivery of
+// the completion.
 //
 //     bench_signed_call [--benchmark_min_time=2]
-// Reports the ratio of the two means as the counter "ratio" of the signed benchmark; the CPU
-// column is the client process's CPU time.
+// BM_SignedOverBareInTurn is the figure to quote (see there). The two benchmarks run apart
+// report the ratio of their means as the counter "ratio" of the signed one; the CPU column is
+// the client process's CPU time.
 
 #include "core/HttpRequest.h"
 
@@ -16,12 +18,14 @@
 #include <QTemporaryDir>
 
 #include "BenchService.h"
+#include "Range.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -94,52 +98,89 @@ double processCpuNs()
     return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
-// The two in turn, a bare GET then a signed call, so that a busy machine weighs on both alike:
-// the counters are the signed call's wall and CPU time over the bare GET's.
+// The two in turn, so that a busy machine weighs on both alike: the counters are the medians of
+// the signed call's wall and CPU time over the bare GET's, pair by pair (as the other in-turn
+// benchmarks report them).
 void BM_SignedOverBareInTurn(benchmark::State &state)
 {
-    QNetworkAccessManager manager;
-    const QString url = QStringLiteral("http://") + g_host + QStringLiteral("/dealerapp/Pellinor/") + kPath +
-                        HttpRequest::sharedHttpRequest()->getSignStr(QStringLiteral("?"));
-    const QNetworkRequest request(QUrl::fromEncoded(url.toUtf8()));
+    // The bare GET goes through the client's own network manager: one thread, one kept-alive
+    // connection and one place on the processors for both, so what differs is the client's work.
     HttpRequest *api = HttpRequest::sharedHttpRequest();
+    QNetworkAccessManager &manager = *api->findChild<QNetworkAccessManager *>();
+    const QString url = QStringLiteral("http://") + g_host + QStringLiteral("/dealerapp/Pellinor/") + kPath +
+                        api->getSignStr(QStringLiteral("?"));
+    const QNetworkRequest request(QUrl::fromEncoded(url.toUtf8()));
+    // Each call is charged with everything it leaves behind: its reply is deleted (the
+    // deferred deletes flushed) before the clock stops, or the next call would pay for it.
+    const auto bare = [&] {
+        QEventLoop loop;
+        QNetworkReply *reply = manager.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        benchmark::DoNotOptimize(reply->readAll().size());
+        if (reply->error() != QNetworkReply::NoError)
+            state.SkipWithError("bare GET failed");
+        reply->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto signedOne = [&] {
+        QEventLoop loop;
+        bool ok = false;
+        api->signedGet(kPath, QStringLiteral("?"), QStringLiteral("失败"), {},
+                       [&](const QVariant &, bool succ) {
+                           ok = succ;
+                           loop.quit();
+                       });
+        loop.exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!ok)
+            state.SkipWithError("signed call failed");
+    };
+    struct Cost
+    {
+        double wall = 0;
+        double cpu = 0;
+    };
+    const auto timed = [](auto &&call) {
+        const auto wall0 = std::chrono::steady_clock::now();
+        const double cpu0 = processCpuNs();
+        call();
+        Cost cost;
+        cost.cpu = processCpuNs() - cpu0;
+        cost.wall =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - wall0).count();
+        return cost;
+    };
+    // The order alternates, so that neither call always runs on what the other left warm; the
+    // ratios are taken pair by pair, so that a pair slowed by the machine weighs like any other.
+    std::vector<double> wallRatios, cpuRatios;
     double bareWall = 0, bareCpu = 0, signedWall = 0, signedCpu = 0;
+    bool bareFirst = true;
     for (auto _ : state) {
-        auto wall0 = std::chrono::steady_clock::now();
-        double cpu0 = processCpuNs();
-        {
-            QEventLoop loop;
-            QNetworkReply *reply = manager.get(request);
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            loop.exec();
-            benchmark::DoNotOptimize(reply->readAll().size());
-            if (reply->error() != QNetworkReply::NoError)
-                state.SkipWithError("bare GET failed");
-            reply->deleteLater();
+        Cost b, s;
+        if (bareFirst) {
+            b = timed(bare);
+            s = timed(signedOne);
+        } else {
+            s = timed(signedOne);
+            b = timed(bare);
         }
-        auto wall1 = std::chrono::steady_clock::now();
-        double cpu1 = processCpuNs();
-        bareWall += std::chrono::duration<double, std::nano>(wall1 - wall0).count();
-        bareCpu += cpu1 - cpu0;
-        {
-            QEventLoop loop;
-            bool ok = false;
-            api->signedGet(kPath, QStringLiteral("?"), QStringLiteral("失败"), {},
-                           [&](const QVariant &, bool succ) {
-                               ok = succ;
-                               loop.quit();
-                           });
-            loop.exec();
-            if (!ok)
-                state.SkipWithError("signed call failed");
-        }
-        signedWall +=
-            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - wall1).count();
-        signedCpu += processCpuNs() - cpu1;
+        bareFirst = !bareFirst;
+        bareWall += b.wall;
+        bareCpu += b.cpu;
+        signedWall += s.wall;
+        signedCpu += s.cpu;
+        if (b.wall > 0)
+            wallRatios.push_back(s.wall / b.wall);
+        if (b.cpu > 0)
+            cpuRatios.push_back(s.cpu / b.cpu);
     }
+    state.counters["wall_ratio"] = bench::median(wallRatios);
+    state.counters["cpu_ratio"] = bench::median(cpuRatios);
+    // For the record: the ratios of the sums, which the slowest pairs sway.
     if (bareWall > 0 && bareCpu > 0) {
-        state.counters["wall_ratio"] = signedWall / bareWall;
-        state.counters["cpu_ratio"] = signedCpu / bareCpu;
+        state.counters["wall_ratio_of_sums"] = signedWall / bareWall;
+        state.counters["cpu_ratio_of_sums"] = signedCpu / bareCpu;
     }
 }
 

@@ -116,5 +116,6 @@ private:
 };
 
 // Hands `result` to `done` on a later turn of the main loop, unless `guard` is gone by then.
-// Every operation delivers through here.
+// Every operation delivers through here, except that the API client hands a network reply's
+// result over on the reply's own turn, which is already a later one.
 void deliverApiResult(const MainQueue::Guard &guard, ApiCompletion done, const ApiResult &result);

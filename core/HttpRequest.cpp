@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -140,6 +141,22 @@ QString showableFailureText(const QByteArray &body)
     return text;
 }
 
+// The two clocks of a call in flight, in milliseconds since it went out.
+struct ReplyClock
+{
+    QElapsedTimer elapsed;
+    qint64 idleMs = 0; // the request timeout: the longest wait for progress
+    qint64 deadlineMs = 0;
+    qint64 lastProgressMs = 0;
+
+    // When the timer should look again, from now: the sooner of the two, at least 1 ms.
+    int msToNextCheck() const
+    {
+        const qint64 due = qMin(lastProgressMs + idleMs, deadlineMs) - elapsed.elapsed();
+        return int(qBound(qint64(1), due, qint64(std::numeric_limits<int>::max())));
+    }
+};
+
 } // namespace
 
 // ---- the shared client ------------------------------------------------------------------------
@@ -241,8 +258,14 @@ void HttpRequest::signedGetPage(const QString &path, const QString &query, const
 
 void HttpRequest::send(ApiCall call)
 {
-    // Always start on a later turn of the main loop: the caller has returned before anything
-    // (even a local refusal) can be delivered, and the network manager lives on the main thread.
+    // From the main thread, where the network manager lives, a request goes out at once; from
+    // another thread, and with stubbed replies, it starts on a later turn of the main loop.
+    // Either way nothing reaches the caller inside this call: a reply comes on a turn of its
+    // own, and a refusal found before sending is handed over on a later one.
+    if (!m_replyStub && QThread::currentThread() == thread()) {
+        start(std::move(call));
+        return;
+    }
     auto shared = std::make_shared<ApiCall>(std::move(call));
     QMetaObject::invokeMethod(
         this, [this, shared] { start(std::move(*shared)); }, Qt::QueuedConnection);
@@ -256,9 +279,15 @@ void HttpRequest::start(ApiCall call)
     const QUrl url = QUrl::fromEncoded(target, QUrl::TolerantMode);
     if (!isSendable(url, target, call.signature != ApiCall::Signature::None)) {
         ApiLog::warning(QStringLiteral("请求地址无效 === %1").arg(ApiLog::redact(QString::fromUtf8(target))));
-        if (call.onTransportFailure)
-            call.onTransportFailure(call.failureText);
-        fail(call, call.failureText);
+        // This may still be inside the caller's call: the hook and the failure come later.
+        QMetaObject::invokeMethod(
+            this,
+            [this, call = std::move(call)] {
+                if (call.onTransportFailure)
+                    call.onTransportFailure(call.failureText);
+                fail(call, call.failureText);
+            },
+            Qt::QueuedConnection);
         return;
     }
     call.sentWithToken = Session::signingValues().token;
@@ -331,17 +360,22 @@ bool HttpRequest::isSendable(const QUrl &url, const QByteArray &target, bool sig
     return requestLine == builtLine;
 }
 
-QNetworkRequest HttpRequest::networkRequest(const QUrl &url) const
+QNetworkRequest HttpRequest::networkRequest(const QUrl &url)
 {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    request.setRawHeader("Accept-Language", acceptLanguage());
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(requestTimeoutMs());
-    // Never follow a redirect: it would carry a signed query or the web-desk credentials to an
-    // address nobody checked. A 3xx answer is a transport failure.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // What every request carries, set once: a copy shares it and only the address is new.
+    static const QNetworkRequest common = [] {
+        QNetworkRequest request;
+        request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+        request.setRawHeader("Accept-Language", acceptLanguage());
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        // Never follow a redirect: it would carry a signed query or the web-desk credentials to
+        // an address nobody checked. A 3xx answer is a transport failure.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        return request;
+    }();
+    QNetworkRequest request = common;
+    request.setUrl(url);
     return request;
 }
 
@@ -368,47 +402,77 @@ QNetworkReply *HttpRequest::sendRequest(const QNetworkRequest &request, const Ap
 
 void HttpRequest::watchReply(QNetworkReply *reply, ApiCall call, qint64 bodyBytes)
 {
-    auto shared = std::make_shared<ApiCall>(std::move(call));
-    auto cutoff = std::make_shared<Cutoff>(Cutoff::None);
-    if (shared->progress) {
-        connect(reply, &QNetworkReply::uploadProgress, this, [shared](qint64 sentBytes, qint64 total) {
-            if (total <= 0 || !shared->progress || shared->guard.isGone())
-                return;
-            shared->progress(double(sentBytes) / double(total));
-        });
+    // The call and what is known of its reply while it is in flight.
+    struct InFlight
+    {
+        ApiCall call;
+        Cutoff cutoff = Cutoff::None;
+        ReplyClock clock;
+    };
+    auto flight = std::make_shared<InFlight>();
+    flight->call = std::move(call);
+    const auto stop = [reply, flight = flight.get()](Cutoff why) {
+        if (flight->cutoff != Cutoff::None)
+            return;
+        flight->cutoff = why;
+        reply->abort();
+    };
+    // One timer keeps both clocks of a call: no progress for the request timeout (bytes coming
+    // or going reset it) and the overall deadline, an upload's the longer by its size. Progress
+    // only notes the time; the timer, when it fires early, sleeps again for what is left.
+    ReplyClock &clock = flight->clock;
+    clock.idleMs = requestTimeoutMs();
+    clock.deadlineMs = flight->call.deadlineMs > 0
+                           ? flight->call.deadlineMs
+                           : ApiSettings::requestDeadlineMs(flight->call.multipart ? bodyBytes : 0);
+    clock.elapsed.start();
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::CoarseTimer);
+    // The reply owns the timer and the connections below: they never outlive `flight`.
+    connect(timer, &QTimer::timeout, reply, [timer, clock = &clock, stop] {
+        const qint64 now = clock->elapsed.elapsed();
+        if (now >= clock->deadlineMs)
+            stop(Cutoff::PastDeadline);
+        else if (now - clock->lastProgressMs >= clock->idleMs)
+            stop(Cutoff::Stalled);
+        else
+            timer->start(clock->msToNextCheck());
+    });
+    timer->start(clock.msToNextCheck());
+    const auto progressed = [clock = &clock] { clock->lastProgressMs = clock->elapsed.elapsed(); };
+
+    if (bodyBytes > 0 || flight->call.progress) {
+        connect(reply, &QNetworkReply::uploadProgress, reply,
+                [call = &flight->call, progressed](qint64 sentBytes, qint64 total) {
+                    progressed();
+                    if (total <= 0 || !call->progress || call->guard.isGone())
+                        return;
+                    call->progress(double(sentBytes) / double(total));
+                });
     }
     // A reply is read only up to its limit: one that announces or brings more is cut off at
     // once, before it fills the memory (the no-progress timer alone never ends a reply that
     // keeps coming).
     const qint64 limit =
-        shared->replyLimitBytes > 0 ? shared->replyLimitBytes : ApiSettings::replyLimitBytes();
-    const auto stop = [reply, cutoff](Cutoff why) {
-        if (*cutoff != Cutoff::None)
-            return;
-        *cutoff = why;
-        reply->abort();
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, stop] {
+        flight->call.replyLimitBytes > 0 ? flight->call.replyLimitBytes : ApiSettings::replyLimitBytes();
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, stop, progressed] {
+        progressed();
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         if (announced.isValid() && announced.toLongLong() > limit)
             stop(Cutoff::TooLarge);
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [limit, stop](qint64 received, qint64 total) {
-        if (received > limit || total > limit)
-            stop(Cutoff::TooLarge);
-    });
-    // And a call has an overall deadline, an upload's the longer by its size.
-    const qint64 deadline = shared->deadlineMs > 0
-                                ? shared->deadlineMs
-                                : ApiSettings::requestDeadlineMs(shared->multipart ? bodyBytes : 0);
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::CoarseTimer);
-    connect(timer, &QTimer::timeout, reply, [stop] { stop(Cutoff::PastDeadline); });
-    timer->start(int(qMin<qint64>(deadline, std::numeric_limits<int>::max())));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, shared, cutoff] {
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [limit, stop, progressed](qint64 received, qint64 total) {
+                progressed();
+                if (received > limit || total > limit)
+                    stop(Cutoff::TooLarge);
+            });
+    // The finished handler holds `flight`; the reply, deleted after it, takes the rest along.
+    connect(reply, &QNetworkReply::finished, this, [this, reply, flight] {
         reply->deleteLater();
-        finished(reply, *shared, *cutoff);
+        flight->call.onReplyTurn = true;
+        finished(reply, flight->call, flight->cutoff);
     });
 }
 
@@ -421,18 +485,20 @@ void HttpRequest::finished(QNetworkReply *reply, ApiCall &call, Cutoff cutoff)
         return;
     }
     Reply facts;
-    facts.url = reply->url().toString(QUrl::FullyEncoded);
     facts.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     facts.failed = reply->error() != QNetworkReply::NoError;
-    facts.errorString = reply->errorString();
     facts.body = reply->isOpen() ? reply->readAll() : QByteArray();
+    if (!facts.isAnswer()) {
+        // What the failure's log line tells.
+        facts.url = reply->url().toString(QUrl::FullyEncoded);
+        facts.errorString = reply->errorString();
+    }
     replied(facts, call);
 }
 
 void HttpRequest::replied(const Reply &reply, ApiCall &call)
 {
-    const bool answered = !reply.failed && reply.httpStatus >= 200 && reply.httpStatus < 300;
-    if (!answered)
+    if (!reply.isAnswer())
         transportFailed(reply, call);
     else if (call.envelope == ApiCall::Envelope::Catalogue)
         catalogueReplied(reply.body, call);
@@ -457,8 +523,19 @@ void HttpRequest::transportFailed(const Reply &reply, const ApiCall &call)
 void HttpRequest::cutOff(QNetworkReply *reply, const ApiCall &call, Cutoff cutoff)
 {
     // Nothing of what came is read: the call fails with its own text.
-    const QString why =
-        cutoff == Cutoff::TooLarge ? QStringLiteral("回复超过大小限制") : QStringLiteral("请求超过期限");
+    QString why;
+    switch (cutoff) {
+    case Cutoff::TooLarge:
+        why = QStringLiteral("回复超过大小限制");
+        break;
+    case Cutoff::PastDeadline:
+        why = QStringLiteral("请求超过期限");
+        break;
+    case Cutoff::Stalled:
+    case Cutoff::None:
+        why = QStringLiteral("请求超时");
+        break;
+    }
     ApiLog::warning(QStringLiteral("请求失败 === %1 %2 (%3)")
                         .arg(QString::fromLatin1(call.method),
                              ApiLog::redact(reply->url().toString(QUrl::FullyEncoded)), why));
@@ -507,7 +584,12 @@ void HttpRequest::fail(const ApiCall &call, const QString &message)
 
 void HttpRequest::deliver(const ApiCall &call, const ApiResult &result)
 {
-    deliverApiResult(call.guard, call.done, result);
+    if (!call.onReplyTurn) {
+        deliverApiResult(call.guard, call.done, result);
+        return;
+    }
+    if (call.done && !call.guard.isGone())
+        call.done(result);
 }
 
 // ---- reply readers -----------------------------------------------------------------------------
@@ -556,7 +638,10 @@ EdReqPtr HttpRequest::dateWithWantClass(const QString &className, const DealerRe
 
 namespace {
 
-SignContext currentSignContext()
+enum class SignKey { Dealer, Catalogue };
+
+// The clock and the stored values a signature covers, and the one key it is made with.
+SignContext currentSignContext(SignKey key)
 {
     SignContext ctx;
     ctx.now = Clock::currentSecsSinceEpoch();
@@ -569,8 +654,10 @@ SignContext currentSignContext()
     if (ctx.equipmentNumber.isNull())
         ctx.equipmentNumber = QLatin1String("");
     ctx.token = stored.token;
-    ctx.apiSignKey = ApiSettings::apiSignKey();
-    ctx.carBasicSignKey = ApiSettings::carBasicSignKey();
+    if (key == SignKey::Dealer)
+        ctx.apiSignKey = ApiSettings::apiSignKey();
+    else
+        ctx.carBasicSignKey = ApiSettings::carBasicSignKey();
     return ctx;
 }
 
@@ -578,23 +665,24 @@ SignContext currentSignContext()
 
 QString HttpRequest::getSignStr(const QString &query) const
 {
-    return ApiSignature::getSignStr(query, currentSignContext());
+    return ApiSignature::getSignStr(query, currentSignContext(SignKey::Dealer));
 }
 
 QString HttpRequest::getPostSignStr(const QString &prefix) const
 {
-    return ApiSignature::getPostSignStr(prefix, currentSignContext());
+    return ApiSignature::getPostSignStr(prefix, currentSignContext(SignKey::Dealer));
 }
 
 QString HttpRequest::getShortSignStr(const QString &prefix) const
 {
-    return ApiSignature::getShortSignStr(prefix, currentSignContext());
+    return ApiSignature::getShortSignStr(prefix, currentSignContext(SignKey::Dealer));
 }
 
 QString HttpRequest::getCheSignStr(const QString &value, const QString &operation,
                                    const QString &parameterName) const
 {
-    return ApiSignature::getCheSignStr(value, operation, parameterName, currentSignContext());
+    return ApiSignature::getCheSignStr(value, operation, parameterName,
+                                       currentSignContext(SignKey::Catalogue));
 }
 
 // ---- token renewal -------------------------------------------------------------------------------

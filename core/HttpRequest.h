@@ -110,6 +110,10 @@ struct ApiCall
     // The stored token when the request went out (set by the client): a "-2" to a request made
     // with a token that has since been replaced starts no renewal.
     QString sentWithToken;
+    // The reply is being read on its own turn of the event loop (set by the client): the
+    // caller returned long ago, and the result is handed over at once instead of on yet
+    // another turn.
+    bool onReplyTurn = false;
     // The URL or form carries the password or the token in a form the redaction cannot
     // recognise: log neither.
     bool sensitive = false;
@@ -233,12 +237,12 @@ private:
     static QString baseAddress(const ApiCall &call);
     QString signedQuery(const ApiCall &call) const;
     static bool isSendable(const QUrl &url, const QByteArray &target, bool signedCall);
-    QNetworkRequest networkRequest(const QUrl &url) const;
+    static QNetworkRequest networkRequest(const QUrl &url);
     QNetworkReply *sendRequest(const QNetworkRequest &request, const ApiCall &call, qint64 *bodyBytes);
     void watchReply(QNetworkReply *reply, ApiCall call, qint64 bodyBytes);
 
     // The reply, step by step.
-    enum class Cutoff { None, TooLarge, PastDeadline };
+    enum class Cutoff { None, TooLarge, PastDeadline, Stalled };
     // What a finished reply brought.
     struct Reply
     {
@@ -247,6 +251,9 @@ private:
         bool failed = false; // the network layer reported an error
         QString errorString;
         QByteArray body;
+
+        // A reply the envelope is read from: no transport error and a 2xx status.
+        bool isAnswer() const { return !failed && httpStatus >= 200 && httpStatus < 300; }
     };
     void finished(QNetworkReply *reply, ApiCall &call, Cutoff cutoff);
     void replied(const Reply &reply, ApiCall &call);

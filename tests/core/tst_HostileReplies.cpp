@@ -91,7 +91,8 @@ private Q_SLOTS:
     void longRefusalsAreLoggedCut();
     void repliesPastTheirLimitFail_data();
     void repliesPastTheirLimitFail();
-    void drippingReplyEndsAtTheDeadline();
+    void slowRepliesEndByTheRightClock_data();
+    void slowRepliesEndByTheRightClock();
     void uploadDeadlineGrowsWithItsSize();
     void hugeTokenIsNeverStored_data();
     void hugeTokenIsNeverStored();
@@ -260,17 +261,32 @@ void tst_HostileReplies::repliesPastTheirLimitFail()
     QVERIFY(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("Token")).isEmpty());
 }
 
-void tst_HostileReplies::drippingReplyEndsAtTheDeadline()
+void tst_HostileReplies::slowRepliesEndByTheRightClock_data()
 {
-    // One byte a second keeps the no-progress timer from ever firing; the deadline ends it.
+    QTest::addColumn<sim::SimFault>("fault");
+    QTest::addColumn<QString>("why");
+    // A byte every 100 ms keeps the 300 ms no-progress timer from ever firing; the 2 s deadline
+    // ends it.
+    QTest::newRow("dripping: the deadline") << sim::SimFault::drip(100) << QStringLiteral("请求超过期限");
+    // Nothing at all: the no-progress timer ends it long before the deadline.
+    QTest::newRow("silent: the request timeout") << sim::SimFault::hold() << QStringLiteral("请求超时");
+}
+
+void tst_HostileReplies::slowRepliesEndByTheRightClock()
+{
+    QFETCH(sim::SimFault, fault);
+    QFETCH(QString, why);
+    api()->setRequestTimeoutMs(300);
     Settings::setOverride(Settings::RequestDeadlineSeconds, QStringLiteral("2"));
-    server().failNext(QStringLiteral("version/get.api"), sim::SimFault::drip(200));
+    server().failNext(QStringLiteral("version/get.api"), fault);
+    LogCapture log;
     Completion c;
     AccountOperations::getVerson(c.block());
     waitFor(c, 30000);
     QCOMPARE(c.calls, 1);
     QVERIFY(!c.result.isSuccess());
     QCOMPARE(c.result.message(), QStringLiteral("获取版本失败"));
+    QVERIFY2(g_logLines.filter(why).size() == 1, qPrintable(g_logLines.join(QLatin1Char('\n'))));
 }
 
 void tst_HostileReplies::uploadDeadlineGrowsWithItsSize()

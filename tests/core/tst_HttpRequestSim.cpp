@@ -613,6 +613,7 @@ void tst_HttpRequestSim::completionOncePerCallOnMainThreadAfterReturn_data()
     QTest::newRow("refusal") << "refusal";
     QTest::newRow("no connection") << "dead";
     QTest::newRow("refused before sending") << "local";
+    QTest::newRow("address the client cannot send to") << "unsendable";
     QTest::newRow("stale token with renewal") << "stale";
 }
 
@@ -633,13 +634,31 @@ void tst_HttpRequestSim::completionOncePerCallOnMainThreadAfterReturn()
         probe.close();
         Settings::setOverride(Settings::DealerApiHost, QStringLiteral("127.0.0.1:%1").arg(port));
     }
-    if (kind == QLatin1String("local"))
+    int hookCalls = 0;
+    if (kind == QLatin1String("local")) {
         AccountOperations::codeLogin(QStringLiteral("c"), QStringLiteral("evil.example.com/login"),
                                      c.block());
-    else
+    } else if (kind == QLatin1String("unsendable")) {
+        // Refused by the client's own address check: its failure hook waits for a later turn too.
+        ApiCall call;
+        call.host = ApiCall::Host::Address;
+        call.address = QStringLiteral("exa mple.com");
+        call.path = QStringLiteral("x");
+        call.signature = ApiCall::Signature::None;
+        call.failureText = QStringLiteral("发送失败");
+        call.onTransportFailure = [&hookCalls](const QString &) { ++hookCalls; };
+        call.done = c.block();
+        api()->send(std::move(call));
+    } else {
         AccountOperations::getadinfo(c.block());
+    }
     QCOMPARE(c.calls, 0); // never inside the call
+    QCOMPARE(hookCalls, 0);
     waitFor(c);
+    if (kind == QLatin1String("unsendable")) {
+        QCOMPARE(hookCalls, 1);
+        QCOMPARE(c.text(), QStringLiteral("发送失败"));
+    }
     QTest::qWait(200);
     Settings::setOverride(Settings::DealerApiHost, m_harness->hostText());
     QCOMPARE(c.calls, 1);
