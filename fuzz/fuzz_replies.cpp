@@ -58,10 +58,15 @@ struct Consumer
 // undefined.
 volatile quint64 g_sink = 0;
 
+void sinkOne(quint64 value)
+{
+    g_sink = g_sink + value;
+}
+
 template<typename... Values>
 void sink(Values... values)
 {
-    ((g_sink = g_sink + quint64(qint64(values))), ...);
+    (sinkOne(quint64(qint64(values))), ...);
 }
 
 void touch(const QVariant &v)

@@ -364,9 +364,10 @@ KXEditImageViewController *tst_AlbumScreens::openEditor(const QString &path)
         return nullptr;
     press<ui::ActionSheet>(2); // 编辑照片
     KXEditImageViewController *editor = nullptr;
-    QTest::qWaitFor([&] {
-        return (editor = qobject_cast<KXEditImageViewController *>(m_phone->window->topViewController()));
-    });
+    if (!QTest::qWaitFor([&] {
+            return (editor = qobject_cast<KXEditImageViewController *>(m_phone->window->topViewController()));
+        }))
+        return nullptr;
     return editor;
 }
 

@@ -190,17 +190,18 @@ private:
         QSignalSpy allowed(homePage, &HomePageViewController::newListingAllowed);
         QTest::mouseClick(publish, Qt::LeftButton);
         CarInfoEditViewController *editor = nullptr;
-        QTest::qWaitFor(
+        const bool opened = QTest::qWaitFor(
             [&] {
                 return (editor =
                             qobject_cast<CarInfoEditViewController *>(login->nav()->topViewController()));
             },
             10000);
-        if (!editor || allowed.isEmpty())
+        if (!opened || allowed.isEmpty())
             return nullptr;
         m_nav = login->nav();
-        QTest::qWaitFor([&] { return editor->DataTableview() && editor->DataTableview()->isVisible(); },
-                        5000);
+        if (!QTest::qWaitFor([&] { return editor->DataTableview() && editor->DataTableview()->isVisible(); },
+                             5000))
+            return nullptr;
         return editor;
     }
 

@@ -16,7 +16,8 @@ QString storedTemplate()
         done = true;
         text = succ ? result.toString() : QStringLiteral("<failed>");
     });
-    QTest::qWaitFor([&done] { return done; }, 10000);
+    if (!QTest::qWaitFor([&done] { return done; }, 10000))
+        return QStringLiteral("<no answer>");
     return text;
 }
 
@@ -33,7 +34,7 @@ void setStored(const QString &text)
 {
     bool done = false;
     ContactOperations::savedestplWithDestpl(text, [&](const QVariant &, bool) { done = true; });
-    QTest::qWaitFor([&done] { return done; }, 10000);
+    QVERIFY(QTest::qWaitFor([&done] { return done; }, 10000));
 }
 
 } // namespace

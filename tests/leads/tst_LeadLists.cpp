@@ -98,8 +98,8 @@ private Q_SLOTS:
         QCOMPARE(q.queryItemValue(QStringLiteral("sjtype")), QString::number(kind));
         QCOMPARE(q.queryItemValue(QStringLiteral("PageIndex")), QStringLiteral("1"));
         QCOMPARE(q.queryItemValue(QStringLiteral("dvaId")), LeadsFixture::dvaId());
-        for (const QString &key : {"mbid", "serialId", "carID", "provinceId", "cityId"})
-            QCOMPARE(q.queryItemValue(key), QStringLiteral("0"));
+        for (const char *key : {"mbid", "serialId", "carID", "provinceId", "cityId"})
+            QCOMPARE(q.queryItemValue(QString::fromLatin1(key)), QStringLiteral("0"));
         int pending = 0;
         for (const QJsonObject &lead : f.hooks().leads(LeadsFixture::dvaId(), kind, type.toInt()))
             pending += lead.value(QStringLiteral("DealStatus")).toString() == QLatin1String("1") ? 1 : 0;

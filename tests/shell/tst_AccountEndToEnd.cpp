@@ -84,14 +84,15 @@ public:
     template<typename T>
     T *waitForTop()
     {
-        QTest::qWaitFor([this] { return qobject_cast<T *>(top()) != nullptr; }, 5000);
+        if (!QTest::qWaitFor([this] { return qobject_cast<T *>(top()) != nullptr; }, 5000))
+            return nullptr;
         return qobject_cast<T *>(top());
     }
     void back()
     {
         auto *screen = top();
         QTest::mouseClick(barButton(screen, false), Qt::LeftButton);
-        QTest::qWaitFor([&] { return top() != screen; }, 5000);
+        QVERIFY(QTest::qWaitFor([&] { return top() != screen; }, 5000));
     }
 
     FreshHome home_;
