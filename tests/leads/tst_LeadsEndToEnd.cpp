@@ -47,14 +47,16 @@ private Q_SLOTS:
         ui::PhoneWindow window;
         auto *homePage = new HomePageViewController;
         auto *nav = new HPNavigationController(homePage);
+        // Watched from before the screen appears: the counts may come while the window shows.
+        QSignalSpy applied(homePage, &HomePageViewController::statisticsApplied);
         window.setRootViewController(nav);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         // Every lead type but the first was looked at since its newest lead: the dot stands for
         // the first alone.
-        QSignalSpy applied(homePage, &HomePageViewController::statisticsApplied);
-        QVERIFY(applied.wait(10000));
+        QVERIFY(!applied.isEmpty() || applied.wait(10000));
+        applied.clear();
         const QJsonArray types = Session::businessTypes().toArray();
         QVERIFY(types.size() >= 2);
         for (int i = 1; i < types.size(); ++i) {
