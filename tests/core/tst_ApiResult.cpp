@@ -122,7 +122,7 @@ void tst_ApiResult::deliveredOnceOnALaterTurnUnlessTheGuardIsGone()
     bool onMainThread = false;
     const ApiCompletion done = [&](const ApiResult &r) {
         ++heard;
-        onMainThread = QThread::currentThread() == qApp->thread();
+        onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         QVERIFY(r.isSuccess());
     };
     if (fromWorker) {

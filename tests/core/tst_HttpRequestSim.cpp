@@ -37,7 +37,7 @@ struct Completion
             ++calls;
             result = r;
             succ = s;
-            onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
+            onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
             afterReturn = afterReturn && returned;
         };
     }

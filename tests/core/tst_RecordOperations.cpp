@@ -42,7 +42,8 @@ Reply run(Start start)
         reply->result = result;
         reply->succ = succ;
         ++reply->calls;
-        reply->onMainThread = reply->onMainThread && QThread::currentThread() == qApp->thread();
+        reply->onMainThread =
+            reply->onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
     });
     QDeadlineTimer limit(20000);
     while (reply->calls == 0 && !limit.hasExpired())

@@ -173,7 +173,7 @@ void tst_ImageHelperManager::savesSeveralOffTheMainThread()
     QString failure;
     bool called = false;
     album().saveImagesToHelperPath(images, &guard, [&](const QStringList &paths, const QString &error) {
-        QVERIFY(QThread::currentThread() == qApp->thread());
+        QVERIFY(QThread::currentThread() == QCoreApplication::instance()->thread());
         written = paths;
         failure = error;
         called = true;

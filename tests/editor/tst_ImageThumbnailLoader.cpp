@@ -140,7 +140,7 @@ void tst_ImageThumbnailLoader::deliversOnTheMainThreadAndCaches()
     int calls = 0;
     for (const QString &p : {path, broken}) {
         loader.request(p, QSize(96, 96), &guard, [&](const QImage &image) {
-            QVERIFY(QThread::currentThread() == qApp->thread());
+            QVERIFY(QThread::currentThread() == QCoreApplication::instance()->thread());
             got << image;
             ++calls;
         });

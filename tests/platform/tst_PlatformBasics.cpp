@@ -72,7 +72,7 @@ void tst_PlatformBasics::mainQueueFromAWorkerThread()
     QVERIFY(worker->wait(5000));
     delete worker;
     QTRY_VERIFY(ranOn != nullptr);
-    QCOMPARE(ranOn, qApp->thread());
+    QCOMPARE(ranOn, QCoreApplication::instance()->thread());
     QVERIFY(MainQueue::isMainThread());
 }
 
