@@ -64,7 +64,9 @@ void SaoMiaoLoginViewController::viewDidLoad()
 
 bool SaoMiaoLoginViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (isViewLoaded() && watched == view() && event->type() == QEvent::Resize)
+    // The type first: the view also sends events while it is being destroyed, when it is no
+    // longer a view to look at.
+    if (event->type() == QEvent::Resize && isViewLoaded() && watched == view())
         layoutContent();
     return UIBaseViewController::eventFilter(watched, event);
 }
