@@ -162,22 +162,20 @@ QList<CarListBeanPtr> CarDBControl::storedListRows(int statusType, const QString
     const auto [where, bound] = BeanDao::addUserWhere(condition, params);
     const QSet<QString> &accepted = acceptedInMemory();
     QList<CarListBeanPtr> rows;
-    auto text = [](const QVariant &v) { return v.isValid() ? v.toString() : QString(); };
-    DbHelper::instance().queryColumns(CarMoreDeatilBean::staticRecordClass(), listRowColumns(), where,
-                                      QStringLiteral("rowid"), bound, [&](const QVariantList &v) {
-                                          CarListBean::StoredFields f{
-                                              text(v.at(0)), text(v.at(1)), text(v.at(2)), text(v.at(3)),
-                                              text(v.at(4)), text(v.at(5)), text(v.at(6)), text(v.at(7)),
-                                              text(v.at(8)), text(v.at(9))};
-                                          if (!accepted.isEmpty() && accepted.contains(f.id))
-                                              return;
-                                          if (f.submitType == Sent) {
-                                              if (sentFound)
-                                                  *sentFound = true;
-                                              return;
-                                          }
-                                          rows.append(CarListBean::initWithStoredFields(f));
-                                      });
+    DbHelper::instance().queryTextColumns(CarMoreDeatilBean::staticRecordClass(), listRowColumns(), where,
+                                          QStringLiteral("rowid"), bound, [&](const QStringList &t) {
+                                              CarListBean::StoredFields f{t.at(0), t.at(1), t.at(2), t.at(3),
+                                                                          t.at(4), t.at(5), t.at(6), t.at(7),
+                                                                          t.at(8), t.at(9)};
+                                              if (!accepted.isEmpty() && accepted.contains(f.id))
+                                                  return;
+                                              if (f.submitType == Sent) {
+                                                  if (sentFound)
+                                                      *sentFound = true;
+                                                  return;
+                                              }
+                                              rows.append(CarListBean::initWithStoredFields(f));
+                                          });
     return rows;
 }
 

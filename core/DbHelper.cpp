@@ -658,9 +658,9 @@ BeanList DbHelper::queryObj(const RecordClass &cls, const QString &where, const 
     return selectRecords(cls, sql, params);
 }
 
-bool DbHelper::queryColumns(const RecordClass &cls, const QStringList &storageNames, const QString &where,
-                            const QString &order, const QVariantList &params,
-                            const std::function<void(const QVariantList &values)> &row)
+bool DbHelper::queryTextColumns(const RecordClass &cls, const QStringList &storageNames, const QString &where,
+                                const QString &order, const QVariantList &params,
+                                const std::function<void(const QStringList &texts)> &row)
 {
     const QString table = BaseBean::tableNameForClass(cls.name());
     if (!isPlainIdentifier(table))
@@ -680,13 +680,19 @@ bool DbHelper::queryColumns(const RecordClass &cls, const QStringList &storageNa
         sql += QStringLiteral(" WHERE ") + where;
     if (!order.trimmed().isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order;
-    QVariantList values(kinds.size());
+    QStringList texts(kinds.size());
     return stepRows(sql, params, [&](sqlite3_stmt *stmt) {
         for (int i = 0; i < kinds.size(); ++i) {
+            if (kinds.at(i) == FieldKind::Text && sqlite3_column_type(stmt, i) == SQLITE_TEXT) {
+                // A text field stored as text: its text as it is, without the value in between.
+                texts[i] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                             sqlite3_column_bytes(stmt, i));
+                continue;
+            }
             const QVariant column = columnValue(stmt, i);
-            values[i] = column.isValid() ? fieldValue(kinds.at(i), column) : QVariant();
+            texts[i] = column.isValid() ? fieldValue(kinds.at(i), column).toString() : QString();
         }
-        row(values);
+        row(texts);
     });
 }
 

@@ -83,11 +83,11 @@ public:
                       const QVariantList &params = {}, int offset = 0, int count = 0);
     // Reads only the columns of the named stored fields (storage names; names the class does not
     // store are refused) of the matching rows of the class's table: `row` gets each row's values
-    // in the order named, as queryObj would set them on the fields (invalid when not set).
-    // False, with lastError(), when the statement failed.
-    bool queryColumns(const RecordClass &cls, const QStringList &storageNames, const QString &where,
-                      const QString &order, const QVariantList &params,
-                      const std::function<void(const QVariantList &values)> &row);
+    // as texts in the order named, the text of the value queryObj would set on the field (a null
+    // string when not set). False, with lastError(), when the statement failed.
+    bool queryTextColumns(const RecordClass &cls, const QStringList &storageNames, const QString &where,
+                          const QString &order, const QVariantList &params,
+                          const std::function<void(const QStringList &texts)> &row);
 
     // Runs fn inside BEGIN IMMEDIATE .. COMMIT; rolls back when fn gives false or a statement
     // of the transaction itself fails.

@@ -4,6 +4,7 @@
 #include "OutboxFixture.h"
 
 #include "core/BeanDao.h"
+#include "core/CarListBean.h"
 #include "core/DbHelper.h"
 #include "platform/Folders.h"
 
@@ -111,6 +112,8 @@ private Q_SLOTS:
     void savedListingReadsBackField_data();
     void savedListingReadsBackField();
     void absentFieldsStayNull();
+    void listRowsReadAsTheRecordDoes_data();
+    void listRowsReadAsTheRecordDoes();
     void saveWithUnknownIdFails();
     void saveWithoutUserFails();
 
@@ -315,6 +318,55 @@ void tst_OutboxDatabase::absentFieldsStayNull()
     QVERIFY(CarDBControl::SaveCarBeanToDb(back));
     QCOMPARE(raw.scalar("SELECT CARTITLE FROM TB_CARMOREDEATIL"), QStringLiteral("<NULL>"));
     QCOMPARE(raw.rowCount(), 1);
+}
+
+void tst_OutboxDatabase::listRowsReadAsTheRecordDoes_data()
+{
+    // A list column as another connection (or an older version) may have stored it.
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("sqlValue");
+    QTest::newRow("text") << "CARTITLE"
+                          << "'宝马 3系'";
+    QTest::newRow("empty text") << "CARTITLE"
+                                << "''";
+    QTest::newRow("integer") << "SALEPRICE"
+                             << "12";
+    QTest::newRow("real") << "DRIVINGMILEAGE"
+                          << "3.25";
+    QTest::newRow("NULL") << "CARPICNAME"
+                          << "NULL";
+    QTest::newRow("blob") << "LICENSEDTIME"
+                          << "X'323031392D35'";
+    QTest::newRow("NULL id of the service") << "DADIID"
+                                            << "NULL";
+}
+
+void tst_OutboxDatabase::listRowsReadAsTheRecordDoes()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, sqlValue);
+    OutboxHome home;
+    signInAs("u1");
+    const QString id = storedListing("x", "3", "2");
+    QVERIFY(!id.isEmpty());
+    {
+        RawDb raw;
+        QVERIFY(raw.exec(QStringLiteral("UPDATE TB_CARMOREDEATIL SET CARPICNAME = 'a.jpg'")));
+        QVERIFY2(raw.exec(QStringLiteral("UPDATE TB_CARMOREDEATIL SET %1 = %2").arg(column, sqlValue)),
+                 qPrintable(raw.error()));
+    }
+    // The list row read from its ten columns alone, and the one made from the whole record.
+    const QList<CarListBeanPtr> rows = CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(3);
+    QCOMPARE(rows.size(), 1);
+    const auto record = CarDBControl::getCarBeanFromDb(id);
+    QVERIFY(record);
+    const CarListBeanPtr whole = CarListBean::initWithNewCarBean(*record);
+    for (const char *field : {"id", "DadiID", "CarTitle", "DisplayPrice", "BuyCarDate", "DrivingMileage",
+                              "CarPicUrl", "DadiStatus", "submitType", "IsLocalData"}) {
+        const QString name = QString::fromLatin1(field);
+        QVERIFY2(whole->value(name).isValid() || sqlValue == QLatin1String("NULL"), field);
+        QCOMPARE(rows.first()->value(name), whole->value(name));
+    }
 }
 
 void tst_OutboxDatabase::saveWithUnknownIdFails()
