@@ -8,9 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <benchmark/benchmark.h>
+#include "CpuTime.h"
 
-#include <ctime>
+#include <benchmark/benchmark.h>
 
 namespace {
 QByteArray pageBytes()
@@ -81,13 +81,6 @@ void BM_ParseMapAndReadPage(benchmark::State &state)
 }
 BENCHMARK(BM_ParseMapAndReadPage);
 
-double threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
-}
-
 // Parsing alone and parsing with mapping in turn, ten of each a round, so that a busy machine
 // weighs on both alike: the counter is the mapping's CPU time over the parsing's.
 void BM_MappingOverParsingInTurn(benchmark::State &state)
@@ -95,18 +88,18 @@ void BM_MappingOverParsingInTurn(benchmark::State &state)
     const QByteArray bytes = pageBytes();
     double parseNs = 0, mapNs = 0;
     for (auto _ : state) {
-        const double t0 = threadCpuNs();
+        const double t0 = bench::threadCpuNs();
         for (int i = 0; i < 10; ++i) {
             const QJsonDocument doc = QJsonDocument::fromJson(bytes);
             benchmark::DoNotOptimize(doc.object().value(QStringLiteral("Result")).toArray().size());
         }
-        const double t1 = threadCpuNs();
+        const double t1 = bench::threadCpuNs();
         for (int i = 0; i < 10; ++i) {
             const QJsonDocument doc = QJsonDocument::fromJson(bytes);
             const EdReqPtr page = EdReq::fromReply<CarListBean>(doc.object());
             benchmark::DoNotOptimize(page->dataArray().size());
         }
-        const double t2 = threadCpuNs();
+        const double t2 = bench::threadCpuNs();
         parseNs += t1 - t0;
         mapNs += t2 - t1;
     }

@@ -9,7 +9,8 @@
 // Growth: with 10, 100 and 1,000 stored listings (one list state, the four outbox states in
 // turn), loading one state's list rows against a bare prepared SELECT of the same rows' list
 // columns, and the outbox rows that page 1 of a listing list shows (every unsent state) against
-// a bare prepared SELECT of those rows.
+// a bare prepared SELECT of those rows. The in-turn benchmarks time each pair side by side and
+// give the goal's figures; the others are for the record.
 
 #include "core/BeanDao.h"
 #include "core/CarDBControl.h"
@@ -22,9 +23,12 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "CpuTime.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -165,57 +169,132 @@ void storeListings(benchmark::State &state, int n)
     g_storedRows = ok ? n : -1;
 }
 
-// The list columns of the user's rows in the list state and the given outbox states, as texts.
-void bareListSelect(benchmark::State &state, const QByteArray &submitCondition)
+// The list columns of the user's rows in the list state and the given outbox states, as texts:
+// one prepared SELECT, run again and again.
+class BareListSelect
 {
-    sqlite3 *db = DbHelper::instance().db();
-    const QByteArray sql = QByteArrayLiteral("SELECT ") + kListColumns +
-                           " FROM TB_CARMOREDEATIL WHERE USER_ID = ? AND STATUSTYPE = ? AND " +
-                           submitCondition + " ORDER BY rowid";
-    sqlite3_stmt *select = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr) != SQLITE_OK) {
-        state.SkipWithError("prepare failed");
-        return;
+public:
+    explicit BareListSelect(const QByteArray &submitCondition)
+    {
+        const QByteArray sql = QByteArrayLiteral("SELECT ") + kListColumns +
+                               " FROM TB_CARMOREDEATIL WHERE USER_ID = ? AND STATUSTYPE = ? AND " +
+                               submitCondition + " ORDER BY rowid";
+        if (sqlite3_prepare_v2(DbHelper::instance().db(), sql.constData(), -1, &m_select, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(m_select);
+            m_select = nullptr;
+        }
     }
-    const QByteArray user("bench-user");
-    const QByteArray listState = QByteArray::number(kListState);
-    for (auto _ : state) {
-        sqlite3_reset(select);
-        sqlite3_bind_text(select, 1, user.constData(), int(user.size()), SQLITE_STATIC);
-        sqlite3_bind_text(select, 2, listState.constData(), int(listState.size()), SQLITE_STATIC);
+    ~BareListSelect() { sqlite3_finalize(m_select); }
+    Q_DISABLE_COPY_MOVE(BareListSelect)
+
+    bool isReady() const { return m_select != nullptr; }
+    qsizetype run()
+    {
+        sqlite3_reset(m_select);
+        sqlite3_bind_text(m_select, 1, m_user.constData(), int(m_user.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_select, 2, m_listState.constData(), int(m_listState.size()), SQLITE_STATIC);
         QList<QStringList> rows;
-        while (sqlite3_step(select) == SQLITE_ROW) {
+        while (sqlite3_step(m_select) == SQLITE_ROW) {
             QStringList row;
-            for (int i = 0; i < sqlite3_column_count(select); ++i)
-                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, i)),
-                                             sqlite3_column_bytes(select, i)));
+            for (int i = 0; i < sqlite3_column_count(m_select); ++i)
+                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_select, i)),
+                                             sqlite3_column_bytes(m_select, i)));
             rows.append(row);
         }
         benchmark::DoNotOptimize(rows);
+        return rows.size();
     }
-    sqlite3_finalize(select);
+
+private:
+    sqlite3_stmt *m_select = nullptr;
+    const QByteArray m_user = QByteArrayLiteral("bench-user");
+    const QByteArray m_listState = QByteArray::number(kListState);
+};
+
+const QByteArray kOneState = QByteArrayLiteral("SUBMITTYPE = '2'");
+const QByteArray kUnsentStates = QByteArrayLiteral("SUBMITTYPE IN ('1', '2', '3', '4')");
+
+void bareListSelect(benchmark::State &state, const QByteArray &submitCondition)
+{
+    BareListSelect select(submitCondition);
+    if (!select.isReady()) {
+        state.SkipWithError("prepare failed");
+        return;
+    }
+    for (auto _ : state)
+        select.run();
+}
+
+qsizetype stateRows()
+{
+    return CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(kListState).size();
+}
+
+qsizetype pageOneRows()
+{
+    EdReq page;
+    ListingOperations::addOutboxRows(page, kListState);
+    return page.SubmitFailDbArray().size() + page.SubmitDbArray().size();
+}
+
+// The bare SELECT and the store's reading in turn, in rounds of about the same work whatever
+// the number of rows, the order alternating; the counter is the store's CPU time over the
+// SELECT's, so that a busy machine weighs on both alike.
+void inTurn(benchmark::State &state, const QByteArray &submitCondition, qsizetype (*measured)())
+{
+    const int stored = int(state.range(0));
+    storeListings(state, stored);
+    BareListSelect bare(submitCondition);
+    if (!bare.isReady()) {
+        state.SkipWithError("prepare failed");
+        return;
+    }
+    const int round = std::max(1, 1000 / stored);
+    const auto timed = [round](auto &&work) {
+        const double t0 = bench::threadCpuNs();
+        for (int i = 0; i < round; ++i)
+            benchmark::DoNotOptimize(work());
+        return bench::threadCpuNs() - t0;
+    };
+    double bareNs = 0, measuredNs = 0;
+    bool bareFirst = true;
+    for (auto _ : state) {
+        if (bareFirst) {
+            bareNs += timed([&] { return bare.run(); });
+            measuredNs += timed(measured);
+        } else {
+            measuredNs += timed(measured);
+            bareNs += timed([&] { return bare.run(); });
+        }
+        bareFirst = !bareFirst;
+    }
+    if (bareNs > 0)
+        state.counters["cpu_ratio"] = measuredNs / bareNs;
 }
 
 void BM_BareStateSelect(benchmark::State &state)
 {
     storeListings(state, int(state.range(0)));
-    bareListSelect(state, QByteArrayLiteral("SUBMITTYPE = '2'"));
+    bareListSelect(state, kOneState);
 }
 
 void BM_OutboxStateRows(benchmark::State &state)
 {
     storeListings(state, int(state.range(0)));
-    CarDBControl *store = CarDBControl::sharedCarDBControl();
-    for (auto _ : state) {
-        const QList<CarListBeanPtr> rows = store->getWaitingCarListWithType(kListState);
-        benchmark::DoNotOptimize(rows.size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stateRows());
+}
+
+void BM_StateRowsOverSelectInTurn(benchmark::State &state)
+{
+    inTurn(state, kOneState, &stateRows);
 }
 
 void BM_BarePageOneSelect(benchmark::State &state)
 {
     storeListings(state, int(state.range(0)));
-    bareListSelect(state, QByteArrayLiteral("SUBMITTYPE IN ('1', '2', '3', '4')"));
+    bareListSelect(state, kUnsentStates);
 }
 
 // What page 1 of a listing list adds to the service's rows: the clean-up retry and the rows of
@@ -223,11 +302,13 @@ void BM_BarePageOneSelect(benchmark::State &state)
 void BM_OutboxPageOneMerge(benchmark::State &state)
 {
     storeListings(state, int(state.range(0)));
-    for (auto _ : state) {
-        EdReq page;
-        ListingOperations::addOutboxRows(page, kListState);
-        benchmark::DoNotOptimize(page.SubmitFailDbArray().size() + page.SubmitDbArray().size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pageOneRows());
+}
+
+void BM_PageOneMergeOverSelectInTurn(benchmark::State &state)
+{
+    inTurn(state, kUnsentStates, &pageOneRows);
 }
 
 BENCHMARK(BM_BarePreparedInsertSelect)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -236,6 +317,8 @@ BENCHMARK(BM_BareStateSelect)->Unit(benchmark::kMicrosecond)->UseRealTime()->Arg
 BENCHMARK(BM_OutboxStateRows)->Unit(benchmark::kMicrosecond)->UseRealTime()->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_BarePageOneSelect)->Unit(benchmark::kMicrosecond)->UseRealTime()->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_OutboxPageOneMerge)->Unit(benchmark::kMicrosecond)->UseRealTime()->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_StateRowsOverSelectInTurn)->Unit(benchmark::kMicrosecond)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_PageOneMergeOverSelectInTurn)->Unit(benchmark::kMicrosecond)->Arg(10)->Arg(100)->Arg(1000);
 
 } // namespace
 

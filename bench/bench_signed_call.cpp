@@ -18,13 +18,13 @@
 #include <QTemporaryDir>
 
 #include "BenchService.h"
+#include "CpuTime.h"
 #include "Range.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -91,13 +91,6 @@ void BM_SignedCall(benchmark::State &state)
         state.counters["ratio"] = (ns / double(state.iterations())) / g_bareMeanNs;
 }
 
-double processCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
-}
-
 // The two in turn, so that a busy machine weighs on both alike: the counters are the medians of
 // the signed call's wall and CPU time over the bare GET's, pair by pair (as the other in-turn
 // benchmarks report them).
@@ -143,10 +136,10 @@ void BM_SignedOverBareInTurn(benchmark::State &state)
     };
     const auto timed = [](auto &&call) {
         const auto wall0 = std::chrono::steady_clock::now();
-        const double cpu0 = processCpuNs();
+        const double cpu0 = bench::processCpuNs();
         call();
         Cost cost;
-        cost.cpu = processCpuNs() - cpu0;
+        cost.cpu = bench::processCpuNs() - cpu0;
         cost.wall =
             std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - wall0).count();
         return cost;
