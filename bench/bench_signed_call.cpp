@@ -33,40 +33,60 @@ const QString kPath = QStringLiteral("ad/getadinfo.api");
 QString g_host;
 double g_bareMeanNs = 0;
 
+// The same bytes a signed call sends (signed once; the service does not refuse a repeat).
+QNetworkRequest signedRequest()
+{
+    const QString url = QStringLiteral("http://") + g_host + QStringLiteral("/dealerapp/Pellinor/") + kPath +
+                        HttpRequest::sharedHttpRequest()->getSignStr(QStringLiteral("?"));
+    return QNetworkRequest(QUrl::fromEncoded(url.toUtf8()));
+}
+
+// One bare GET, to its end. The reply is deleted later, or at once with `flush` (the deferred
+// deletes sent), so that the call is charged with it.
+bool bareGetOnce(QNetworkAccessManager &manager, const QNetworkRequest &request, bool flush)
+{
+    QEventLoop loop;
+    QNetworkReply *reply = manager.get(request);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    benchmark::DoNotOptimize(reply->readAll().size());
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    reply->deleteLater();
+    if (flush)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
+// One signed call through the client, to its completion; `flush` as above.
+bool signedCallOnce(bool flush)
+{
+    QEventLoop loop;
+    bool ok = false;
+    HttpRequest::sharedHttpRequest()->signedGet(kPath, QStringLiteral("?"), QStringLiteral("失败"), {},
+                                                [&](const QVariant &, bool succ) {
+                                                    ok = succ;
+                                                    loop.quit();
+                                                });
+    loop.exec();
+    if (flush)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ok;
+}
+
 void bareGet(benchmark::State &state)
 {
     QNetworkAccessManager manager;
-    // The same bytes a signed call sends (signed once; the service does not refuse a repeat).
-    const QString url = QStringLiteral("http://") + g_host + QStringLiteral("/dealerapp/Pellinor/") + kPath +
-                        HttpRequest::sharedHttpRequest()->getSignStr(QStringLiteral("?"));
-    const QNetworkRequest request(QUrl::fromEncoded(url.toUtf8()));
-    qint64 bytes = 0;
+    const QNetworkRequest request = signedRequest();
     for (auto _ : state) {
-        QEventLoop loop;
-        QNetworkReply *reply = manager.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        bytes += reply->readAll().size();
-        if (reply->error() != QNetworkReply::NoError)
+        if (!bareGetOnce(manager, request, false))
             state.SkipWithError("bare GET failed");
-        reply->deleteLater();
     }
-    benchmark::DoNotOptimize(bytes);
 }
 
 void signedCall(benchmark::State &state)
 {
-    HttpRequest *api = HttpRequest::sharedHttpRequest();
     for (auto _ : state) {
-        QEventLoop loop;
-        bool ok = false;
-        api->signedGet(kPath, QStringLiteral("?"), QStringLiteral("失败"), {},
-                       [&](const QVariant &, bool succ) {
-                           ok = succ;
-                           loop.quit();
-                       });
-        loop.exec();
-        if (!ok)
+        if (!signedCallOnce(false))
             state.SkipWithError("signed call failed");
     }
 }
@@ -98,35 +118,16 @@ void BM_SignedOverBareInTurn(benchmark::State &state)
 {
     // The bare GET goes through the client's own network manager: one thread, one kept-alive
     // connection and one place on the processors for both, so what differs is the client's work.
-    HttpRequest *api = HttpRequest::sharedHttpRequest();
-    QNetworkAccessManager &manager = *api->findChild<QNetworkAccessManager *>();
-    const QString url = QStringLiteral("http://") + g_host + QStringLiteral("/dealerapp/Pellinor/") + kPath +
-                        api->getSignStr(QStringLiteral("?"));
-    const QNetworkRequest request(QUrl::fromEncoded(url.toUtf8()));
+    QNetworkAccessManager &manager = *HttpRequest::sharedHttpRequest()->findChild<QNetworkAccessManager *>();
+    const QNetworkRequest request = signedRequest();
     // Each call is charged with everything it leaves behind: its reply is deleted (the
     // deferred deletes flushed) before the clock stops, or the next call would pay for it.
     const auto bare = [&] {
-        QEventLoop loop;
-        QNetworkReply *reply = manager.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        benchmark::DoNotOptimize(reply->readAll().size());
-        if (reply->error() != QNetworkReply::NoError)
+        if (!bareGetOnce(manager, request, true))
             state.SkipWithError("bare GET failed");
-        reply->deleteLater();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     const auto signedOne = [&] {
-        QEventLoop loop;
-        bool ok = false;
-        api->signedGet(kPath, QStringLiteral("?"), QStringLiteral("失败"), {},
-                       [&](const QVariant &, bool succ) {
-                           ok = succ;
-                           loop.quit();
-                       });
-        loop.exec();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (!ok)
+        if (!signedCallOnce(true))
             state.SkipWithError("signed call failed");
     };
     struct Cost
