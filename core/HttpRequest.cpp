@@ -113,6 +113,30 @@ const QByteArray &acceptLanguage()
     return header;
 }
 
+// Whether a text tells of a success ("登录成功", "保存成功！"): it ends in "成功" (trailing
+// spaces and stops aside) and does not deny it ("保存未成功").
+bool isSuccessText(const QString &text)
+{
+    static const QString stops = QStringLiteral("!！.。~～ ");
+    QStringView rest = QStringView(text).trimmed();
+    while (!rest.isEmpty() && stops.contains(rest.back()))
+        rest.chop(1);
+    if (!rest.endsWith(u"成功"))
+        return false;
+    rest.chop(2);
+    static const QString denials = QStringLiteral("未不没无非");
+    return rest.isEmpty() || !denials.contains(rest.back());
+}
+
+// The text a failure shows: the reply's own, unless it is absent or tells of a success (a reply
+// that is no success yet says "登录成功" must not show it), else the operation's fixed text.
+QString failureMessage(const QString &replyText, const QString &fixedText)
+{
+    if (replyText.trimmed().isEmpty() || isSuccessText(replyText))
+        return fixedText;
+    return replyText;
+}
+
 // A transport failure's body is shown only when it is a short plain text or a JSON envelope
 // with a message; an HTML error page and the like go to the log only.
 QString showableFailureText(const QByteArray &body)
@@ -508,9 +532,7 @@ void HttpRequest::replied(const Reply &reply, ApiCall &call)
 
 void HttpRequest::transportFailed(const Reply &reply, const ApiCall &call)
 {
-    QString message = showableFailureText(reply.body);
-    if (message.isEmpty())
-        message = call.failureText;
+    const QString message = failureMessage(showableFailureText(reply.body), call.failureText);
     ApiLog::warning(QStringLiteral("请求失败 === %1 %2 (%3 %4) %5")
                         .arg(QString::fromLatin1(call.method), ApiLog::redact(reply.url))
                         .arg(reply.httpStatus)
@@ -569,9 +591,8 @@ void HttpRequest::dealerReplied(const QByteArray &body, const ApiCall &call)
     }
     if (call.renewsToken && response.isStaleToken() && call.sentWithToken == Session::token())
         noteStaleToken();
-    QString message = response.msg();
-    if (message.trimmed().isEmpty())
-        message = call.refusalText.isEmpty() ? call.failureText : call.refusalText;
+    const QString message =
+        failureMessage(response.msg(), call.refusalText.isEmpty() ? call.failureText : call.refusalText);
     if (call.onRefused)
         call.onRefused(message);
     fail(call, message);

@@ -371,6 +371,19 @@ void tst_HttpRequestSim::failures_data()
     QTest::newRow("success Status as text")
         << sim::SimFault::reply(200, R"({"Status":"100","Result":{"ios":{"MinVer":"1.0"},"servertime":"x"}})")
         << "<success>";
+    // A failure never shows a success text, whatever the reply says.
+    QTest::newRow("refusal Status true with a success text: fixed text")
+        << sim::SimFault::reply(200, R"({"Status":true,"Msg":"登录成功"})") << fixed;
+    QTest::newRow("refusal Status [100] with a success text: fixed text")
+        << sim::SimFault::reply(200, R"({"Status":[100],"Msg":"保存成功"})") << fixed;
+    QTest::newRow("refusal with a success text and a stop: fixed text")
+        << sim::SimFault::refusal(QStringLiteral(" 操作成功！")) << fixed;
+    QTest::newRow("refusal saying it did not succeed shows Msg")
+        << sim::SimFault::refusal(QStringLiteral("保存未成功")) << "保存未成功";
+    QTest::newRow("error with an envelope carrying a success text: fixed text")
+        << sim::SimFault::reply(500, R"({"Status":true,"Msg":"登录成功"})") << fixed;
+    QTest::newRow("error with a success text as plain text: fixed text")
+        << sim::SimFault::reply(503, "保存成功", "text/plain; charset=utf-8") << fixed;
 }
 
 void tst_HttpRequestSim::failures()
