@@ -111,13 +111,19 @@ void AccountOperations::login(const QString &userName, const QString &password, 
 void AccountOperations::gettoken(ApiCompletion done)
 {
     HttpRequest *client = HttpRequest::sharedHttpRequest();
-    if (!client->beginRenewal())
+    const HttpRequest::Renewal renewal = client->beginRenewal();
+    if (!renewal)
         return;
 
-    readStoredCredentials([client, done](const QString &user, const QString &password) {
+    readStoredCredentials([client, renewal, done](const QString &user, const QString &password) {
+        if (!client->isCurrentRenewal(renewal)) {
+            // A sign-in ended it, or it ran out of time, while the credentials were read.
+            deliverApiResult({}, done, ApiResult::failure(kTokenFailed));
+            return;
+        }
         if (user.isNull()) {
             ApiLog::warning(QStringLiteral("没有保存的登录信息，无法获取token"));
-            client->renewalFinished(false);
+            client->renewalFinished(renewal, false);
             deliverApiResult({}, done, ApiResult::failure(kTokenFailed));
             return;
         }
@@ -128,21 +134,29 @@ void AccountOperations::gettoken(ApiCompletion done)
         call.failureText = kTokenFailed;
         call.renewsToken = false; // its own stale answer must not start another renewal
         call.sensitive = true;
-        call.onSuccess = [client](const DealerResponse &response) {
+        call.onSuccess = [client, renewal](const DealerResponse &response) {
+            if (!client->isCurrentRenewal(renewal)) {
+                // Made for the session before a sign-in (or passed over): the token stored since
+                // is the one that counts.
+                ApiLog::warning(QStringLiteral("token更新已过时, 保留当前token"));
+                return ApiResult::failure(kTokenFailed);
+            }
             const QString token = DealerResponse::textValue(response.result());
             if (token.isEmpty() || !Session::isStorableToken(token)) {
                 if (!token.isEmpty())
                     ApiLog::warning(QStringLiteral("返回的token过长 (%1), 保留原有token").arg(token.size()));
-                client->renewalFinished(false);
+                client->renewalFinished(renewal, false);
                 return ApiResult::failure(kTokenFailed);
             }
             Session::setToken(token);
             Session::synchronize();
-            client->renewalFinished(true);
+            client->renewalFinished(renewal, true);
             return ApiResult::success();
         };
-        call.onRefused = [client](const QString &) { client->renewalFinished(false); };
-        call.onTransportFailure = [client](const QString &) { client->renewalFinished(false); };
+        call.onRefused = [client, renewal](const QString &) { client->renewalFinished(renewal, false); };
+        call.onTransportFailure = [client, renewal](const QString &) {
+            client->renewalFinished(renewal, false);
+        };
         // The renewal reports failures only.
         call.done = [done](const ApiResult &result) {
             if (!result.isSuccess())

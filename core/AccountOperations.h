@@ -27,7 +27,8 @@ public:
     static void codeLogin(const QString &clientId, const QString &address, ApiCompletion done,
                           QObject *guard = nullptr);
     // Token renewal with the stored credentials (one at a time: nothing starts while one runs).
-    // The completion hears failures only.
+    // Its token is stored only for the session it began in: a sign-in meanwhile ends it (see
+    // HttpRequest::beginRenewal). The completion hears failures only.
     static void gettoken(ApiCompletion done = {});
 
     // Whether a scanned web-desk address may receive the credentials.

@@ -210,7 +210,8 @@ int HttpRequest::requestTimeoutMs() const
 
 void HttpRequest::resetRenewalState()
 {
-    m_renewing = false;
+    m_renewal = 0;
+    m_renewalStartedAtMs = 0;
     m_failedRenewals = 0;
     m_renewalsStarted = 0;
     m_nextRenewalAtMs = 0;
@@ -710,7 +711,7 @@ QString HttpRequest::getCheSignStr(const QString &value, const QString &operatio
 
 void HttpRequest::noteStaleToken()
 {
-    if (m_renewing || Clock::currentMSecsSinceEpoch() < m_nextRenewalAtMs)
+    if (isRenewingToken() || Clock::currentMSecsSinceEpoch() < m_nextRenewalAtMs)
         return;
     AccountOperations::gettoken({});
 }
@@ -725,18 +726,38 @@ qint64 HttpRequest::renewalWaitMs() const
     return qMin(wait, MaxRenewalWaitMs);
 }
 
-bool HttpRequest::beginRenewal()
+qint64 HttpRequest::renewalTimeLimitMs()
 {
-    if (m_renewing)
-        return false; // one renewal at a time; the running one stores the token for everybody
-    m_renewing = true;
-    ++m_renewalsStarted;
-    return true;
+    return ApiSettings::requestDeadlineMs() + CredentialReadLimitMs;
 }
 
-void HttpRequest::renewalFinished(bool ok)
+bool HttpRequest::isRenewingToken() const
 {
-    m_renewing = false;
+    // A renewal past its time limit is passed over: whatever step it waits for, its result no
+    // longer counts.
+    return m_renewal != 0 && Clock::currentMSecsSinceEpoch() - m_renewalStartedAtMs < renewalTimeLimitMs();
+}
+
+HttpRequest::Renewal HttpRequest::beginRenewal()
+{
+    if (isRenewingToken())
+        return Renewal(); // one renewal at a time; the running one stores the token for everybody
+    m_renewal = ++m_lastRenewalId;
+    m_renewalStartedAtMs = Clock::currentMSecsSinceEpoch();
+    ++m_renewalsStarted;
+    return Renewal(m_renewal);
+}
+
+bool HttpRequest::isCurrentRenewal(const Renewal &renewal) const
+{
+    return renewal.m_id != 0 && renewal.m_id == m_renewal && isRenewingToken();
+}
+
+void HttpRequest::renewalFinished(const Renewal &renewal, bool ok)
+{
+    if (!isCurrentRenewal(renewal))
+        return; // ended by a sign-in or passed over: a newer state is not touched
+    m_renewal = 0;
     if (ok)
         m_failedRenewals = 0;
     else
@@ -747,7 +768,9 @@ void HttpRequest::renewalFinished(bool ok)
 
 void HttpRequest::noteSignedIn()
 {
-    // Fresh credentials: a renewal may run again at once.
+    // Fresh credentials and token: the renewal in flight belongs to the session before, and a
+    // renewal may run again at once.
+    m_renewal = 0;
     m_failedRenewals = 0;
     m_nextRenewalAtMs = 0;
 }
