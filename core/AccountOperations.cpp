@@ -70,7 +70,7 @@ int defaultPort(const QString &scheme)
 // ---- sign-in -------------------------------------------------------------------------------------
 
 void AccountOperations::login(const QString &userName, const QString &password, ApiCompletion done,
-                              QObject *guard)
+                              QObject *guard, qint64 deadlineMs)
 {
     ApiCall call;
     call.path = QStringLiteral("Account/Login.api");
@@ -79,6 +79,7 @@ void AccountOperations::login(const QString &userName, const QString &password, 
     call.failureText = kLoginFailed;
     call.renewsToken = false; // a stale answer here must not renew with the previous user's credentials
     call.sensitive = true;
+    call.deadlineMs = qMax<qint64>(deadlineMs, 0);
     call.onSuccess = [](const DealerResponse &response) {
         const QJsonValue result = response.result();
         const QJsonObject parts = result.toObject();
@@ -168,28 +169,34 @@ void AccountOperations::gettoken(ApiCompletion done)
 
 // ---- version and clock offset -------------------------------------------------------------------
 
-void AccountOperations::getVerson(ApiCompletion done, QObject *guard)
+void AccountOperations::getVerson(ApiCompletion done, QObject *guard, qint64 deadlineMs)
 {
-    HttpRequest::sharedHttpRequest()->signedGet(
-        QStringLiteral("version/get.api"), QStringLiteral("?verson=1"), kVersionFailed,
-        [](const DealerResponse &response) {
-            const QString serverTime =
-                DealerResponse::textValue(response.resultValue(QStringLiteral("servertime")));
-            const QDateTime read = QLocale(QLocale::English, QLocale::UnitedStates)
-                                       .toDateTime(serverTime, QStringLiteral("yyyy-MM-dd HH:mm"));
-            if (read.isValid()) {
-                const QDateTime server(read.date(), read.time(), Clock::timeZone());
-                const double offset =
-                    double(server.toMSecsSinceEpoch()) / 1000.0 - Clock::currentSecsSinceEpoch();
-                Session::setServerTimeOffset(offset);
-                Session::synchronize();
-            } else {
-                // Without a readable server time the previous offset stays.
-                ApiLog::warning(QStringLiteral("版本返回的服务器时间无法读取: %1").arg(serverTime));
-            }
-            return ApiResult::success(DealerResponse::toVariant(response.resultValue(QStringLiteral("ios"))));
-        },
-        std::move(done), guard);
+    ApiCall call;
+    call.path = QStringLiteral("version/get.api");
+    call.query = QStringLiteral("?verson=1");
+    call.signature = ApiCall::Signature::Get;
+    call.failureText = kVersionFailed;
+    call.deadlineMs = qMax<qint64>(deadlineMs, 0);
+    call.onSuccess = [](const DealerResponse &response) {
+        const QString serverTime =
+            DealerResponse::textValue(response.resultValue(QStringLiteral("servertime")));
+        const QDateTime read = QLocale(QLocale::English, QLocale::UnitedStates)
+                                   .toDateTime(serverTime, QStringLiteral("yyyy-MM-dd HH:mm"));
+        if (read.isValid()) {
+            const QDateTime server(read.date(), read.time(), Clock::timeZone());
+            const double offset =
+                double(server.toMSecsSinceEpoch()) / 1000.0 - Clock::currentSecsSinceEpoch();
+            Session::setServerTimeOffset(offset);
+            Session::synchronize();
+        } else {
+            // Without a readable server time the previous offset stays.
+            ApiLog::warning(QStringLiteral("版本返回的服务器时间无法读取: %1").arg(serverTime));
+        }
+        return ApiResult::success(DealerResponse::toVariant(response.resultValue(QStringLiteral("ios"))));
+    };
+    call.done = std::move(done);
+    call.setGuard(guard);
+    HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
 
 // ---- city list -----------------------------------------------------------------------------------

@@ -13,11 +13,13 @@ class AccountOperations
 public:
     // Sign-in: stores Token, AccountContent, UserContent, Business and Resource on success
     // ("登录成功"). A reply lacking Token, AccountContent or UserContent fails and keeps the
-    // stored data.
+    // stored data. `deadlineMs`, when above 0, is how long the call may take in all (in place of
+    // the RequestDeadlineSeconds setting): past it, it fails with its failure text.
     static void login(const QString &userName, const QString &password, ApiCompletion done,
-                      QObject *guard = nullptr);
-    // Version: delivers the `ios` object and stores the clock offset `servertime`.
-    static void getVerson(ApiCompletion done, QObject *guard = nullptr);
+                      QObject *guard = nullptr, qint64 deadlineMs = 0);
+    // Version: delivers the `ios` object and stores the clock offset `servertime`. `deadlineMs`
+    // as for login.
+    static void getVerson(ApiCompletion done, QObject *guard = nullptr, qint64 deadlineMs = 0);
     // City list: stores `cityArray` and delivers "获取成功".
     static void getTall(ApiCompletion done, QObject *guard = nullptr);
     // Advertisement: stores `adinfo`, `startDate`, `endDate`; delivers the dictionary.
