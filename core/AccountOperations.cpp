@@ -70,7 +70,7 @@ int defaultPort(const QString &scheme)
 // ---- sign-in -------------------------------------------------------------------------------------
 
 void AccountOperations::login(const QString &userName, const QString &password, ApiCompletion done,
-                              QObject *guard)
+                              QObject *guard, qint64 deadlineMs)
 {
     ApiCall call;
     call.path = QStringLiteral("Account/Login.api");
@@ -79,6 +79,7 @@ void AccountOperations::login(const QString &userName, const QString &password, 
     call.failureText = kLoginFailed;
     call.renewsToken = false; // a stale answer here must not renew with the previous user's credentials
     call.sensitive = true;
+    call.deadlineMs = qMax<qint64>(deadlineMs, 0);
     call.onSuccess = [](const DealerResponse &response) {
         const QJsonValue result = response.result();
         const QJsonObject parts = result.toObject();
@@ -111,13 +112,19 @@ void AccountOperations::login(const QString &userName, const QString &password, 
 void AccountOperations::gettoken(ApiCompletion done)
 {
     HttpRequest *client = HttpRequest::sharedHttpRequest();
-    if (!client->beginRenewal())
+    const HttpRequest::Renewal renewal = client->beginRenewal();
+    if (!renewal)
         return;
 
-    readStoredCredentials([client, done](const QString &user, const QString &password) {
+    readStoredCredentials([client, renewal, done](const QString &user, const QString &password) {
+        if (!client->isCurrentRenewal(renewal)) {
+            // A sign-in ended it, or it ran out of time, while the credentials were read.
+            deliverApiResult({}, done, ApiResult::failure(kTokenFailed));
+            return;
+        }
         if (user.isNull()) {
             ApiLog::warning(QStringLiteral("没有保存的登录信息，无法获取token"));
-            client->renewalFinished(false);
+            client->renewalFinished(renewal, false);
             deliverApiResult({}, done, ApiResult::failure(kTokenFailed));
             return;
         }
@@ -128,21 +135,29 @@ void AccountOperations::gettoken(ApiCompletion done)
         call.failureText = kTokenFailed;
         call.renewsToken = false; // its own stale answer must not start another renewal
         call.sensitive = true;
-        call.onSuccess = [client](const DealerResponse &response) {
+        call.onSuccess = [client, renewal](const DealerResponse &response) {
+            if (!client->isCurrentRenewal(renewal)) {
+                // Made for the session before a sign-in (or passed over): the token stored since
+                // is the one that counts.
+                ApiLog::warning(QStringLiteral("token更新已过时, 保留当前token"));
+                return ApiResult::failure(kTokenFailed);
+            }
             const QString token = DealerResponse::textValue(response.result());
             if (token.isEmpty() || !Session::isStorableToken(token)) {
                 if (!token.isEmpty())
                     ApiLog::warning(QStringLiteral("返回的token过长 (%1), 保留原有token").arg(token.size()));
-                client->renewalFinished(false);
+                client->renewalFinished(renewal, false);
                 return ApiResult::failure(kTokenFailed);
             }
             Session::setToken(token);
             Session::synchronize();
-            client->renewalFinished(true);
+            client->renewalFinished(renewal, true);
             return ApiResult::success();
         };
-        call.onRefused = [client](const QString &) { client->renewalFinished(false); };
-        call.onTransportFailure = [client](const QString &) { client->renewalFinished(false); };
+        call.onRefused = [client, renewal](const QString &) { client->renewalFinished(renewal, false); };
+        call.onTransportFailure = [client, renewal](const QString &) {
+            client->renewalFinished(renewal, false);
+        };
         // The renewal reports failures only.
         call.done = [done](const ApiResult &result) {
             if (!result.isSuccess())
@@ -154,28 +169,34 @@ void AccountOperations::gettoken(ApiCompletion done)
 
 // ---- version and clock offset -------------------------------------------------------------------
 
-void AccountOperations::getVerson(ApiCompletion done, QObject *guard)
+void AccountOperations::getVerson(ApiCompletion done, QObject *guard, qint64 deadlineMs)
 {
-    HttpRequest::sharedHttpRequest()->signedGet(
-        QStringLiteral("version/get.api"), QStringLiteral("?verson=1"), kVersionFailed,
-        [](const DealerResponse &response) {
-            const QString serverTime =
-                DealerResponse::textValue(response.resultValue(QStringLiteral("servertime")));
-            const QDateTime read = QLocale(QLocale::English, QLocale::UnitedStates)
-                                       .toDateTime(serverTime, QStringLiteral("yyyy-MM-dd HH:mm"));
-            if (read.isValid()) {
-                const QDateTime server(read.date(), read.time(), Clock::timeZone());
-                const double offset =
-                    double(server.toMSecsSinceEpoch()) / 1000.0 - Clock::currentSecsSinceEpoch();
-                Session::setServerTimeOffset(offset);
-                Session::synchronize();
-            } else {
-                // Without a readable server time the previous offset stays.
-                ApiLog::warning(QStringLiteral("版本返回的服务器时间无法读取: %1").arg(serverTime));
-            }
-            return ApiResult::success(DealerResponse::toVariant(response.resultValue(QStringLiteral("ios"))));
-        },
-        std::move(done), guard);
+    ApiCall call;
+    call.path = QStringLiteral("version/get.api");
+    call.query = QStringLiteral("?verson=1");
+    call.signature = ApiCall::Signature::Get;
+    call.failureText = kVersionFailed;
+    call.deadlineMs = qMax<qint64>(deadlineMs, 0);
+    call.onSuccess = [](const DealerResponse &response) {
+        const QString serverTime =
+            DealerResponse::textValue(response.resultValue(QStringLiteral("servertime")));
+        const QDateTime read = QLocale(QLocale::English, QLocale::UnitedStates)
+                                   .toDateTime(serverTime, QStringLiteral("yyyy-MM-dd HH:mm"));
+        if (read.isValid()) {
+            const QDateTime server(read.date(), read.time(), Clock::timeZone());
+            const double offset =
+                double(server.toMSecsSinceEpoch()) / 1000.0 - Clock::currentSecsSinceEpoch();
+            Session::setServerTimeOffset(offset);
+            Session::synchronize();
+        } else {
+            // Without a readable server time the previous offset stays.
+            ApiLog::warning(QStringLiteral("版本返回的服务器时间无法读取: %1").arg(serverTime));
+        }
+        return ApiResult::success(DealerResponse::toVariant(response.resultValue(QStringLiteral("ios"))));
+    };
+    call.done = std::move(done);
+    call.setGuard(guard);
+    HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
 
 // ---- city list -----------------------------------------------------------------------------------

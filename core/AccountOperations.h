@@ -13,11 +13,13 @@ class AccountOperations
 public:
     // Sign-in: stores Token, AccountContent, UserContent, Business and Resource on success
     // ("登录成功"). A reply lacking Token, AccountContent or UserContent fails and keeps the
-    // stored data.
+    // stored data. `deadlineMs`, when above 0, is how long the call may take in all (in place of
+    // the RequestDeadlineSeconds setting): past it, it fails with its failure text.
     static void login(const QString &userName, const QString &password, ApiCompletion done,
-                      QObject *guard = nullptr);
-    // Version: delivers the `ios` object and stores the clock offset `servertime`.
-    static void getVerson(ApiCompletion done, QObject *guard = nullptr);
+                      QObject *guard = nullptr, qint64 deadlineMs = 0);
+    // Version: delivers the `ios` object and stores the clock offset `servertime`. `deadlineMs`
+    // as for login.
+    static void getVerson(ApiCompletion done, QObject *guard = nullptr, qint64 deadlineMs = 0);
     // City list: stores `cityArray` and delivers "获取成功".
     static void getTall(ApiCompletion done, QObject *guard = nullptr);
     // Advertisement: stores `adinfo`, `startDate`, `endDate`; delivers the dictionary.
@@ -27,7 +29,8 @@ public:
     static void codeLogin(const QString &clientId, const QString &address, ApiCompletion done,
                           QObject *guard = nullptr);
     // Token renewal with the stored credentials (one at a time: nothing starts while one runs).
-    // The completion hears failures only.
+    // Its token is stored only for the session it began in: a sign-in meanwhile ends it (see
+    // HttpRequest::beginRenewal). The completion hears failures only.
     static void gettoken(ApiCompletion done = {});
 
     // Whether a scanned web-desk address may receive the credentials.

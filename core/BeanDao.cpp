@@ -18,7 +18,20 @@ QHash<QString, BeanDao *> &daoCache()
     static QHash<QString, BeanDao *> cache;
     return cache;
 }
+
+// The user of the innermost ActingFor of this thread, if any.
+thread_local std::optional<QString> t_actingUser;
 } // namespace
+
+BeanDao::ActingFor::ActingFor(const QString &userId) : m_previous(t_actingUser)
+{
+    t_actingUser = userId;
+}
+
+BeanDao::ActingFor::~ActingFor()
+{
+    t_actingUser = m_previous;
+}
 
 BeanDao::BeanDao(const RecordClass &cls) : m_class(&cls) { }
 
@@ -60,6 +73,8 @@ BeanPtr BeanDao::createBean() const
 
 QString BeanDao::currentUserId()
 {
+    if (t_actingUser)
+        return *t_actingUser;
     // UserContentBean::getDate()->UserId() without making the record: the stored dictionary's
     // "UserId" as the record's field would hold it.
     const QJsonValue stored = Session::userContent();

@@ -8,13 +8,17 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <optional>
+
 // ---------------------------------------------------------------------------------------------
 // The data-access object of one record class over DbHelper. It gives new records their id and
 // owner and limits every read, delete and update-with-values to the signed-in user's rows
 // (UserId of the stored UserContent, read anew at every call).
 //
 // With no signed-in user these match NO row (a query, an update and a delete all see nothing),
-// so one dealer never reads or changes another's listings.
+// so one dealer never reads or changes another's listings. The one exception is the end of an
+// operation started for a user who is no longer signed in (a send whose reply comes after
+// another dealer signed in): it acts for that user (ActingFor), on that user's rows only.
 //
 // Conditions are SQL text with "?" placeholders; their values go in `params` and are bound.
 //
@@ -82,8 +86,22 @@ public:
     // Any statement, with bound values; no user filter.
     bool execSQL(const QString &sql, const QVariantList &params = {});
 
-    // The signed-in user's id; empty when there is none.
+    // The signed-in user's id (the acting user's inside an ActingFor); empty when there is none.
     static QString currentUserId();
+
+    // While it lives, the user rows are limited to on this thread is `userId` instead of the
+    // signed-in user (an empty id matches no row): the completion of an operation acts for the
+    // user the operation was started for, whoever is signed in when it ends. Scopes nest.
+    class ActingFor
+    {
+    public:
+        explicit ActingFor(const QString &userId);
+        ~ActingFor();
+        Q_DISABLE_COPY_MOVE(ActingFor)
+
+    private:
+        std::optional<QString> m_previous;
+    };
     // The condition limited to the signed-in user: "USER_ID = ? AND (where)", the user id
     // bound before `params`; a condition that matches nothing when no user is signed in.
     static QPair<QString, QVariantList> addUserWhere(const QString &where, const QVariantList &params = {});

@@ -6,6 +6,8 @@
 
 #include <QLoggingCategory>
 
+#include <optional>
+
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
 namespace {
@@ -51,6 +53,37 @@ CarMoreDeatilBeanPtr loadRow(const QString &rowId, bool includeSent)
                      CarDeatilBean::PicList_slot(), CarDeatilBean::BasicSet_slot()})
         row->setValueAt(slot, QVariant());
     return row;
+}
+
+// The user a stored row belongs to, whoever is signed in: empty when no row has the id; none
+// when the outbox could not be read.
+std::optional<QString> ownerOfRow(const QString &rowId)
+{
+    BeanDao *dao = outboxDao();
+    if (!dao)
+        return std::nullopt;
+    DbHelper &db = DbHelper::instance();
+    const QList<QVariantMap> rows = db.query(QStringLiteral("USER_ID AS OWNER"), dao->tableName(),
+                                             QStringLiteral("ID = ?"), QString(), {rowId}, 0, 1);
+    if (!db.lastError().isEmpty())
+        return std::nullopt;
+    if (rows.isEmpty())
+        return QString();
+    return BaseBean::variantToText(rows.first().value(QStringLiteral("OWNER")));
+}
+
+// Deletes a sent row and its files for the row's own user; true when it is gone.
+bool deleteSentRow(const QString &rowId)
+{
+    const std::optional<QString> owner = ownerOfRow(rowId);
+    if (!owner)
+        return false;
+    if (owner->isEmpty()) {
+        acceptedInMemory().remove(rowId); // nothing stored any more
+        return true;
+    }
+    const BeanDao::ActingFor acting(*owner);
+    return CarDBControl::deleteCarFromDb(rowId);
 }
 
 // One UPDATE of SUBMITTYPE on the user's row with that id, under an extra condition; true when
@@ -261,8 +294,13 @@ bool CarDBControl::moveSubmitType(const QString &rowId, const QStringList &from,
 
 bool CarDBControl::markFailed(const QString &rowId)
 {
-    if (acceptedInMemory().contains(rowId))
+    if (rowId.isEmpty() || acceptedInMemory().contains(rowId))
         return false;
+    // The row's own user's, whoever has signed in since its send began.
+    const std::optional<QString> owner = ownerOfRow(rowId);
+    if (!owner)
+        return false;
+    const BeanDao::ActingFor acting(*owner);
     return setSubmitTypeWhere(rowId, Failed, QStringLiteral("(SUBMITTYPE IS NULL OR SUBMITTYPE <> ?)"),
                               {Sent});
 }
@@ -271,6 +309,15 @@ bool CarDBControl::finishAccepted(const QString &rowId)
 {
     if (rowId.isEmpty())
         return true;
+    // The clean-up is the row's own user's, whoever has signed in since the send began.
+    const std::optional<QString> owner = ownerOfRow(rowId);
+    if (!owner) {
+        acceptedInMemory().insert(rowId);
+        qCWarning(lcDb).noquote() << "a sent listing's outbox row could not be read; cleaned up later:"
+                                  << DbHelper::instance().lastError();
+        return false;
+    }
+    const BeanDao::ActingFor acting(*owner);
     // First the durable "sent" mark, so that whatever happens next the row is never sent again.
     const bool marked = setSubmitTypeWhere(rowId, Sent, QString(), {});
     if (!marked && !DbHelper::instance().lastError().isEmpty())
@@ -318,7 +365,7 @@ int CarDBControl::retryCleanUp()
         ids.insert(row.value(QStringLiteral("ID")).toString());
     int left = 0;
     for (const QString &id : std::as_const(ids)) {
-        if (!deleteCarFromDb(id))
+        if (!deleteSentRow(id))
             ++left;
     }
     return left;

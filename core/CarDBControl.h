@@ -9,7 +9,9 @@
 // ---------------------------------------------------------------------------------------------
 // The outbox: listings waiting to be sent, one CarMoreDeatilBean row each in TB_CARMOREDEATIL,
 // with their photo files in the photo store. Every read, change and delete is limited to the
-// signed-in user's rows (BeanDao); with no user signed in nothing matches.
+// signed-in user's rows (BeanDao); with no user signed in nothing matches. The ends of a send
+// (finishAccepted, markFailed, the clean-up of sent rows) are the exception: they act for the
+// row's own user, whoever is signed in when the reply comes.
 //
 // Outbox states (submitType): "1" not submitted, "2" waiting, "3" being sent, "4" failed, and
 // "5" sent: the service accepted the listing but its row could not be deleted yet. A sent row
@@ -74,11 +76,13 @@ public:
     // Moves the row to `to` only when its outbox state is one of `from` (the lists' requeue
     // "1"/"4" -> "2" and cancel "1"/"2" -> "4"); false when no row changed.
     static bool moveSubmitType(const QString &rowId, const QStringList &from, const QString &to);
-    // Marks the row failed ("4") unless it was already sent; false when no row changed.
+    // Marks the row failed ("4") unless it was already sent; false when no row changed. The
+    // row's own user's row, whoever is signed in.
     static bool markFailed(const QString &rowId);
     // Records that the service accepted the row's listing ("5"), then deletes the row and its
     // files. True when the row is gone; when it stays, it is never offered again and its
-    // clean-up is retried later.
+    // clean-up is retried later. The row's own user's row, whoever is signed in: a dealer who
+    // signed in while the send was in flight changes nothing.
     static bool finishAccepted(const QString &rowId);
     // Start-up: every row of the signed-in user that was not sent becomes failed ("4"), so a
     // send cut off by the end of the process is offered again by hand; then the clean-up of
@@ -89,7 +93,8 @@ public:
     // first frame yet no row is seen or sent before the reset.
     static void scheduleStartUpReset();
     static void runDueStartUpReset();
-    // Deletes the sent rows that are still stored (and their files); the number left.
+    // Deletes the sent rows that are still stored (and their files): the signed-in user's, and
+    // those of any user accepted in this process; the number left.
     static int retryCleanUp();
 
 private:

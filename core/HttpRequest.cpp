@@ -113,6 +113,30 @@ const QByteArray &acceptLanguage()
     return header;
 }
 
+// Whether a text tells of a success ("登录成功", "保存成功！"): it ends in "成功" (trailing
+// spaces and stops aside) and does not deny it ("保存未成功").
+bool isSuccessText(const QString &text)
+{
+    static const QString stops = QStringLiteral("!！.。~～ ");
+    QStringView rest = QStringView(text).trimmed();
+    while (!rest.isEmpty() && stops.contains(rest.back()))
+        rest.chop(1);
+    if (!rest.endsWith(u"成功"))
+        return false;
+    rest.chop(2);
+    static const QString denials = QStringLiteral("未不没无非");
+    return rest.isEmpty() || !denials.contains(rest.back());
+}
+
+// The text a failure shows: the reply's own, unless it is absent or tells of a success (a reply
+// that is no success yet says "登录成功" must not show it), else the operation's fixed text.
+QString failureMessage(const QString &replyText, const QString &fixedText)
+{
+    if (replyText.trimmed().isEmpty() || isSuccessText(replyText))
+        return fixedText;
+    return replyText;
+}
+
 // A transport failure's body is shown only when it is a short plain text or a JSON envelope
 // with a message; an HTML error page and the like go to the log only.
 QString showableFailureText(const QByteArray &body)
@@ -186,7 +210,8 @@ int HttpRequest::requestTimeoutMs() const
 
 void HttpRequest::resetRenewalState()
 {
-    m_renewing = false;
+    m_renewal = 0;
+    m_renewalStartedAtMs = 0;
     m_failedRenewals = 0;
     m_renewalsStarted = 0;
     m_nextRenewalAtMs = 0;
@@ -508,9 +533,7 @@ void HttpRequest::replied(const Reply &reply, ApiCall &call)
 
 void HttpRequest::transportFailed(const Reply &reply, const ApiCall &call)
 {
-    QString message = showableFailureText(reply.body);
-    if (message.isEmpty())
-        message = call.failureText;
+    const QString message = failureMessage(showableFailureText(reply.body), call.failureText);
     ApiLog::warning(QStringLiteral("请求失败 === %1 %2 (%3 %4) %5")
                         .arg(QString::fromLatin1(call.method), ApiLog::redact(reply.url))
                         .arg(reply.httpStatus)
@@ -569,9 +592,8 @@ void HttpRequest::dealerReplied(const QByteArray &body, const ApiCall &call)
     }
     if (call.renewsToken && response.isStaleToken() && call.sentWithToken == Session::token())
         noteStaleToken();
-    QString message = response.msg();
-    if (message.trimmed().isEmpty())
-        message = call.refusalText.isEmpty() ? call.failureText : call.refusalText;
+    const QString message =
+        failureMessage(response.msg(), call.refusalText.isEmpty() ? call.failureText : call.refusalText);
     if (call.onRefused)
         call.onRefused(message);
     fail(call, message);
@@ -689,7 +711,7 @@ QString HttpRequest::getCheSignStr(const QString &value, const QString &operatio
 
 void HttpRequest::noteStaleToken()
 {
-    if (m_renewing || Clock::currentMSecsSinceEpoch() < m_nextRenewalAtMs)
+    if (isRenewingToken() || Clock::currentMSecsSinceEpoch() < m_nextRenewalAtMs)
         return;
     AccountOperations::gettoken({});
 }
@@ -704,18 +726,38 @@ qint64 HttpRequest::renewalWaitMs() const
     return qMin(wait, MaxRenewalWaitMs);
 }
 
-bool HttpRequest::beginRenewal()
+qint64 HttpRequest::renewalTimeLimitMs()
 {
-    if (m_renewing)
-        return false; // one renewal at a time; the running one stores the token for everybody
-    m_renewing = true;
-    ++m_renewalsStarted;
-    return true;
+    return ApiSettings::requestDeadlineMs() + CredentialReadLimitMs;
 }
 
-void HttpRequest::renewalFinished(bool ok)
+bool HttpRequest::isRenewingToken() const
 {
-    m_renewing = false;
+    // A renewal past its time limit is passed over: whatever step it waits for, its result no
+    // longer counts.
+    return m_renewal != 0 && Clock::currentMSecsSinceEpoch() - m_renewalStartedAtMs < renewalTimeLimitMs();
+}
+
+HttpRequest::Renewal HttpRequest::beginRenewal()
+{
+    if (isRenewingToken())
+        return Renewal(); // one renewal at a time; the running one stores the token for everybody
+    m_renewal = ++m_lastRenewalId;
+    m_renewalStartedAtMs = Clock::currentMSecsSinceEpoch();
+    ++m_renewalsStarted;
+    return Renewal(m_renewal);
+}
+
+bool HttpRequest::isCurrentRenewal(const Renewal &renewal) const
+{
+    return renewal.m_id != 0 && renewal.m_id == m_renewal && isRenewingToken();
+}
+
+void HttpRequest::renewalFinished(const Renewal &renewal, bool ok)
+{
+    if (!isCurrentRenewal(renewal))
+        return; // ended by a sign-in or passed over: a newer state is not touched
+    m_renewal = 0;
     if (ok)
         m_failedRenewals = 0;
     else
@@ -726,7 +768,9 @@ void HttpRequest::renewalFinished(bool ok)
 
 void HttpRequest::noteSignedIn()
 {
-    // Fresh credentials: a renewal may run again at once.
+    // Fresh credentials and token: the renewal in flight belongs to the session before, and a
+    // renewal may run again at once.
+    m_renewal = 0;
     m_failedRenewals = 0;
     m_nextRenewalAtMs = 0;
 }

@@ -101,8 +101,9 @@ struct ApiCall
     // Fixed text of a transport failure (no connection, HTTP >= 400, no progress for the
     // request timeout) without a usable reply text.
     QString failureText;
-    // Fixed text of a refusal that carries no Msg, and of a 2xx body that is not JSON. Empty:
-    // failureText. Catalogue: the text of every reply whose Result is not 1.
+    // Fixed text of a refusal that carries no Msg or one telling of a success ("登录成功" with a
+    // Status that is not 100: a failure never shows a success text), and of a 2xx body that is
+    // not JSON. Empty: failureText. Catalogue: the text of every reply whose Result is not 1.
     QString refusalText;
     // A stale-token refusal ("-2") starts a token renewal. Off for the sign-in, the token
     // operation itself and the photo upload.
@@ -195,18 +196,41 @@ public:
     // MaxRenewalWaitMs; a successful renewal or sign-in ends it. Renewals never stop for good:
     // the first "-2" after the wait starts one again.
     void noteStaleToken();
-    // The renewal's bookkeeping: beginRenewal() is false while another one runs; every begun
-    // renewal ends in one renewalFinished().
-    bool beginRenewal();
-    void renewalFinished(bool ok);
-    // A fresh sign-in: renewals may run again at once.
+    // The renewal's bookkeeping. beginRenewal() gives the renewal's ticket, or none (false)
+    // while another one runs; a renewal runs until its renewalFinished(), until a sign-in ends
+    // it, or for renewalTimeLimitMs() at most (a step that never answers, such as a secret-store
+    // read, holds off the next renewal no longer). Only the current renewal counts: the token
+    // of one that no longer is (isCurrentRenewal) is not stored, and its renewalFinished()
+    // changes nothing.
+    class Renewal
+    {
+    public:
+        Renewal() = default;
+        explicit operator bool() const { return m_id != 0; }
+
+    private:
+        friend class HttpRequest;
+        explicit Renewal(quint64 id) : m_id(id) { }
+        quint64 m_id = 0;
+    };
+    Renewal beginRenewal();
+    bool isCurrentRenewal(const Renewal &renewal) const;
+    void renewalFinished(const Renewal &renewal, bool ok);
+    // A fresh sign-in: the renewal in flight is ended (its token, made for the session before,
+    // is never stored) and renewals may run again at once.
     void noteSignedIn();
 
     // ---- policy and test hooks ------------------------------------------------------------
 
     static constexpr qint64 FirstRenewalWaitMs = 5 * 1000;
     static constexpr qint64 MaxRenewalWaitMs = 4 * 60 * 1000;
-    bool isRenewingToken() const { return m_renewing; }
+    // What a renewal may take beyond its request's deadline: reading the stored credentials.
+    static constexpr qint64 CredentialReadLimitMs = 30 * 1000;
+    // How long a renewal holds off the next one at most: the request's deadline (the
+    // RequestDeadlineSeconds setting) and the credential read.
+    static qint64 renewalTimeLimitMs();
+    // A renewal is running (begun, not finished, not ended by a sign-in, within its time limit).
+    bool isRenewingToken() const;
     int failedRenewals() const { return m_failedRenewals; }
     // How long after the last failed renewal the next may start (0 when none failed), and the
     // clock time (Clock::currentMSecsSinceEpoch) from which it may.
@@ -265,7 +289,9 @@ private:
     static void deliver(const ApiCall &call, const ApiResult &result);
 
     QNetworkAccessManager *m_manager = nullptr;
-    bool m_renewing = false;
+    quint64 m_renewal = 0; // the current renewal's id; 0: none
+    quint64 m_lastRenewalId = 0;
+    qint64 m_renewalStartedAtMs = 0;
     int m_failedRenewals = 0;
     int m_renewalsStarted = 0;
     qint64 m_nextRenewalAtMs = 0;

@@ -39,6 +39,7 @@ const QList<Entry> &entries()
         {Settings::PhotoReplyLimitKilobytes, "32768"},
         {Settings::RequestDeadlineSeconds, "90"},
         {Settings::UploadMinKilobytesPerSecond, "16"},
+        {Settings::SignInDeadlineSeconds, "15"},
     };
     return list;
 }
@@ -294,6 +295,11 @@ qint64 Settings::requestDeadlineMs()
 qint64 Settings::uploadMinBytesPerSecond()
 {
     return boundedNumber(UploadMinKilobytesPerSecond, 1, 1024 * 1024) * 1024;
+}
+
+qint64 Settings::signInDeadlineMs()
+{
+    return boundedNumber(SignInDeadlineSeconds, 1, 600) * 1000;
 }
 
 void Settings::setOverride(const QString &name, const QString &value)

@@ -35,6 +35,7 @@ public:
     static inline const QString PhotoReplyLimitKilobytes = QStringLiteral("PhotoReplyLimitKilobytes");
     static inline const QString RequestDeadlineSeconds = QStringLiteral("RequestDeadlineSeconds");
     static inline const QString UploadMinKilobytesPerSecond = QStringLiteral("UploadMinKilobytesPerSecond");
+    static inline const QString SignInDeadlineSeconds = QStringLiteral("SignInDeadlineSeconds");
 
     // Typed accessors.
     static QString dealerApiHost(); // "host[:port]"
@@ -69,6 +70,10 @@ public:
     // The slowest upload a call's deadline allows for: an upload's deadline grows by its size
     // at this rate (KiB per second, 1 to 1048576; default 16).
     static qint64 uploadMinBytesPerSecond();
+    // How long the calls of a sign-in before the home screen (the version check, then the
+    // sign-in itself; at start-up or on the button) may take together, in milliseconds (the
+    // setting is in seconds, 1 to 600; default 15): past it the sign-in fails with its text.
+    static qint64 signInDeadlineMs();
 
     // Any setting by name (one of the names above); empty for an unknown name.
     static QString value(const QString &name);

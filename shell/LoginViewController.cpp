@@ -9,6 +9,7 @@
 #include "core/AccountOperations.h"
 #include "platform/ImageCache.h"
 #include "platform/SecretStore.h"
+#include "platform/Settings.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/AlertView.h"
@@ -213,14 +214,15 @@ void LoginViewController::loginButtonPressed()
     m_signingIn = true;
     m_pendingUserName = userName;
     m_pendingPassword = password;
+    m_signInDeadline.setRemainingTime(Settings::signInDeadlineMs());
     AccountOperations::getVerson([this](const QVariant &result, bool succ) { versionArrived(result, succ); },
-                                 this);
+                                 this, remainingSignInMs());
 }
 
 void LoginViewController::versionArrived(const QVariant &result, bool succ)
 {
     if (!succ) {
-        login(); // a failed version request lets the sign-in go on
+        login(remainingSignInMs()); // a failed version request lets the sign-in go on
         return;
     }
     const QVariantMap ios = result.toMap();
@@ -246,7 +248,9 @@ void LoginViewController::versionArrived(const QVariant &result, bool succ)
             if (!self)
                 return;
             if (index == 0) {
-                self->login();
+                // The time the dealer took to choose is not the service's.
+                self->m_signInDeadline.setRemainingTime(Settings::signInDeadlineMs());
+                self->login(self->remainingSignInMs());
                 return;
             }
             UrlOpener::openWeb(url);
@@ -259,17 +263,24 @@ void LoginViewController::versionArrived(const QVariant &result, bool succ)
         return;
     }
     case VersionGate::Proceed:
-        login();
+        login(remainingSignInMs());
         return;
     }
 }
 
-void LoginViewController::login()
+void LoginViewController::login(qint64 deadlineMs)
 {
     Q_EMIT signInRequested(m_pendingUserName);
     AccountOperations::login(
         m_pendingUserName, m_pendingPassword,
-        [this](const QVariant &result, bool succ) { loginFinished(result, succ); }, this);
+        [this](const QVariant &result, bool succ) { loginFinished(result, succ); }, this, deadlineMs);
+}
+
+qint64 LoginViewController::remainingSignInMs() const
+{
+    // Never more than any call may take, and at least 1 ms (0 would leave the call its own,
+    // longer deadline): with no time left the call fails at once with its failure text.
+    return qBound<qint64>(1, m_signInDeadline.remainingTime(), Settings::requestDeadlineMs());
 }
 
 void LoginViewController::loginFinished(const QVariant &result, bool succ)

@@ -6,6 +6,7 @@
 #include "shell/common/PQLabel.h"
 #include "shell/common/UIBaseViewController.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QVariant>
 
@@ -26,7 +27,9 @@ class TextField;
 //
 // A sign-in runs once at a time: a second press, or Return in the password field, while one
 // runs is ignored, and the credentials stored after a success are the ones captured when the
-// button was pressed.
+// button was pressed. Its calls (the version check, then the sign-in) take at most the
+// SignInDeadlineSeconds setting together, the dealer's time on an update prompt aside: a
+// stalled service ends the sign-in with its failure text then.
 class LoginViewController : public UIBaseViewController
 {
     Q_OBJECT
@@ -92,7 +95,9 @@ private:
     void loadCredentials();
     void tryAutomaticSignIn();
     void versionArrived(const QVariant &result, bool succ);
-    void login();
+    void login(qint64 deadlineMs);
+    // The time the next call of the sign-in may take.
+    qint64 remainingSignInMs() const;
     void loginFinished(const QVariant &result, bool succ);
     void moveView(int y);
 
@@ -108,6 +113,8 @@ private:
     bool m_appearing = false;
     bool m_credentialsLoaded = false;
     bool m_signingIn = false;
+    // What is left of the sign-in's time for its calls.
+    QDeadlineTimer m_signInDeadline;
     QString m_pendingUserName;
     QString m_pendingPassword;
 };

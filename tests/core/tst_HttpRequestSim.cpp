@@ -96,6 +96,8 @@ private Q_SLOTS:
     void noRenewalFromSignInOrTokenReplies();
     void failedRenewalsBackOff();
     void renewalResumesAfterAnOutage();
+    void lateRenewalKeepsANewerSignInsToken();
+    void renewalThatNeverEndsHoldsOffNoLonger();
 
     // delivery
     void completionOncePerCallOnMainThreadAfterReturn_data();
@@ -371,6 +373,19 @@ void tst_HttpRequestSim::failures_data()
     QTest::newRow("success Status as text")
         << sim::SimFault::reply(200, R"({"Status":"100","Result":{"ios":{"MinVer":"1.0"},"servertime":"x"}})")
         << "<success>";
+    // A failure never shows a success text, whatever the reply says.
+    QTest::newRow("refusal Status true with a success text: fixed text")
+        << sim::SimFault::reply(200, R"({"Status":true,"Msg":"登录成功"})") << fixed;
+    QTest::newRow("refusal Status [100] with a success text: fixed text")
+        << sim::SimFault::reply(200, R"({"Status":[100],"Msg":"保存成功"})") << fixed;
+    QTest::newRow("refusal with a success text and a stop: fixed text")
+        << sim::SimFault::refusal(QStringLiteral(" 操作成功！")) << fixed;
+    QTest::newRow("refusal saying it did not succeed shows Msg")
+        << sim::SimFault::refusal(QStringLiteral("保存未成功")) << "保存未成功";
+    QTest::newRow("error with an envelope carrying a success text: fixed text")
+        << sim::SimFault::reply(500, R"({"Status":true,"Msg":"登录成功"})") << fixed;
+    QTest::newRow("error with a success text as plain text: fixed text")
+        << sim::SimFault::reply(503, "保存成功", "text/plain; charset=utf-8") << fixed;
 }
 
 void tst_HttpRequestSim::failures()
@@ -602,6 +617,89 @@ void tst_HttpRequestSim::renewalResumesAfterAnOutage()
     QVERIFY(storedToken() != oldToken);
     QCOMPARE(api()->renewalWaitMs(), 0);
     QVERIFY(statistics());
+}
+
+// A renewal made for one dealer that answers after another dealer signed in: the newer
+// sign-in's token stays, and the sign-in ended the renewal.
+void tst_HttpRequestSim::lateRenewalKeepsANewerSignInsToken()
+{
+    QVERIFY(m_harness->signIn());
+    const QString renewals = QStringLiteral("Account/gettoken.api");
+    server().failNext(renewals, sim::SimFault::holdThenAnswer());
+    QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
+    Completion late;
+    AccountOperations::gettoken(late.block());
+    QTRY_COMPARE_WITH_TIMEOUT(server().heldCount(), 1, 10000);
+    QVERIFY(api()->isRenewingToken());
+
+    QVERIFY(m_harness->signIn(QStringLiteral("demo2")));
+    const QString secondToken = storedToken();
+    QVERIFY(!api()->isRenewingToken());
+    const int started = api()->renewalsStarted();
+
+    // The first dealer's token comes: it is not stored, and the renewal counts as failed to
+    // its caller only (no renewal bookkeeping of the new session changes).
+    server().releaseHeld();
+    waitFor(late);
+    QVERIFY(!late.succ);
+    QCOMPARE(storedToken(), secondToken);
+    QCOMPARE(renewed.count(), 0);
+    QCOMPARE(api()->failedRenewals(), 0);
+    QCOMPARE(api()->renewalsStarted(), started);
+
+    // The second dealer's calls go with the second dealer's token.
+    const QString dvaId = defaults()
+                              .dictionaryForKey(QStringLiteral("AccountContent"))
+                              .value(QLatin1String("DVAId"))
+                              .toString();
+    Completion statistics;
+    api()->signedGet(QStringLiteral("Account/getstatistics.api"), QStringLiteral("?DVAID=") + dvaId,
+                     QStringLiteral("获取统计失败"), {}, statistics.block());
+    waitFor(statistics);
+    QVERIFY2(statistics.succ, qPrintable(statistics.text()));
+    QVERIFY(server()
+                .lastRequest(QStringLiteral("Account/getstatistics.api"))
+                .target.contains("&token=" + QUrl::toPercentEncoding(secondToken) + "&sign="));
+}
+
+// A renewal one of whose steps never answers (a secret-store read that hangs): it holds off
+// the next renewal for its time limit only, and a sign-in ends it at once.
+void tst_HttpRequestSim::renewalThatNeverEndsHoldsOffNoLonger()
+{
+    QVERIFY(m_harness->signIn());
+    auto *clock = new FixedClock(QDateTime::currentDateTimeUtc());
+    Clock::setInstance(clock);
+    const QString renewals = QStringLiteral("Account/gettoken.api");
+    const int before = server().requestCount(renewals);
+    auto staleCall = [&] {
+        server().failNext(kRoute, sim::SimFault::stale());
+        Completion c;
+        AccountOperations::getadinfo(c.block());
+        waitFor(c);
+        QVERIFY(!c.succ);
+    };
+
+    QVERIFY(api()->beginRenewal()); // begun, and never finished
+    staleCall();
+    QTest::qWait(100);
+    QCOMPARE(server().requestCount(renewals), before);
+    clock->advanceMSecs(HttpRequest::renewalTimeLimitMs() - 1000);
+    staleCall();
+    QTest::qWait(100);
+    QCOMPARE(server().requestCount(renewals), before);
+
+    // Past its time limit the next "-2" renews.
+    clock->advanceMSecs(1000);
+    staleCall();
+    QTRY_COMPARE(server().requestCount(renewals), before + 1);
+    QTRY_VERIFY(!api()->isRenewingToken());
+
+    // A sign-in ends one that never answers.
+    QVERIFY(api()->beginRenewal());
+    QVERIFY(m_harness->signIn());
+    QVERIFY(!api()->isRenewingToken());
+    staleCall();
+    QTRY_COMPARE(server().requestCount(renewals), before + 2);
 }
 
 // ---- delivery -----------------------------------------------------------------------------------

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void failedSends_data();
     void failedSends();
     void acceptedSendWhoseCleanUpFailsIsNotSentAgain();
+    void sendEndsForItsOwnDealer_data();
+    void sendEndsForItsOwnDealer();
     void rowTakenTwiceIsPostedOnce();
     void overlappingPageLoadsPostOnce();
     void progressFollowsTheListState_data();
@@ -319,6 +321,55 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     QTRY_VERIFY_WITH_TIMEOUT(again.done(), 10000);
     QCOMPARE(raw.rowCount(), 0);
     QVERIFY(!photoExists(row.a) && !photoExists(row.b) && !photoExists(row.c));
+}
+
+void tst_OutboxSend::sendEndsForItsOwnDealer_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("accepted") << true;
+    QTest::newRow("transport failure") << false;
+}
+
+// Another dealer signs in on the phone while a send waits for its answer: what the answer
+// changes is the first dealer's row, never the one signed in now.
+void tst_OutboxSend::sendEndsForItsOwnDealer()
+{
+    QFETCH(bool, accepted);
+    SimOutbox s;
+    QVERIFY(s.start());
+    const ThreePhotoRow row = storeThreePhotoRow();
+    QVERIFY(!row.id.isEmpty());
+    const int listingsBefore = int(s.hooks().listings(s.dvaId, 3).size());
+    // Held until released, then answered by the service (accepted) or with HTTP 503.
+    s.sim().failNext(kSend, accepted ? sim::SimFault::holdThenAnswer() : sim::SimFault::hold());
+
+    Reply r;
+    QVERIFY(PublishOperations::sendWaitingRow(row.id, into(r)));
+    QTRY_COMPARE_WITH_TIMEOUT(s.sim().heldCount(), 1, 10000);
+    QVERIFY(s.harness.signIn(QStringLiteral("demo2")));
+    QVERIFY(UserContentBean::getDate()->UserId() != s.userId);
+    s.sim().releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QCOMPARE(r.succ, accepted);
+    QCOMPARE(r.calls, 1);
+    if (accepted) {
+        // The service has it: the row and its photos are gone.
+        QCOMPARE(RawDb().rowCount(), 0);
+        QVERIFY(!photoExists(row.a) && !photoExists(row.b) && !photoExists(row.c));
+    } else {
+        QCOMPARE(submitTypeOf(row.id), QStringLiteral("4"));
+        QVERIFY(photoExists(row.a) && photoExists(row.b) && photoExists(row.c));
+    }
+
+    // The first dealer again, after a restart: only a failed send is offered again (by hand),
+    // and the service holds one listing at most.
+    QVERIFY(s.harness.signIn());
+    QCOMPARE(UserContentBean::getDate()->UserId(), s.userId);
+    QVERIFY(CarDBControl::markRowsFailedAtStartUp());
+    QCOMPARE(CarDBControl::sharedCarDBControl()->getSubmitFailCarListWithType(3).size(), accepted ? 0 : 1);
+    QVERIFY(!PublishOperations::sendWaitingRow(row.id, into(r)));
+    QCOMPARE(s.sim().requestCount(kSend), 1);
+    QCOMPARE(int(s.hooks().listings(s.dvaId, 3).size()), listingsBefore + (accepted ? 1 : 0));
 }
 
 void tst_OutboxSend::rowTakenTwiceIsPostedOnce()

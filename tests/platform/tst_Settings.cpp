@@ -80,6 +80,8 @@ void tst_Settings::environmentNames_data()
     QTest::newRow("deadline") << Settings::RequestDeadlineSeconds << "MORVALINE_REQUEST_DEADLINE_SECONDS";
     QTest::newRow("upload rate") << Settings::UploadMinKilobytesPerSecond
                                  << "MORVALINE_UPLOAD_MIN_KILOBYTES_PER_SECOND";
+    QTest::newRow("sign-in deadline")
+        << Settings::SignInDeadlineSeconds << "MORVALINE_SIGN_IN_DEADLINE_SECONDS";
 }
 
 void tst_Settings::environmentNames()
@@ -201,17 +203,21 @@ void tst_Settings::replyLimitsAndDeadline_data()
     QTest::addColumn<qint64>("photoBytes");
     QTest::addColumn<qint64>("deadlineMs");
     QTest::addColumn<qint64>("uploadBytesPerSecond");
+    QTest::addColumn<qint64>("signInMs");
     QTest::newRow("built-in") << QString() << qint64(8192) * 1024 << qint64(32768) * 1024 << qint64(90000)
-                              << qint64(16) * 1024;
+                              << qint64(16) * 1024 << qint64(15000);
     QTest::newRow("set") << QStringLiteral("ReplyLimitKilobytes=64\nPhotoReplyLimitKilobytes=1024\n"
-                                           "RequestDeadlineSeconds=5\nUploadMinKilobytesPerSecond=100")
-                         << qint64(64) * 1024 << qint64(1024) * 1024 << qint64(5000) << qint64(100) * 1024;
+                                           "RequestDeadlineSeconds=5\nUploadMinKilobytesPerSecond=100\n"
+                                           "SignInDeadlineSeconds=3")
+                         << qint64(64) * 1024 << qint64(1024) * 1024 << qint64(5000) << qint64(100) * 1024
+                         << qint64(3000);
     // Out of range, negative, not a number, huge: the built-in values, never a wrapped number.
     QTest::newRow("out of range") << QStringLiteral("ReplyLimitKilobytes=0\nPhotoReplyLimitKilobytes=-5\n"
                                                     "RequestDeadlineSeconds=many\n"
-                                                    "UploadMinKilobytesPerSecond=99999999999999999999")
+                                                    "UploadMinKilobytesPerSecond=99999999999999999999\n"
+                                                    "SignInDeadlineSeconds=601")
                                   << qint64(8192) * 1024 << qint64(32768) * 1024 << qint64(90000)
-                                  << qint64(16) * 1024;
+                                  << qint64(16) * 1024 << qint64(15000);
 }
 
 void tst_Settings::replyLimitsAndDeadline()
@@ -221,11 +227,13 @@ void tst_Settings::replyLimitsAndDeadline()
     QFETCH(qint64, photoBytes);
     QFETCH(qint64, deadlineMs);
     QFETCH(qint64, uploadBytesPerSecond);
+    QFETCH(qint64, signInMs);
     writeIni(QStringLiteral("[morvaline]\n") + ini + QLatin1Char('\n'));
     QCOMPARE(Settings::replyLimitBytes(), replyBytes);
     QCOMPARE(Settings::photoReplyLimitBytes(), photoBytes);
     QCOMPARE(Settings::requestDeadlineMs(), deadlineMs);
     QCOMPARE(Settings::uploadMinBytesPerSecond(), uploadBytesPerSecond);
+    QCOMPARE(Settings::signInDeadlineMs(), signInMs);
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

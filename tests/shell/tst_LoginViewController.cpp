@@ -9,6 +9,8 @@
 #include "shell/LoginViewController.h"
 #include "shell/common/AppHolder.h"
 
+#include "core/HttpRequest.h"
+#include "platform/Settings.h"
 #include "platform/UrlOpener.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
@@ -18,7 +20,10 @@
 #include "tests/support/SimHarness.h"
 
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -414,6 +419,49 @@ private Q_SLOTS:
         QVERIFY(screen.login->isSigningIn());
         QTRY_VERIFY(screen.homeShown());
         QCOMPARE(requested.size(), 1);
+    }
+
+    // A service that takes the connection and never answers: the start-up sign-in ends at the
+    // sign-in deadline with the failure text, not at the calls' own (much longer) limits.
+    void stalledServiceFailsTheStartUpSignInAtItsDeadline()
+    {
+        QTcpServer stalled;
+        QVERIFY(stalled.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held; // accepted and never answered
+        connect(&stalled, &QTcpServer::newConnection, &stalled, [&] {
+            while (QTcpSocket *socket = stalled.nextPendingConnection())
+                held.append(socket);
+        });
+        const QString serviceHost = Settings::value(Settings::DealerApiHost);
+        Settings::setOverride(Settings::DealerApiHost,
+                              QStringLiteral("127.0.0.1:%1").arg(stalled.serverPort()));
+        Settings::setOverride(Settings::RequestDeadlineSeconds, QStringLiteral("3600"));
+        HttpRequest::sharedHttpRequest()->setRequestTimeoutMs(3600 * 1000);
+        Settings::setOverride(Settings::SignInDeadlineSeconds, QStringLiteral("1"));
+        const auto restore = qScopeGuard([&] {
+            Settings::setOverride(Settings::DealerApiHost, serviceHost);
+            Settings::setOverride(Settings::RequestDeadlineSeconds,
+                                  Settings::defaultValue(Settings::RequestDeadlineSeconds));
+            Settings::setOverride(Settings::SignInDeadlineSeconds,
+                                  Settings::defaultValue(Settings::SignInDeadlineSeconds));
+            HttpRequest::sharedHttpRequest()->setRequestTimeoutMs(0);
+        });
+
+        SignInScreen screen(false);
+        QVERIFY(FreshHome::storeCredentials(QStringLiteral("demo"), QStringLiteral("demo1234")));
+        screen.launch();
+        QSignalSpy finished(screen.login, &LoginViewController::signInFinished);
+        QTRY_VERIFY(screen.login->isSigningIn()); // the automatic sign-in of the start
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVERIFY(!finished.first().at(0).toBool());
+        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("登录失败，请检查网络"));
+        ui::AlertView *alert = onlyAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("登录失败"));
+        QCOMPARE(alert->message(), QStringLiteral("登录失败，请检查网络"));
+        QVERIFY(screen.login->loginButton()->isEnabled());
+        QVERIFY(!held.isEmpty());
+        QVERIFY(!screen.homeShown());
     }
 
     void keyboardMovesTheFormOnTheSmallScreen_data()
