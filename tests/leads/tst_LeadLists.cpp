@@ -409,6 +409,29 @@ private Q_SLOTS:
         QVERIFY(isRequestTime(lastSeen(QStringLiteral("BUYCARTime")), before2));
     }
 
+    // A reply the list drops (the dealer asked for another lead type before it came) moves no
+    // last-seen time; the page the list shows does.
+    void staleReplyMovesNoLastSeenTime()
+    {
+        LeadsFixture f;
+        SJTableViewController *list = f.openList(0);
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        clearLastSeen();
+        QSignalSpy dropped(list, &SJTableViewController::staleReplyDropped);
+        QSignalSpy loaded(list, &SJTableViewController::pageLoaded);
+        // Page 1 of type 1 again, then type 2 before that reply can come (same turn).
+        list->refreshTableView(1);
+        SJOptionView *bar = list->optionView();
+        bar->typeButtonPressed();
+        bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1));
+        QVERIFY(QTest::qWaitFor([&] { return dropped.size() == 1 && loaded.size() == 1; }, 10000));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        QCOMPARE(list->optionView()->typeBean()->bidValue(), 2);
+        QVERIFY(lastSeen(QStringLiteral("BUYCARTime")).isEmpty());
+        QCOMPARE(lastSeen(QStringLiteral("SellCarTime")), list->leads().first()->Time());
+    }
+
     // Calling from a row marks the lead handled once the call was placed, and reloads the page.
     void callingMarksHandled_data()
     {
