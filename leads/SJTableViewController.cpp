@@ -140,17 +140,34 @@ void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &q
         ListTableView()->setTableFooterView(footer);
         m_footer = footer;
         m_pageState = rows.isEmpty() ? PageState::Empty : PageState::Shown;
-        ListTableViewReloadData();
+        showRows(rows.isEmpty() ? NoInfoNothingFound : NoInfoNone);
         m_optionView->hasNewShangJi();
         if (!rows.isEmpty())
             ListTableView()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
     } else {
         m_pageState = PageState::Failed;
-        ListTableView()->hide();
-        noInfoViewInit(NoInfoNetworkFailure);
+        setDataArray({});
+        showRows(NoInfoNetworkFailure);
     }
     dismissLoadingView();
     Q_EMIT pageLoaded(bool(reply));
+}
+
+void SJTableViewController::showRows(int placeholder)
+{
+    // The table stays shown, empty, under a placeholder: its pull-to-refresh and paging footer
+    // remain the way to load again after a failed or empty page.
+    ui::TableView *table = ListTableView();
+    noInfoViewInit(placeholder);
+    table->show();
+    table->reloadData();
+    if (ui::View *shown = noInfoView()) {
+        // Drags and taps go through to the table; the placeholder lies over the table and under
+        // the filter bar and its drop-down.
+        shown->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (m_optionView)
+            shown->stackUnder(m_optionView);
+    }
 }
 
 void SJTableViewController::refreshTableView(int page)

@@ -22,6 +22,8 @@
 // After a successful page of the personal list the lead type's last-seen time moves on (the
 // first lead's time on page 1, else the time of the reply), which the home screen and the
 // filter bar compare with the newest lead to mark new leads; a dropped reply moves nothing.
+// A failed or empty page shows its placeholder over the table, which stays with its
+// pull-to-refresh and footer so the dealer can load again.
 class SJTableViewController : public MTableViewController, public FooterPageViewDelegate
 {
     Q_OBJECT
@@ -81,6 +83,8 @@ protected:
 
 private:
     void pageArrived(quint64 serial, const BusinessRepBean &query, const QVariant &result, bool succ);
+    // Shows the table with the rows of dataArray and the placeholder of the kind (NoInfoViewType).
+    void showRows(int placeholder);
 
     int m_pageIndex = 1;
     int m_shangjiType = 0;
