@@ -34,22 +34,25 @@ QString LeadOperations::businessStateQuery(const BusinessChangeBean &change, con
 
 void LeadOperations::GetBusinessList(const BusinessRepBean &query, ApiCompletion done, QObject *guard)
 {
-    const int type = recordIntValue(query.type());
-    // Only the dealership's own leads are "seen": a page of public leads moves nothing.
-    const bool firstPage = query.PageIndex() == 1 && query.sjtype() != QLatin1String("1");
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("Buycar/GetBusinessList.api"),
         businessListQuery(query, AccountContentBean::signedInDVAId()), FailureText,
-        [type, firstPage](const DealerResponse &response) {
-            const EdReqPtr page = EdReq::fromReply<BusinessShowBean>(response.root());
-            if (firstPage) {
-                const QList<BusinessShowBeanPtr> rows = page->rows<BusinessShowBean>();
-                if (!rows.isEmpty() && rows.first())
-                    BusinessTypeBean::noteSeen(type, rows.first()->Time());
-            }
-            return ApiResult::success(QVariant::fromValue(page));
+        [](const DealerResponse &response) {
+            return ApiResult::success(
+                QVariant::fromValue(EdReq::fromReply<BusinessShowBean>(response.root())));
         },
         std::move(done), guard);
+}
+
+bool LeadOperations::noteFirstLeadSeen(const BusinessRepBean &query, const EdReq &page)
+{
+    // Only the dealership's own leads are "seen": a page of public leads moves nothing.
+    if (query.PageIndex() != 1 || query.sjtype() == QLatin1String("1"))
+        return false;
+    const QList<BusinessShowBeanPtr> rows = page.rows<BusinessShowBean>();
+    if (rows.isEmpty() || !rows.first())
+        return false;
+    return BusinessTypeBean::noteSeen(recordIntValue(query.type()), rows.first()->Time());
 }
 
 void LeadOperations::UpdateBusinessState(const BusinessChangeBean &change, ApiCompletion done, QObject *guard)

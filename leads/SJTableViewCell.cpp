@@ -152,25 +152,63 @@ void SJTableViewCell::fillMark(const BusinessShowBean &bean)
         m_phoneButton->setCanCallPhone(false);
 }
 
+namespace {
+// The marks people put between the digits of a number to group them: dashes (ASCII, typographic
+// and full-width), dots and brackets. Spaces of any kind are taken out apart (QChar::isSpace).
+bool isGroupingMark(QChar c)
+{
+    switch (c.unicode()) {
+    case u'-':
+    case u'.':
+    case u'(':
+    case u')':
+    case 0x2010: // hyphen
+    case 0x2011: // non-breaking hyphen
+    case 0x2012: // figure dash
+    case 0x2013: // en dash
+    case 0x2212: // minus sign
+    case 0xFF08: // full-width (
+    case 0xFF09: // full-width )
+    case 0xFF0D: // full-width -
+    case 0xFF0E: // full-width .
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+QString SJTableViewCell::dialNumber(const QString &phone)
+{
+    QString number;
+    bool digit = false;
+    for (const QChar c : phone) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            number += c;
+            digit = true;
+        } else if (c == QLatin1Char('+')) {
+            // The international prefix, only in front of every digit.
+            if (!number.isEmpty())
+                return QString();
+            number += c;
+        } else if (!c.isSpace() && !isGroupingMark(c)) {
+            return QString();
+        }
+    }
+    return digit ? number : QString();
+}
+
 bool SJTableViewCell::isDialableNumber(const QString &phone)
 {
-    const QString number = phone.trimmed();
-    bool digit = false;
-    for (const QChar c : number) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digit = true;
-        else if (c != QLatin1Char('+') && c != QLatin1Char('-'))
-            return false;
-    }
-    return digit;
+    return !dialNumber(phone).isEmpty();
 }
 
 QUrl SJTableViewCell::dialAddress(const QString &phone)
 {
-    if (!isDialableNumber(phone))
+    const QString number = dialNumber(phone);
+    if (number.isEmpty())
         return QUrl();
-    const QByteArray escaped = QUrl::toPercentEncoding(phone.trimmed(), QByteArrayLiteral("+-"));
-    return QUrl(QStringLiteral("tel:") + QString::fromLatin1(escaped), QUrl::StrictMode);
+    return QUrl(QStringLiteral("tel:") + number, QUrl::StrictMode);
 }
 
 SJTableViewCell::CallOutcome SJTableViewCell::phoneButtonPressed()

@@ -16,7 +16,7 @@
 // Each row kind lays out its own labels (LeadCells.h) and fills them in setBean.
 //
 // Calling: the button dials only when the lead may be called (its state allows it), the device
-// is a phone and the lead's number is a dialable number (digits, "+" and "-"); the number goes to
+// is a phone and the lead's number is a dialable number (dialNumber); the number goes to
 // the outside-address opener as a "tel:" address, and only when the opener placed the call does
 // the call block run (the list then marks the lead handled).
 class SJTableViewCell : public ui::TableViewCell
@@ -61,10 +61,14 @@ public:
     // The call action (the button's touch-up-inside).
     CallOutcome phoneButtonPressed();
 
-    // Whether a lead's Phone can be dialled: after trimming, digits, "+" and "-" only, with at
-    // least one digit.
+    // The number a lead's Phone dials: its digits, with a leading "+" kept, once the spaces
+    // (any kind) and the grouping marks people write between digits ("-", ".", brackets,
+    // typographic dashes, full-width brackets) are taken out. Empty when anything else is in
+    // it, when a "+" stands after a digit, or when there is no digit.
+    static QString dialNumber(const QString &phone);
+    // Whether a lead's Phone can be dialled (dialNumber is not empty).
     static bool isDialableNumber(const QString &phone);
-    // The "tel:" address of a dialable number (the number percent-escaped); invalid otherwise.
+    // The "tel:" address of dialNumber; invalid when the number cannot be dialled.
     static QUrl dialAddress(const QString &phone);
 
 protected:

@@ -102,16 +102,21 @@ void SJTableViewController::loadShangJiData(int page)
     query.setSjtype(QString::number(m_shangjiType));
     const quint64 serial = ++m_requestSerial;
     m_pageState = PageState::Loading;
+    const BusinessRepBean asked = query;
     LeadOperations::GetBusinessList(
         query,
-        [this, serial, page](const QVariant &result, bool succ) { pageArrived(serial, page, result, succ); },
+        [this, serial, asked](const QVariant &result, bool succ) {
+            pageArrived(serial, asked, result, succ);
+        },
         this);
 }
 
-void SJTableViewController::pageArrived(quint64 serial, int page, const QVariant &result, bool succ)
+void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &query, const QVariant &result,
+                                        bool succ)
 {
     if (serial != m_requestSerial) {
-        // The dealer asked for something else since: this reply is not what the bar shows.
+        // The dealer asked for something else since: this reply is not what the bar shows, and
+        // nothing of it is kept (the last-seen time included).
         Q_EMIT staleReplyDropped(serial);
         return;
     }
@@ -122,10 +127,11 @@ void SJTableViewController::pageArrived(quint64 serial, int page, const QVariant
             rows << QVariant::fromValue(bean);
         setDataArray(rows);
         if (m_shangjiType == 0) {
-            // Page 1 with leads moved the type's last-seen time to its first lead already.
-            const int type = recordIntValue(m_optionView->repBean().type());
-            if (!(page == 1 && !rows.isEmpty()))
-                BusinessTypeBean::noteSeenNow(type);
+            // Page 1 with leads: the first lead's time; any other page: the time it came.
+            if (query.PageIndex() == 1 && !rows.isEmpty())
+                LeadOperations::noteFirstLeadSeen(query, *reply);
+            else
+                BusinessTypeBean::noteSeenNow(recordIntValue(query.type()));
         }
         pageTableViewHidden();
         auto *footer = new FooterPageView;
@@ -134,17 +140,34 @@ void SJTableViewController::pageArrived(quint64 serial, int page, const QVariant
         ListTableView()->setTableFooterView(footer);
         m_footer = footer;
         m_pageState = rows.isEmpty() ? PageState::Empty : PageState::Shown;
-        ListTableViewReloadData();
+        showRows(rows.isEmpty() ? NoInfoNothingFound : NoInfoNone);
         m_optionView->hasNewShangJi();
         if (!rows.isEmpty())
             ListTableView()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
     } else {
         m_pageState = PageState::Failed;
-        ListTableView()->hide();
-        noInfoViewInit(NoInfoNetworkFailure);
+        setDataArray({});
+        showRows(NoInfoNetworkFailure);
     }
     dismissLoadingView();
     Q_EMIT pageLoaded(bool(reply));
+}
+
+void SJTableViewController::showRows(int placeholder)
+{
+    // The table stays shown, empty, under a placeholder: its pull-to-refresh and paging footer
+    // remain the way to load again after a failed or empty page.
+    ui::TableView *table = ListTableView();
+    noInfoViewInit(placeholder);
+    table->show();
+    table->reloadData();
+    if (ui::View *shown = noInfoView()) {
+        // Drags and taps go through to the table; the placeholder lies over the table and under
+        // the filter bar and its drop-down.
+        shown->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (m_optionView)
+            shown->stackUnder(m_optionView);
+    }
 }
 
 void SJTableViewController::refreshTableView(int page)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BusinessRepBean.h"
 #include "core/BusinessShowBean.h"
 #include "shell/common/FooterPageView.h"
 #include "shell/common/MTableViewController.h"
@@ -20,7 +21,9 @@
 // number: a reply to any but the latest request (an older filter, page or kind) is dropped.
 // After a successful page of the personal list the lead type's last-seen time moves on (the
 // first lead's time on page 1, else the time of the reply), which the home screen and the
-// filter bar compare with the newest lead to mark new leads.
+// filter bar compare with the newest lead to mark new leads; a dropped reply moves nothing.
+// A failed or empty page shows its placeholder over the table, which stays with its
+// pull-to-refresh and footer so the dealer can load again.
 class SJTableViewController : public MTableViewController, public FooterPageViewDelegate
 {
     Q_OBJECT
@@ -79,7 +82,9 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void pageArrived(quint64 serial, int page, const QVariant &result, bool succ);
+    void pageArrived(quint64 serial, const BusinessRepBean &query, const QVariant &result, bool succ);
+    // Shows the table with the rows of dataArray and the placeholder of the kind (NoInfoViewType).
+    void showRows(int placeholder);
 
     int m_pageIndex = 1;
     int m_shangjiType = 0;

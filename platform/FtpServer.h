@@ -13,8 +13,9 @@
 // password: it listens on one given address only (never on every interface), serves only the
 // given folder (see FtpFolder for the path rules), accepts only the commands a file manager
 // needs, stores only photo names (".jpg", ".png") up to a size cap, admits a capped number of
-// connections, and opens active-mode data connections only to the address of the peer's own
-// control connection.
+// connections, bounds what a connection may make it hold (a command line is at most 4 KiB, and
+// only a few lines may wait for a transfer), and opens active-mode data connections only to the
+// address of the peer's own control connection.
 //
 // The control connections are served on the event loop of the thread that calls start();
 // every data transfer runs on a worker thread, so neither waits for a file.
@@ -31,6 +32,9 @@ public:
         qint64 maxFileBytes = 64LL * 1024 * 1024; // the largest stored file
         int idleTimeoutMs = 5 * 60 * 1000; // a control connection silent this long is closed
         int dataTimeoutMs = 30 * 1000; // a data connection without progress this long fails
+        // Command lines a peer may send ahead while a transfer waits or runs; one more closes
+        // the connection (what waits is kept in memory until the transfer ends).
+        int maxWaitingCommands = 16;
     };
 
     explicit FtpServer(QObject *parent = nullptr);

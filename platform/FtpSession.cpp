@@ -14,6 +14,9 @@
 
 namespace {
 constexpr qsizetype kMaxLine = 4096;
+// What the control socket reads ahead of the commands: past it the peer waits (TCP flow
+// control) until the session has taken what came.
+constexpr qint64 kReadAhead = 4 * kMaxLine;
 constexpr int kAcceptTimeoutMs = 10000;
 
 // Commands served; anything else is answered 502 and does nothing.
@@ -127,6 +130,7 @@ FtpSession::FtpSession(QTcpSocket *control, const FtpServer::Options &options, c
       m_acceptTimer(new QTimer(this))
 {
     m_control->setParent(this);
+    m_control->setReadBufferSize(kReadAhead);
     m_control->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // An urgent byte (ftplib sends ABOR that way) stays in the command stream.
     const int on = 1;
@@ -217,16 +221,18 @@ void FtpSession::closeConnection()
 
 void FtpSession::readCommands()
 {
+    // Memory stays bounded whatever the peer sends: at most kReadAhead bytes come per read,
+    // a line is at most kMaxLine bytes, and at most maxWaitingCommands lines wait.
     m_buffer += m_control->readAll();
     while (!m_closing) {
         const qsizetype end = m_buffer.indexOf('\n');
-        if (end < 0) {
-            if (m_buffer.size() > kMaxLine) {
-                reply(500, QStringLiteral("Command line too long."));
-                closeConnection();
-            }
+        if ((end < 0 ? m_buffer.size() : end) > kMaxLine) {
+            reply(500, QStringLiteral("Command line too long."));
+            closeConnection();
             return;
         }
+        if (end < 0)
+            return;
         QByteArray line = m_buffer.left(end);
         m_buffer.remove(0, end + 1);
         if (line.endsWith('\r'))
@@ -238,6 +244,11 @@ void FtpSession::readCommands()
         if (isBusy()) {
             const QByteArray verb = line.left(4).toUpper();
             if (!allowedDuringTransfer(QString::fromLatin1(verb).trimmed())) {
+                if (m_queued.size() >= m_options.maxWaitingCommands) {
+                    reply(421, QStringLiteral("Too many commands waiting for the transfer; closing."));
+                    closeConnection();
+                    return;
+                }
                 m_queued.append(line);
                 continue;
             }

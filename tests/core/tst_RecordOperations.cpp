@@ -286,7 +286,11 @@ void tst_RecordOperations::leadPageOneMovesLastSeenForward()
     const Reply reply =
         run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(7, 1), done); });
     QVERIFY2(reply.succ, qPrintable(reply.text()));
-    const QString firstTime = reply.result.value<EdReqPtr>()->rows<BusinessShowBean>().first()->Time();
+    const EdReqPtr page = reply.result.value<EdReqPtr>();
+    // The request itself stores nothing: only a page the caller shows counts.
+    QVERIFY(!defaults().contains(QStringLiteral("YuyueTime")));
+    QVERIFY(LeadOperations::noteFirstLeadSeen(leadQuery(7, 1), *page));
+    const QString firstTime = page->rows<BusinessShowBean>().first()->Time();
     QCOMPARE(defaults().stringForKey(QStringLiteral("YuyueTime")), firstTime);
     const BusinessTypeBeanPtr type =
         EntityHelper::getPersonnalBean<BusinessTypeBean>(QJsonObject{{"BId", 7}, {"BTime", firstTime}});
@@ -294,9 +298,10 @@ void tst_RecordOperations::leadPageOneMovesLastSeenForward()
 
     // A later page 1 whose first lead is older (a filter) does not move the time back.
     defaults().setString(QStringLiteral("2099-01-01 00:00"), QStringLiteral("YuyueTime"));
-    QVERIFY(run([](RequestFinishBlock done) {
-                LeadOperations::GetBusinessList(leadQuery(7, 1, "1"), done);
-            }).succ);
+    const Reply filtered =
+        run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(7, 1, "1"), done); });
+    QVERIFY(filtered.succ);
+    QVERIFY(!LeadOperations::noteFirstLeadSeen(leadQuery(7, 1, "1"), *filtered.result.value<EdReqPtr>()));
     QCOMPARE(defaults().stringForKey(QStringLiteral("YuyueTime")), QStringLiteral("2099-01-01 00:00"));
 }
 
@@ -304,23 +309,27 @@ void tst_RecordOperations::leadPageWithoutLastSeenWrite_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("sjtype");
 
-    QTest::newRow("page 2") << 1 << 2;
-    QTest::newRow("type 5 has no key") << 5 << 1;
-    QTest::newRow("page without rows") << 2 << 50;
+    QTest::newRow("page 2") << 1 << 2 << "0";
+    QTest::newRow("type 5 has no key") << 5 << 1 << "0";
+    QTest::newRow("page without rows") << 2 << 50 << "0";
+    QTest::newRow("public leads") << 2 << 1 << "1";
 }
 
 void tst_RecordOperations::leadPageWithoutLastSeenWrite()
 {
     QFETCH(int, type);
     QFETCH(int, page);
+    QFETCH(QString, sjtype);
 
     // An old stored time that any written lead time would replace.
     for (const QString &key : BusinessTypeBean::lastSeenKeys())
         defaults().setString(QStringLiteral("2001-01-02 00:00"), key);
-    const Reply reply =
-        run([=](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(type, page), done); });
+    const BusinessRepBean query = leadQuery(type, page, sjtype);
+    const Reply reply = run([=](RequestFinishBlock done) { LeadOperations::GetBusinessList(query, done); });
     QVERIFY2(reply.succ, qPrintable(reply.text()));
+    QVERIFY(!LeadOperations::noteFirstLeadSeen(query, *reply.result.value<EdReqPtr>()));
     for (const QString &key : BusinessTypeBean::lastSeenKeys())
         QCOMPARE(defaults().stringForKey(key), QStringLiteral("2001-01-02 00:00"));
 }

@@ -54,6 +54,28 @@ QString lastSeen(const QString &key)
     return UserDefaults::standardUserDefaults().stringForKey(key);
 }
 
+// Pulls the list down with the mouse through the window, starting on the placeholder's centre,
+// as a finger would; returns what received the press.
+QWidget *pullDownOverPlaceholder(SJTableViewController *list)
+{
+    QWidget *window = list->view()->window();
+    ui::View *placeholder = list->noInfoView();
+    if (!placeholder)
+        return nullptr;
+    const QPoint start = placeholder->mapTo(window, placeholder->rect().center());
+    QWidget *pressed = window->childAt(start);
+    if (!pressed)
+        return nullptr;
+    QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(window, start));
+    QPoint at = start;
+    for (int step = 0; step < 20; ++step) {
+        at += QPoint(0, 10);
+        QTest::mouseMove(pressed, pressed->mapFrom(window, at));
+    }
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFrom(window, at));
+    return pressed;
+}
+
 } // namespace
 
 class tst_LeadLists : public QObject
@@ -345,7 +367,9 @@ private Q_SLOTS:
         f.harness->sim().failNext(kList, fault);
         SJTableViewController *list = f.openList(0);
         QCOMPARE(list->pageState(), SJTableViewController::PageState::Failed);
-        QVERIFY(!list->ListTableView()->isVisible());
+        // The table stays, empty, under the placeholder (its pull-to-refresh loads again).
+        QVERIFY(list->ListTableView()->isVisible());
+        QCOMPARE(list->ListTableView()->numberOfRows(0), 0);
         QVERIFY(list->noInfoView());
         QVERIFY(lastSeen(QStringLiteral("BUYCARTime")).isEmpty());
         // A filter change brings a page again.
@@ -405,8 +429,102 @@ private Q_SLOTS:
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->pageState(), SJTableViewController::PageState::Empty);
         QVERIFY(list->noInfoView());
-        QVERIFY(!list->ListTableView()->isVisible());
+        QVERIFY(list->ListTableView()->isVisible());
         QVERIFY(isRequestTime(lastSeen(QStringLiteral("BUYCARTime")), before2));
+    }
+
+    // A reply the list drops (the dealer asked for another lead type before it came) moves no
+    // last-seen time; the page the list shows does.
+    void staleReplyMovesNoLastSeenTime()
+    {
+        LeadsFixture f;
+        SJTableViewController *list = f.openList(0);
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        clearLastSeen();
+        QSignalSpy dropped(list, &SJTableViewController::staleReplyDropped);
+        QSignalSpy loaded(list, &SJTableViewController::pageLoaded);
+        // Page 1 of type 1 again, then type 2 before that reply can come (same turn).
+        list->refreshTableView(1);
+        SJOptionView *bar = list->optionView();
+        bar->typeButtonPressed();
+        bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1));
+        QVERIFY(QTest::qWaitFor([&] { return dropped.size() == 1 && loaded.size() == 1; }, 10000));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        QCOMPARE(list->optionView()->typeBean()->bidValue(), 2);
+        QVERIFY(lastSeen(QStringLiteral("BUYCARTime")).isEmpty());
+        QCOMPARE(lastSeen(QStringLiteral("SellCarTime")), list->leads().first()->Time());
+    }
+
+    // After a failed or an empty page the table stays under the placeholder: a pull through
+    // the window, starting on the placeholder, loads page 1 again, and the paging footer stays
+    // where there are pages to go to.
+    void retryAfterFailedOrEmptyPage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("page"); // "failed 1", "failed 2" or "empty"
+
+        QTest::newRow("personal, failed page 2") << 0 << "failed 2";
+        QTest::newRow("public, failed page 1") << 1 << "failed 1";
+        QTest::newRow("personal, empty") << 0 << "empty";
+        QTest::newRow("public, empty") << 1 << "empty";
+    }
+    void retryAfterFailedOrEmptyPage()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, page);
+        const bool fails = page != QLatin1String("empty");
+
+        LeadsFixture f;
+        SJTableViewController *list = f.openList(kind);
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        if (page == QLatin1String("failed 2")) {
+            // Every handling state: more than one page.
+            SJOptionView *bar = list->optionView();
+            bar->chuliButtonPressed();
+            bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 0));
+            QVERIFY(LeadsFixture::waitIdle(list));
+            QVERIFY(list->footer()->allPageCount() > 1);
+            f.harness->sim().failNext(kList, sim::SimFault::html500());
+            list->pageChangeTo(2);
+        } else if (fails) {
+            f.harness->sim().failNext(kList, sim::SimFault::html500());
+            list->refreshTableView(1);
+        } else {
+            list->optionView()->chooseCar(CheXingChoice::brand(
+                {{QStringLiteral("bs_Id"), 999999}, {QStringLiteral("bs_Name"), QStringLiteral("无")}}));
+        }
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->pageState(),
+                 fails ? SJTableViewController::PageState::Failed : SJTableViewController::PageState::Empty);
+        QVERIFY(list->noInfoView());
+        QVERIFY(list->ListTableView()->isVisible());
+        QVERIFY(list->footer());
+        // The footer shows with the table when there are pages to go to.
+        QCOMPARE(list->footer()->isVisible(), list->footer()->allPageCount() > 1);
+        if (page == QLatin1String("failed 2"))
+            QVERIFY(list->footer()->isVisible());
+        QCOMPARE(list->ListTableView()->numberOfRows(0), 0);
+
+        const int before = f.harness->sim().requestCount(kList);
+        QSignalSpy loaded(list, &SJTableViewController::pageLoaded);
+        QWidget *pressed = pullDownOverPlaceholder(list);
+        QVERIFY(pressed);
+        QVERIFY2(pressed == list->ListTableView() || list->ListTableView()->isAncestorOf(pressed),
+                 pressed->metaObject()->className());
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(f.harness->sim().requestCount(kList), before + 1);
+        const QUrlQuery q = lastQuery(f.harness, kList);
+        QCOMPARE(q.queryItemValue(QStringLiteral("PageIndex")), QStringLiteral("1"));
+        if (fails) {
+            QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+            QVERIFY(!list->noInfoView());
+            QVERIFY(!list->leads().isEmpty());
+        } else {
+            QCOMPARE(q.queryItemValue(QStringLiteral("mbid")), QStringLiteral("999999"));
+            QCOMPARE(list->pageState(), SJTableViewController::PageState::Empty);
+        }
     }
 
     // Calling from a row marks the lead handled once the call was placed, and reloads the page.

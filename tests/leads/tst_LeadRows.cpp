@@ -235,18 +235,35 @@ private Q_SLOTS:
 
         QTest::newRow("mobile") << "13812345678"
                                 << "tel:13812345678";
-        QTest::newRow("landline with dash") << "010-62345678"
-                                            << "tel:010-62345678";
         QTest::newRow("international") << "+8613812345678"
                                        << "tel:+8613812345678";
-        QTest::newRow("outer spaces trimmed") << " 13812345678 "
-                                              << "tel:13812345678";
+        // Numbers as people write them: the grouping goes, the digits and a leading "+" stay.
+        QTest::newRow("outer spaces") << " 13812345678 "
+                                      << "tel:13812345678";
+        QTest::newRow("inner spaces") << "138 1234 5678"
+                                      << "tel:13812345678";
+        QTest::newRow("landline with dash") << "010-62345678"
+                                            << "tel:01062345678";
+        QTest::newRow("brackets, space and dash") << "(010) 6234-5678"
+                                                  << "tel:01062345678";
+        QTest::newRow("dots") << "138.1234.5678"
+                              << "tel:13812345678";
+        QTest::newRow("international with spaces") << "+86 138 1234 5678"
+                                                   << "tel:+8613812345678";
+        QTest::newRow("no-break spaces") << QStringLiteral("138\u00A01234\u00A05678") << "tel:13812345678";
+        QTest::newRow("ideographic space and full-width brackets")
+            << QStringLiteral("\uFF08010\uFF09\u300062345678") << "tel:01062345678";
+        QTest::newRow("en dash and tab") << QStringLiteral("010\u2013\t62345678") << "tel:01062345678";
+        // Not numbers.
         QTest::newRow("empty") << ""
                                << "";
         QTest::newRow("only separators") << "+--"
                                          << "";
-        QTest::newRow("inner space") << "138 1234 5678"
-                                     << "";
+        QTest::newRow("only spaces") << QStringLiteral("  \u00A0 ") << "";
+        QTest::newRow("plus after a digit") << "86+13812345678"
+                                            << "";
+        QTest::newRow("two pluses") << "++8613812345678"
+                                    << "";
         QTest::newRow("extension hash") << "13812345678#1"
                                         << "";
         QTest::newRow("query injection") << "138?body=x"
@@ -286,8 +303,12 @@ private Q_SLOTS:
                                          << "13812345678" << true << int(O::Placed) << "tel:13812345678"
                                          << "";
         QTest::newRow("handled, placed") << "2"
-                                         << "010-62345678" << true << int(O::Placed) << "tel:010-62345678"
+                                         << "010-62345678" << true << int(O::Placed) << "tel:01062345678"
                                          << "";
+        QTest::newRow("number with spaces, placed")
+            << "1"
+            << "138 1234 5678" << true << int(O::Placed) << "tel:13812345678"
+            << "";
         QTest::newRow("expired") << "4"
                                  << "13812345678" << true << int(O::NotAllowed) << ""
                                  << "该信息无法拨打电话";

@@ -3,6 +3,7 @@
 #include "tests/support/TempHome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,6 +79,27 @@ public:
         }
         return QByteArray();
     }
+    // Every reply line (multi-line replies whole) until the server closes the connection;
+    // false when it is still open after the wait.
+    bool readUntilClosed(QByteArrayList &replies, int ms = 5000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            QTest::qWait(10);
+            m_buffer += m_socket.readAll();
+            if (m_socket.state() == QAbstractSocket::UnconnectedState) {
+                m_buffer += m_socket.readAll();
+                replies = m_buffer.split('\n');
+                for (QByteArray &line : replies)
+                    line = line.trimmed();
+                replies.removeAll(QByteArray());
+                m_buffer.clear();
+                return true;
+            }
+        }
+        return false;
+    }
     QTcpSocket &socket() { return m_socket; }
 
 private:
@@ -144,6 +166,9 @@ private Q_SLOTS:
     void interruptedStoreLeavesNothing();
     void passiveConnectionFromAnotherAddressIsRefused();
     void connectionsAreCapped();
+    void commandsWaitForATransferInOrder();
+    void whatAPeerSendsIsBounded_data();
+    void whatAPeerSendsIsBounded();
     void severalClientsAtOnce();
     void stopClosesConnections();
 
@@ -580,6 +605,89 @@ void tst_FtpServer::connectionsAreCapped()
     QTRY_COMPARE(m_server->connectionCount(), 1);
     RawClient fourth;
     QVERIFY(fourth.connectTo(m_server->serverPort()));
+}
+
+void tst_FtpServer::commandsWaitForATransferInOrder()
+{
+    QVERIFY(startServer());
+    RawClient client;
+    QVERIFY(client.connectTo(m_server->serverPort()));
+    QVERIFY(client.login());
+    const QByteArray pasv = client.command("EPSV");
+    QVERIFY2(pasv.startsWith("229"), pasv.constData());
+    const quint16 port = pasv.mid(pasv.indexOf("|||") + 3).split('|').value(0).toUShort();
+    // A listing that waits for its data connection, and as many commands behind it as may wait.
+    const int waiting = FtpServer::Options().maxWaitingCommands;
+    QByteArray lines = "LIST\r\n";
+    for (int i = 0; i < waiting; ++i)
+        lines += i % 2 ? "SYST\r\n" : "PWD\r\n";
+    client.socket().write(lines);
+    QTest::qWait(200);
+    QCOMPARE(client.socket().state(), QAbstractSocket::ConnectedState);
+    QTcpSocket data;
+    data.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(data.waitForConnected(5000));
+    QVERIFY(client.readReply().startsWith("150"));
+    QVERIFY(client.readReply().startsWith("226"));
+    for (int i = 0; i < waiting; ++i) {
+        const QByteArray answer = client.readReply();
+        QVERIFY2(answer.startsWith(i % 2 ? "215" : "257"), answer.constData());
+    }
+    QVERIFY(client.command("NOOP").startsWith("200"));
+}
+
+void tst_FtpServer::whatAPeerSendsIsBounded_data()
+{
+    QTest::addColumn<bool>("transferWaits"); // a listing waits for its data connection
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("answer"); // the last reply before the server closes; empty: any
+
+    const int waiting = FtpServer::Options().maxWaitingCommands;
+    QByteArray oneTooMany;
+    for (int i = 0; i <= waiting; ++i)
+        oneTooMany += "PWD\r\n";
+    QByteArray flood;
+    for (int i = 0; i < 100000; ++i)
+        flood += "PWD\r\n";
+    const QByteArray longLine = "PWD " + QByteArray(6000, 'a') + "\r\n";
+
+    QTest::newRow("one command more than may wait") << true << oneTooMany << QByteArray("421");
+    // The server closes with much unread, which may cut off its last reply.
+    QTest::newRow("a flood of commands behind a transfer") << true << flood << QByteArray();
+    QTest::newRow("a long line behind a transfer") << true << longLine << QByteArray("500");
+    QTest::newRow("a long line") << false << longLine << QByteArray("500");
+    QTest::newRow("a megabyte without a line end") << false << QByteArray(1024 * 1024, 'a') << QByteArray();
+}
+
+void tst_FtpServer::whatAPeerSendsIsBounded()
+{
+    QFETCH(bool, transferWaits);
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, answer);
+
+    QVERIFY(startServer());
+    RawClient client;
+    QVERIFY(client.connectTo(m_server->serverPort()));
+    QVERIFY(client.login());
+    if (transferWaits) {
+        QVERIFY(client.command("EPSV").startsWith("229"));
+        client.socket().write("LIST\r\n");
+    }
+    client.socket().write(sent);
+    QByteArrayList replies;
+    QVERIFY2(client.readUntilClosed(replies), "the connection stays open");
+    // Nothing that waited was answered; the server said why it closed.
+    for (const QByteArray &line : replies)
+        QVERIFY2(line.startsWith("421") || line.startsWith("500"), line.constData());
+    if (!answer.isEmpty()) {
+        QVERIFY(!replies.isEmpty());
+        QVERIFY2(replies.last().startsWith(answer), replies.last().constData());
+    }
+    // The server serves others as before.
+    QTRY_COMPARE(m_server->connectionCount(), 0);
+    RawClient next;
+    QVERIFY(next.connectTo(m_server->serverPort()));
+    QVERIFY(next.login());
 }
 
 void tst_FtpServer::severalClientsAtOnce()
