@@ -138,6 +138,11 @@ void SimpleCam::fail(const QString &message)
     qWarning("SC: ERROR: trying to open camera: %s", qUtf8Printable(message));
     if (m_source)
         m_source->stop();
+    // A capture waiting for the next frame gets none now.
+    if (m_waitingForFrame) {
+        m_waitingForFrame = false;
+        m_capturing = false;
+    }
     if (!m_failureLabel) {
         m_failureLabel = new ui::Label(QRectF(20, m_screenHeight / 2 - 60, 280, 40), view());
         m_failureLabel->setText(QStringLiteral("无法打开相机"));
@@ -146,9 +151,20 @@ void SimpleCam::fail(const QString &message)
         m_failureLabel->setTextAlignment(Qt::AlignCenter);
         m_failureLabel->show();
     }
-    if (m_delegate)
-        m_delegate->simpleCamdidFinishWithImageArray({});
+    // Photos taken before the camera went away (or one on its way) stay for "完成"; with none,
+    // the caller gets its empty list now.
+    if (m_imageArray.isEmpty() && !m_capturing)
+        answer({});
     Q_EMIT failed(message);
+}
+
+void SimpleCam::answer(const QList<QImage> &images)
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    if (m_delegate)
+        m_delegate->simpleCamdidFinishWithImageArray(images);
 }
 
 void SimpleCam::viewWillAppear(bool animated)
@@ -221,6 +237,10 @@ void SimpleCam::takeFrame(const QImage &frame)
                 return;
             if (!photo.isNull())
                 self->m_imageArray.append(photo);
+            // The camera failed while this capture ran and it brought nothing: the empty list
+            // the failure held back.
+            if (self->m_failed && self->m_imageArray.isEmpty())
+                self->answer({});
             if (self->m_onlyOne && !photo.isNull()) {
                 Q_EMIT self->captureFinished();
                 self->saveBtnPressed();
@@ -296,9 +316,9 @@ void SimpleCam::saveBtnPressed()
         return;
     m_closing = true;
     showLoadingView(QStringLiteral("处理图片中..."), true);
-    // A camera that failed has handed back its empty list already.
-    if (m_delegate && !m_failed)
-        m_delegate->simpleCamdidFinishWithImageArray(m_imageArray);
+    // Also after a failure: the photos taken before it go back now, unless the failure has
+    // already answered with the empty list.
+    answer(m_imageArray);
     if (m_source)
         m_source->stop();
     QPointer<SimpleCam> self(this);

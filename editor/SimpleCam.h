@@ -23,8 +23,9 @@ class SimpleCamDelegate
 {
 public:
     virtual ~SimpleCamDelegate() = default;
-    // The photos taken (possibly none), in order, on "完成" or after the first photo of a
-    // one-photo camera; an empty list, once, when the camera cannot be opened.
+    // Called once at most: the photos taken (possibly none), in order, on "完成" or after the
+    // first photo of a one-photo camera; an empty list when the camera cannot be opened or
+    // fails before any photo was taken. Photos taken before a failure come back on "完成".
     virtual void simpleCamdidFinishWithImageArray(const QList<QImage> &images) = 0;
     // The preview has faded in.
     virtual void simpleCamDidLoadCameraIntoView(SimpleCam *) { }
@@ -42,7 +43,9 @@ public:
 //     presenter->presentViewController(cam, true);
 //
 // Frames come from the machine's CameraFrameSource (a camera, or the picture files of the folder
-// in the CameraFrames setting); a source that cannot be opened hands back an empty list once.
+// in the CameraFrames setting); a source that cannot be opened hands back an empty list once. A
+// source that fails after photos were taken stops the camera but keeps them: "完成" hands them
+// back.
 class SimpleCam : public UIBaseViewController
 {
     Q_OBJECT
@@ -109,6 +112,8 @@ protected:
 
 private:
     void fail(const QString &message);
+    // Tells the delegate, the first time only.
+    void answer(const QList<QImage> &images);
     void takeFrame(const QImage &frame);
 
     SimpleCamDelegate *m_delegate = nullptr;
@@ -129,6 +134,7 @@ private:
     QPointer<ui::View> m_rotationCover;
     QPointer<ui::Label> m_failureLabel;
     bool m_failed = false;
+    bool m_answered = false;
     bool m_capturing = false;
     bool m_waitingForFrame = false;
     bool m_closing = false;

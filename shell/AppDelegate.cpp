@@ -6,6 +6,7 @@
 #include "HomePageViewController.h"
 #include "LoginViewController.h"
 #include "NdUncaughtExceptionHandler.h"
+#include "QidongyeViewController.h"
 #include "shell/common/AppHolder.h"
 #include "shell/common/KXNavigationController.h"
 
@@ -157,6 +158,19 @@ void AppDelegate::presentVC()
 void AppDelegate::firstQidong()
 {
     showSignInStack();
+}
+
+QidongyeViewController *AppDelegate::showGuide()
+{
+    if (!m_window)
+        return nullptr;
+    // The launch screen's scheduled hand-over leaves the guide alone; leaving the guide hands over.
+    if (m_adViewController)
+        m_adViewController->setShowMain(false);
+    auto *guide = new QidongyeViewController();
+    connect(guide, &QidongyeViewController::guideFinished, this, &AppDelegate::firstQidong);
+    m_window->setRootViewController(guide);
+    return guide;
 }
 
 void AppDelegate::showSignInStack()

@@ -17,6 +17,7 @@ class PhoneWindow;
 }
 class ADInfoViewController;
 class LoginViewController;
+class QidongyeViewController;
 
 // The application delegate: starts the application and then holds, for the life of the
 // process, the window, the sign-in screen with the signed-in navigation stack it presents
@@ -62,6 +63,10 @@ public:
     void presentWebUrl();
     // The window change of presentVC without its test and flags.
     void firstQidong();
+    // The first-launch guide becomes the window's root in place of the launch screen's
+    // hand-over; the tap on its last page hands over to the sign-in stack (firstQidong). No
+    // start-up step shows it.
+    QidongyeViewController *showGuide();
 
     // ---- what the other screens reach -------------------------------------------------------
     ui::PhoneWindow *window() const { return m_window; }

@@ -11,8 +11,8 @@ class ScrollView;
 
 // The first-launch guide: four full-screen pictures side by side in a paging scroll view; a tap
 // anywhere on the fourth page ends the guide (guideFinished), which the application answers by
-// showing the sign-in stack. Showing it stores "1" under the user default "firstLogin".
-// No start-up path opens it.
+// showing the sign-in stack (AppDelegate::showGuide makes the guide the window's root wired so).
+// Showing it stores "1" under the user default "firstLogin". No start-up path opens it.
 class QidongyeViewController : public UIBaseViewController
 {
     Q_OBJECT

@@ -158,6 +158,9 @@ void CustomIOS7AlertView::showAnimal()
 
 void CustomIOS7AlertView::customIOS7dialogButtonTouchUpInside(int buttonIndex)
 {
+    // The buttons stay on screen while the dialog fades out: only the tap that closed it counts.
+    if (m_closing)
+        return;
     close();
     if (m_delegate && (!m_delegateIsObject || m_delegateObject))
         m_delegate->customIOS7dialogButtonTouchUpInside(this, buttonIndex);

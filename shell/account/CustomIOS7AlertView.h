@@ -25,8 +25,9 @@ public:
 
 // A modal dialog drawn by the application: a dimmed layer over the whole window holding a box
 // with a stretchable background, its content and a row of buttons; it zooms in and fades in,
-// keeps clear of the keyboard, and closes on any button, then tells its delegate. The settings
-// screen shows its feedback form: "意见反馈", a text area, a phone field, "取消" and "提交".
+// keeps clear of the keyboard, and closes on any button, then tells its delegate (of the first
+// tap only). The settings screen shows its feedback form: "意见反馈", a text area, a phone
+// field, "取消" and "提交".
 class CustomIOS7AlertView : public ui::View, public CustomIOS7AlertViewDelegate
 {
     Q_OBJECT
@@ -43,7 +44,8 @@ public:
     void showFeedbackForm();
     // Closes (animated) and removes the dialog.
     void close();
-    // The action of every button.
+    // The action of every button: closes the dialog and tells the delegate; a tap on a dialog
+    // already closing does nothing.
     void customIOS7dialogButtonTouchUpInside(int buttonIndex);
     // A dialog that is its own delegate only closes.
     void customIOS7dialogButtonTouchUpInside(CustomIOS7AlertView *alertView, int buttonIndex) override;

@@ -27,12 +27,19 @@ void KXPickerView::toolbarInit()
     m_cancel->setTitle(QStringLiteral("取消"));
     m_cancel->setTitleColor(colorWithInt(0xFF358DD1));
     m_cancel->setTitleFont(ui::Fonts::system(15));
-    connect(m_cancel, &ui::Button::clicked, this, [this]() { cancelButtonPressed(); });
+    // The tool bar stays in reach while the sheet slides out: only the tap that closed it counts.
+    connect(m_cancel, &ui::Button::clicked, this, [this]() {
+        if (!m_hidden)
+            cancelButtonPressed();
+    });
     m_done = new ui::Button(QRectF(260, 6, 50, 31), m_toolBar);
     m_done->setTitle(QStringLiteral("完成"));
     m_done->setTitleColor(colorWithInt(0xFF358DD1));
     m_done->setTitleFont(ui::Fonts::system(15));
-    connect(m_done, &ui::Button::clicked, this, [this]() { doneButtonPressed(); });
+    connect(m_done, &ui::Button::clicked, this, [this]() {
+        if (!m_hidden)
+            doneButtonPressed();
+    });
     m_titleLabel = new PQLabel(QRectF(60, 6, 200, 31), m_toolBar);
     m_titleLabel->setTextColor(colorWithInt(0xFFB8B8B8));
     m_titleLabel->setFont(ui::Fonts::system(15));

@@ -16,7 +16,8 @@ class PQLabel;
 // The bottom sheet picker: a 320 × 206 white sheet with a tool bar ("取消", a grey title, "完成")
 // over a wheel. Its rows are the texts of dataArray or, without one, "1" to rowNum. "完成" slides
 // the sheet out and hands the chosen row (the item itself, or "%d" of the row number) to the
-// block given with chooseData. Subclasses replace the wheel's data-source operations and
+// block given with chooseData. A tap on the tool bar of a sheet that is not shown, or is already
+// sliding out, does nothing. Subclasses replace the wheel's data-source operations and
 // doneButtonPressed for pickers of their own.
 //
 //     auto *sheet = new KXPickerView;

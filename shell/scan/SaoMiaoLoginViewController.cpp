@@ -136,9 +136,10 @@ void SaoMiaoLoginViewController::createShowWebView()
     // A page opened from a scan goes on to web pages only.
     m_showWebView->setNavigationPolicy([](const QUrl &url) { return UrlOpener::isWebAddress(url); });
     connect(m_showWebView, &WebView::loadFinished, this, [this](bool ok) {
-        dismissLoadingView();
-        if (!ok)
-            Toast::makeToast(view(), QStringLiteral("加载失败"));
+        if (ok)
+            dismissLoadingView();
+        else
+            didFailLoad();
     });
     connect(m_showWebView, &WebView::titleChanged, this, [this](const QString &title) {
         m_shareTitle = title;
@@ -148,7 +149,19 @@ void SaoMiaoLoginViewController::createShowWebView()
     if (m_scanned.isAdWeb())
         rightBarButtomItemWithTitle(QStringLiteral("更多"), [this] { clickMoreBtn(); });
     showLoadingView(QStringLiteral("请稍候"), false);
-    m_showWebView->loadUrl(QUrl(m_scanned.text()));
+    // The view refuses an address its policy does not take (user-info in it, no host, a host it
+    // cannot read) without ever finishing a load: such a scan fails at once instead.
+    const QUrl address(m_scanned.text());
+    if (UrlOpener::isWebAddress(address))
+        m_showWebView->loadUrl(address);
+    else
+        after(0, [this] { didFailLoad(); });
+}
+
+void SaoMiaoLoginViewController::didFailLoad()
+{
+    dismissLoadingView();
+    Toast::makeToast(view(), QStringLiteral("加载失败"));
 }
 
 void SaoMiaoLoginViewController::createLoginView()

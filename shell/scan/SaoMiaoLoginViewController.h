@@ -75,6 +75,8 @@ private:
     void createLoginView();
     void createShowTextView();
     void createShowWebView();
+    // A page that did not load: the popup goes, the failure text shows, the web view stays.
+    void didFailLoad();
     void initLoginHttpRequest();
     void succesLogin();
     void failedLogin();

@@ -1,6 +1,7 @@
 // The camera driven with frames read from fixture pictures: photos up to the free count, the
 // done button's count, one-photo cameras, cancel, the reference-angle panel, editing a photo
-// of the strip, and a camera that cannot be opened answering exactly once.
+// of the strip, a camera that cannot be opened answering exactly once, and photos taken before
+// the camera failed handed back.
 #include "editor/DLImageView.h"
 #include "editor/EditImageToolBar.h"
 #include "editor/KXEditImageViewController.h"
@@ -211,6 +212,60 @@ private Q_SLOTS:
         QCOMPARE(m_answers.calls.size(), 1);
     }
 
+    // The frame source goes away after photos were taken (the folder removed, as a camera
+    // unplugged): the photos stay and go back on "完成", once. A capture under way when it
+    // fails still brings its photo; a one-photo camera hands that photo back and closes.
+    void photosTakenBeforeAFailureGoBackOnDone_data()
+    {
+        QTest::addColumn<bool>("onlyOne");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<bool>("captureUnderWay");
+        QTest::addColumn<int>("handedBack");
+        QTest::newRow("listing camera, two photos taken") << false << 2 << false << 2;
+        QTest::newRow("listing camera, a third on its way") << false << 2 << true << 3;
+        QTest::newRow("album camera, its photo on its way") << true << 0 << true << 1;
+    }
+    void photosTakenBeforeAFailureGoBackOnDone()
+    {
+        QFETCH(bool, onlyOne);
+        QFETCH(int, taken);
+        QFETCH(bool, captureUnderWay);
+        QFETCH(int, handedBack);
+        SimpleCam *cam = open(15, 0, onlyOne);
+        for (int i = 0; i < taken; ++i)
+            takePhoto(cam);
+        QSignalSpy finished(cam, &SimpleCam::captureFinished);
+        if (captureUnderWay) {
+            if (cam->imageStreamV()->currentFrame().isNull()) {
+                QVERIFY(frameSource(cam)->deliverNextFrame());
+                QTRY_VERIFY(!cam->imageStreamV()->currentFrame().isNull());
+            }
+            QCOMPARE(tap(cam->Button_capture()), cam->Button_capture());
+            QVERIFY(cam->isCapturing());
+            // The source says so before the photo reaches the list.
+            Q_EMIT frameSource(cam)->errorOccurred(QStringLiteral("the camera went away"));
+            QVERIFY(cam->hasFailed());
+            QTRY_COMPARE(finished.size(), 1);
+        } else {
+            QVERIFY(m_frames->remove());
+            QVERIFY(frameSource(cam)->deliverNextFrame());
+            QTRY_VERIFY(cam->hasFailed());
+        }
+        if (!onlyOne) {
+            QVERIFY(m_answers.calls.isEmpty());
+            QCOMPARE(cam->imageArray().size(), handedBack);
+            QCOMPARE(m_phone->window->topViewController(), cam);
+            QCOMPARE(tap(cam->Button_save()), cam->Button_save());
+            tap(cam->Button_save());
+        }
+        QCOMPARE(m_answers.calls.size(), 1);
+        QCOMPARE(m_answers.calls.first().size(), handedBack);
+        QVERIFY(!m_answers.calls.first().first().isNull());
+        m_clock->advance(400);
+        QVERIFY(m_phone->window->topViewController() != cam);
+        QCOMPARE(m_answers.calls.size(), 1);
+    }
+
     void referenceAnglePanel()
     {
         SimpleCam *cam = open(15, 0);
@@ -327,6 +382,12 @@ private:
         m_clock->advance(400); // presented, faded in
         m_clock->advance(300);
         return cam;
+    }
+
+    // A tap through the window at the widget's centre; what lies there gets it.
+    QWidget *tap(QWidget *widget)
+    {
+        return PhoneFixture::tapAt(m_phone->window, widget->mapTo(m_phone->window, widget->rect().center()));
     }
 
     static FolderFrameSource *frameSource(SimpleCam *cam)

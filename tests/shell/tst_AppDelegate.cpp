@@ -1,11 +1,13 @@
 // Start-up: the order of the launch steps, the device identifier, the outbox reset, the
 // platform services, and the hand-over from the launch advertisement to the sign-in stack
-// (0 s or 5.0 s by the stored advertisement, a tap before it, exactly once), driven by the
-// test scheduler against the local service.
+// (0 s or 5.0 s by the stored advertisement, a tap before it, exactly once), the first-launch
+// guide handing over to the sign-in stack, driven by the test scheduler against the local
+// service.
 #include "shell/ADInfoViewController.h"
 #include "shell/AdWebViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/NdUncaughtExceptionHandler.h"
+#include "shell/QidongyeViewController.h"
 #include "shell/common/KXNavigationController.h"
 
 #include "core/CarDBControl.h"
@@ -19,7 +21,9 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ManualScheduler.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QJsonObject>
@@ -285,6 +289,32 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         launch.clock->advance(10000);
         launch.app->presentVC();
+        QCOMPARE(shown.size(), 1);
+    }
+
+    // A first run that shows the guide: the launch screen's hand-over leaves it alone, and the
+    // tap on its last page brings the sign-in screen, once.
+    void theGuideShownAtAFirstRunLeadsToSignIn()
+    {
+        Launch launch;
+        launch.start();
+        QSignalSpy shown(launch.app.get(), &AppDelegate::signInStackShown);
+        QidongyeViewController *guide = launch.app->showGuide();
+        QVERIFY(guide);
+        QCOMPARE(launch.app->window()->rootViewController(), guide);
+        launch.clock->advance(10000);
+        QCOMPARE(launch.app->window()->rootViewController(), guide);
+        QCOMPARE(shown.size(), 0);
+
+        guide->scrollview()->setContentOffset(QPointF(960, 0));
+        QCOMPARE(PhoneFixture::tapAt(launch.app->window(), QPoint(160, 300)), guide->enterButton());
+        QVERIFY(launch.signInStackIsRoot());
+        QCOMPARE(shown.size(), 1);
+        auto *stack = qobject_cast<KXNavigationController *>(launch.app->window()->rootViewController());
+        QCOMPARE(stack->viewControllers().value(0), launch.app->login());
+        QTRY_VERIFY(launch.app->login()->view()->isVisible());
+        launch.app->presentVC();
+        launch.clock->advance(10000);
         QCOMPARE(shown.size(), 1);
     }
 };

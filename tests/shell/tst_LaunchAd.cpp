@@ -154,6 +154,9 @@ private Q_SLOTS:
         QTest::newRow("568") << 568 << "http://127.0.0.1/pages/ad" << 503 << true;
         QTest::newRow("480") << 480 << "https://127.0.0.1/pages/ad" << 415 << true;
         QTest::newRow("not a web address") << 568 << "file:///etc/passwd" << 503 << false;
+        QTest::newRow("user-info in the address") << 568 << "http://ad:pw@127.0.0.1/pages/ad" << 503 << false;
+        QTest::newRow("no host") << 568 << "http:///pages/ad" << 503 << false;
+        QTest::newRow("a blank in the host") << 568 << "http://127.0.0 .1/pages/ad" << 503 << false;
     }
     void pageRecordsItsOpeningAndLoadsOnlyWebAddresses()
     {
@@ -174,6 +177,8 @@ private Q_SLOTS:
         QVERIFY(web);
         QCOMPARE(web->geometry(), QRect(0, 65, 320, webHeight));
         QCOMPARE(web->loadedUrls(), loads ? QList<QUrl>{QUrl(webUrl)} : QList<QUrl>{});
+        // The page shows no waiting popup, so an address it does not load leaves nothing spinning.
+        QVERIFY(!page.loadingView() || !page.loadingView()->isShown());
         QCOMPARE(page.titleLabel()->text(), QStringLiteral("五一车源推广季"));
     }
 

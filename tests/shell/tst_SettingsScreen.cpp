@@ -17,6 +17,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewTree.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,21 +206,29 @@ private Q_SLOTS:
         QCOMPARE(CustomIOS7AlertView::buttonHeight(), 30);
     }
 
+    // Taps on the dialog's buttons, through the window: the first closes it and is the only one
+    // that counts, whatever is tapped while it fades out.
     void feedbackPosts_data()
     {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<QList<int>>("taps");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("phone");
-        QTest::newRow("submit") << 1 << "希望能批量刷新车源"
+        QTest::newRow("submit") << QList<int>{1} << "希望能批量刷新车源"
                                 << "13800001111";
-        QTest::newRow("submit empty") << 1 << ""
+        QTest::newRow("submit empty") << QList<int>{1} << ""
                                       << "";
-        QTest::newRow("cancel") << 0 << "不要发"
+        QTest::newRow("cancel") << QList<int>{0} << "不要发"
                                 << "13800001111";
+        QTest::newRow("submit twice") << QList<int>{1, 1} << "希望能批量刷新车源"
+                                      << "13800001111";
+        QTest::newRow("cancel, then submit") << QList<int>{0, 1} << "不要发"
+                                             << "13800001111";
+        QTest::newRow("submit, then cancel") << QList<int>{1, 0} << "希望能批量刷新车源"
+                                             << "";
     }
     void feedbackPosts()
     {
-        QFETCH(int, button);
+        QFETCH(QList<int>, taps);
         QFETCH(QString, text);
         QFETCH(QString, phone);
         AccountStack stack;
@@ -233,9 +242,13 @@ private Q_SLOTS:
         const qsizetype posts = FeedbackClient::instance()->posts().size();
         QSignalSpy closed(dialog, &CustomIOS7AlertView::closed);
         const QList<ui::Button *> buttons = dialog->containerView()->findChildren<ui::Button *>();
-        QTest::mouseClick(buttons.at(button), Qt::LeftButton);
+        for (const int button : taps) {
+            ui::Button *target = buttons.at(button);
+            const QPoint centre = target->mapTo(stack.window.get(), target->rect().center());
+            QCOMPARE(PhoneFixture::tapAt(stack.window.get(), centre), target);
+        }
         QVERIFY(closed.wait(5000));
-        if (button == 0) {
+        if (taps.first() == 0) {
             QCOMPARE(FeedbackClient::instance()->posts().size(), posts);
             return;
         }

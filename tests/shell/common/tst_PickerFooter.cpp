@@ -1,7 +1,9 @@
 // The picker sheet and the paging footer: rows from a list or numbered, sliding in and out,
-// "完成" and "取消", the page state of the footer, turning pages and picking a page.
+// "完成" and "取消" (only the tap that closes the sheet counts), the page state of the footer,
+// turning pages and picking a page.
 #include "tests/support/PhoneFixture.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewTree.h"
@@ -37,6 +39,8 @@ private Q_SLOTS:
     void slidesInOnceAndOutOnce();
     void cancelNeverCallsTheBlock();
     void doneWithoutBlockJustCloses();
+    void onlyTheTapThatClosesCounts_data();
+    void onlyTheTapThatClosesCounts();
     void footerPageState_data();
     void footerPageState();
     void turningPages();
@@ -153,6 +157,41 @@ void tst_PickerFooter::doneWithoutBlockJustCloses()
     QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
     clock.advance(300);
     QVERIFY(sheet->isSheetHidden());
+    delete sheet;
+}
+
+void tst_PickerFooter::onlyTheTapThatClosesCounts_data()
+{
+    // The buttons tapped in turn while the sheet slides out ('d' "完成", 'c' "取消").
+    QTest::addColumn<QString>("taps");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("done twice") << "dd" << 1;
+    QTest::newRow("cancel, then done") << "cd" << 0;
+    QTest::newRow("done, then cancel") << "dc" << 1;
+}
+
+void tst_PickerFooter::onlyTheTapThatClosesCounts()
+{
+    QFETCH(QString, taps);
+    QFETCH(int, calls);
+    ui::ManualScheduler clock;
+    auto *sheet = new KXPickerView;
+    sheet->setRowNum(5);
+    QList<QVariant> chosen;
+    sheet->chooseData([&](const QVariant &item) { chosen << item; });
+    ui::addSubview(m_root, sheet);
+    sheet->hidden(false);
+    clock.advance(300);
+    for (const QChar tap : taps) {
+        ui::Button *button = tap == QLatin1Char('d') ? sheet->doneButton() : sheet->cancelButton();
+        const QPoint centre = button->mapTo(m_phone->window, button->rect().center());
+        QCOMPARE(PhoneFixture::tapAt(m_phone->window, centre), button);
+        clock.advance(100); // still in sight, sliding out
+    }
+    QCOMPARE(chosen.size(), calls);
+    clock.advance(300);
+    QCOMPARE(sheet->parentWidget(), nullptr);
+    QCOMPARE(chosen.size(), calls);
     delete sheet;
 }
 

@@ -523,6 +523,40 @@ private Q_SLOTS:
         QCOMPARE(UrlOpener::openedUrls(), QList<QUrl>{QUrl(address)});
     }
 
+    // Addresses the web view will not load: the popup goes and the failure text shows at once,
+    // where the view would never finish a load.
+    void anAddressTheViewRefusesFailsAtOnce_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("user-info in the address") << "https://dealer:secret@m.example.com/car/12.html";
+        QTest::newRow("no host") << "http:///car/12.html";
+        QTest::newRow("a blank in the host") << "https://m.exa mple.com/car/12.html";
+    }
+    void anAddressTheViewRefusesFailsAtOnce()
+    {
+        QFETCH(QString, address);
+        ui::ManualScheduler clock;
+        PhoneFixture phone;
+        auto *home = new ui::ViewController;
+        auto *nav = new ui::NavigationController(home);
+        phone.window->setRootViewController(nav);
+        auto *result = new SaoMiaoLoginViewController;
+        result->setWebUrl(address);
+        nav->pushViewController(result, false);
+        QCOMPARE(result->showScanType(), int(ScannedText::WebAddress));
+        auto *web = qobject_cast<FakeWebView *>(result->showWebView());
+        QVERIFY(web);
+        clock.runDue();
+        QCOMPARE(lastToast(), QStringLiteral("加载失败"));
+        clock.advance(400);
+        QVERIFY(!result->loadingView() || !result->loadingView()->isShown());
+        QVERIFY(web->loadedUrls().isEmpty());
+        // The screen stays, and its "返回" goes home.
+        QCOMPARE(nav->topViewController(), result);
+        result->back();
+        QCOMPARE(nav->viewControllers(), QList<ui::ViewController *>{home});
+    }
+
     void thePanelKeepsItsButtonAboveTheBottom_data()
     {
         QTest::addColumn<int>("screenHeight");
