@@ -25,6 +25,8 @@ struct DealerSim::Private
     void handle(const httplib::Request &in, httplib::Response &out);
     void log(const QString &verdict, const SimRequest &request, const SimReply &reply);
     SimReply replyForFault(const SimFault &fault, const SimRequest &request);
+    // Waits until releaseHeld() (or stop()), counted as held meanwhile.
+    void holdUntilReleased();
     // The faults whose body is made while it is sent.
     bool streamFault(const SimFault &fault, httplib::Response &out);
 
@@ -273,6 +275,15 @@ QStringList DealerSim::authorizedWebDeskClients() const
     return clients;
 }
 
+void DealerSim::Private::holdUntilReleased()
+{
+    std::unique_lock lock(hooksMutex);
+    const quint64 generation = releaseGeneration;
+    ++held;
+    heldChanged.wait(lock, [&] { return releaseGeneration != generation; });
+    --held;
+}
+
 SimReply DealerSim::Private::replyForFault(const SimFault &fault, const SimRequest &request)
 {
     SimReply reply;
@@ -309,15 +320,10 @@ SimReply DealerSim::Private::replyForFault(const SimFault &fault, const SimReque
     case SimFault::Body:
         reply = SimReply::raw(fault.httpStatus, fault.contentType, fault.body);
         break;
-    case SimFault::Hold: {
-        std::unique_lock lock(hooksMutex);
-        const quint64 generation = releaseGeneration;
-        ++held;
-        heldChanged.wait(lock, [&] { return releaseGeneration != generation; });
-        --held;
+    case SimFault::Hold:
+        holdUntilReleased();
         reply = SimReply::raw(503, QByteArrayLiteral("text/plain"), QByteArrayLiteral("released"));
         break;
-    }
     case SimFault::HugeToken: {
         const QByteArray token(fault.size, 'T');
         const QByteArray result =
@@ -335,6 +341,8 @@ SimReply DealerSim::Private::replyForFault(const SimFault &fault, const SimReque
     case SimFault::Huge:
     case SimFault::Drip:
         reply = SimReply::raw(200, QByteArrayLiteral("application/json; charset=utf-8"), QByteArray());
+        break;
+    case SimFault::Late: // answered by the route once released (handle())
         break;
     }
     reply.refused = true;
@@ -394,6 +402,11 @@ void DealerSim::Private::handle(const httplib::Request &in, httplib::Response &o
                 if (it->isEmpty())
                     faults.erase(it);
             }
+        }
+        if (fault && fault->kind == SimFault::Late) {
+            // Held, then answered as the route would have answered at once.
+            holdUntilReleased();
+            fault.reset();
         }
         if (fault) {
             reply = replyForFault(*fault, request);

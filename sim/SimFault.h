@@ -20,7 +20,8 @@ struct SimFault
         Hold, // no answer until DealerSim::releaseHeld() or stop()
         Huge, // HTTP 200, a dealer refusal of `size` bytes whose Msg is one long word, streamed
         Drip, // HTTP 200, a chunked body of one byte every `intervalMs`, until releaseHeld()/stop()
-        HugeToken // HTTP 200, a sign-in (or token) success whose token is `size` characters
+        HugeToken, // HTTP 200, a sign-in (or token) success whose token is `size` characters
+        Late // no answer until DealerSim::releaseHeld() or stop(), then the route's own answer
     };
 
     Kind kind = Html500;
@@ -50,6 +51,7 @@ struct SimFault
     static SimFault staleNumber() { return of(StaleNumber); }
     static SimFault notJson() { return of(NotJson); }
     static SimFault hold() { return of(Hold); }
+    static SimFault late() { return of(Late); }
     static SimFault huge(qint64 bytes = 50LL * 1000 * 1000)
     {
         SimFault f = of(Huge);
