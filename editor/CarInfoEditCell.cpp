@@ -168,7 +168,7 @@ void CarInfoEditCell::buildDescription()
     m_tishiLabel->setObjectName(QStringLiteral("tishiLabel"));
     m_tishiLabel->setFont(ui::Fonts::system(17));
     m_tishiLabel->setTextColor(kHintGrey);
-    m_tishiLabel->setText(QStringLiteral("车辆描述（限500字内）"));
+    m_tishiLabel->setText(QStringLiteral("车辆描述（限%1字内）").arg(DescriptionLimit));
     m_tishiLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_templateButton = new ui::Button(QRectF(16, 125, 115, 32), contentView());

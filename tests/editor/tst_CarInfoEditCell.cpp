@@ -338,7 +338,8 @@ void tst_CarInfoEditCell::descriptionLimitAndPlaceholder()
     cell->infoChange([&](const QString &text) { reported << text; });
     ui::TextView *view = cell->textView();
     QVERIFY(cell->tishiLabel()->isVisible());
-    QCOMPARE(cell->tishiLabel()->text(), QStringLiteral("车辆描述（限500字内）"));
+    // The placeholder states the limit the text view keeps.
+    QCOMPARE(cell->tishiLabel()->text(), QStringLiteral("车辆描述（限1000字内）"));
 
     view->becomeFirstResponder();
     QVERIFY(!cell->tishiLabel()->isVisible());
