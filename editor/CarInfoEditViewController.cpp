@@ -245,9 +245,15 @@ void CarInfoEditViewController::loadPriceRange()
     m_priceRange.clear();
     if (!m_carInfo || IsEmptyValue(m_carInfo->CarId()))
         return;
+    const QString carId = m_carInfo->CarId();
+    ++m_priceRequests;
     ListingOperations::GetPriceByCarIdAndCity(
-        m_carInfo->CarId(),
-        [this](const QVariant &result, bool succ) {
+        carId,
+        [this, carId](const QVariant &result, bool succ) {
+            --m_priceRequests;
+            // The price of a model the dealer has since changed is not this listing's.
+            if (!m_carInfo || m_carInfo->CarId() != carId)
+                return;
             if (succ)
                 m_priceRange = result.toString();
             // Only the price row shows it (an automatic publish still goes through the whole

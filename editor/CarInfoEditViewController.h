@@ -96,6 +96,8 @@ public:
     bool CanChangeCarPinPai() const { return m_canChangeCarPinPai; }
     const QStringList &EditTypeArray() const { return m_editTypeArray; }
     QString priceRange() const { return m_priceRange; }
+    // Local-price requests sent and not answered yet.
+    int priceRequestsInFlight() const { return m_priceRequests; }
     const QList<PicEditItemPtr> &imageEditArray() const { return m_imageEditArray; }
     KXPickerView *pickerview() const { return m_pickerview; }
     ui::TableView *DataTableview() const { return m_table; }
@@ -257,6 +259,7 @@ private:
     bool m_photoRefreshScheduled = false;
     QStringList m_editTypeArray;
     QString m_priceRange;
+    int m_priceRequests = 0;
     CarMoreDeatilBeanPtr m_carInfo;
     CarMoreDeatilBeanPtr m_newCarInfo;
     QList<PicEditItemPtr> m_imageEditArray;

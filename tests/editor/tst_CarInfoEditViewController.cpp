@@ -70,6 +70,8 @@ private Q_SLOTS:
     void greyedByRights();
     void rememberedContacts();
     void localPriceFollowsTheModel();
+    void earlierModelsPriceDropped_data();
+    void earlierModelsPriceDropped();
     void plateCityPicker();
     void leaving_data();
     void leaving();
@@ -86,6 +88,26 @@ CarInfoEditViewController *open(EditorFixture &f, const QString &carID, const QS
     editor->setIsNewCar(isNew);
     f.push(editor);
     return editor;
+}
+
+const QString PriceRoute = QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api");
+
+// Catalogue models of the seeded listings, each once.
+QStringList catalogueModels(SimHarness *harness)
+{
+    QStringList models;
+    for (int status = 1; status <= 6; ++status) {
+        const QString carId = fieldOf(seededListing(harness, status, false), QStringLiteral("CarId"));
+        if (!carId.isEmpty() && carId != QLatin1String("0") && !models.contains(carId))
+            models.append(carId);
+    }
+    return models;
+}
+
+CheXingChoice modelChoice(const QString &carId)
+{
+    return CheXingChoice::modelOnly(
+        {{QStringLiteral("car_Id"), carId}, {QStringLiteral("car_Name"), QStringLiteral("车型") + carId}});
 }
 
 QStringList codes(int from, int to)
@@ -698,6 +720,42 @@ void tst_CarInfoEditViewController::localPriceFollowsTheModel()
     QTRY_VERIFY(!editor->priceRange().isEmpty());
     QVERIFY(f.harness->sim().requestCount(QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api")) > before);
     QCOMPARE(editor->shownValue(CarInfoEditViewController::ConfigurationRow), QStringLiteral(""));
+}
+
+void tst_CarInfoEditViewController::earlierModelsPriceDropped_data()
+{
+    QTest::addColumn<bool>("dealerNamed");
+    QTest::newRow("another catalogue model") << false;
+    QTest::newRow("a model the dealer names") << true;
+}
+
+void tst_CarInfoEditViewController::earlierModelsPriceDropped()
+{
+    QFETCH(bool, dealerNamed);
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    const QStringList models = catalogueModels(f.harness);
+    QVERIFY(models.size() >= 2);
+    // The first model's price answers late.
+    f.harness->sim().failNext(PriceRoute, sim::SimFault::late());
+    editor->chooseCheXing(modelChoice(models.at(0)));
+    editor->loadPriceRange();
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 10000);
+    // The dealer chooses again meanwhile; the new model's answer comes first.
+    editor->chooseCheXing(dealerNamed ? CheXingChoice::dealerNamed() : modelChoice(models.at(1)));
+    editor->loadPriceRange();
+    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 1, 10000);
+    const QString newer = editor->priceRange();
+    QCOMPARE(newer.isEmpty(), dealerNamed); // no local price for a model the dealer names
+
+    f.harness->sim().releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 10000);
+    QCOMPARE(editor->priceRange(), newer);
+    CarInfoEditCell *price = cellOf(editor, CarInfoEditViewController::PriceRow);
+    QVERIFY(price);
+    QCOMPARE(price->detailTextLabel()->text(),
+             QStringLiteral("本地同款价:%1").arg(newer.isEmpty() ? QStringLiteral("--") : newer));
 }
 
 void tst_CarInfoEditViewController::plateCityPicker()
