@@ -22,6 +22,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "shell/common/AppHolder.h"
 
 #include <QFile>
@@ -72,6 +74,8 @@ private Q_SLOTS:
     void localPriceFollowsTheModel();
     void earlierModelsPriceDropped_data();
     void earlierModelsPriceDropped();
+    void typingSurvivesReloads_data();
+    void typingSurvivesReloads();
     void plateCityPicker();
     void leaving_data();
     void leaving();
@@ -756,6 +760,87 @@ void tst_CarInfoEditViewController::earlierModelsPriceDropped()
     QVERIFY(price);
     QCOMPARE(price->detailTextLabel()->text(),
              QStringLiteral("本地同款价:%1").arg(newer.isEmpty() ? QStringLiteral("--") : newer));
+}
+
+void tst_CarInfoEditViewController::typingSurvivesReloads_data()
+{
+    QTest::addColumn<int>("editType");
+    QTest::addColumn<QString>("stored"); // the row's value before the dealer types on
+    QTest::addColumn<QString>("reload");
+    QTest::newRow("price, a photo's upload ends")
+        << int(CarInfoEditViewController::PriceRow) << QString() << "upload";
+    QTest::newRow("description, a photo's upload ends")
+        << int(CarInfoEditViewController::DescriptionRow) << QStringLiteral("一手车") << "upload";
+    QTest::newRow("price, the local price answers")
+        << int(CarInfoEditViewController::PriceRow) << QString() << "price";
+}
+
+void tst_CarInfoEditViewController::typingSurvivesReloads()
+{
+    QFETCH(int, editType);
+    QFETCH(QString, stored);
+    QFETCH(QString, reload);
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    const QStringList models = catalogueModels(f.harness);
+    QVERIFY(!models.isEmpty());
+    editor->writeBack(editType, stored);
+    editor->chooseCheXing(modelChoice(models.first()));
+    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 10000);
+    CarInfoEditCell *cell = cellOf(editor, editType);
+    QVERIFY(cell);
+    QWidget *input = nullptr;
+    std::function<QString()> shown;
+    std::function<bool()> editing;
+    if (ui::TextField *field = cell->textField()) {
+        PhoneFixture::tapAt(f.phone.window, field->mapTo(f.phone.window, field->rect().center()));
+        input = field;
+        shown = [field] { return field->text(); };
+        editing = [field] { return field->isEditing(); };
+    } else {
+        ui::TextView *view = cell->textView();
+        view->becomeFirstResponder();
+        input = view;
+        shown = [view] { return view->text(); };
+        editing = [view] { return view->isEditing(); };
+    }
+    QTRY_VERIFY(editing());
+    QCOMPARE(shown(), stored);
+    QTest::keyClick(input, Qt::Key_End);
+    QTest::keyClicks(input, QStringLiteral("12"));
+
+    // A reload comes while the dealer types: held, then let go.
+    QSignalSpy reloaded(editor->DataTableview(), &ui::TableView::reloaded);
+    if (reload == QLatin1String("upload")) {
+        f.harness->sim().failNext(QStringLiteral("dadibasic/uploadpic.api"), sim::SimFault::hold());
+        editor->addImages({photo(1)});
+    } else {
+        f.harness->sim().failNext(PriceRoute, sim::SimFault::late());
+        editor->loadPriceRange();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 10000);
+    QTest::keyClicks(input, QStringLiteral("8"));
+    reloaded.clear();
+    f.harness->sim().releaseHeld();
+    if (reload == QLatin1String("upload")) {
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->anyUploading() && !reloaded.isEmpty(), 10000);
+        QCOMPARE(editor->imageEditArray().first()->canUpdate, int(PicEditItem::UploadFailed));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 10000);
+        QVERIFY(!editor->priceRange().isEmpty());
+        QCOMPARE(cell->detailTextLabel()->text(), QStringLiteral("本地同款价:") + editor->priceRange());
+    }
+    QCoreApplication::processEvents();
+
+    // The typed text is still there and goes on; when the dealer is done it is the record's.
+    CarInfoEditCell *now = cellOf(editor, editType);
+    QCOMPARE(now, cell);
+    QVERIFY(editing());
+    QCOMPARE(shown(), stored + QStringLiteral("128"));
+    editor->hideKeyBoard();
+    QVERIFY(!editing());
+    QCOMPARE(editor->shownValue(editType), stored + QStringLiteral("128"));
 }
 
 void tst_CarInfoEditViewController::plateCityPicker()
