@@ -4,7 +4,10 @@
 #include "CarMoreDeatilBean.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------
 // The outbox: listings waiting to be sent, one CarMoreDeatilBean row each in TB_CARMOREDEATIL,
@@ -91,6 +94,11 @@ public:
     static void runDueStartUpReset();
     // Deletes the sent rows that are still stored (and their files); the number left.
     static int retryCleanUp();
+
+    // The photo file names that stored rows name (photo list and list picture), of every user's
+    // rows: a file one dealer's row names is never taken for nobody's. None when the query
+    // failed.
+    static std::optional<QSet<QString>> namedPhotoFiles();
 
 private:
     CarDBControl() = default;

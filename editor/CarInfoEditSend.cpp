@@ -12,9 +12,12 @@
 #include "platform/ui/TableView.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -409,4 +412,26 @@ void CarInfoEditViewController::updataToServer(int saveKind)
             Q_EMIT sendFinished(true, toast);
             popBack();
         });
+}
+
+void CarInfoEditViewController::deleteUnnamedPreparedFiles()
+{
+    if (m_preparedFiles.isEmpty())
+        return;
+    // Files of a preparation whose send did not go through. A file a stored row names stays, and
+    // so does every file when the rows cannot be read.
+    const std::optional<QSet<QString>> named = CarDBControl::namedPhotoFiles();
+    if (!named)
+        return;
+    QStringList unnamed;
+    for (const QString &file : std::exchange(m_preparedFiles, {})) {
+        if (!file.isEmpty() && !named->contains(file))
+            unnamed.append(file);
+    }
+    if (unnamed.isEmpty())
+        return;
+    QThreadPool::globalInstance()->start([unnamed] {
+        for (const QString &file : unnamed)
+            ImageDBControl::sharedImageDBControl()->deletePicByFileName(file);
+    });
 }

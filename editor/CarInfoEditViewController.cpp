@@ -44,7 +44,11 @@ CarInfoEditViewController::CarInfoEditViewController(const QString &carID, const
     setHidesBottomBarWhenPushed(true);
 }
 
-CarInfoEditViewController::~CarInfoEditViewController() = default;
+CarInfoEditViewController::~CarInfoEditViewController()
+{
+    // The files prepared for a send that did not go through serve nothing once the dealer left.
+    deleteUnnamedPreparedFiles();
+}
 
 bool CarInfoEditViewController::opensOutboxRow() const
 {

@@ -243,6 +243,8 @@ private:
     void appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg, int position);
     bool infoToNewCarBean(int sendType);
     void deletePreviousFiles(const QStringList &files);
+    // Deletes the photo files of the last preparation that no stored row names.
+    void deleteUnnamedPreparedFiles();
 
     QString m_carID;
     QString m_submitType;
@@ -268,8 +270,8 @@ private:
     int m_pendingLoads = 0;
     // Listing photos shown by their small copy, whose whole photo is still to load.
     QList<PicEditItemPtr> m_awaitingWhole;
-    // Photo files this editor wrote at its last preparation, deleted after a successful send
-    // or by the next preparation.
+    // Photo files this editor wrote at its last preparation, deleted after a successful send,
+    // by the next preparation or when the editor goes.
     QStringList m_preparedFiles;
     QVariantList m_cityArray;
     QPointer<KXPickerView> m_pickerview;

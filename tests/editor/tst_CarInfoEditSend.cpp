@@ -67,6 +67,7 @@ private Q_SLOTS:
     void outboxRowPublished();
     void acceptedOutboxRowNeverOfferedAgain_data();
     void acceptedOutboxRowNeverOfferedAgain();
+    void leavingDeletesFilesOfAFailedSend();
     void cameraEntry();
     void phoneAlbumEntry();
     void noNetwork();
@@ -145,6 +146,21 @@ QStringList photoFiles()
 bool photoFileExists(const QString &name)
 {
     return QFile::exists(ImageDBControl::sharedImageDBControl()->getPathByFile(name));
+}
+
+// Taps the screen's back control where it lies in the window.
+void tapBack(EditorFixture &f, ui::ViewController *screen)
+{
+    ui::BarButtonItem *item = screen->navigationItem()->leftBarButtonItem();
+    QVERIFY(item && item->customView());
+    QWidget *back = item->customView();
+    // Once the loading mask of the send is gone.
+    const auto masked = [&f] {
+        const QList<QWidget *> masks = f.phone.window->findChildren<QWidget *>(QStringLiteral("LoadingMask"));
+        return std::any_of(masks.cbegin(), masks.cend(), [](QWidget *mask) { return mask->isVisible(); });
+    };
+    QTRY_VERIFY(!masked());
+    PhoneFixture::tapAt(f.phone.window, back->mapTo(f.phone.window, back->rect().center()));
 }
 
 const QString PublishRoute = QStringLiteral("dadibasic/publish.api");
@@ -782,6 +798,61 @@ void tst_CarInfoEditSend::acceptedOutboxRowNeverOfferedAgain()
              QStringLiteral("0"));
     for (const QString &file : files)
         QVERIFY(!photoFileExists(file));
+}
+
+void tst_CarInfoEditSend::leavingDeletesFilesOfAFailedSend()
+{
+    EditorFixture f;
+    const QJsonObject onSale = seededListing(f.harness, 1, false);
+    QStringList rowFiles;
+    const QString rowId = outboxRow(onSale, 4, idOf(onSale), &rowFiles);
+    QVERIFY(!rowId.isEmpty());
+    QTemporaryDir album;
+    const QString picked = album.filePath(QStringLiteral("IMG_0001.JPG"));
+    QVERIFY(photo(9).save(picked, "JPG"));
+    QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    f.push(editor);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY(editor->isLoaded());
+    QVERIFY(photosSettled(editor, 4));
+    editor->addImageFiles({picked});
+    QVERIFY(photosSettled(editor, 5));
+    fillValid(*editor->carInfo(), onSale);
+    f.harness->sim().failNext(PublishRoute, sim::SimFault::refusal(QStringLiteral("车源信息有误")));
+    QSignalSpy sent(editor.data(), &CarInfoEditViewController::sendFinished);
+    publish(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QCOMPARE(sent.first().at(0).toBool(), false);
+    const QStringList prepared = CarMoreDeatilBean::photoEntries(editor->newCarInfo()->PictureFilePathStr());
+    QCOMPARE(prepared.size(), 5);
+    for (const QString &file : prepared) {
+        QVERIFY(!rowFiles.contains(file));
+        QVERIFY(photoFileExists(file));
+    }
+    // A row stored meanwhile that names one of them keeps that one.
+    auto keeper = CarMoreDeatilBeanPtr::create();
+    keeper->setCarName(QStringLiteral("保留的照片"));
+    keeper->setSubmitType(QStringLiteral("4"));
+    keeper->setStatusType(QStringLiteral("1"));
+    keeper->setPictureFilePathStr(prepared.first());
+    keeper->setPictureEditTypeStr(QStringLiteral("1"));
+    QVERIFY(CarDBControl::SaveCarBeanToDb(keeper));
+    const auto removeRows = qScopeGuard([&] {
+        CarDBControl::deleteCarFromDb(keeper->id());
+        CarDBControl::deleteCarFromDb(rowId);
+    });
+
+    tapBack(f, editor);
+    QVERIFY(f.settle(1));
+    QTRY_VERIFY(!editor);
+    for (const QString &file : prepared.mid(1))
+        QTRY_VERIFY2(!photoFileExists(file), qPrintable(file));
+    QVERIFY(photoFileExists(prepared.first()));
+    // The row's own photos and the album's original stay, and so does the row.
+    for (const QString &file : rowFiles)
+        QVERIFY(photoFileExists(file));
+    QVERIFY(QFile::exists(picked));
+    QVERIFY(CarDBControl::getCarBeanFromDb(rowId));
 }
 
 void tst_CarInfoEditSend::cameraEntry()
