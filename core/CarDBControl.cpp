@@ -370,3 +370,22 @@ int CarDBControl::retryCleanUp()
     }
     return left;
 }
+
+std::optional<QSet<QString>> CarDBControl::namedPhotoFiles()
+{
+    if (!outboxDao())
+        return std::nullopt;
+    QSet<QString> names;
+    const bool ok = DbHelper::instance().queryTextColumns(
+        CarMoreDeatilBean::staticRecordClass(),
+        {QStringLiteral("PictureFilePathStr"), QStringLiteral("CarPicName")}, QString(), QString(), {},
+        [&names](const QStringList &texts) {
+            for (const QString &file : CarMoreDeatilBean::photoEntries(texts.at(0)))
+                names.insert(file);
+            names.insert(texts.at(1));
+        });
+    if (!ok)
+        return std::nullopt;
+    names.remove(QString());
+    return names;
+}

@@ -4,7 +4,10 @@
 #include "CarMoreDeatilBean.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------
 // The outbox: listings waiting to be sent, one CarMoreDeatilBean row each in TB_CARMOREDEATIL,
@@ -96,6 +99,11 @@ public:
     // Deletes the sent rows that are still stored (and their files): the signed-in user's, and
     // those of any user accepted in this process; the number left.
     static int retryCleanUp();
+
+    // The photo file names that stored rows name (photo list and list picture), of every user's
+    // rows: a file one dealer's row names is never taken for nobody's. None when the query
+    // failed.
+    static std::optional<QSet<QString>> namedPhotoFiles();
 
 private:
     CarDBControl() = default;

@@ -168,7 +168,7 @@ void CarInfoEditCell::buildDescription()
     m_tishiLabel->setObjectName(QStringLiteral("tishiLabel"));
     m_tishiLabel->setFont(ui::Fonts::system(17));
     m_tishiLabel->setTextColor(kHintGrey);
-    m_tishiLabel->setText(QStringLiteral("车辆描述（限500字内）"));
+    m_tishiLabel->setText(QStringLiteral("车辆描述（限%1字内）").arg(DescriptionLimit));
     m_tishiLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_templateButton = new ui::Button(QRectF(16, 125, 115, 32), contentView());
@@ -229,12 +229,15 @@ void CarInfoEditCell::setData(const QVariant &value)
         break;
     }
     case TextStyle:
+        // The text being typed is the dealer's: it reaches the record when editing ends.
+        if (m_textField->isEditing())
+            break;
         m_textField->setText(text);
         // A long value shows from its beginning, as the dealer reads it.
         m_textField->setCursorPosition(0);
         break;
     case DescriptionStyle:
-        if (!text.isEmpty()) {
+        if (!text.isEmpty() && !m_textView->isEditing()) {
             const QSignalBlocker quiet(m_textView);
             m_textView->setText(text);
             m_tishiLabel->hide();
@@ -391,6 +394,19 @@ void CarInfoEditCell::setEnableSelect(bool enable)
         const QSignalBlocker quiet(m_switch);
         m_switch->setOn(false);
     }
+}
+
+void CarInfoEditCell::setEditType(int editType)
+{
+    // A cell taken for another row while the dealer types in it first hands the text to the
+    // row it was typed for (its change callback is still that row's).
+    if (editType != m_editType) {
+        if (m_textField && m_textField->isEditing())
+            m_textField->resignFirstResponder();
+        if (m_textView && m_textView->isEditing())
+            m_textView->resignFirstResponder();
+    }
+    m_editType = editType;
 }
 
 void CarInfoEditCell::addTextToTextView(AddTextBlock block)

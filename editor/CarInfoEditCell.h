@@ -55,7 +55,8 @@ public:
 
     int carInfoEditCellStyle() const { return m_style; }
 
-    // Text for the detail, switch, text and description styles.
+    // Text for the detail, switch, text and description styles. A text field or text view the
+    // dealer is typing in keeps its text: what is typed reaches the editor when editing ends.
     void setData(const QVariant &value);
     // The editor's photo list for the photo grid; the grid is rebuilt from it every time.
     void setData(const QList<PicEditItemPtr> &photos);
@@ -64,7 +65,9 @@ public:
 
     void setEnableSelect(bool enable);
     bool EnableSelect() const { return m_enableSelect; }
-    void setEditType(int editType) { m_editType = editType; }
+    // A cell that changes rows while its text is being edited ends the edit first, so the text
+    // reaches the row it was typed for.
+    void setEditType(int editType);
     int editType() const { return m_editType; }
 
     void infoChange(InfoChangeBlock block) { m_infoChange = std::move(block); }

@@ -12,9 +12,12 @@
 #include "platform/ui/TableView.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -355,9 +358,18 @@ void CarInfoEditViewController::updataToServer(int saveKind)
         request->setInsuranceExpireDate(ExpiredStored);
     const int operation = m_newCarInfo->OperationType().toInt();
     const int after = statusAfter(saveKind);
+    // The outbox row this listing was opened from is on the service once the send is accepted:
+    // it is finished as the lists' sender finishes a sent row (never offered again, whatever its
+    // clean-up gives), also when the editor is gone by the time the answer comes.
+    const QString outboxRowId = opensOutboxRow() ? m_carID : QString();
     PublishOperations::publish(
         request, operation,
-        [this, after](const QVariant &result, bool succ) {
+        [self = QPointer<CarInfoEditViewController>(this), this, after, outboxRowId](const QVariant &result,
+                                                                                     bool succ) {
+            if (succ && !outboxRowId.isEmpty())
+                CarDBControl::finishAccepted(outboxRowId);
+            if (!self)
+                return;
             m_sending = false;
             dismissLoadingView();
             if (!succ) {
@@ -395,14 +407,31 @@ void CarInfoEditViewController::updataToServer(int saveKind)
             // The files of this send served their purpose.
             deletePreviousFiles(m_preparedFiles);
             m_preparedFiles.clear();
-            // The outbox row this listing was opened from is on the service now: kept, it would
-            // be offered for sending a second time.
-            if (opensOutboxRow())
-                CarDBControl::deleteCarFromDb(m_carID);
             if (!toast.isEmpty())
                 showToast(toast);
             Q_EMIT sendFinished(true, toast);
             popBack();
-        },
-        this);
+        });
+}
+
+void CarInfoEditViewController::deleteUnnamedPreparedFiles()
+{
+    if (m_preparedFiles.isEmpty())
+        return;
+    // Files of a preparation whose send did not go through. A file a stored row names stays, and
+    // so does every file when the rows cannot be read.
+    const std::optional<QSet<QString>> named = CarDBControl::namedPhotoFiles();
+    if (!named)
+        return;
+    QStringList unnamed;
+    for (const QString &file : std::exchange(m_preparedFiles, {})) {
+        if (!file.isEmpty() && !named->contains(file))
+            unnamed.append(file);
+    }
+    if (unnamed.isEmpty())
+        return;
+    QThreadPool::globalInstance()->start([unnamed] {
+        for (const QString &file : unnamed)
+            ImageDBControl::sharedImageDBControl()->deletePicByFileName(file);
+    });
 }

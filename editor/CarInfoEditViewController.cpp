@@ -44,7 +44,11 @@ CarInfoEditViewController::CarInfoEditViewController(const QString &carID, const
     setHidesBottomBarWhenPushed(true);
 }
 
-CarInfoEditViewController::~CarInfoEditViewController() = default;
+CarInfoEditViewController::~CarInfoEditViewController()
+{
+    // The files prepared for a send that did not go through serve nothing once the dealer left.
+    deleteUnnamedPreparedFiles();
+}
 
 bool CarInfoEditViewController::opensOutboxRow() const
 {
@@ -245,9 +249,15 @@ void CarInfoEditViewController::loadPriceRange()
     m_priceRange.clear();
     if (!m_carInfo || IsEmptyValue(m_carInfo->CarId()))
         return;
+    const QString carId = m_carInfo->CarId();
+    ++m_priceRequests;
     ListingOperations::GetPriceByCarIdAndCity(
-        m_carInfo->CarId(),
-        [this](const QVariant &result, bool succ) {
+        carId,
+        [this, carId](const QVariant &result, bool succ) {
+            --m_priceRequests;
+            // The price of a model the dealer has since changed is not this listing's.
+            if (!m_carInfo || m_carInfo->CarId() != carId)
+                return;
             if (succ)
                 m_priceRange = result.toString();
             // Only the price row shows it (an automatic publish still goes through the whole

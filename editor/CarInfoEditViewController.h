@@ -96,6 +96,8 @@ public:
     bool CanChangeCarPinPai() const { return m_canChangeCarPinPai; }
     const QStringList &EditTypeArray() const { return m_editTypeArray; }
     QString priceRange() const { return m_priceRange; }
+    // Local-price requests sent and not answered yet.
+    int priceRequestsInFlight() const { return m_priceRequests; }
     const QList<PicEditItemPtr> &imageEditArray() const { return m_imageEditArray; }
     KXPickerView *pickerview() const { return m_pickerview; }
     ui::TableView *DataTableview() const { return m_table; }
@@ -241,6 +243,8 @@ private:
     void appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg, int position);
     bool infoToNewCarBean(int sendType);
     void deletePreviousFiles(const QStringList &files);
+    // Deletes the photo files of the last preparation that no stored row names.
+    void deleteUnnamedPreparedFiles();
 
     QString m_carID;
     QString m_submitType;
@@ -257,6 +261,7 @@ private:
     bool m_photoRefreshScheduled = false;
     QStringList m_editTypeArray;
     QString m_priceRange;
+    int m_priceRequests = 0;
     CarMoreDeatilBeanPtr m_carInfo;
     CarMoreDeatilBeanPtr m_newCarInfo;
     QList<PicEditItemPtr> m_imageEditArray;
@@ -265,8 +270,8 @@ private:
     int m_pendingLoads = 0;
     // Listing photos shown by their small copy, whose whole photo is still to load.
     QList<PicEditItemPtr> m_awaitingWhole;
-    // Photo files this editor wrote at its last preparation, deleted after a successful send
-    // or by the next preparation.
+    // Photo files this editor wrote at its last preparation, deleted after a successful send,
+    // by the next preparation or when the editor goes.
     QStringList m_preparedFiles;
     QVariantList m_cityArray;
     QPointer<KXPickerView> m_pickerview;

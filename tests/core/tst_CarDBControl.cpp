@@ -64,6 +64,7 @@ private Q_SLOTS:
     void moveSubmitTypeOnlyFromTheGivenStates();
     void startUpMarksEveryUnsentRowFailed();
     void acceptedRowWhoseDeleteFailsIsNeverOfferedAgain();
+    void namedPhotoFilesOfEveryUser();
 };
 
 void tst_CarDBControl::rowsByState_data()
@@ -385,6 +386,28 @@ void tst_CarDBControl::acceptedRowWhoseDeleteFailsIsNeverOfferedAgain()
     QCOMPARE(CarDBControl::retryCleanUp(), 0);
     QCOMPARE(raw.rowCount(), 0);
     QVERIFY(!photoExists(photo));
+}
+
+void tst_CarDBControl::namedPhotoFilesOfEveryUser()
+{
+    OutboxHome home;
+    signInAs("u1");
+    auto mine = makeListing("我的", "3", "4");
+    mine->setPictureFilePathStr("a.jpg||b.jpg");
+    mine->setCarPicName("c.jpg");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(mine));
+    signInAs("u2");
+    auto theirs = makeListing("别人的", "1", "5");
+    theirs->setPictureFilePathStr("d.jpg");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(theirs));
+
+    // Whoever is signed in, and with nobody signed in: every row's files, the empty entries left out.
+    for (const QString &user : {QStringLiteral("u1"), QString()}) {
+        signInAs(user);
+        const auto named = CarDBControl::namedPhotoFiles();
+        QVERIFY(named);
+        QCOMPARE(*named, (QSet<QString>{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CarDBControl)

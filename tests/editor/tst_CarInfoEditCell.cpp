@@ -74,6 +74,8 @@ private Q_SLOTS:
     void numberRule();
     void typingIntoNumberField();
     void modelNameField();
+    void typedTextOutlivesARefill_data();
+    void typedTextOutlivesARefill();
     void detailDisplay_data();
     void detailDisplay();
     void disabledRows();
@@ -183,6 +185,52 @@ void tst_CarInfoEditCell::typingIntoNumberField()
     field->resignFirstResponder();
     QCOMPARE(field->text(), QStringLiteral("12.34"));
     QCOMPARE(reported, QStringList{QStringLiteral("12.34")});
+}
+
+void tst_CarInfoEditCell::typedTextOutlivesARefill_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("editType");
+    QTest::newRow("text field") << int(CarInfoEditCell::TextStyle) << 5;
+    QTest::newRow("text view") << int(CarInfoEditCell::DescriptionStyle) << 300;
+}
+
+void tst_CarInfoEditCell::typedTextOutlivesARefill()
+{
+    QFETCH(int, style);
+    QFETCH(int, editType);
+    CellTable t;
+    CarInfoEditCell *cell = t.add(style, style == CarInfoEditCell::TextStyle ? 44 : 170);
+    t.reload();
+    cell->setEditType(editType);
+    QStringList reported;
+    cell->infoChange([&](const QString &text) { reported << text; });
+    QWidget *input = cell->textField() ? static_cast<QWidget *>(cell->textField()) : cell->textView();
+    auto text = [cell] { return cell->textField() ? cell->textField()->text() : cell->textView()->text(); };
+    auto editing = [cell] {
+        return cell->textField() ? cell->textField()->isEditing() : cell->textView()->isEditing();
+    };
+    if (cell->textField())
+        cell->textField()->becomeFirstResponder();
+    else
+        cell->textView()->becomeFirstResponder();
+    type(input, QStringLiteral("12"));
+
+    // The row is filled again from the record (a reload) while the dealer types: the typed text
+    // and the editing stay.
+    cell->setData(QStringLiteral("7"));
+    QCOMPARE(text(), QStringLiteral("12"));
+    QVERIFY(editing());
+    type(input, QStringLiteral("8"));
+    QCOMPARE(text(), QStringLiteral("128"));
+    QVERIFY(reported.isEmpty());
+
+    // Taken for another row while typing: the text goes to the row it was typed for first.
+    cell->setEditType(editType + 1);
+    QVERIFY(!editing());
+    QCOMPARE(reported, QStringList{QStringLiteral("128")});
+    cell->setData(QStringLiteral("7"));
+    QCOMPARE(text(), QStringLiteral("7"));
 }
 
 void tst_CarInfoEditCell::modelNameField()
@@ -338,7 +386,8 @@ void tst_CarInfoEditCell::descriptionLimitAndPlaceholder()
     cell->infoChange([&](const QString &text) { reported << text; });
     ui::TextView *view = cell->textView();
     QVERIFY(cell->tishiLabel()->isVisible());
-    QCOMPARE(cell->tishiLabel()->text(), QStringLiteral("车辆描述（限500字内）"));
+    // The placeholder states the limit the text view keeps.
+    QCOMPARE(cell->tishiLabel()->text(), QStringLiteral("车辆描述（限1000字内）"));
 
     view->becomeFirstResponder();
     QVERIFY(!cell->tishiLabel()->isVisible());

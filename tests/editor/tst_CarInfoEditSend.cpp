@@ -3,6 +3,7 @@
 // 15 photos, the photo limit, a broken photo, an upload failing halfway, a refused publish, a
 // draft save and the draft list's "publish when loaded".
 #include "ListingEditorFixture.h"
+#include "tests/core/OutboxFixture.h"
 
 #include "editor/CameraPreviewView.h"
 #include "editor/EditImageToolBar.h"
@@ -24,6 +25,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -62,6 +65,9 @@ private Q_SLOTS:
     void publishWhenLoaded();
     void photoTaps();
     void outboxRowPublished();
+    void acceptedOutboxRowNeverOfferedAgain_data();
+    void acceptedOutboxRowNeverOfferedAgain();
+    void leavingDeletesFilesOfAFailedSend();
     void cameraEntry();
     void phoneAlbumEntry();
     void noNetwork();
@@ -136,6 +142,28 @@ QStringList photoFiles()
 {
     return QDir(ImageDBControl::imageFolder()).entryList(QDir::Files);
 }
+
+bool photoFileExists(const QString &name)
+{
+    return QFile::exists(ImageDBControl::sharedImageDBControl()->getPathByFile(name));
+}
+
+// Taps the screen's back control where it lies in the window.
+void tapBack(EditorFixture &f, ui::ViewController *screen)
+{
+    ui::BarButtonItem *item = screen->navigationItem()->leftBarButtonItem();
+    QVERIFY(item && item->customView());
+    QWidget *back = item->customView();
+    // Once the loading mask of the send is gone.
+    const auto masked = [&f] {
+        const QList<QWidget *> masks = f.phone.window->findChildren<QWidget *>(QStringLiteral("LoadingMask"));
+        return std::any_of(masks.cbegin(), masks.cend(), [](QWidget *mask) { return mask->isVisible(); });
+    };
+    QTRY_VERIFY(!masked());
+    PhoneFixture::tapAt(f.phone.window, back->mapTo(f.phone.window, back->rect().center()));
+}
+
+const QString PublishRoute = QStringLiteral("dadibasic/publish.api");
 
 } // namespace
 
@@ -700,6 +728,131 @@ void tst_CarInfoEditSend::outboxRowPublished()
     QVERIFY(!CarDBControl::getCarBeanFromDb(rowId));
     for (const QString &file : files)
         QVERIFY(!QFile::exists(ImageDBControl::sharedImageDBControl()->getPathByFile(file)));
+}
+
+void tst_CarInfoEditSend::acceptedOutboxRowNeverOfferedAgain_data()
+{
+    QTest::addColumn<bool>("deleteRefused");
+    QTest::addColumn<bool>("editorGone");
+    // The disk refuses the row's delete: the row is kept as sent until its clean-up can run.
+    QTest::newRow("delete refused") << true << false;
+    // The dealer is out of the editor when the service accepts the listing.
+    QTest::newRow("editor gone before the answer") << false << true;
+}
+
+void tst_CarInfoEditSend::acceptedOutboxRowNeverOfferedAgain()
+{
+    QFETCH(bool, deleteRefused);
+    QFETCH(bool, editorGone);
+    EditorFixture f;
+    const QJsonObject onSale = seededListing(f.harness, 1, false);
+    QStringList files;
+    const QString rowId = outboxRow(onSale, 4, idOf(onSale), &files);
+    QVERIFY(!rowId.isEmpty());
+    QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    f.push(editor);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY(editor->isLoaded());
+    QVERIFY(photosSettled(editor, 4));
+    fillValid(*editor->carInfo(), onSale);
+    outboxtest::RawDb raw;
+    const auto dropTrigger =
+        qScopeGuard([&raw] { raw.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_delete")); });
+    if (deleteRefused) {
+        QVERIFY(raw.exec(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON TB_CARMOREDEATIL "
+                                        "BEGIN SELECT RAISE(ABORT, 'the disk refused'); END")));
+    }
+    const int before = f.harness->sim().requestCount(PublishRoute);
+    if (editorGone)
+        f.harness->sim().failNext(PublishRoute, sim::SimFault::holdThenAnswer());
+    QSignalSpy sent(editor.data(), &CarInfoEditViewController::sendFinished);
+    publish(editor);
+    if (editorGone) {
+        QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000);
+        f.nav->popViewController(false);
+        QTRY_VERIFY(!editor);
+        f.harness->sim().releaseHeld();
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+        QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
+    }
+    QTRY_COMPARE(f.harness->sim().requestCount(PublishRoute), before + 1);
+
+    // The service has the listing: its row is in no list and cannot be opened or sent again.
+    QTRY_VERIFY(!CarDBControl::getCarBeanFromDb(rowId));
+    CarDBControl *outbox = CarDBControl::sharedCarDBControl();
+    const CarDBControl::OutboxRows rows = outbox->getOutboxRowsWithType(1);
+    for (const QList<CarListBeanPtr> &group : {rows.notSubmitted, rows.waiting, rows.sending, rows.failed}) {
+        for (const CarListBeanPtr &row : group)
+            QVERIFY(row->id() != rowId);
+    }
+    QVERIFY(!CarDBControl::takeForSending(rowId));
+    if (deleteRefused) {
+        QCOMPARE(raw.scalar(QStringLiteral("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL WHERE ID = ?"), rowId),
+                 QStringLiteral("5"));
+        // Once the disk lets it, the clean-up finishes.
+        QVERIFY(raw.exec(QStringLiteral("DROP TRIGGER refuse_delete")));
+        QCOMPARE(CarDBControl::retryCleanUp(), 0);
+    }
+    QCOMPARE(raw.scalar(QStringLiteral("SELECT count(*) FROM TB_CARMOREDEATIL WHERE ID = ?"), rowId),
+             QStringLiteral("0"));
+    for (const QString &file : files)
+        QVERIFY(!photoFileExists(file));
+}
+
+void tst_CarInfoEditSend::leavingDeletesFilesOfAFailedSend()
+{
+    EditorFixture f;
+    const QJsonObject onSale = seededListing(f.harness, 1, false);
+    QStringList rowFiles;
+    const QString rowId = outboxRow(onSale, 4, idOf(onSale), &rowFiles);
+    QVERIFY(!rowId.isEmpty());
+    QTemporaryDir album;
+    const QString picked = album.filePath(QStringLiteral("IMG_0001.JPG"));
+    QVERIFY(photo(9).save(picked, "JPG"));
+    QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    f.push(editor);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY(editor->isLoaded());
+    QVERIFY(photosSettled(editor, 4));
+    editor->addImageFiles({picked});
+    QVERIFY(photosSettled(editor, 5));
+    fillValid(*editor->carInfo(), onSale);
+    f.harness->sim().failNext(PublishRoute, sim::SimFault::refusal(QStringLiteral("车源信息有误")));
+    QSignalSpy sent(editor.data(), &CarInfoEditViewController::sendFinished);
+    publish(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QCOMPARE(sent.first().at(0).toBool(), false);
+    const QStringList prepared = CarMoreDeatilBean::photoEntries(editor->newCarInfo()->PictureFilePathStr());
+    QCOMPARE(prepared.size(), 5);
+    for (const QString &file : prepared) {
+        QVERIFY(!rowFiles.contains(file));
+        QVERIFY(photoFileExists(file));
+    }
+    // A row stored meanwhile that names one of them keeps that one.
+    auto keeper = CarMoreDeatilBeanPtr::create();
+    keeper->setCarName(QStringLiteral("保留的照片"));
+    keeper->setSubmitType(QStringLiteral("4"));
+    keeper->setStatusType(QStringLiteral("1"));
+    keeper->setPictureFilePathStr(prepared.first());
+    keeper->setPictureEditTypeStr(QStringLiteral("1"));
+    QVERIFY(CarDBControl::SaveCarBeanToDb(keeper));
+    const auto removeRows = qScopeGuard([&] {
+        CarDBControl::deleteCarFromDb(keeper->id());
+        CarDBControl::deleteCarFromDb(rowId);
+    });
+
+    tapBack(f, editor);
+    QVERIFY(f.settle(1));
+    QTRY_VERIFY(!editor);
+    for (const QString &file : prepared.mid(1))
+        QTRY_VERIFY2(!photoFileExists(file), qPrintable(file));
+    QVERIFY(photoFileExists(prepared.first()));
+    // The row's own photos and the album's original stay, and so does the row.
+    for (const QString &file : rowFiles)
+        QVERIFY(photoFileExists(file));
+    QVERIFY(QFile::exists(picked));
+    QVERIFY(CarDBControl::getCarBeanFromDb(rowId));
 }
 
 void tst_CarInfoEditSend::cameraEntry()

@@ -22,6 +22,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "shell/common/AppHolder.h"
 
 #include <QFile>
@@ -70,6 +72,10 @@ private Q_SLOTS:
     void greyedByRights();
     void rememberedContacts();
     void localPriceFollowsTheModel();
+    void earlierModelsPriceDropped_data();
+    void earlierModelsPriceDropped();
+    void typingSurvivesReloads_data();
+    void typingSurvivesReloads();
     void plateCityPicker();
     void leaving_data();
     void leaving();
@@ -86,6 +92,26 @@ CarInfoEditViewController *open(EditorFixture &f, const QString &carID, const QS
     editor->setIsNewCar(isNew);
     f.push(editor);
     return editor;
+}
+
+const QString PriceRoute = QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api");
+
+// Catalogue models of the seeded listings, each once.
+QStringList catalogueModels(SimHarness *harness)
+{
+    QStringList models;
+    for (int status = 1; status <= 6; ++status) {
+        const QString carId = fieldOf(seededListing(harness, status, false), QStringLiteral("CarId"));
+        if (!carId.isEmpty() && carId != QLatin1String("0") && !models.contains(carId))
+            models.append(carId);
+    }
+    return models;
+}
+
+CheXingChoice modelChoice(const QString &carId)
+{
+    return CheXingChoice::modelOnly(
+        {{QStringLiteral("car_Id"), carId}, {QStringLiteral("car_Name"), QStringLiteral("车型") + carId}});
 }
 
 QStringList codes(int from, int to)
@@ -698,6 +724,123 @@ void tst_CarInfoEditViewController::localPriceFollowsTheModel()
     QTRY_VERIFY(!editor->priceRange().isEmpty());
     QVERIFY(f.harness->sim().requestCount(QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api")) > before);
     QCOMPARE(editor->shownValue(CarInfoEditViewController::ConfigurationRow), QStringLiteral(""));
+}
+
+void tst_CarInfoEditViewController::earlierModelsPriceDropped_data()
+{
+    QTest::addColumn<bool>("dealerNamed");
+    QTest::newRow("another catalogue model") << false;
+    QTest::newRow("a model the dealer names") << true;
+}
+
+void tst_CarInfoEditViewController::earlierModelsPriceDropped()
+{
+    QFETCH(bool, dealerNamed);
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    const QStringList models = catalogueModels(f.harness);
+    QVERIFY(models.size() >= 2);
+    // The first model's price answers late.
+    f.harness->sim().failNext(PriceRoute, sim::SimFault::holdThenAnswer());
+    editor->chooseCheXing(modelChoice(models.at(0)));
+    editor->loadPriceRange();
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 10000);
+    // The dealer chooses again meanwhile; the new model's answer comes first.
+    editor->chooseCheXing(dealerNamed ? CheXingChoice::dealerNamed() : modelChoice(models.at(1)));
+    editor->loadPriceRange();
+    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 1, 10000);
+    const QString newer = editor->priceRange();
+    QCOMPARE(newer.isEmpty(), dealerNamed); // no local price for a model the dealer names
+
+    f.harness->sim().releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 10000);
+    QCOMPARE(editor->priceRange(), newer);
+    CarInfoEditCell *price = cellOf(editor, CarInfoEditViewController::PriceRow);
+    QVERIFY(price);
+    QCOMPARE(price->detailTextLabel()->text(),
+             QStringLiteral("本地同款价:%1").arg(newer.isEmpty() ? QStringLiteral("--") : newer));
+}
+
+void tst_CarInfoEditViewController::typingSurvivesReloads_data()
+{
+    QTest::addColumn<int>("editType");
+    QTest::addColumn<QString>("stored"); // the row's value before the dealer types on
+    QTest::addColumn<QString>("reload");
+    QTest::newRow("price, a photo's upload ends")
+        << int(CarInfoEditViewController::PriceRow) << QString() << "upload";
+    QTest::newRow("description, a photo's upload ends")
+        << int(CarInfoEditViewController::DescriptionRow) << QStringLiteral("一手车") << "upload";
+    QTest::newRow("price, the local price answers")
+        << int(CarInfoEditViewController::PriceRow) << QString() << "price";
+}
+
+void tst_CarInfoEditViewController::typingSurvivesReloads()
+{
+    QFETCH(int, editType);
+    QFETCH(QString, stored);
+    QFETCH(QString, reload);
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    const QStringList models = catalogueModels(f.harness);
+    QVERIFY(!models.isEmpty());
+    editor->writeBack(editType, stored);
+    editor->chooseCheXing(modelChoice(models.first()));
+    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 10000);
+    CarInfoEditCell *cell = cellOf(editor, editType);
+    QVERIFY(cell);
+    QWidget *input = nullptr;
+    std::function<QString()> shown;
+    std::function<bool()> editing;
+    if (ui::TextField *field = cell->textField()) {
+        PhoneFixture::tapAt(f.phone.window, field->mapTo(f.phone.window, field->rect().center()));
+        input = field;
+        shown = [field] { return field->text(); };
+        editing = [field] { return field->isEditing(); };
+    } else {
+        ui::TextView *view = cell->textView();
+        view->becomeFirstResponder();
+        input = view;
+        shown = [view] { return view->text(); };
+        editing = [view] { return view->isEditing(); };
+    }
+    QTRY_VERIFY(editing());
+    QCOMPARE(shown(), stored);
+    QTest::keyClick(input, Qt::Key_End);
+    QTest::keyClicks(input, QStringLiteral("12"));
+
+    // A reload comes while the dealer types: held, then let go.
+    QSignalSpy reloaded(editor->DataTableview(), &ui::TableView::reloaded);
+    if (reload == QLatin1String("upload")) {
+        f.harness->sim().failNext(QStringLiteral("dadibasic/uploadpic.api"), sim::SimFault::hold());
+        editor->addImages({photo(1)});
+    } else {
+        f.harness->sim().failNext(PriceRoute, sim::SimFault::holdThenAnswer());
+        editor->loadPriceRange();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 10000);
+    QTest::keyClicks(input, QStringLiteral("8"));
+    reloaded.clear();
+    f.harness->sim().releaseHeld();
+    if (reload == QLatin1String("upload")) {
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->anyUploading() && !reloaded.isEmpty(), 10000);
+        QCOMPARE(editor->imageEditArray().first()->canUpdate, int(PicEditItem::UploadFailed));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 10000);
+        QVERIFY(!editor->priceRange().isEmpty());
+        QCOMPARE(cell->detailTextLabel()->text(), QStringLiteral("本地同款价:") + editor->priceRange());
+    }
+    QCoreApplication::processEvents();
+
+    // The typed text is still there and goes on; when the dealer is done it is the record's.
+    CarInfoEditCell *now = cellOf(editor, editType);
+    QCOMPARE(now, cell);
+    QVERIFY(editing());
+    QCOMPARE(shown(), stored + QStringLiteral("128"));
+    editor->hideKeyBoard();
+    QVERIFY(!editing());
+    QCOMPARE(editor->shownValue(editType), stored + QStringLiteral("128"));
 }
 
 void tst_CarInfoEditViewController::plateCityPicker()

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void unknownRequests();
     void faults_data();
     void faults();
+    void heldRequest_data();
     void heldRequest();
     void hooksSeeRawTarget();
     void logKeepsSecretsOut();
@@ -628,9 +629,22 @@ void tst_DealerSim::faults()
     QCOMPARE(m_sim->requestCount(QStringLiteral("Account/Login.api")), 2);
 }
 
+void tst_DealerSim::heldRequest_data()
+{
+    QTest::addColumn<SimFault>("fault");
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<QString>("statusText");
+    QTest::newRow("hold") << SimFault::hold() << 503 << QString();
+    // Held the same way, then the route's own answer.
+    QTest::newRow("hold then answer") << SimFault::holdThenAnswer() << 200 << QStringLiteral("100");
+}
+
 void tst_DealerSim::heldRequest()
 {
-    m_sim->failNext(QStringLiteral("version/get.api"), SimFault::hold());
+    QFETCH(SimFault, fault);
+    QFETCH(int, httpStatus);
+    QFETCH(QString, statusText);
+    m_sim->failNext(QStringLiteral("version/get.api"), fault);
     Reply reply;
     std::thread caller([&] {
         Client client(m_sim->port());
@@ -639,7 +653,9 @@ void tst_DealerSim::heldRequest()
     QTRY_COMPARE(m_sim->heldCount(), 1);
     m_sim->releaseHeld();
     caller.join();
-    QCOMPARE(reply.status, 503);
+    QCOMPARE(reply.status, httpStatus);
+    if (!statusText.isEmpty())
+        QCOMPARE(reply.statusText(), statusText);
     QCOMPARE(m_sim->heldCount(), 0);
 }
 
