@@ -88,8 +88,11 @@ void StartupProbe::watchHome()
                     }
                     // Past the presentation's cross-dissolve (0.3 s), the home screen is what shows.
                     QTimer::singleShot(400, this, [this, home] {
-                        if (!home)
+                        // The home screen applies its statistics again when they are refreshed:
+                        // the run goes on from the first time only.
+                        if (!home || m_homeShown)
                             return;
+                        m_homeShown = true;
                         if (m_target == "shop") {
                             cycleMicroShop(home, 1);
                             return;

@@ -39,6 +39,7 @@ private:
     QPointer<AppDelegate> m_app;
     QByteArray m_target;
     bool m_done = false;
+    bool m_homeShown = false;
     long m_firstPeakKb = 0;
     long m_firstResidentKb = 0;
     qint64 m_firstLoadMs = 0;
