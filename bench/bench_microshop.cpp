@@ -1,8 +1,9 @@
 // Whether the micro-shop page leaks: the application, offscreen and signed in against the local
 // service, opens the micro-shop page from the home screen, lets it load in the web engine, goes
 // back, five times over. Reported per run: the peak resident memory after the fifth closing
-// against after the first (a page that is really let go keeps the ratio near 1), and the
-// resident memory at both points.
+// against after the first (a page that is really let go keeps the ratio near 1), the resident
+// memory at both points, and the time from the first tap to the first page loaded in the web
+// engine (first_load_ms: the engine starts there).
 //
 //     build/bench/bench_microshop [--benchmark_repetitions=N]
 #include "BenchService.h"
@@ -57,7 +58,7 @@ bool storeCredentials(const QString &home)
     return written == 2 && ok;
 }
 
-// "shop first-kb=N fifth-kb=N rss-first-kb=N rss-fifth-kb=N", or an empty text.
+// "shop first-kb=N fifth-kb=N rss-first-kb=N rss-fifth-kb=N first-load-ms=N", or an empty text.
 QString runOnce(double *seconds)
 {
     QTemporaryDir home;
@@ -120,6 +121,7 @@ void BM_MicroShopOpenedFiveTimes(benchmark::State &state)
         state.counters["rss_first_kb"] = double(field(line, QStringLiteral("rss-first-kb")));
         state.counters["rss_fifth_kb"] = double(field(line, QStringLiteral("rss-fifth-kb")));
         state.counters["peak_ratio"] = ratio;
+        state.counters["first_load_ms"] = double(field(line, QStringLiteral("first-load-ms")));
     }
 }
 BENCHMARK(BM_MicroShopOpenedFiveTimes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

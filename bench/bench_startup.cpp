@@ -1,4 +1,5 @@
-// Start-up of the application against a bare Qt Widgets window with one label, both offscreen:
+// Start-up of the application against a bare Qt Widgets window with one label (which, like the
+// application, sets no application attribute before its application object):
 //  - the time from starting the process to the first frame of the sign-in screen (the bare
 //    window: to its first frame), on a data folder an earlier launch set up, and on a fresh
 //    one (first launch: the outbox database is created);
@@ -8,7 +9,10 @@
 // A loaded machine slows one benchmark's runs more than another's, so the two "InTurn" benchmarks
 // start the bare window and the application one after the other in each iteration (alternating
 // which goes first) and report the median of the iterations' ratios as counters: these are the
-// figures the goals are measured by.
+// figures the goals are measured by. Each runs twice: offscreen (".../offscreen"), and under an X
+// display (".../display") as a dealer runs the application, where the windowing system's
+// OpenGL, if anything asks for it at start-up, is loaded and counted. The display is $DISPLAY,
+// or without one an Xvfb the benchmark starts (with its own xauth cookie) and ends.
 //
 //     build/bench/bench_startup [--benchmark_repetitions=N]
 #include "Range.h"
@@ -19,11 +23,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -46,6 +54,102 @@ std::vector<double> g_bareSeconds, g_appSeconds;
 std::vector<long> g_barePeak, g_homePeak;
 QString g_simHost;
 QProcess *g_sim = nullptr;
+
+enum class Screen { Offscreen, Display };
+
+// Every pair's ratio of the in-turn benchmarks, by goal and screen, for the summary.
+std::map<std::pair<QString, Screen>, std::vector<double>> g_pairRatios;
+
+// The X display the ".../display" benchmarks run on: $DISPLAY, or an Xvfb started on the first
+// free display number from :90 with a cookie of its own.
+class XDisplay
+{
+public:
+    static XDisplay &instance()
+    {
+        static XDisplay display;
+        return display;
+    }
+    bool ready() const { return !m_name.isEmpty(); }
+    QString error() const { return m_error; }
+    void apply(QProcessEnvironment &env) const
+    {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), m_name);
+        if (!m_authority.isEmpty())
+            env.insert(QStringLiteral("XAUTHORITY"), m_authority);
+    }
+    void stop()
+    {
+        if (!m_server)
+            return;
+        m_server->terminate();
+        if (!m_server->waitForFinished(5000)) {
+            m_server->kill();
+            m_server->waitForFinished(5000);
+        }
+        delete m_server;
+        m_server = nullptr;
+    }
+
+private:
+    XDisplay()
+    {
+        const QString given = qEnvironmentVariable("DISPLAY");
+        if (!given.isEmpty()) {
+            m_name = given;
+            m_authority = qEnvironmentVariable("XAUTHORITY");
+            return;
+        }
+        start();
+    }
+    ~XDisplay() { stop(); }
+
+    void start()
+    {
+        int number = 90;
+        while (number < 190 && (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
+                                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))))
+            ++number;
+        const QString name = QStringLiteral(":%1").arg(number);
+        m_authority = m_folder.filePath(QStringLiteral("Xauthority"));
+        QByteArray cookie(16, '\0');
+        QRandomGenerator::system()->generate(cookie.begin(), cookie.end());
+        QFile authority(m_authority);
+        if (!authority.open(QIODevice::WriteOnly) ||
+            QProcess::execute(QStringLiteral("xauth"),
+                              {QStringLiteral("-q"), QStringLiteral("-f"), m_authority, QStringLiteral("add"),
+                               name, QStringLiteral("."), QString::fromLatin1(cookie.toHex())}) != 0) {
+            m_error = QStringLiteral("xauth could not write a cookie");
+            return;
+        }
+        m_server = new QProcess;
+        m_server->setProcessChannelMode(QProcess::SeparateChannels);
+        m_server->setStandardErrorFile(QProcess::nullDevice());
+        // -displayfd: the server writes its display number once it takes connections.
+        m_server->start(QStringLiteral("Xvfb"),
+                        {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-auth"),
+                         m_authority, QStringLiteral("-displayfd"), QStringLiteral("1")});
+        QByteArray out;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000 && m_server->state() != QProcess::NotRunning && !out.contains('\n')) {
+            m_server->waitForReadyRead(200);
+            out += m_server->readAllStandardOutput();
+        }
+        if (!out.contains('\n')) {
+            m_error = QStringLiteral("Xvfb did not start on %1").arg(name);
+            stop();
+            return;
+        }
+        m_name = name;
+    }
+
+    QTemporaryDir m_folder;
+    QProcess *m_server = nullptr;
+    QString m_name, m_authority, m_error;
+};
 
 // Starts program and waits for a line beginning with marker on its standard output.
 Sample runUntil(const QString &program, const QProcessEnvironment &env, const QString &marker)
@@ -80,10 +184,12 @@ Sample runUntil(const QString &program, const QProcessEnvironment &env, const QS
     return sample;
 }
 
-QProcessEnvironment baseEnvironment(const QString &home)
+QProcessEnvironment baseEnvironment(const QString &home, Screen screen = Screen::Offscreen)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (screen == Screen::Display)
+        XDisplay::instance().apply(env);
     env.insert(QStringLiteral("MORVALINE_HOME"), home);
     env.insert(QStringLiteral("MORVALINE_SECRET_BACKEND"), QStringLiteral("file"));
     env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
@@ -223,12 +329,23 @@ void BM_AppAtHomeScreen(benchmark::State &state)
     }
 }
 
+bool displayReady(benchmark::State &state, Screen screen)
+{
+    if (screen == Screen::Display && !XDisplay::instance().ready()) {
+        state.SkipWithError(qPrintable(XDisplay::instance().error()));
+        return false;
+    }
+    return true;
+}
+
 // The bare window and the application (on a data folder an earlier launch set up) to the first
 // frame of the sign-in screen, in turn: counter frame_ratio.
-void BM_FirstFrameInTurn(benchmark::State &state)
+void BM_FirstFrameInTurn(benchmark::State &state, Screen screen)
 {
+    if (!displayReady(state, screen))
+        return;
     QTemporaryDir warmHome;
-    QProcessEnvironment appEnv = baseEnvironment(warmHome.path());
+    QProcessEnvironment appEnv = baseEnvironment(warmHome.path(), screen);
     appEnv.insert(QStringLiteral("MORVALINE_EXIT_AT"), QStringLiteral("login"));
     appEnv.insert(QStringLiteral("MORVALINE_DEALER_API_HOST"), QStringLiteral("127.0.0.1:9"));
     const QString app = binaryDir() + QStringLiteral("/shell/morvaline");
@@ -241,13 +358,14 @@ void BM_FirstFrameInTurn(benchmark::State &state)
     int turn = 0;
     for (auto _ : state) {
         QTemporaryDir bareHome;
+        const QProcessEnvironment bareEnv = baseEnvironment(bareHome.path(), screen);
         Sample a, b;
         if (turn++ % 2 == 0) {
-            b = runUntil(bare, baseEnvironment(bareHome.path()), QStringLiteral("first-frame"));
+            b = runUntil(bare, bareEnv, QStringLiteral("first-frame"));
             a = runUntil(app, appEnv, QStringLiteral("first-frame login"));
         } else {
             a = runUntil(app, appEnv, QStringLiteral("first-frame login"));
-            b = runUntil(bare, baseEnvironment(bareHome.path()), QStringLiteral("first-frame"));
+            b = runUntil(bare, bareEnv, QStringLiteral("first-frame"));
         }
         if (!a.ok || !b.ok) {
             state.SkipWithError("no first frame");
@@ -257,29 +375,46 @@ void BM_FirstFrameInTurn(benchmark::State &state)
         ratios.push_back(a.seconds / b.seconds);
     }
     state.counters["frame_ratio"] = bench::median(ratios);
+    auto &all = g_pairRatios[{QStringLiteral("first frame"), screen}];
+    all.insert(all.end(), ratios.begin(), ratios.end());
 }
 
-// The bare window at its first frame and the application at the home screen, in turn: counter
-// peak_ratio (peak resident memory).
-void BM_HomePeakInTurn(benchmark::State &state)
+// The bare window at its first frame and the application at the home screen, in turn
+// (alternating which goes first): counter peak_ratio (peak resident memory).
+void BM_HomePeakInTurn(benchmark::State &state, Screen screen)
 {
+    if (!displayReady(state, screen))
+        return;
     if (g_simHost.isEmpty()) {
         state.SkipWithError("the local service did not start");
         return;
     }
     std::vector<double> ratios;
+    int turn = 0;
     for (auto _ : state) {
         QTemporaryDir home, bareHome;
         if (!storeCredentials(home.path())) {
             state.SkipWithError("the credentials could not be stored");
             break;
         }
-        QProcessEnvironment env = baseEnvironment(home.path());
+        QProcessEnvironment env = baseEnvironment(home.path(), screen);
         env.insert(QStringLiteral("MORVALINE_EXIT_AT"), QStringLiteral("home"));
-        const Sample b = runUntil(binaryDir() + QStringLiteral("/shell/morvaline-bare-window"),
-                                  baseEnvironment(bareHome.path()), QStringLiteral("first-frame"));
-        const Sample a =
-            runUntil(binaryDir() + QStringLiteral("/shell/morvaline"), env, QStringLiteral("home counts="));
+        const auto runBare = [&] {
+            return runUntil(binaryDir() + QStringLiteral("/shell/morvaline-bare-window"),
+                            baseEnvironment(bareHome.path(), screen), QStringLiteral("first-frame"));
+        };
+        const auto runApp = [&] {
+            return runUntil(binaryDir() + QStringLiteral("/shell/morvaline"), env,
+                            QStringLiteral("home counts="));
+        };
+        Sample a, b;
+        if (turn++ % 2 == 0) {
+            b = runBare();
+            a = runApp();
+        } else {
+            a = runApp();
+            b = runBare();
+        }
         if (!a.ok || !b.ok || b.peakKb <= 0) {
             state.SkipWithError("the application did not reach the home screen");
             break;
@@ -287,8 +422,11 @@ void BM_HomePeakInTurn(benchmark::State &state)
         state.SetIterationTime(a.seconds);
         ratios.push_back(double(a.peakKb) / double(b.peakKb));
         state.counters["peak_kb"] = double(a.peakKb);
+        state.counters["bare_peak_kb"] = double(b.peakKb);
     }
     state.counters["peak_ratio"] = bench::median(ratios);
+    auto &all = g_pairRatios[{QStringLiteral("peak resident memory at home"), screen}];
+    all.insert(all.end(), ratios.begin(), ratios.end());
 }
 
 } // namespace
@@ -297,8 +435,22 @@ BENCHMARK(BM_BareWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_AppFirstFrameOfSignIn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AppFirstFrameOfSignInFirstLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AppAtHomeScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FirstFrameInTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_HomePeakInTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_FirstFrameInTurn, offscreen, Screen::Offscreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_FirstFrameInTurn, display, Screen::Display)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_HomePeakInTurn, offscreen, Screen::Offscreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
+BENCHMARK_CAPTURE(BM_HomePeakInTurn, display, Screen::Display)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 int main(int argc, char **argv)
 {
@@ -307,6 +459,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    XDisplay::instance().stop();
     if (g_sim) {
         g_sim->kill();
         g_sim->waitForFinished(5000);
@@ -320,5 +473,12 @@ int main(int argc, char **argv)
     if (barePeak > 0 && homePeak > 0)
         std::printf("peak resident memory: application at home %.0f KiB / bare window %.0f KiB = %.2f\n",
                     homePeak, barePeak, homePeak / barePeak);
+    for (const auto &[key, ratios] : g_pairRatios) {
+        if (ratios.empty())
+            continue;
+        std::printf("in turn, %s, %s: median %.2f, range %.2f-%.2f over %zu pairs\n",
+                    key.second == Screen::Display ? "display" : "offscreen", qPrintable(key.first),
+                    bench::median(ratios), bench::minimum(ratios), bench::maximum(ratios), ratios.size());
+    }
     return 0;
 }

@@ -7,8 +7,10 @@
 #include "shell/account/WeidianViewController.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QOpenGLContext>
 #include <QTimer>
 
 #include <cstdio>
@@ -59,7 +61,9 @@ bool StartupProbe::eventFilter(QObject *watched, QEvent *event)
         watched->removeEventFilter(this);
         // The frame is out once the event loop turns after painting it.
         QTimer::singleShot(0, this, [this] {
-            finish("first-frame login vmhwm-kb=" + QByteArray::number(qlonglong(peakResidentKb())), 0);
+            finish("first-frame login vmhwm-kb=" + QByteArray::number(qlonglong(peakResidentKb())) +
+                       " gl-share=" + (QOpenGLContext::globalShareContext() ? "1" : "0"),
+                   0);
         });
     }
     return QObject::eventFilter(watched, event);
@@ -84,8 +88,11 @@ void StartupProbe::watchHome()
                     }
                     // Past the presentation's cross-dissolve (0.3 s), the home screen is what shows.
                     QTimer::singleShot(400, this, [this, home] {
-                        if (!home)
+                        // The home screen applies its statistics again when they are refreshed:
+                        // the run goes on from the first time only.
+                        if (!home || m_homeShown)
                             return;
+                        m_homeShown = true;
                         if (m_target == "shop") {
                             cycleMicroShop(home, 1);
                             return;
@@ -129,6 +136,8 @@ void StartupProbe::cycleMicroShop(HomePageViewController *home, int round)
         return;
     }
     // The dealer taps the tool bar's micro-shop entry.
+    QElapsedTimer sinceTap;
+    sinceTap.start();
     home->buttonWithTag(HomePageViewController::MicroShopTag)->click();
     auto *page = qobject_cast<WeidianViewController *>(login->nav()->topViewController());
     if (!page) {
@@ -138,11 +147,13 @@ void StartupProbe::cycleMicroShop(HomePageViewController *home, int round)
     QPointer<HomePageViewController> guard(home);
     connect(
         page, &WeidianViewController::pageLoaded, this,
-        [this, page, guard, round](bool ok) {
+        [this, page, guard, round, sinceTap](bool ok) {
             if (!ok) {
                 finish("shop-failed the page did not load", 1);
                 return;
             }
+            if (round == 1)
+                m_firstLoadMs = sinceTap.elapsed();
             // Seen for a moment, then the dealer goes back; the page goes with its web view.
             QTimer::singleShot(300, this, [this, page = QPointer<WeidianViewController>(page), guard, round] {
                 if (page)
@@ -163,7 +174,8 @@ void StartupProbe::cycleMicroShop(HomePageViewController *home, int round)
                     finish("shop first-kb=" + QByteArray::number(qlonglong(m_firstPeakKb)) +
                                " fifth-kb=" + QByteArray::number(qlonglong(peakResidentKb())) +
                                " rss-first-kb=" + QByteArray::number(qlonglong(m_firstResidentKb)) +
-                               " rss-fifth-kb=" + QByteArray::number(qlonglong(residentKb())),
+                               " rss-fifth-kb=" + QByteArray::number(qlonglong(residentKb())) +
+                               " first-load-ms=" + QByteArray::number(m_firstLoadMs),
                            0);
                 });
             });

@@ -16,9 +16,9 @@ int main(int argc, char **argv)
     // The web engine refuses to run its sandbox as root.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The web engine, loaded later from its module, shares its GL context: this must be set
-    // before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt::AA_ShareOpenGLContexts stays unset: with it the application object creates an OpenGL
+    // context under a display and loads the OpenGL stack at start-up. The web engine, loaded
+    // from its module on the first page, renders without one (shell/app/WebEngineModule.cpp).
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvaline"));
     QApplication::setApplicationVersion(QStringLiteral("1.3"));

@@ -259,7 +259,6 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     tst_AccountEndToEnd test;
     return QTest::qExec(&test, argc, argv);

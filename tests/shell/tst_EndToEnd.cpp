@@ -1,6 +1,8 @@
 // The application end to end against the local service on a free loopback port:
 //  - the `morvaline` executable, offscreen, on a fresh data folder holding stored credentials,
 //    signs in by itself and shows the home screen with the counts the service serves;
+//  - it shows the sign-in screen without having made an OpenGL share context (which under a
+//    display loads the OpenGL stack at start-up);
 //  - in process, a dealer types into the real sign-in fields and presses the real button.
 #include "tests/support/AppFixture.h"
 
@@ -115,6 +117,35 @@ private Q_SLOTS:
         QCOMPARE(expected.size(), 6);
         QCOMPARE(shown, expected);
         QVERIFY(!shown.contains(QStringLiteral("--")));
+    }
+
+    void theExecutableStartsWithoutAnOpenGLContext()
+    {
+        const QString program =
+            qEnvironmentVariable("MORVALINE_BINARY_DIR") + QStringLiteral("/shell/morvaline");
+        QVERIFY2(QFile::exists(program), qPrintable(program));
+        FreshHome home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("MORVALINE_HOME"), home.path());
+        env.remove(QStringLiteral("MORVALINE_SETTINGS"));
+        env.insert(QStringLiteral("MORVALINE_SECRET_BACKEND"), QStringLiteral("file"));
+        env.insert(QStringLiteral("MORVALINE_DEALER_API_HOST"), s_harness->hostText());
+        env.insert(QStringLiteral("MORVALINE_CAR_BASIC_INFO_HOST"), s_harness->hostText());
+        env.insert(QStringLiteral("MORVALINE_EXIT_AT"), QStringLiteral("login"));
+        env.insert(QStringLiteral("MORVALINE_EXIT_AFTER_MS"), QStringLiteral("30000"));
+
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(program, {});
+        QVERIFY2(app.waitForStarted(10000), qPrintable(app.errorString()));
+        QVERIFY(QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 40000));
+        const QString out = QString::fromUtf8(app.readAllStandardOutput()).trimmed();
+        QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0,
+                 qPrintable(out + QLatin1Char('\n') + QString::fromUtf8(app.readAllStandardError())));
+        // "first-frame login vmhwm-kb=N gl-share=0"
+        QVERIFY2(out.startsWith(QStringLiteral("first-frame login ")), qPrintable(out));
+        QVERIFY2(out.split(QLatin1Char(' ')).contains(QStringLiteral("gl-share=0")), qPrintable(out));
     }
 
     void aDealerTypesAndPressesTheButton()

@@ -1,10 +1,13 @@
-// The engine-backed web view, through the module the application loads: a page loads; web
+// The engine-backed web view, through the module the application loads, in an application that
+// (like ours) creates no OpenGL share context: a page loads and its pixels reach the view; web
 // links are decided by the view's rule; a page never launches another scheme by itself, while
 // the application's own load of a tel: address reaches the dialler.
 #include "platform/UrlOpener.h"
 #include "platform/ui/EngineWebView.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,6 +59,22 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<EngineWebView *>(view.get()));
         QVERIFY(!view->isLoading());
         QVERIFY(view->url().toString().startsWith(QStringLiteral("data:")));
+    }
+
+    void showsThePage()
+    {
+        QVERIFY(!QOpenGLContext::globalShareContext());
+        std::unique_ptr<WebView> view = loaded(QStringLiteral(
+            "<body style='margin:0;background:rgb(0,128,255)'>"
+            "<div "
+            "style='position:absolute;left:0;top:200px;width:100%;height:200px;background:rgb(255,64,0)'>"
+            "</div></body>"));
+        QVERIFY(view);
+        const auto colourAt = [&](int y) {
+            return view->grab().toImage().pixelColor(160, y).rgb() & 0xFFFFFF;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(colourAt(100), QRgb(0x0080FF), 30000);
+        QCOMPARE(colourAt(300), QRgb(0xFF4000));
     }
 
     void pagesLaunchNoOtherScheme_data()
@@ -111,7 +130,6 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     tst_EngineWebView test;
     return QTest::qExec(&test, argc, argv);
