@@ -17,6 +17,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewTree.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,7 +234,7 @@ private Q_SLOTS:
         const qsizetype posts = FeedbackClient::instance()->posts().size();
         QSignalSpy closed(dialog, &CustomIOS7AlertView::closed);
         const QList<ui::Button *> buttons = dialog->containerView()->findChildren<ui::Button *>();
-        QTest::mouseClick(buttons.at(button), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(buttons.at(button)));
         QVERIFY(closed.wait(5000));
         if (button == 0) {
             QCOMPARE(FeedbackClient::instance()->posts().size(), posts);
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(share);
         QCOMPARE(share->title(), QStringLiteral("分享Morvaline"));
         ShareClient::instance()->clearRequests();
-        QTest::mouseClick(share->shareButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(share->shareButton()));
         QCOMPARE(ShareClient::instance()->requests().size(), 1);
         QCOMPARE(ShareClient::instance()->requests().first().targets,
                  QStringList({ShareClient::TargetSina, ShareClient::TargetWxSession,

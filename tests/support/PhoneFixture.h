@@ -4,9 +4,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PhoneWindow.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QtTest>
+
+#include <cmath>
 
 class PhoneFixture
 {
@@ -40,7 +43,8 @@ public:
     }
     // Taps the widget where a finger would: at its centre (or at `point`, in its own
     // coordinates) through its window, so that what lies there receives the press. A widget that
-    // slides in or lies under the mask of a call in progress is waited for, as a dealer waits.
+    // slides or fades in, or lies under the mask of a call in progress, is waited for (3 s), as a
+    // dealer waits.
     // When what lies there is neither the widget nor inside it (something covers it, or the point
     // is off screen), nothing is pressed, a warning names what lies there and the answer is
     // false: QVERIFY(PhoneFixture::tap(button)). A widget that takes no touches (greyed, faded
@@ -64,11 +68,11 @@ public:
             QWidget *hit = hitAt(where());
             return widget->isVisible() && (hit == widget || widget->isAncestorOf(hit));
         };
-        if (!reached() && widget->isVisible() && takesNoTouches(widget)) {
-            tapAt(window, where());
-            return true;
-        }
         if (!reached() && !QTest::qWaitFor(reached, 3000)) {
+            if (widget->isVisible() && takesNoTouches(widget)) {
+                tapAt(window, where());
+                return true;
+            }
             if (!widget->isVisible())
                 qWarning("tap: %s is not shown", qPrintable(describe(widget)));
             else
@@ -80,6 +84,31 @@ public:
         QWidget *hit = hitAt(p);
         QTest::mouseClick(hit, Qt::LeftButton, modifiers, hit->mapFrom(window, p));
         return true;
+    }
+    // Scrolls every scroll view that holds the widget (a table, a paged strip) until the widget
+    // is in sight, as a dealer's finger does before tapping it; a paged one by whole pages.
+    static void scrollIntoSight(QWidget *widget)
+    {
+        for (QWidget *p = widget ? widget->parentWidget() : nullptr; p; p = p->parentWidget()) {
+            auto *scroll = qobject_cast<ui::ScrollView *>(p);
+            if (!scroll || !scroll->contentView()->isAncestorOf(widget))
+                continue;
+            const QRectF r(widget->mapTo(scroll->contentView(), QPoint(0, 0)), widget->size());
+            const QSizeF view = scroll->size();
+            QPointF offset = scroll->contentOffset();
+            if (scroll->isPagingEnabled()) {
+                offset.setX(std::floor(r.center().x() / view.width()) * view.width());
+                offset.setY(std::floor(r.center().y() / view.height()) * view.height());
+            } else {
+                if (r.left() < offset.x() || r.right() > offset.x() + view.width())
+                    offset.setX(qMax<qreal>(0, r.right() - view.width()));
+                if (r.top() < offset.y() || r.bottom() > offset.y() + view.height())
+                    offset.setY(qMax<qreal>(0, r.bottom() - view.height()));
+            }
+            if (offset != scroll->contentOffset())
+                scroll->setContentOffset(offset, false);
+        }
+        QCoreApplication::processEvents();
     }
     // The widget or one of its parents lets presses through to what lies under it.
     static bool takesNoTouches(const QWidget *widget)
