@@ -6,7 +6,7 @@
 // centre in sight (inside the window and every view that clips it), what the window finds at
 // that centre must be the control or lie inside it. A control under an overlay that takes every
 // touch on purpose (see coveredOnPurpose) is left out.
-#include "tests/support/PhoneFixture.h"
+#include "PhoneFixture.h"
 
 #include "platform/ui/ButtonOverlay.h"
 #include "platform/ui/ImageView.h"

@@ -2,7 +2,7 @@
 
 // The tip a dealer's first visit to the home screen shows over it until it is tapped away: tests
 // that start on a fresh data folder tap it away, as the dealer does, before pressing the entries.
-#include "tests/support/PhoneFixture.h"
+#include "PhoneFixture.h"
 
 #include "shell/HomePageViewController.h"
 
