@@ -23,6 +23,7 @@ Label *TableViewCell::textLabel()
 {
     if (!m_text) {
         m_text = new Label(m_content);
+        m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_text->setFont(Fonts::system(m_style == Value2 ? 12 : (m_style == Value1 ? 17 : 18)));
         if (m_style == Value2) {
             m_text->setTextColor(QColor(0xFF007AFF));
@@ -39,6 +40,7 @@ Label *TableViewCell::detailTextLabel()
         return nullptr;
     if (!m_detail) {
         m_detail = new Label(m_content);
+        m_detail->setAttribute(Qt::WA_TransparentForMouseEvents);
         switch (m_style) {
         case Value1:
             m_detail->setFont(Fonts::system(17));
@@ -63,6 +65,7 @@ ImageView *TableViewCell::imageView()
 {
     if (!m_image) {
         m_image = new ImageView(m_content);
+        m_image->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_image->setContentMode(ImageView::Center);
         layoutSubviews();
     }

@@ -25,6 +25,8 @@ public:
     Style style() const { return m_style; }
     QString reuseIdentifier() const { return m_reuseIdentifier; }
     View *contentView() const { return m_content; }
+    // The cell's own labels and image, made on first use, take no touches: a press on them is
+    // the cell's, and they never cover a control the cell holds, whenever they were made.
     Label *textLabel();
     // Nullptr for the Default style.
     Label *detailTextLabel();

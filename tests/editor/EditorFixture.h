@@ -55,14 +55,14 @@ public:
         table->scrollToRow(ip, ui::TableView::PositionMiddle, false);
         ui::TableViewCell *cell = table->cellForRow(ip);
         QVERIFY2(cell, "row not in sight");
-        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        QVERIFY(PhoneFixture::tap(cell, cell->rect().center()));
     }
 
     static void tapBack(ui::ViewController *screen)
     {
         ui::BarButtonItem *item = screen->navigationItem()->leftBarButtonItem();
         QVERIFY(item && item->customView());
-        QTest::mouseClick(item->customView(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(item->customView()));
     }
 
     static bool startService()

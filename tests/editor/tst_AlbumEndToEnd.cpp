@@ -16,6 +16,8 @@
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/HomeTip.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QProcess>
@@ -58,7 +60,8 @@ private Q_SLOTS:
         // The home screen's photo-assistant entry.
         HomePageButton *entry = nullptr;
         QTRY_VERIFY((entry = homePage->buttonWithTag(HomePageViewController::PhotoAssistantTag)));
-        QTest::mouseClick(entry, Qt::LeftButton);
+        QVERIFY(tapAwayFirstVisitTip(homePage));
+        QVERIFY(PhoneFixture::tap(entry));
         ImageHelperController *album = nullptr;
         QTRY_VERIFY((album = qobject_cast<ImageHelperController *>(nav->topViewController())));
         QTRY_VERIFY(album->ListTableView()->isVisible());
@@ -69,7 +72,7 @@ private Q_SLOTS:
         albumfixture::writePhotos(1);
         album->reloadImageTableView();
         QVERIFY(album->shareButton()->isEnabled());
-        QTest::mouseClick(album->shareButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(album->shareButton()));
         FTPServerController *share = nullptr;
         QTRY_VERIFY((share = shareScreen(&window)));
         QTRY_VERIFY(share->aServer() && share->aServer()->isServing());
@@ -90,7 +93,7 @@ private Q_SLOTS:
         QSignalSpy reloaded(album, &ImageHelperController::reloaded);
         share->closeStep();
         QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
-        QTest::mouseClick(ui::AlertView::visibleAlerts().first()->button(1), Qt::LeftButton); // 退出
+        QVERIFY(PhoneFixture::tap(ui::AlertView::visibleAlerts().first()->button(1))); // 退出
         QTRY_VERIFY(!shareScreen(&window));
         QTRY_VERIFY(reloaded.size() >= 1);
         QCOMPARE(ImageHelperManager::photoCount(album->groups()), 2);

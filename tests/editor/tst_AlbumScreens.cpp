@@ -62,8 +62,7 @@ bool press(int index)
         shown = ui::AlertView::visibleAlerts();
     if (shown.isEmpty() || !shown.last()->button(index))
         return false;
-    QTest::mouseClick(shown.last()->button(index), Qt::LeftButton);
-    return true;
+    return PhoneFixture::tap(shown.last()->button(index));
 }
 } // namespace
 
@@ -195,7 +194,7 @@ void tst_AlbumScreens::deleteAsksFirst()
     showAlbum();
     ImageThumbView *thumb = dayCell(0)->thumbnails().first();
     const QString path = thumb->path();
-    QTest::mouseClick(thumb, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(thumb));
     QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("保存到相册"));
@@ -210,7 +209,7 @@ void tst_AlbumScreens::deleteAsksFirst()
     QVERIFY(press<ui::AlertView>(0)); // 取消
     QVERIFY(QFile::exists(path));
 
-    QTest::mouseClick(dayCell(0)->thumbnails().first(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(dayCell(0)->thumbnails().first()));
     QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
     QVERIFY(press<ui::ActionSheet>(3));
     QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
@@ -233,7 +232,7 @@ void tst_AlbumScreens::saveToPhotoLibrary()
     ImageCell *cell = dayCell(0);
     QSignalSpy saved(cell, &ImageCell::savedToPhotoLibrary);
     for (ImageThumbView *thumb : cell->thumbnails()) {
-        QTest::mouseClick(thumb, Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(thumb));
         QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
         QVERIFY(press<ui::ActionSheet>(0));
         QTRY_COMPARE(saved.size(), int(cell->thumbnails().indexOf(thumb)) + 1);
@@ -253,7 +252,7 @@ void tst_AlbumScreens::shareOpensTheSheetWithThePhoto()
     showAlbum();
     ImageCell *cell = dayCell(0);
     QSignalSpy opened(cell, &ImageCell::shareSheetOpened);
-    QTest::mouseClick(cell->thumbnails().first(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(cell->thumbnails().first()));
     QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
     QVERIFY(press<ui::ActionSheet>(1));
     QTRY_COMPARE(opened.size(), 1);
@@ -299,13 +298,13 @@ void tst_AlbumScreens::pickerChoosesUpToTheFreeCount()
     const QList<ImageThumbView *> thumbs = cell->thumbnails();
     QCOMPARE(thumbs.size(), 5);
     for (int i : {2, 0, 4})
-        QTest::mouseClick(thumbs.at(i), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(thumbs.at(i)));
     QCOMPARE(picker->title(), QStringLiteral("已选择3张照片"));
     QVERIFY(thumbs.at(2)->chooseImage()->isVisible());
-    QTest::mouseClick(thumbs.at(1), Qt::LeftButton); // a fourth: the limit
+    QVERIFY(PhoneFixture::tap(thumbs.at(1))); // a fourth: the limit
     QVERIFY(toastTexts().contains(QStringLiteral("添加照片数量已达上限")));
     QVERIFY(!thumbs.at(1)->chooseImage()->isVisible());
-    QTest::mouseClick(thumbs.at(0), Qt::LeftButton); // a chosen one leaves the choice
+    QVERIFY(PhoneFixture::tap(thumbs.at(0))); // a chosen one leaves the choice
     QVERIFY(!thumbs.at(0)->chooseImage()->isVisible());
     QCOMPARE(picker->title(), QStringLiteral("已选择2张照片"));
     picker->finish();
@@ -359,8 +358,8 @@ KXEditImageViewController *tst_AlbumScreens::openEditor(const QString &path)
             thumb = t;
     if (!thumb)
         return nullptr;
-    QTest::mouseClick(thumb, Qt::LeftButton);
-    if (!QTest::qWaitFor([] { return ui::ActionSheet::visibleSheets().size() == 1; }))
+    if (!PhoneFixture::tap(thumb) ||
+        !QTest::qWaitFor([] { return ui::ActionSheet::visibleSheets().size() == 1; }))
         return nullptr;
     press<ui::ActionSheet>(2); // 编辑照片
     KXEditImageViewController *editor = nullptr;
@@ -397,12 +396,12 @@ void tst_AlbumScreens::editedPhotoJoinsTheAlbumAndTheOriginalStays()
     KXEditImageViewController *editor = openEditor(original);
     QVERIFY(editor);
     QSignalSpy reloaded(m_album, &ImageHelperController::reloaded);
-    QTest::mouseClick(editor->toolBarRight()->button(EditImageToolBar::RotateTag), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(editor->toolBarRight()->button(EditImageToolBar::RotateTag)));
     QSignalSpy turned(editor, &KXEditImageViewController::turned);
     QTRY_COMPARE(turned.size(), 1);
     EditImageToolBar *bar =
         tag == EditImageToolBar::DeleteTag ? editor->toolBarRight() : editor->toolBarLeft();
-    QTest::mouseClick(bar->button(tag), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(bar->button(tag)));
     QTRY_VERIFY(m_phone->window->topViewController() != editor);
     QTRY_VERIFY(reloaded.size() >= 1);
     QTRY_COMPARE(ImageHelperManager::photoCount(m_album->groups()), int(photos.size()));
@@ -431,7 +430,7 @@ void tst_AlbumScreens::anEditThatCannotBeSavedKeepsTheAlbum()
     SafeFile::setBeforeCommitHook(
         [](const QString &path) { QDir().mkpath(path + QStringLiteral("/blocked")); });
     QSignalSpy saved(m_album, &ImageHelperController::photosSaved);
-    QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::SaveTag), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(editor->toolBarLeft()->button(EditImageToolBar::SaveTag)));
     QTRY_COMPARE(saved.size(), 1);
     SafeFile::setBeforeCommitHook({});
     QVERIFY(saved.first().at(0).toStringList().isEmpty());
@@ -467,7 +466,7 @@ void tst_AlbumScreens::photosTheEditorCannotOpenAreRefused()
     file.close();
     showAlbum();
     QSignalSpy refused(m_album, &ImageHelperController::editRefused);
-    QTest::mouseClick(dayCell(0)->thumbnails().first(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(dayCell(0)->thumbnails().first()));
     QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
     QVERIFY(press<ui::ActionSheet>(2));
     QTRY_COMPARE(refused.size(), 1);
@@ -481,7 +480,7 @@ void tst_AlbumScreens::photosTheEditorCannotOpenAreRefused()
 void tst_AlbumScreens::cameraPhotosGoIntoTheAlbum()
 {
     showAlbum();
-    QTest::mouseClick(m_album->cameraButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(m_album->cameraButton()));
     SimpleCam *cam = nullptr;
     QTRY_VERIFY((cam = qobject_cast<SimpleCam *>(m_phone->window->topViewController())));
     QCOMPARE(cam->maxPicNumber(), 15);
@@ -506,7 +505,7 @@ void tst_AlbumScreens::shareServesOnWifiAndAsksBeforeClosing()
 {
     albumfixture::writePhotos(1);
     showAlbum();
-    QTest::mouseClick(m_album->shareButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(m_album->shareButton()));
     FTPServerController *share = nullptr;
     QTRY_VERIFY((share = shownShareScreen(m_phone->window)));
     QTRY_VERIFY(share->isViewLoaded());
@@ -547,7 +546,7 @@ void tst_AlbumScreens::shareWithoutWifiShowsTheFailView()
     Settings::setOverride(Settings::WifiInterface, QStringLiteral("lo"));
     auto *retry = share->failView()->findChild<ui::Button *>();
     QCOMPARE(retry->geometry(), QRect(10, 60, 300, 44));
-    QTest::mouseClick(retry, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(retry));
     QVERIFY(share->isSuccess());
     QVERIFY(!share->failView()->isVisible());
     QVERIFY(share->aServer()->isServing());

@@ -21,6 +21,8 @@
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/HomeTip.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QSignalSpy>
@@ -65,7 +67,8 @@ private Q_SLOTS:
         // Home screen → photo assistant.
         HomePageButton *entry = nullptr;
         QTRY_VERIFY((entry = homePage->buttonWithTag(HomePageViewController::PhotoAssistantTag)));
-        QTest::mouseClick(entry, Qt::LeftButton);
+        QVERIFY(tapAwayFirstVisitTip(homePage));
+        QVERIFY(PhoneFixture::tap(entry));
         ImageHelperController *album = nullptr;
         QTRY_VERIFY((album = qobject_cast<ImageHelperController *>(nav->topViewController())));
         QTRY_VERIFY(album->ListTableView()->isVisible());
@@ -73,12 +76,12 @@ private Q_SLOTS:
 
         // The camera: one photo, which closes it and lands in the album.
         QSignalSpy saved(album, &ImageHelperController::photosSaved);
-        QTest::mouseClick(album->cameraButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(album->cameraButton()));
         SimpleCam *cam = nullptr;
         QTRY_VERIFY((cam = qobject_cast<SimpleCam *>(window.topViewController())));
         QTRY_VERIFY(!cam->imageStreamV()->currentFrame().isNull());
         QVERIFY(!cam->hasFailed());
-        QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->Button_capture()));
         QTRY_COMPARE(saved.size(), 1);
         QTRY_VERIFY(!qobject_cast<SimpleCam *>(window.topViewController()));
         QCOMPARE(saved.first().at(0).toStringList().size(), 1);
@@ -90,26 +93,26 @@ private Q_SLOTS:
         auto *cell = qobject_cast<ImageCell *>(album->ListTableView()->cellForRow(ui::IndexPath(0, 1)));
         QVERIFY(cell);
         QCOMPARE(cell->thumbnails().size(), 1);
-        QTest::mouseClick(cell->thumbnails().first(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cell->thumbnails().first()));
         QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
-        QTest::mouseClick(ui::ActionSheet::visibleSheets().first()->button(2), Qt::LeftButton); // 编辑照片
+        QVERIFY(PhoneFixture::tap(ui::ActionSheet::visibleSheets().first()->button(2))); // 编辑照片
         KXEditImageViewController *editor = nullptr;
         QTRY_VERIFY((editor = qobject_cast<KXEditImageViewController *>(window.topViewController())));
 
         // A turn, then a logo titled with the company name.
         QSignalSpy turned(editor, &KXEditImageViewController::turned);
-        QTest::mouseClick(editor->toolBarRight()->button(EditImageToolBar::RotateTag), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(editor->toolBarRight()->button(EditImageToolBar::RotateTag)));
         QTRY_COMPARE(turned.size(), 1);
-        QTest::mouseClick(editor->toolBarRight()->button(EditImageToolBar::AddLabelTag), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(editor->toolBarRight()->button(EditImageToolBar::AddLabelTag)));
         ui::TextField *field = editor->logoTitleTextField();
         field->becomeFirstResponder();
         field->insert(QStringLiteral("诚信车行")); // as the input method commits it
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(editor->editImageview()->stamp().title, QStringLiteral("诚信车行"));
-        QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::SaveTag), Qt::LeftButton); // 确定
+        QVERIFY(PhoneFixture::tap(editor->toolBarLeft()->button(EditImageToolBar::SaveTag))); // 确定
         QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(KXEditImageViewController::LogoTitleKey),
                  QStringLiteral("诚信车行"));
-        QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::SaveTag), Qt::LeftButton); // 保存
+        QVERIFY(PhoneFixture::tap(editor->toolBarLeft()->button(EditImageToolBar::SaveTag))); // 保存
 
         // The album holds the photo as taken and the edited copy, newest first.
         QTRY_COMPARE(saved.size(), 2);

@@ -352,8 +352,8 @@ void tst_CarInfoEditCell::switchReports()
 
     ui::Switch *sw = cell->Button_switch();
     QCOMPARE(sw->geometry().left(), cell->width() - 65);
-    QTest::mouseClick(sw, Qt::LeftButton);
-    QTest::mouseClick(sw, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sw));
+    QVERIFY(PhoneFixture::tap(sw));
     QCOMPARE(reported, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
 }
 
@@ -423,13 +423,13 @@ void tst_CarInfoEditCell::templateSheet()
     QCOMPARE(cell->templateButton()->currentTitle(), QStringLiteral(" 我的模板"));
     QCOMPARE(cell->templateButton()->geometry(), QRect(16, 125, 115, 32));
     for (int pick : {1, 0, 2}) {
-        QTest::mouseClick(cell->templateButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cell->templateButton()));
         QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
         ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
         QCOMPARE(sheet->button(0)->currentTitle(), QStringLiteral("使用模板内容"));
         QCOMPARE(sheet->button(1)->currentTitle(), QStringLiteral("编辑我的模板"));
         QCOMPARE(sheet->button(2)->currentTitle(), QStringLiteral("取消"));
-        QTest::mouseClick(sheet->button(pick), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(sheet->button(pick)));
         QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 0);
     }
     QCOMPARE(chosen, (QList<int>{101, 100, 102}));
@@ -539,8 +539,8 @@ void tst_CarInfoEditCell::photoTapsAndAddButton()
     list[2]->canUpdate = PicEditItem::UploadFailed;
     list[1]->canUpdate = PicEditItem::Uploading;
     cell->setData(list); // no callbacks yet: taps are ignored
-    QTest::mouseClick(cell->thumbnails().first(), Qt::LeftButton);
-    QTest::mouseClick(cell->addImageButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(cell->thumbnails().first()));
+    QVERIFY(PhoneFixture::tap(cell->addImageButton()));
 
     QList<int> tapped;
     int adds = 0;

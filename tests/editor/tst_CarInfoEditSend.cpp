@@ -122,11 +122,11 @@ void addPhotos(CarInfoEditViewController *editor, int count, int first = 1)
 // Presses the publish button and confirms the question.
 void publish(CarInfoEditViewController *editor)
 {
-    QTest::mouseClick(editor->publishButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(editor->publishButton()));
     QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
     ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->tag(), CarInfoEditViewController::PublishAlertTag);
-    QTest::mouseClick(alert->button(1), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(alert->button(1)));
 }
 
 QString formValue(const sim::SimRecordedRequest &request, const QString &name)
@@ -408,7 +408,7 @@ void tst_CarInfoEditSend::minimumFour()
     addPhotos(editor, 3);
     QVERIFY(photosSettled(editor, 3));
     const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api"));
-    QTest::mouseClick(editor->publishButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(editor->publishButton()));
     QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("请添加4-15张图片")));
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api")), before);
@@ -456,7 +456,7 @@ void tst_CarInfoEditSend::brokenPhoto()
     QVERIFY(broken->picName.isEmpty());
     fillValid(*editor->carInfo(), seededListing(f.harness, 1, false));
     // It is not sent as a missing name: the publish asks for it to be dealt with.
-    QTest::mouseClick(editor->publishButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(editor->publishButton()));
     QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("请确认图片均已上传成功")));
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     // The dealer may delete it.
@@ -464,7 +464,7 @@ void tst_CarInfoEditSend::brokenPhoto()
     QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("删除"));
-    QTest::mouseClick(sheet->button(0), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sheet->button(0)));
     QTRY_COMPARE(editor->imageEditArray().size(), 4);
     QVERIFY(!editor->imageEditArray().contains(broken));
     QCOMPARE(editor->checkMessage(), QString());
@@ -487,7 +487,7 @@ void tst_CarInfoEditSend::uploadFailingHalfway()
     QVERIFY(editor->imageEditArray().at(2)->picName.isEmpty());
     // Neither a publish nor a draft goes out with it.
     const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api"));
-    QTest::mouseClick(editor->publishButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(editor->publishButton()));
     QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("请确认图片均已上传成功")));
     editor->saveButtonPressed();
     QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api")), before);
@@ -497,7 +497,7 @@ void tst_CarInfoEditSend::uploadFailingHalfway()
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("重新上传"));
     QCOMPARE(sheet->buttonTitle(1), QStringLiteral("删除"));
-    QTest::mouseClick(sheet->button(0), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sheet->button(0)));
     QTRY_COMPARE(editor->imageEditArray().at(2)->canUpdate, int(PicEditItem::Uploaded));
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
@@ -582,7 +582,7 @@ void tst_CarInfoEditSend::draftSave()
     editor->carInfo()->setCarName(fieldOf(model, QStringLiteral("CarName")));
     editor->carInfo()->setCarIntroduction(QStringLiteral("草稿一则"));
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
-    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(editor->saveButton()));
     QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
     QVERIFY(sent.first().at(0).toBool());
     QCOMPARE(sent.first().at(1).toString(), QStringLiteral("上传成功,请在草稿列表中查看"));
@@ -667,7 +667,7 @@ void tst_CarInfoEditSend::photoTaps()
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("设为首图"));
     QCOMPARE(sheet->buttonTitle(1), QStringLiteral("编辑图片"));
-    QTest::mouseClick(sheet->button(0), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sheet->button(0)));
     QTRY_COMPARE(editor->imageEditArray().first(), third);
     QCOMPARE(editor->piclistText().section(QLatin1Char('|'), 0, 0), third->picName);
     // A photo still uploading ignores taps.
@@ -923,7 +923,7 @@ void tst_CarInfoEditSend::phoneAlbumEntry()
     QVERIFY(day);
     QCOMPARE(day->thumbnails().size(), 3);
     for (ImageThumbView *thumb : day->thumbnails())
-        QTest::mouseClick(thumb, Qt::LeftButton); // the third is refused
+        QVERIFY(PhoneFixture::tap(thumb)); // the third is refused
     picker->finish();
     QVERIFY(photosSettled(editor, 15));
     QCOMPARE(editor->freePhotoCount(), 0);

@@ -20,12 +20,14 @@
 #include "platform/ImageCache.h"
 #include "platform/Reachability.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "shell/common/AppHolder.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void cleanup() { Reachability::setOverride(std::nullopt, std::nullopt); }
 
     void newListing();
+    void descriptionTakesTaps();
     void barButtons_data();
     void barButtons();
     void serviceListing();
@@ -162,6 +165,32 @@ void tst_CarInfoEditViewController::newListing()
                           editor->indexPathOfEditType(CarInfoEditViewController::ModelRow));
     QVERIFY(f.settle(3));
     QVERIFY(qobject_cast<PinPaiController *>(f.nav->topViewController()));
+}
+
+void tst_CarInfoEditViewController::descriptionTakesTaps()
+{
+    EditorFixture f;
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    ui::TableView *table = editor->DataTableview();
+    const ui::IndexPath row(CarInfoEditViewController::DescriptionSection, 0);
+    table->scrollToRow(row, ui::TableView::PositionBottom, false);
+    auto *cell = qobject_cast<CarInfoEditCell *>(table->cellForRow(row));
+    QVERIFY(cell && cell->textView() && cell->templateButton());
+
+    // The box takes the press where it shows ("车辆描述…" over it), and then the typing.
+    QVERIFY(PhoneFixture::tap(cell->textView()));
+    QVERIFY(cell->textView()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4S 1 owner"));
+    QCOMPARE(cell->textView()->text(), QStringLiteral("4S 1 owner"));
+
+    // "我的模板" offers the template, through the window as a finger presses it.
+    QVERIFY(PhoneFixture::tap(cell->templateButton()));
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
+    QCOMPARE(sheet->buttonTitle(0), QStringLiteral("使用模板内容"));
+    sheet->clickButton(sheet->numberOfButtons() - 1); // 取消
+    QTRY_VERIFY(ui::ActionSheet::visibleSheets().isEmpty());
 }
 
 void tst_CarInfoEditViewController::barButtons_data()
@@ -528,7 +557,7 @@ void tst_CarInfoEditViewController::choiceStored()
         QTRY_VERIFY(editor->pickerview() && !editor->pickerview()->isSheetHidden());
         KXPickerView *picker = editor->pickerview();
         picker->setSelectedRow(int(ListingForm::options(editType).indexOf(chosen)));
-        QTest::mouseClick(picker->doneButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(picker->doneButton()));
     } else {
         cell->changeData(chosen);
     }
@@ -598,7 +627,7 @@ void tst_CarInfoEditViewController::licenceSwitchClearsAndGreys()
     r.setLicenseCityName(QStringLiteral("某地"));
     r.setLicensedTime(QStringLiteral("2012-3"));
     CarInfoEditCell *licensed = cellOf(editor, CarInfoEditViewController::LicensedRow);
-    QTest::mouseClick(licensed->Button_switch(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(licensed->Button_switch()));
     QTRY_COMPARE(r.Islicensed(), QStringLiteral("1"));
     QCOMPARE(r.IsFullCards(), QStringLiteral("1"));
     QCOMPARE(r.LicensedTime(), QString());
@@ -860,7 +889,7 @@ void tst_CarInfoEditViewController::plateCityPicker()
     QVERIFY(!cities->PArray().isEmpty());
     cities->didSelectRow(cities->pickerView(), 1, 0);
     const QVariantMap city = cities->selectedCity();
-    QTest::mouseClick(cities->doneButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(cities->doneButton()));
     QTRY_COMPARE(editor->carInfo()->LicenseCityId(), city.value(QStringLiteral("city_Id")).toString());
     QCOMPARE(editor->carInfo()->LicenseCityName(), city.value(QStringLiteral("city_Name")).toString());
     // Dragging the form hides an open picker.
@@ -905,7 +934,7 @@ void tst_CarInfoEditViewController::leaving()
     QCOMPARE(alert->tag(), CarInfoEditViewController::LeaveAlertTag);
     QCOMPARE(alert->buttonTitle(0), QStringLiteral("取消 "));
     QCOMPARE(f.nav->viewControllers().size(), 2);
-    QTest::mouseClick(alert->button(0), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(alert->button(0)));
     QVERIFY(f.settle(1));
 }
 
@@ -917,7 +946,7 @@ void tst_CarInfoEditViewController::refusedDraftKeepsTheWayBack()
     editor->chooseCheXing(CheXingChoice::dealerNamed()); // CarId "0", no name yet
     EditorFixture::tapBack(editor);
     QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
-    QTest::mouseClick(ui::AlertView::visibleAlerts().first()->button(1), Qt::LeftButton); // 确定
+    QVERIFY(PhoneFixture::tap(ui::AlertView::visibleAlerts().first()->button(1))); // 确定
     QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("填写新建车型名称后才可保存草稿")));
     QCOMPARE(f.nav->viewControllers().size(), 2);
     // The back control is still there and still works.
@@ -925,7 +954,7 @@ void tst_CarInfoEditViewController::refusedDraftKeepsTheWayBack()
     QVERIFY(back && back->customView() && back->customView()->isVisible());
     EditorFixture::tapBack(editor);
     QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
-    QTest::mouseClick(ui::AlertView::visibleAlerts().first()->button(0), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(ui::AlertView::visibleAlerts().first()->button(0)));
     QVERIFY(f.settle(1));
 }
 

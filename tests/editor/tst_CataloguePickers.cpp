@@ -296,7 +296,7 @@ void tst_CataloguePickers::chooseThroughTheScreens()
             ui::Button *button = EditorFixture::rightButton(top);
             QVERIFY(button);
             QCOMPARE(button->title(), QStringLiteral("新建车型"));
-            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(PhoneFixture::tap(button));
             expectedDepth = 1;
         } else {
             const ui::IndexPath ip = findRow(top, step);
@@ -447,7 +447,9 @@ void tst_CataloguePickers::replyAfterLeavingIsDropped()
     brands->chooseCheXing([&calls](const CheXingChoice &) { ++calls; });
     f.push(brands);
     QVERIFY(f.settle(2));
-    EditorFixture::tapBack(brands);
+    // The loading view's mask covers the bar while the list loads: the press goes straight to
+    // the back button, as a pop while loading does.
+    QTest::mouseClick(brands->navigationItem()->leftBarButtonItem()->customView(), Qt::LeftButton);
     QVERIFY(f.settle(1));
     QTRY_VERIFY(!brands);
     f.harness->sim().releaseHeld();

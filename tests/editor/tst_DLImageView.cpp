@@ -145,11 +145,11 @@ void tst_DLImageView::taps()
     photo->setImage(filled(10, 10, Qt::red));
 
     // Without a callback the owner hears the tap.
-    QTest::mouseClick(photo, Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(PhoneFixture::tap(photo, QPoint(20, 20)));
     QCOMPARE(ownerTaps, 1);
     int own = 0;
     photo->TouchImage([&own] { ++own; });
-    QTest::mouseClick(photo, Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(PhoneFixture::tap(photo, QPoint(20, 20)));
     QCOMPARE(own, 1);
 }
 

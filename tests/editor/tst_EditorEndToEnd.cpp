@@ -31,6 +31,8 @@
 #include "sim/SimListingBook.h"
 #include "sim/SimStore.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/HomeTip.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QJsonArray>
@@ -99,11 +101,11 @@ private Q_SLOTS:
         auto *grid =
             qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
         QVERIFY(grid && grid->addImageButton()->isVisible());
-        QTest::mouseClick(grid->addImageButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(grid->addImageButton()));
         QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
         ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
         QCOMPARE(sheet->buttonTitle(2), QStringLiteral("从拍照助手相册选择"));
-        QTest::mouseClick(sheet->button(2), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(sheet->button(2)));
         ImageHelperPickerController *picker = nullptr;
         QTRY_VERIFY((picker = presentedPicker(app.get())) && picker->ListTableView()->isVisible());
         QCOMPARE(picker->maxImageNumber(), 15);
@@ -111,11 +113,11 @@ private Q_SLOTS:
         QVERIFY(day);
         QStringList chosen;
         for (ImageThumbView *thumb : day->thumbnails()) {
-            QTest::mouseClick(thumb, Qt::LeftButton);
+            QVERIFY(PhoneFixture::tap(thumb));
             chosen << thumb->path();
         }
         QCOMPARE(chosen.size(), 5);
-        QTest::mouseClick(picker->navigationItem()->rightBarButtonItem()->customView(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(picker->navigationItem()->rightBarButtonItem()->customView()));
         QTRY_VERIFY_WITH_TIMEOUT(editor->imageEditArray().size() == 5 && !editor->anyUploading(), 30000);
         for (const PicEditItemPtr &item : editor->imageEditArray())
             QCOMPARE(item->canUpdate, int(PicEditItem::Uploaded));
@@ -123,10 +125,10 @@ private Q_SLOTS:
 
         // Publish, confirm; the editor leaves with the toast of the on-sale list.
         QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
-        QTest::mouseClick(editor->publishButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(editor->publishButton()));
         QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
         QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), QStringLiteral("是否确认将该车发布"));
-        QTest::mouseClick(ui::AlertView::visibleAlerts().first()->button(1), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(ui::AlertView::visibleAlerts().first()->button(1)));
         QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
         QVERIFY(sent.first().at(0).toBool());
         QTRY_VERIFY(m_nav->topViewController() == app->homePage() || m_nav->viewControllers().size() == 1);
@@ -173,11 +175,14 @@ private:
         LoginViewController *login = nullptr;
         if (!QTest::qWaitFor([&] { return (login = app->login()) && login->credentialsLoaded(); }, 10000))
             return nullptr;
-        QTest::mouseClick(login->userIDTextField(), Qt::LeftButton);
+        if (!PhoneFixture::tap(login->userIDTextField()))
+            return nullptr;
         QTest::keyClicks(login->userIDTextField(), QStringLiteral("demo"));
-        QTest::mouseClick(login->passwordTextField(), Qt::LeftButton);
+        if (!PhoneFixture::tap(login->passwordTextField()))
+            return nullptr;
         QTest::keyClicks(login->passwordTextField(), QStringLiteral("demo1234"));
-        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        if (!PhoneFixture::tap(login->loginButton()))
+            return nullptr;
         if (!QTest::qWaitFor(
                 [&] { return app->homePage() && app->window()->topViewController() == login->nav(); }, 10000))
             return nullptr;
@@ -188,7 +193,8 @@ private:
                 5000))
             return nullptr;
         QSignalSpy allowed(homePage, &HomePageViewController::newListingAllowed);
-        QTest::mouseClick(publish, Qt::LeftButton);
+        if (!tapAwayFirstVisitTip(homePage) || !PhoneFixture::tap(publish))
+            return nullptr;
         CarInfoEditViewController *editor = nullptr;
         const bool opened = QTest::qWaitFor(
             [&] {
@@ -218,7 +224,7 @@ private:
         QCoreApplication::processEvents();
         ui::TableViewCell *cell = table->cellForRow(ip);
         QVERIFY2(cell, "row not in sight");
-        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        QVERIFY(PhoneFixture::tap(cell, cell->rect().center()));
     }
 
     static CarInfoEditCell *cell(CarInfoEditViewController *editor, int editType)
@@ -239,7 +245,7 @@ private:
     {
         CarInfoEditCell *c = cell(editor, editType);
         QVERIFY(c && c->textField());
-        QTest::mouseClick(c->textField(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(c->textField()));
         QTRY_VERIFY(c->textField()->hasFocus());
         QTest::keyClicks(c->textField(), text);
         c->textField()->resignFirstResponder();
@@ -276,7 +282,7 @@ private:
         tapRow(editor->DataTableview(), editor->indexPathOfEditType(CarInfoEditViewController::PurposeRow));
         QTRY_VERIFY(editor->pickerview() && !editor->pickerview()->isSheetHidden());
         editor->pickerview()->pickerView()->selectRow(1, 0, false);
-        QTest::mouseClick(editor->pickerview()->doneButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(editor->pickerview()->doneButton()));
 
         tapRow(editor->DataTableview(), editor->indexPathOfEditType(CarInfoEditViewController::LinkManRow));
         ChooseLinkManViewController *contacts = nullptr;
@@ -286,7 +292,7 @@ private:
             contacts->ListTableView()->isVisible() && contacts->ListTableView()->numberOfRows(0) > 0, 10000);
         if (contacts->id_1().isEmpty() && contacts->id_2().isEmpty())
             tapRow(contacts->ListTableView(), ui::IndexPath(0, 0));
-        QTest::mouseClick(contacts->confirmBar(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(contacts->confirmBar()));
         QVERIFY(settle(editor));
     }
 

@@ -127,7 +127,7 @@ private Q_SLOTS:
         KXEditImageViewController *editor = open(quadrants());
         for (const QString &action : actions)
             act(editor, action);
-        QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::SaveTag), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(editor->toolBarLeft()->button(EditImageToolBar::SaveTag)));
         QCOMPARE(m_answers.size(), 1);
         const QImage result = m_answers.first().value();
         QCOMPARE(result.size(), size);
@@ -145,7 +145,7 @@ private Q_SLOTS:
     {
         const QImage photo = quadrants(333, 211);
         KXEditImageViewController *editor = open(photo);
-        QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::SaveTag), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(editor->toolBarLeft()->button(EditImageToolBar::SaveTag)));
         QCOMPARE(m_answers.size(), 1);
         QCOMPARE(m_answers.first()->convertToFormat(QImage::Format_RGB32), photo);
     }
@@ -166,9 +166,9 @@ private Q_SLOTS:
         KXEditImageViewController *editor = open(quadrants());
         EditImageToolBar *bar =
             tag == EditImageToolBar::DeleteTag ? editor->toolBarRight() : editor->toolBarLeft();
-        QTest::mouseClick(bar->button(tag), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(bar->button(tag)));
         // A second tap while it closes answers nothing more.
-        QTest::mouseClick(bar->button(tag), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(bar->button(tag)));
         QCOMPARE(m_answers.size(), answers);
         if (deleted)
             QVERIFY(m_answers.first()->isNull());
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(editor->editImageview()->stamp().frame.right(), shown.width() - 3);
 
         // Another style from the chooser.
-        QTest::mouseClick(editor->showLogoView()->tiles().at(2), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(editor->showLogoView()->tiles().at(2)));
         QCOMPARE(editor->logoIndex(), 2);
         QCOMPARE(editor->editImageview()->stamp().style, 2);
     }
@@ -285,7 +285,7 @@ private Q_SLOTS:
             QCOMPARE(
                 UserDefaults::standardUserDefaults().stringForKey(KXEditImageViewController::LogoTitleKey),
                 QStringLiteral("诚信车行"));
-            QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::CancelTag), Qt::LeftButton);
+            QVERIFY(PhoneFixture::tap(editor->toolBarLeft()->button(EditImageToolBar::CancelTag)));
             m_clock->advance(400);
         }
         // The next editor shows it in the field and stamps it as soon as the logo tool opens.
@@ -308,7 +308,7 @@ private Q_SLOTS:
         act(editor, QStringLiteral("logo"));
         EditPhotoView *view = editor->editImageview();
         const QPointF centre = view->photoTransform().map(view->stamp().frame.center());
-        QTest::mouseClick(view, Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY(PhoneFixture::tap(view, centre.toPoint()));
         m_clock->advance(400);
         QVERIFY(editor->textFieldBgView()->isVisible());
         QVERIFY(editor->logoTitleTextField()->isEditing());
@@ -327,7 +327,7 @@ private:
     void act(KXEditImageViewController *editor, const QString &action)
     {
         const auto tool = [editor](int tag) {
-            QTest::mouseClick(editor->toolBarRight()->button(tag), Qt::LeftButton);
+            QVERIFY(PhoneFixture::tap(editor->toolBarRight()->button(tag)));
         };
         if (action == QLatin1String("rotate"))
             tool(EditImageToolBar::RotateTag);
@@ -340,9 +340,9 @@ private:
         else if (action == QLatin1String("logo"))
             tool(EditImageToolBar::AddLabelTag);
         else if (action == QLatin1String("confirm"))
-            QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::SaveTag), Qt::LeftButton);
+            QVERIFY(PhoneFixture::tap(editor->toolBarLeft()->button(EditImageToolBar::SaveTag)));
         else if (action == QLatin1String("cancel"))
-            QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::CancelTag), Qt::LeftButton);
+            QVERIFY(PhoneFixture::tap(editor->toolBarLeft()->button(EditImageToolBar::CancelTag)));
         else if (action.startsWith(QLatin1String("slide:"))) {
             // -1 the top end of the track (-50%), 0 its middle, 1 its bottom end (+50%).
             BrightnessSlider *slider = editor->sliderBrightness();

@@ -21,7 +21,7 @@ namespace {
 void tapConfirm(ChooseTableViewController *screen)
 {
     QVERIFY(screen->confirmBar());
-    QTest::mouseClick(screen->confirmBar(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(screen->confirmBar()));
 }
 
 bool waitTable(MTableViewController *screen)

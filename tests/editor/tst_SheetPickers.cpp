@@ -168,7 +168,7 @@ void tst_SheetPickers::dateSheetHandsBackOnceOnDone()
     ui::addSubview(root, sheet);
     sheet->hidden(false);
     clock.advance(400);
-    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sheet->cancelButton()));
     clock.advance(400);
     QVERIFY(got.isEmpty());
 
@@ -177,7 +177,7 @@ void tst_SheetPickers::dateSheetHandsBackOnceOnDone()
     ui::addSubview(root, second);
     second->hidden(false);
     clock.advance(400);
-    QTest::mouseClick(second->doneButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(second->doneButton()));
     clock.advance(400);
     QCOMPARE(got, QStringList{QStringLiteral("2015-3")});
     QTRY_VERIFY(!second || !second->parentWidget());
@@ -230,7 +230,7 @@ void tst_SheetPickers::cityAcrossProvinces()
     }
     QCOMPARE(wheels->titles(1).join(QLatin1Char(',')), cities);
     QCOMPARE(sheet->doneButton()->isEnabled(), !result.isEmpty());
-    QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sheet->doneButton()));
     clock.advance(400);
     if (result.isEmpty()) {
         QVERIFY(got.isEmpty());

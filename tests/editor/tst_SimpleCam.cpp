@@ -75,12 +75,12 @@ private Q_SLOTS:
         QCOMPARE(cam->imageArray().size(), 4);
         QCOMPARE(cam->Button_save()->face()->currentTitle(), QStringLiteral("完成(15)"));
         // The fifth tap: the toast, nothing taken.
-        QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->Button_capture()));
         QVERIFY(!cam->isCapturing());
         QCOMPARE(cam->imageArray().size(), 4);
         QCOMPARE(toastTexts(), QStringList{QStringLiteral("拍照数量已达上限")});
 
-        QTest::mouseClick(cam->Button_save(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->Button_save()));
         QCOMPARE(m_answers.calls.size(), 1);
         QCOMPARE(m_answers.calls.first().size(), 4);
         m_clock->advance(400);
@@ -94,7 +94,7 @@ private Q_SLOTS:
             QVERIFY(frameSource(cam)->deliverNextFrame());
             QTRY_COMPARE(QColor(cam->imageStreamV()->currentFrame().pixel(5, 5)), colour);
             QSignalSpy taken(cam, &SimpleCam::captureFinished);
-            QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+            QVERIFY(PhoneFixture::tap(cam->Button_capture()));
             QTRY_COMPARE(taken.size(), 1);
         }
         QCOMPARE(cam->imageArray().size(), 3);
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(cam->screenHeight(), qreal(screenHeight));
         QCOMPARE(cam->scrollView_image()->y(), stripY);
         takePhoto(cam);
-        QTest::mouseClick(cam->Button_save(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->Button_save()));
         QCOMPARE(m_answers.calls.size(), 1);
         QCOMPARE(m_answers.calls.first().first().size(), photo);
     }
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QPointer<SimpleCam> alive(cam);
         QVERIFY(frameSource(cam)->deliverNextFrame());
         QTRY_VERIFY(!cam->imageStreamV()->currentFrame().isNull());
-        QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->Button_capture()));
         QTRY_COMPARE(m_answers.calls.size(), 1);
         QCOMPARE(m_answers.calls.first().size(), 1);
         m_clock->advance(400);
@@ -164,8 +164,7 @@ private Q_SLOTS:
         SimpleCam *cam = open(15, 0);
         for (int i = 0; i < photos; ++i)
             takePhoto(cam);
-        QTest::mouseClick(done ? static_cast<QWidget *>(cam->Button_save()) : cam->Button_cancel(),
-                          Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(done ? static_cast<QWidget *>(cam->Button_save()) : cam->Button_cancel()));
         QCOMPARE(m_answers.calls.size(), calls);
         if (calls)
             QVERIFY(m_answers.calls.first().isEmpty());
@@ -204,10 +203,10 @@ private Q_SLOTS:
         QVERIFY(m_answers.calls.first().isEmpty());
         // The screen stays, without a picture; a tap on capture takes nothing.
         QCOMPARE(m_phone->window->topViewController(), cam);
-        QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->Button_capture()));
         QVERIFY(cam->imageArray().isEmpty());
         // "完成" closes without answering again.
-        QTest::mouseClick(cam->Button_save(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->Button_save()));
         m_clock->advance(400);
         QCOMPARE(m_answers.calls.size(), 1);
     }
@@ -289,11 +288,11 @@ private Q_SLOTS:
         QVERIFY(cam->tishiButton()->isVisible());
         QVERIFY(panel->geometry().intersects(cam->tishiButton()->geometry().translated(panel->pos())));
         // The tab brings it back; a touch on the picture pushes it away again.
-        QTest::mouseClick(cam->tishiButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->tishiButton()));
         m_clock->advance(400);
         QCOMPARE(panel->geometry(), QRect(0, 0, 320, 230));
         QVERIFY(!cam->tishiButton()->isVisible());
-        QTest::mouseClick(cam->imageStreamV(), Qt::LeftButton, {}, QPoint(160, 330));
+        QVERIFY(PhoneFixture::tap(cam->imageStreamV(), QPoint(160, 330)));
         m_clock->advance(400);
         QVERIFY(cam->tishiViewHidden());
     }
@@ -316,10 +315,11 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             takePhoto(cam);
         const QImage third = cam->imageArray().at(2);
-        QTest::mouseClick(cam->thumbnails().at(1), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->thumbnails().at(1)));
         auto *editor = qobject_cast<KXEditImageViewController *>(cam->presentedViewController());
         QVERIFY(editor);
-        QTest::mouseClick(editor->toolBarRight()->button(EditImageToolBar::DeleteTag), Qt::LeftButton);
+        m_clock->advance(400); // the editor fades in
+        QVERIFY(PhoneFixture::tap(editor->toolBarRight()->button(EditImageToolBar::DeleteTag)));
         m_clock->advance(400);
         QCOMPARE(cam->imageArray().size(), 2);
         QCOMPARE(cam->imageArray().at(1), third);
@@ -330,12 +330,13 @@ private Q_SLOTS:
         QCOMPARE(cam->Button_save()->face()->currentTitle(), QStringLiteral("完成(2)"));
 
         // A turn saved in the editor replaces the photo.
-        QTest::mouseClick(cam->thumbnails().at(0), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->thumbnails().at(0)));
         editor = qobject_cast<KXEditImageViewController *>(cam->presentedViewController());
         QVERIFY(editor);
-        QTest::mouseClick(editor->toolBarRight()->button(EditImageToolBar::RotateTag), Qt::LeftButton);
         m_clock->advance(400);
-        QTest::mouseClick(editor->toolBarLeft()->button(EditImageToolBar::SaveTag), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(editor->toolBarRight()->button(EditImageToolBar::RotateTag)));
+        m_clock->advance(400);
+        QVERIFY(PhoneFixture::tap(editor->toolBarLeft()->button(EditImageToolBar::SaveTag)));
         m_clock->advance(400);
         QCOMPARE(cam->imageArray().at(0).size(), QSize(640, 1136));
     }
@@ -346,7 +347,7 @@ private Q_SLOTS:
         QCOMPARE(ui::alpha(cam->imageStreamV()), 1.0);
         QCOMPARE(m_answers.loaded, 1);
         QVERIFY(m_phone->window->isStatusBarHidden());
-        QTest::mouseClick(cam->Button_cancel(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->Button_cancel()));
         m_clock->advance(400);
         QVERIFY(!m_phone->window->isStatusBarHidden());
     }
@@ -403,7 +404,7 @@ private:
         }
         QSignalSpy taken(cam, &SimpleCam::captureFinished);
         const auto before = cam->imageArray().size();
-        QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->Button_capture()));
         QVERIFY(cam->isCapturing());
         QVERIFY(!cam->Button_capture()->isEnabled()); // no overlapping captures
         QTRY_COMPARE(taken.size(), 1);

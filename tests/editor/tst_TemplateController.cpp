@@ -154,7 +154,7 @@ void tst_TemplateController::save()
     screen->addTextToTextView([&descriptionWrites](const QString &) { ++descriptionWrites; });
     f.push(screen);
     screen->textView()->setText(text);
-    QTest::mouseClick(screen->doneButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(screen->doneButton()));
     QCOMPARE(screen->loadingView()->getLoadingText(), QStringLiteral("保存中"));
 
     if (toast.isEmpty()) {

@@ -11,6 +11,7 @@
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/TableView.h"
 #include "shell/common/KXNavigationController.h"
+#include "tests/support/HitTargets.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
 
@@ -123,6 +124,7 @@ private:
         const QString path = ui::Snapshot::save(m_phone->window, name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);
+        QVERIFY_NOTHING_COVERED(m_phone->window);
     }
 
     std::unique_ptr<TempHome> m_home;

@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/Snapshot.h"
+#include "tests/support/HitTargets.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
 
@@ -77,7 +78,7 @@ private Q_SLOTS:
         takePhoto(cam);
         takePhoto(cam);
         m_clock->advance(3500);
-        QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->Button_capture()));
         m_clock->advance(250);
         shoot(QStringLiteral("camera_limit"));
     }
@@ -168,7 +169,7 @@ private:
     void takePhoto(SimpleCam *cam)
     {
         QSignalSpy taken(cam, &SimpleCam::captureFinished);
-        QTest::mouseClick(cam->Button_capture(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cam->Button_capture()));
         QTRY_COMPARE(taken.size(), 1);
         qobject_cast<FolderFrameSource *>(cam->frameSource())->deliverNextFrame();
         QTest::qWait(100);
@@ -185,7 +186,7 @@ private:
 
     static void tool(KXEditImageViewController *editor, int tag)
     {
-        QTest::mouseClick(editor->toolBarRight()->button(tag), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(editor->toolBarRight()->button(tag)));
     }
 
     void shoot(const QString &name)
@@ -194,6 +195,7 @@ private:
         const QString path = ui::Snapshot::save(m_phone->window, name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);
+        QVERIFY_NOTHING_COVERED(m_phone->window);
     }
 
     std::unique_ptr<TempHome> m_home;

@@ -19,6 +19,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/ViewTree.h"
+#include "tests/support/HitTargets.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -55,6 +56,7 @@ private:
         const QString path = ui::Snapshot::save(f.phone.window, QStringLiteral("editor_") + name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);
+        QVERIFY_NOTHING_COVERED(f.phone.window);
     }
     void openPicker(EditorFixture &f, CataloguePicker *picker)
     {
@@ -94,6 +96,7 @@ void tst_gallery_Editor::brandsFailed()
     QTest::qWait(300);
     const QString path = ui::Snapshot::save(f.phone.window, QStringLiteral("editor_brands_failed"));
     QVERIFY(!path.isEmpty());
+    QVERIFY_NOTHING_COVERED(f.phone.window);
 }
 
 void tst_gallery_Editor::brandsEmpty()

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Snapshot.h"
+#include "tests/support/HitTargets.h"
 
 #include <QFileInfo>
 
@@ -36,6 +37,7 @@ private:
         const QString path = ui::Snapshot::save(t.phone.window, QStringLiteral("editorform_") + name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);
+        QVERIFY_NOTHING_COVERED(t.phone.window);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "ListingEditorFixture.h"
 
 #include "platform/ui/Snapshot.h"
+#include "tests/support/HitTargets.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -88,6 +89,7 @@ private:
         const QString path = ui::Snapshot::save(f.phone.window, QStringLiteral("listingeditor_") + name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);
+        QVERIFY_NOTHING_COVERED(f.phone.window);
     }
 };
 

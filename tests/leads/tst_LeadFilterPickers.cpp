@@ -39,7 +39,7 @@ void tapRow(ui::TableView *table, const ui::IndexPath &ip)
     table->scrollToRow(ip, ui::TableView::PositionMiddle, false);
     ui::TableViewCell *cell = table->cellForRow(ip);
     QVERIFY2(cell, "row not in sight");
-    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    QVERIFY(PhoneFixture::tap(cell, cell->rect().center()));
 }
 
 CataloguePicker *topPicker(ui::NavigationController *nav)
@@ -92,7 +92,7 @@ private Q_SLOTS:
                 provinceRow = i + 1;
         }
         QVERIFY(provinceRow >= 0);
-        QTest::mouseClick(b.bar->cityButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(b.bar->cityButton()));
         QVERIFY(settle(f.nav, 2));
         auto *provinceScreen = qobject_cast<SJProvinceViewController *>(f.nav->topViewController());
         QVERIFY(provinceScreen);
@@ -191,7 +191,7 @@ private Q_SLOTS:
 
         LeadsFixture f;
         BarOnList b(f, leadType);
-        QTest::mouseClick(b.bar->chexingButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(b.bar->chexingButton()));
         QString lastName;
         for (int level = 1; level <= depth; ++level) {
             QVERIFY(settle(f.nav, level + 1));

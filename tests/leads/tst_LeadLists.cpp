@@ -312,7 +312,8 @@ private Q_SLOTS:
         QCOMPARE(list->leads().size(), 20);
         QCOMPARE(list->footer()->allPageCount(), 2);
         QCOMPARE(list->footer()->pageNumberButton()->currentTitle(), QStringLiteral("1"));
-        QTest::mouseClick(list->footer()->rightPageButton(), Qt::LeftButton);
+        PhoneFixture::scrollIntoSight(list->footer()->rightPageButton());
+        QVERIFY(PhoneFixture::tap(list->footer()->rightPageButton()));
         QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == 2; }));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->leads().size(), 6);
@@ -591,7 +592,7 @@ private Q_SLOTS:
         const int changesBefore = f.harness->sim().requestCount(kChange);
         const int pagesBefore = f.harness->sim().requestCount(kList);
         QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
-        QTest::mouseClick(cell->Btn_Phone(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(cell->Btn_Phone()));
         if (!changed) {
             QTest::qWait(200);
             QCOMPARE(f.harness->sim().requestCount(kChange), changesBefore);
@@ -695,7 +696,7 @@ private Q_SLOTS:
         const int pagesBefore = f.harness->sim().requestCount(kList);
         QVERIFY(list->ListTableView()->showDeleteConfirmation(ui::IndexPath(0, 0)));
         QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
-        QTest::mouseClick(list->ListTableView()->deleteConfirmationButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(list->ListTableView()->deleteConfirmationButton()));
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.first().at(1).toString(), message);
         QVERIFY(LeadsFixture::toastTexts().contains(message));

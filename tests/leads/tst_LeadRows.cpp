@@ -344,7 +344,7 @@ private Q_SLOTS:
         row->setBean(lead(state, phone));
         int told = 0;
         row->CallPhone([&told] { ++told; });
-        QTest::mouseClick(row->Btn_Phone(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(row->Btn_Phone()));
         const int placed = int(SJTableViewCell::CallOutcome::Placed);
         QCOMPARE(told, outcome == placed ? 1 : 0);
         QStringList openedUrls;

@@ -15,6 +15,7 @@
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/HomeTip.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -71,7 +72,8 @@ private Q_SLOTS:
         QVERIFY(entry->isRemindPointShown());
 
         // The home screen's lead entry opens the personal list on the first lead type.
-        QTest::mouseClick(entry, Qt::LeftButton);
+        QVERIFY(tapAwayFirstVisitTip(homePage));
+        QVERIFY(PhoneFixture::tap(entry));
         SJTableViewController *list = nullptr;
         QTRY_VERIFY((list = qobject_cast<SJPersonalTVController *>(nav->topViewController())));
         QVERIFY(LeadsFixture::waitIdle(list));
@@ -81,12 +83,12 @@ private Q_SLOTS:
 
         // The handling drop-down, as a finger uses it: "全部".
         SJOptionView *bar = list->optionView();
-        QTest::mouseClick(bar->chuliButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(bar->chuliButton()));
         QTest::qWait(SJOptionView::StateDropDownMs + 100);
         ui::TableViewCell *all = bar->tableview()->cellForRow(ui::IndexPath(0, 0));
         QVERIFY(all);
         QCOMPARE(all->textLabel()->text(), QStringLiteral("全部"));
-        QTest::mouseClick(all, Qt::LeftButton, {}, all->rect().center());
+        QVERIFY(PhoneFixture::tap(all, all->rect().center()));
         QTRY_COMPARE(bar->repBean().state(), QStringLiteral("0"));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->leads().size(), 20);
@@ -126,7 +128,7 @@ private Q_SLOTS:
 
         // "公共商机" opens the public list on the second lead type.
         HomePageButton *publicEntry = homePage->buttonWithTag(HomePageViewController::PublicLeadsTag);
-        QTest::mouseClick(publicEntry, Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(publicEntry));
         SJTableViewController *publicList = nullptr;
         QTRY_VERIFY((publicList = qobject_cast<SJPublicTVController *>(nav->topViewController())));
         QVERIFY(LeadsFixture::waitIdle(publicList));

@@ -186,7 +186,7 @@ private Q_SLOTS:
         ui::TableViewCell *cell = f.bar->tableview()->cellForRow(ui::IndexPath(0, row));
         QVERIFY(cell);
         QCOMPARE(cell->textLabel()->text(), title);
-        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        QVERIFY(PhoneFixture::tap(cell, cell->rect().center()));
         QCOMPARE(f.bar->repBean().state(), state);
         QCOMPARE(f.bar->chuliButton()->currentTitle(), title);
         QCOMPARE(f.changes, 2); // the car, then the handling state

@@ -9,6 +9,7 @@
 #include "leads/SJOptionView.h"
 #include "leads/SJProvinceViewController.h"
 #include "platform/ui/Snapshot.h"
+#include "tests/support/HitTargets.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -23,7 +24,7 @@ void tapRow(ui::TableView *table, const ui::IndexPath &ip)
     table->scrollToRow(ip, ui::TableView::PositionMiddle, false);
     ui::TableViewCell *cell = table->cellForRow(ip);
     QVERIFY2(cell, "row not in sight");
-    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    QVERIFY(PhoneFixture::tap(cell, cell->rect().center()));
 }
 
 bool waitTop(ui::NavigationController *nav, int depth)
@@ -114,7 +115,7 @@ private Q_SLOTS:
     {
         LeadsFixture f;
         SJTableViewController *list = f.openList(0);
-        QTest::mouseClick(list->optionView()->cityButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(list->optionView()->cityButton()));
         QVERIFY(waitTop(f.nav, 3));
         shoot(f, QStringLiteral("picker_province"));
         auto *provinces = qobject_cast<SJProvinceViewController *>(f.nav->topViewController());
@@ -132,7 +133,7 @@ private Q_SLOTS:
     {
         LeadsFixture f;
         SJTableViewController *list = f.openList(0);
-        QTest::mouseClick(list->optionView()->chexingButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(list->optionView()->chexingButton()));
         const char *shots[] = {"picker_brand", "picker_series", "picker_model"};
         for (int level = 0; level < 3; ++level) {
             QVERIFY(waitTop(f.nav, 3 + level));
@@ -214,6 +215,7 @@ private:
         const QString path = ui::Snapshot::save(f.phone.window, QStringLiteral("leads_") + name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);
+        QVERIFY_NOTHING_COVERED(f.phone.window);
     }
 };
 

@@ -277,7 +277,7 @@ void tst_CarInfoViewController::actions()
     ui::Button *button =
         action == QStringLiteral("delete") ? detail->deleteButton() : detail->toolBarButton(action);
     QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(button));
 
     if (kind == QStringLiteral("no right")) {
         QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
@@ -324,12 +324,12 @@ void tst_CarInfoViewController::sellAsksTheSellRightNotTheEditRight()
     QVERIFY(detail);
     // Without the edit right the sale still goes: it needs the sell right.
     setRight(ResourceId::EditOffShelf, false);
-    QTest::mouseClick(detail->toolBarButton(QStringLiteral("售出")), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(detail->toolBarButton(QStringLiteral("售出"))));
     QCOMPARE(ui::AlertView::visibleAlerts().size(), 1);
     QVERIFY(answerAlert(0));
     setRight(ResourceId::EditOffShelf, true);
     setRight(ResourceId::SellOffShelf, false);
-    QTest::mouseClick(detail->toolBarButton(QStringLiteral("售出")), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(detail->toolBarButton(QStringLiteral("售出"))));
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     QCOMPARE(toastTexts(), QStringList{QStringLiteral("您没有相应权限")});
     setRight(ResourceId::SellOffShelf, true);
@@ -357,7 +357,7 @@ void tst_CarInfoViewController::shareUsesTheRowsTexts()
     QVERIFY(f.start());
     CarInfoViewController *detail = openDetail(f, 1);
     QVERIFY(detail);
-    QTest::mouseClick(detail->toolBarButton(QStringLiteral("分享")), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(detail->toolBarButton(QStringLiteral("分享"))));
     const QList<ShareRequest> requests = ShareClient::instance()->requests();
     QCOMPARE(requests.size(), 1);
     const CarListBeanPtr row = detail->listBean();
@@ -386,11 +386,11 @@ void tst_CarInfoViewController::editOpensTheEditorOnThisListing()
         return new ui::ViewController;
     };
     setRight(ResourceId::EditProblem, false);
-    QTest::mouseClick(detail->editButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(detail->editButton()));
     QVERIFY(editors.isEmpty());
     QCOMPARE(toastTexts(), QStringList{QStringLiteral("您没有相应权限")});
     setRight(ResourceId::EditProblem, true);
-    QTest::mouseClick(detail->editButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(detail->editButton()));
     QCOMPARE(editors.size(), 1);
     QCOMPARE(editors.first().carId, detail->carID());
     QVERIFY(editors.first().submitType.isEmpty());
@@ -419,7 +419,7 @@ void tst_CarInfoViewController::failedDetailLeavesTheActionsInert()
          {detail->deleteButton(), detail->editButton(), detail->toolBarButton(QStringLiteral("刷新")),
           detail->toolBarButton(QStringLiteral("售出")), detail->toolBarButton(QStringLiteral("分享"))}) {
         QVERIFY(b);
-        QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(b));
     }
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     QVERIFY(ShareClient::instance()->requests().isEmpty());

@@ -121,7 +121,7 @@ void tst_ListRowActions::rowActions()
 
     ui::Button *button = rowButton(list, 0, tag);
     QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(button));
 
     if (kind == QStringLiteral("no right")) {
         QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
@@ -173,7 +173,7 @@ void tst_ListRowActions::actionActsOnTheListingPressedNotTheOneShownAtConfirmati
     f.openPager(0);
     KXTableViewController *list = f.list(0);
     const QString pressed = list->carListArray().first()->DadiID();
-    QTest::mouseClick(rowButton(list, 0, CarListTypeCell::Sell), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(rowButton(list, 0, CarListTypeCell::Sell)));
     QCOMPARE(ui::AlertView::visibleAlerts().size(), 1);
     // While the alert shows, the list goes to page 2: another listing stands in row 0.
     QVERIFY(f.load(list, 2));
@@ -223,7 +223,7 @@ void tst_ListRowActions::deletingTheLastRowOfTheLastPageFallsBack()
     QVERIFY(f.load(list, 3));
     QCOMPARE(list->carListArray().size(), 1);
     // Delete is not an on-sale action: sell the last one, which leaves page 3 empty.
-    QTest::mouseClick(rowButton(list, 0, CarListTypeCell::Sell), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(rowButton(list, 0, CarListTypeCell::Sell)));
     QVERIFY(answerAlert(1));
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
     f.settle();
@@ -250,11 +250,11 @@ void tst_ListRowActions::addButtonChecksRightsThenOpensTheEditor()
     QVERIFY(add);
     const int asks = f.sim.sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api"));
     setRight(ResourceId::PublishNewListing, false);
-    QTest::mouseClick(add, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(add));
     QCOMPARE(toastTexts(), QStringList{QStringLiteral("您没有相应权限")});
     QCOMPARE(f.sim.sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api")), asks);
     setRight(ResourceId::PublishNewListing, true);
-    QTest::mouseClick(add, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(add));
     QTRY_COMPARE_WITH_TIMEOUT(editors.size(), 1, 20000);
     QVERIFY(editors.first().isNewCar);
     QVERIFY(editors.first().carId.isEmpty());
@@ -262,7 +262,7 @@ void tst_ListRowActions::addButtonChecksRightsThenOpensTheEditor()
 
     // The row's edit opens the editor on the service's listing.
     f.nav->popToViewController(f.pager, false);
-    QTest::mouseClick(rowButton(f.list(0), 0, CarListTypeCell::Edit), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(rowButton(f.list(0), 0, CarListTypeCell::Edit)));
     QCOMPARE(editors.size(), 2);
     QCOMPARE(editors.last().carId, f.list(0)->carListArray().first()->DadiID());
     QCOMPARE(editors.last().carInfoListType, 1);

@@ -26,6 +26,8 @@
 #include "shell/LoginViewController.h"
 #include "sim/SimDealerHooks.h"
 #include "sim/SimListingBook.h"
+#include "tests/support/HomeTip.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QSignalSpy>
@@ -62,11 +64,11 @@ private:
         app.didFinishLaunching(QVariantMap());
         QTRY_VERIFY_WITH_TIMEOUT(app.login() && app.login()->credentialsLoaded(), 20000);
         LoginViewController *login = app.login();
-        QTest::mouseClick(login->userIDTextField(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(login->userIDTextField()));
         QTest::keyClicks(login->userIDTextField(), QStringLiteral("demo"));
         QTest::keyClick(login->userIDTextField(), Qt::Key_Return);
         QTest::keyClicks(login->passwordTextField(), QStringLiteral("demo1234"));
-        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(login->loginButton()));
         QTRY_VERIFY_WITH_TIMEOUT(app.homePage() && app.window()->topViewController() == login->nav(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(app.homePage()->state(), 20000);
     }
@@ -87,10 +89,12 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     // Each of the six state buttons opens a new pager on its own list, with its title.
     const QStringList titles{QStringLiteral("在售"), QStringLiteral("草稿"), QStringLiteral("问题"),
                              QStringLiteral("过期"), QStringLiteral("待审"), QStringLiteral("已售")};
+    QVERIFY(tapAwayFirstVisitTip(homePage));
     for (int tab = 0; tab < 6; ++tab) {
         HomePageButton *tile = homePage->buttonWithTag(HomePageViewController::FirstTileTag + tab);
         QVERIFY(tile);
-        QTest::mouseClick(tile, Qt::LeftButton);
+        PhoneFixture::scrollIntoSight(tile);
+        QVERIFY(PhoneFixture::tap(tile));
         KXTabBarController *opened = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
             (opened = qobject_cast<KXTabBarController *>(login->nav()->topViewController())) != nullptr,
@@ -107,7 +111,8 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     // The home screen's on-sale button.
     HomePageButton *onSale = homePage->buttonWithTag(HomePageViewController::FirstTileTag);
     QVERIFY(onSale);
-    QTest::mouseClick(onSale, Qt::LeftButton);
+    PhoneFixture::scrollIntoSight(onSale);
+    QVERIFY(PhoneFixture::tap(onSale));
     KXTabBarController *pager = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         (pager = qobject_cast<KXTabBarController *>(login->nav()->topViewController())) != nullptr, 5000);
@@ -134,11 +139,11 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
             sell = b;
     QVERIFY(sell);
     const QString dadiId = list->carListArray().first()->DadiID();
-    QTest::mouseClick(sell, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sell));
     QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
     ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->message(), QStringLiteral("是否确认将该车售出"));
-    QTest::mouseClick(alert->button(1), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(alert->button(1)));
     QTRY_VERIFY_WITH_TIMEOUT(hooks.listing(dva, dadiId)->value(QStringLiteral("DadiStatus")).toInt() == 4,
                              10000);
     QTRY_VERIFY_WITH_TIMEOUT(list->loadsInFlight() == 0 && !list->carListArray().isEmpty() &&
@@ -163,7 +168,7 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
                                                   .toString());
     QVERIFY(detail->Label_carName()->isVisible());
     // Edit: the editor on this listing, loaded from the service.
-    QTest::mouseClick(detail->editButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(detail->editButton()));
     CarInfoEditViewController *editor = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         (editor = qobject_cast<CarInfoEditViewController *>(login->nav()->topViewController())) != nullptr,
@@ -183,7 +188,8 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
     LoginViewController *login = app->login();
     ui::NavigationController *nav = login->nav();
 
-    QTest::mouseClick(app->homePage()->buttonWithTag(HomePageViewController::FirstTileTag), Qt::LeftButton);
+    QVERIFY(tapAwayFirstVisitTip(app->homePage()));
+    QVERIFY(PhoneFixture::tap(app->homePage()->buttonWithTag(HomePageViewController::FirstTileTag)));
     KXTabBarController *pager = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         (pager = qobject_cast<KXTabBarController *>(nav->topViewController())) != nullptr, 5000);
@@ -192,7 +198,7 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
     QCOMPARE(items.size(), 2);
     auto *searchButton = qobject_cast<ui::Button *>(items.at(1)->customView());
     QVERIFY(searchButton && searchButton->isVisible());
-    QTest::mouseClick(searchButton, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(searchButton));
     SearchController *search = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((search = qobject_cast<SearchController *>(nav->topViewController())) != nullptr,
                              5000);
@@ -203,7 +209,7 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
     // change first, in on-sale rows; the keyword joins the history.
     const QString keyword = QStringLiteral("奥迪");
     ui::TextField *field = search->mSearchBar()->textField();
-    QTest::mouseClick(field, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(field));
     QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 5000);
     field->insert(keyword); // typed text (key events carry Latin-1 only)
     QSignalSpy done(search, &SearchController::searchFinished);
@@ -245,7 +251,7 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
         if (b->tag() == CarListTypeCell::Edit)
             edit = b;
     QVERIFY(edit && edit->isVisible());
-    QTest::mouseClick(edit, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(edit));
     CarInfoEditViewController *editor = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         (editor = qobject_cast<CarInfoEditViewController *>(nav->topViewController())) != nullptr, 20000);

@@ -158,7 +158,7 @@ void tst_SearchController::typedTextFiltersTheHistory()
     QCOMPARE(search->currentTextArray().size(), 3);
     // "取消" clears the text and closes the history.
     field->insert(QStringLiteral("奥"));
-    QTest::mouseClick(search->mSearchBar()->cancelButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(search->mSearchBar()->cancelButton()));
     QCOMPARE(search->mSearchBar()->text(), QString());
     QVERIFY(!search->strTableView()->isVisible());
 }
@@ -191,7 +191,8 @@ void tst_SearchController::pagingAndANewKeywordBackOnPageOne()
     QVERIFY(SearchController::storedHistory().isEmpty());
     QCOMPARE(search->footerPageView()->allPageCount(), 3);
     QSignalSpy done(search, &SearchController::searchFinished);
-    QTest::mouseClick(search->footerPageView()->rightPageButton(), Qt::LeftButton);
+    PhoneFixture::scrollIntoSight(search->footerPageView()->rightPageButton());
+    QVERIFY(PhoneFixture::tap(search->footerPageView()->rightPageButton()));
     QVERIFY(done.wait(20000));
     QCOMPARE(search->pageIndex(), 2);
     QCOMPARE(dadiIds(search->results()), foundIds(f.sim, QString(), 2));
@@ -274,11 +275,11 @@ void tst_SearchController::saleFromTheResultsSearchesAgain()
     };
     // Without the on-sale sell right nothing is asked.
     setRight(ResourceId::SellOnSale, false);
-    QTest::mouseClick(sellButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sellButton()));
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     QCOMPARE(toastTexts(), QStringList{QStringLiteral("您没有相应权限")});
     setRight(ResourceId::SellOnSale, true);
-    QTest::mouseClick(sellButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sellButton()));
     QCOMPARE(ui::AlertView::visibleAlerts().size(), 1);
     QSignalSpy done(search, &SearchController::searchFinished);
     QVERIFY(answerAlert(1));

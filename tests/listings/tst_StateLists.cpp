@@ -76,7 +76,8 @@ void tst_StateLists::pagingWalksThreePages()
     QStringList seen = dadiIds(list->carListArray());
     for (int page = 2; page <= 3; ++page) {
         QSignalSpy loaded(list, &KXTableViewController::pageLoaded);
-        QTest::mouseClick(list->footerPageView()->rightPageButton(), Qt::LeftButton);
+        PhoneFixture::scrollIntoSight(list->footerPageView()->rightPageButton());
+        QVERIFY(PhoneFixture::tap(list->footerPageView()->rightPageButton()));
         QVERIFY(loaded.wait(20000));
         QCOMPARE(list->pageIndex(), page);
         QCOMPARE(dadiIds(list->carListArray()), servedIds(f.sim, 1, page));

@@ -81,7 +81,7 @@ void tst_StatePager::dropDownSwitchesLists()
     ListsFixture f;
     QVERIFY(f.start());
     f.openPager(0);
-    QTest::mouseClick(f.pager->titleButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(f.pager->titleButton()));
     StateDropDown *dropDown = f.pager->tableview();
     QVERIFY(!ui::isHidden(dropDown));
     QCOMPARE(dropDown->tableview()->numberOfRows(0), 6);
@@ -107,7 +107,7 @@ void tst_StatePager::backdropClosesWithoutSwitching()
     f.pager->titleButtonPressed();
     StateDropDown *dropDown = f.pager->tableview();
     QVERIFY(!ui::isHidden(dropDown));
-    QTest::mouseClick(dropDown, Qt::LeftButton, {}, QPoint(160, 400)); // below the six rows
+    QVERIFY(PhoneFixture::tap(dropDown, QPoint(160, 400))); // below the six rows
     QVERIFY(ui::isHidden(dropDown));
     QCOMPARE(f.pager->selectedIndex(), 2);
     // The title button closes it too.

@@ -9,6 +9,7 @@
 #include "listings/QMBCarImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Snapshot.h"
+#include "tests/support/HitTargets.h"
 
 using namespace liststest;
 
@@ -49,6 +50,7 @@ void save(ListsFixture &f, CarInfoViewController *detail, const QString &name)
     if (!QTest::qWaitFor(settled, 10000))
         qWarning("%s: the photo or the popup still on its way", qPrintable(name));
     QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
+    QVERIFY_NOTHING_COVERED(f.phone->window);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "listings/KXTableViewCell.h"
 #include "listings/OutboxSender.h"
 #include "platform/ui/Snapshot.h"
+#include "tests/support/HitTargets.h"
 
 using namespace liststest;
 
@@ -43,6 +44,7 @@ private:
         if (!QTest::qWaitFor(settled, 10000))
             qWarning("%s: photos or the popup still on their way", qPrintable(name));
         QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
+        QVERIFY_NOTHING_COVERED(f.phone->window);
     }
 };
 

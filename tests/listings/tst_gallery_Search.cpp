@@ -9,6 +9,7 @@
 #include "listings/SearchController.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/TextField.h"
+#include "tests/support/HitTargets.h"
 
 #include <QJsonArray>
 
@@ -57,6 +58,7 @@ private:
         if (!QTest::qWaitFor(settled, 10000))
             qWarning("%s: photos or the popup still on their way", qPrintable(name));
         QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
+        QVERIFY_NOTHING_COVERED(f.phone->window);
     }
 };
 

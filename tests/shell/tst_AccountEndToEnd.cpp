@@ -30,6 +30,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "sim/SimContactBook.h"
+#include "tests/support/HomeTip.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QApplication>
@@ -71,6 +73,8 @@ public:
         AccountEntries::install(app.get());
         app->didFinishLaunching(QVariantMap());
         ok = ok && QTest::qWaitFor([this] { return home() && home()->state(); }, 20000);
+        // The first visit's tip is tapped away, as the dealer does.
+        ok = ok && tapAwayFirstVisitTip(home());
     }
     ~RunningApp()
     {
@@ -91,7 +95,7 @@ public:
     void back()
     {
         auto *screen = top();
-        QTest::mouseClick(barButton(screen, false), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(barButton(screen, false)));
         QVERIFY(QTest::qWaitFor([&] { return top() != screen; }, 5000));
     }
 
@@ -123,7 +127,7 @@ private Q_SLOTS:
         auto *header = run.home()->Label_Name()->parentWidget()->findChild<ui::Button *>(
             QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(header);
-        QTest::mouseClick(header, Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(header));
         auto *account = run.waitForTop<AccountInfoViewController>();
         QVERIFY(account);
         QCOMPARE(account->title(), QStringLiteral("账户管理"));
@@ -134,16 +138,16 @@ private Q_SLOTS:
         QVERIFY(list);
         QTRY_VERIFY_WITH_TIMEOUT(!list->contactsArray().isEmpty(), 10000);
         const QString id = list->contactsArray().first()->DVLId();
-        QTest::mouseClick(list->infoTableView()->cellForRow(ui::IndexPath(0, 0)), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(list->infoTableView()->cellForRow(ui::IndexPath(0, 0))));
         auto *contact = run.waitForTop<ContactInfoViewController>();
         QVERIFY(contact);
-        QTest::mouseClick(barButton(contact, true), Qt::LeftButton); // 编辑
+        QVERIFY(PhoneFixture::tap(barButton(contact, true))); // 编辑
         QVERIFY(contact->isEditing());
         ui::TextField *mobile = contact->cellAt(1)->textField();
         mobile->selectAll();
         QTest::keyClicks(mobile, QStringLiteral("13500009999"));
         QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
-        QTest::mouseClick(barButton(contact, true), Qt::LeftButton); // 完成
+        QVERIFY(PhoneFixture::tap(barButton(contact, true))); // 完成
         QVERIFY(reloaded.wait(10000));
         QTRY_COMPARE(run.top(), list);
         QString stored;
@@ -168,7 +172,7 @@ private Q_SLOTS:
 
         // Sign-out: the sign-in screen shows again and the credentials stay.
         QSignalSpy signedOut(run.app.get(), &AppDelegate::signedOut);
-        QTest::mouseClick(account->logOutButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(account->logOutButton()));
         QVERIFY(signedOut.wait(5000));
         QVERIFY(!run.app->login()->presentedViewController());
         QVERIFY(toastTexts().contains(QStringLiteral("成功退出登录")));
@@ -180,7 +184,7 @@ private Q_SLOTS:
     {
         RunningApp run;
         QVERIFY(run.ok);
-        QTest::mouseClick(barButton(run.home(), true), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(barButton(run.home(), true)));
         auto *settings = run.waitForTop<SetViewController>();
         QVERIFY(settings);
 
@@ -190,10 +194,10 @@ private Q_SLOTS:
         QCOMPARE(dialogs.size(), 1);
         CustomIOS7AlertView *dialog = dialogs.first();
         dialog->textView_fankui()->insertPlainText(QStringLiteral("列表能否按价格排序"));
-        QTest::mouseClick(dialog->textfield_phone(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(dialog->textfield_phone()));
         QTest::keyClicks(dialog->textfield_phone(), QStringLiteral("13800001111"));
         const qsizetype posts = FeedbackClient::instance()->posts().size();
-        QTest::mouseClick(dialog->containerView()->findChildren<ui::Button *>().last(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(dialog->containerView()->findChildren<ui::Button *>().last()));
         QCOMPARE(FeedbackClient::instance()->posts().size(), posts + 1);
         QCOMPARE(FeedbackClient::instance()->posts().last().value(QStringLiteral("content")).toString(),
                  QStringLiteral("北京恒信达二手车经纪有限公司：列表能否按价格排序"));
@@ -208,12 +212,12 @@ private Q_SLOTS:
         settings->tableview()->reloadData();
         QCOMPARE(settings->tableview()->cellForRow(ui::IndexPath(0, 1))->detailTextLabel()->text(),
                  QStringLiteral("1.00M"));
-        QTest::mouseClick(settings->tableview()->cellForRow(ui::IndexPath(0, 1)), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(settings->tableview()->cellForRow(ui::IndexPath(0, 1))));
         QTRY_VERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
         QCOMPARE(settings->tableview()->cellForRow(ui::IndexPath(0, 1))->detailTextLabel()->text(),
                  QStringLiteral("0.00M"));
 
-        QTest::mouseClick(settings->tableview()->cellForRow(ui::IndexPath(0, 2)), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(settings->tableview()->cellForRow(ui::IndexPath(0, 2))));
         QVERIFY(run.waitForTop<ShareQuenbarController>());
     }
 
@@ -222,7 +226,7 @@ private Q_SLOTS:
     {
         RunningApp run;
         QVERIFY(run.ok);
-        QTest::mouseClick(run.home()->buttonWithTag(HomePageViewController::MicroShopTag), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(run.home()->buttonWithTag(HomePageViewController::MicroShopTag)));
         auto *shop = run.waitForTop<WeidianViewController>();
         QVERIFY(shop);
         const QUrl expected(QStringLiteral("http://%1/shop/20481").arg(s_harness->hostText()));
@@ -245,7 +249,7 @@ private Q_SLOTS:
             QSKIP("the web engine module was not built");
         RunningApp run;
         QVERIFY(run.ok);
-        QTest::mouseClick(run.home()->buttonWithTag(HomePageViewController::MicroShopTag), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(run.home()->buttonWithTag(HomePageViewController::MicroShopTag)));
         auto *shop = run.waitForTop<WeidianViewController>();
         QVERIFY(shop);
         QVERIFY(qobject_cast<EngineWebView *>(shop->webView()));

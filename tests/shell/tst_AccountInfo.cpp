@@ -16,6 +16,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -246,7 +247,7 @@ private Q_SLOTS:
         const QByteArray before = signInSnapshot();
 
         QSignalSpy signedOut(screen, &AccountInfoViewController::signedOut);
-        QTest::mouseClick(screen->logOutButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(screen->logOutButton()));
         QVERIFY(signedOut.wait(5000));
         QVERIFY(!stack.root->presentedViewController());
         QVERIFY(toastTexts().contains(QStringLiteral("成功退出登录")));

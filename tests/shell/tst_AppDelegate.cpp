@@ -268,7 +268,7 @@ private Q_SLOTS:
 
         launch.clock->advance(2000);
         const int clicks = AnalyticsClient::instance()->events().count(QStringLiteral("clickAd"));
-        QTest::mouseClick(ad->view(), Qt::LeftButton, {}, QPoint(160, 300));
+        QVERIFY(PhoneFixture::tap(ad->view(), QPoint(160, 300)));
         QCOMPARE(AnalyticsClient::instance()->events().count(QStringLiteral("clickAd")), clicks + 1);
         QVERIFY(!UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("presentBool")));
 

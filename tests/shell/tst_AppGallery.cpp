@@ -16,6 +16,7 @@
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/TextField.h"
+#include "tests/support/HitTargets.h"
 #include "tests/support/SimHarness.h"
 
 #include <QJsonObject>
@@ -29,7 +30,13 @@ bool saved(QWidget *window, const QString &name)
 {
     QCoreApplication::processEvents();
     QTest::qWait(400); // past fades and cross-dissolves
-    return !ui::Snapshot::save(window, name).isEmpty();
+    if (ui::Snapshot::save(window, name).isEmpty())
+        return false;
+    // Every control of the screen can be reached by a finger.
+    const QStringList covered = HitTargets::coveredControls(window);
+    for (const QString &c : covered)
+        qWarning("%s: %s", qPrintable(name), qPrintable(c));
+    return covered.isEmpty();
 }
 } // namespace
 
@@ -121,6 +128,7 @@ private Q_SLOTS:
         screen->rotateButton();
         screen->rotateButton();
         QVERIFY(!ui::Snapshot::save(&window, QStringLiteral("app_home_refreshing")).isEmpty());
+        QVERIFY_NOTHING_COVERED(&window);
         QTRY_VERIFY(!screen->isSpinning());
     }
 

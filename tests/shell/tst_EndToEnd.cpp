@@ -14,6 +14,7 @@
 
 #include "core/StatisticsOperations.h"
 #include "platform/ui/TextField.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QProcess>
@@ -158,12 +159,12 @@ private Q_SLOTS:
         QTRY_VERIFY(login->credentialsLoaded());
         QVERIFY(login->userIDTextField()->text().isEmpty()); // nothing stored: it waits
 
-        QTest::mouseClick(login->userIDTextField(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(login->userIDTextField()));
         QTest::keyClicks(login->userIDTextField(), QStringLiteral("demo"));
         QTest::keyClick(login->userIDTextField(), Qt::Key_Return); // moves to the password
         QTest::keyClicks(login->passwordTextField(), QStringLiteral("demo1234"));
         QCOMPARE(login->passwordTextField()->text(), QStringLiteral("demo1234"));
-        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(login->loginButton()));
 
         QTRY_VERIFY_WITH_TIMEOUT(app->homePage() && app->window()->topViewController() == login->nav(),
                                  10000);

@@ -18,6 +18,8 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/ViewTree.h"
+#include "tests/support/HomeTip.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QJsonArray>
@@ -128,6 +130,15 @@ struct HomeStack
         return applied.wait(10000);
     }
     HomePageButton *button(int tag) const { return screen->buttonWithTag(tag); }
+    // Taps an entry as the dealer does: the first visit's tip tapped away, the tiles' page
+    // swiped to.
+    bool tapButton(int tag) const
+    {
+        if (!tapAwayFirstVisitTip(screen))
+            return false;
+        PhoneFixture::scrollIntoSight(button(tag));
+        return PhoneFixture::tap(button(tag));
+    }
     QStringList tileTexts() const
     {
         QStringList texts;
@@ -183,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(HomePageViewController::tileTitles(),
                  QStringList({"在售", "草稿", "问题", "过期", "待审", "已售"}));
         for (int tag : {2000, 2004, 3000, 3001})
-            QTest::mouseClick(stack.button(tag), Qt::LeftButton);
+            QVERIFY(stack.tapButton(tag));
         QVERIFY(s_entries.isEmpty());
         QCOMPARE(stack.nav->viewControllers().size(), 1);
 
@@ -316,7 +327,7 @@ private Q_SLOTS:
         account.insert(QStringLiteral("CompanyFullName"), QStringLiteral("某某"));
         UserDefaults::standardUserDefaults().setObject(account, QStringLiteral("AccountContent"));
         QVERIFY(stack.showAndWait());
-        QTest::mouseClick(stack.button(tag), Qt::LeftButton);
+        QVERIFY(stack.tapButton(tag));
         QCOMPARE(s_entries, QStringList{entry});
         auto *top = dynamic_cast<EntryScreen *>(stack.nav->topViewController());
         QVERIFY(top);
@@ -331,7 +342,7 @@ private Q_SLOTS:
         serveStatistics(fullResult()); // drafts are new: nothing seen yet
         QVERIFY(stack.showAndWait());
         QVERIFY(stack.button(2001)->isRemindPointShown());
-        QTest::mouseClick(stack.button(2001), Qt::LeftButton);
+        QVERIFY(stack.tapButton(2001));
         QCOMPARE(s_entries, QStringList{QStringLiteral("pager 1")});
         QVERIFY(!stack.button(2001)->isRemindPointShown());
 
@@ -350,7 +361,7 @@ private Q_SLOTS:
         const int requests = s_harness->sim().totalRequestCount();
         // "发布车源" asks the service for the right even with no editor: see below.
         for (int tag : {1001, 1002, 2000, 2003, 3000, 3001})
-            QTest::mouseClick(stack.button(tag), Qt::LeftButton);
+            QVERIFY(stack.tapButton(tag));
         QCOMPARE(stack.nav->viewControllers().size(), 1);
         QCOMPARE(s_harness->sim().totalRequestCount(), requests);
         QVERIFY(stack.button(2001)->isRemindPointShown() || !stack.screen->state()->newDraft());
@@ -365,7 +376,7 @@ private Q_SLOTS:
         serveStatistics(fullResult()); // drafts and problems are new
         QVERIFY(stack.showAndWait());
         QVERIFY(stack.button(2001)->isRemindPointShown());
-        QTest::mouseClick(stack.button(2001), Qt::LeftButton);
+        QVERIFY(stack.tapButton(2001));
         QVERIFY(!stack.button(2001)->isRemindPointShown());
         QCOMPARE(stack.dots().contains(2002), stack.screen->state()->newProblem());
 
@@ -416,7 +427,7 @@ private Q_SLOTS:
             s_harness->sim().failNext(route, sim::SimFault::reply(200, reply));
         QSignalSpy allowed(stack.screen, &HomePageViewController::newListingAllowed);
         const int asked = s_harness->sim().requestCount(route);
-        QTest::mouseClick(stack.button(HomePageViewController::PublishTag), Qt::LeftButton);
+        QVERIFY(stack.tapButton(HomePageViewController::PublishTag));
         // The answer comes through the event loop: until then the popup shows over a touch mask.
         QVERIFY(stack.screen->loadingView() && stack.screen->loadingView()->isShown());
         QCOMPARE(stack.screen->loadingView()->getLoadingText(), QStringLiteral("正在查看权限..."));
@@ -441,7 +452,7 @@ private Q_SLOTS:
     {
         HomeStack stack;
         QVERIFY(stack.showAndWait());
-        QTest::mouseClick(stack.button(2003), Qt::LeftButton);
+        QVERIFY(stack.tapButton(2003));
         QVERIFY(stack.screen->tabbar());
         QCOMPARE(AppHolder::instance().statePager(), stack.screen->tabbar());
     }
@@ -462,7 +473,7 @@ private Q_SLOTS:
         defaults.setObject(rights, QStringLiteral("Resource"));
         QVERIFY(stack.showAndWait());
         const int asked = s_harness->sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api"));
-        QTest::mouseClick(stack.button(HomePageViewController::PublishTag), Qt::LeftButton);
+        QVERIFY(stack.tapButton(HomePageViewController::PublishTag));
         if (!granted) {
             QVERIFY(toastTexts().contains(QStringLiteral("您没有相应权限")));
             QTest::qWait(100);
@@ -483,13 +494,14 @@ private Q_SLOTS:
         s_harness->sim().failNext(StatisticsRoute, sim::SimFault::hold());
         QSignalSpy applied(stack.screen, &HomePageViewController::statisticsApplied);
         ui::Button *refresh = stack.screen->Button_refresh();
-        QTest::mouseClick(refresh, Qt::LeftButton);
+        QVERIFY(tapAwayFirstVisitTip(stack.screen));
+        QVERIFY(PhoneFixture::tap(refresh));
         QVERIFY(!refresh->isEnabled());
         QVERIFY(stack.screen->isSpinning());
         clock.advance(100);
         QCOMPARE(stack.screen->rotateJiaoDu(), 50.0f);
         QCOMPARE(refresh->rotation(), 50.0);
-        QTest::mouseClick(refresh, Qt::LeftButton); // disabled: no second request
+        QVERIFY(PhoneFixture::tap(refresh)); // disabled: no second request
         QTRY_COMPARE(s_harness->sim().heldCount(), 1);
         s_harness->sim().releaseHeld();
         QVERIFY(applied.wait(10000));
@@ -575,7 +587,7 @@ private Q_SLOTS:
         ui::View *overlay = stack.screen->firstBaseView();
         QVERIFY(overlay);
         QVERIFY(ui::isShownOnScreen(overlay));
-        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(20, 400));
+        QVERIFY(PhoneFixture::tap(overlay, QPoint(20, 400)));
         QTRY_VERIFY(!stack.screen->firstBaseView());
         QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("firstZhuye")),
                  QStringLiteral("1"));

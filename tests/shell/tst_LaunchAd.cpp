@@ -17,6 +17,7 @@
 #include "platform/ui/FakeWebView.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -204,10 +205,12 @@ private Q_SLOTS:
         page->setWebUrl(address);
         page->setADTitle(QStringLiteral("五一车源推广季"));
         window.setRootViewController(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         ShareClient::instance()->clearRequests();
         const int shareEvents = AnalyticsClient::instance()->events().count(QStringLiteral("clickShare"));
 
-        QTest::mouseClick(page->moreBtn(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(page->moreBtn()));
         const QList<ui::ActionSheet *> sheets = ui::ActionSheet::visibleSheets();
         QCOMPARE(sheets.size(), 1);
         ui::ActionSheet *sheet = sheets.first();
@@ -215,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->buttonTitle(0), QStringLiteral("分享"));
         QCOMPARE(sheet->buttonTitle(1), QStringLiteral("通过safari打开"));
         QCOMPARE(sheet->buttonTitle(2), QStringLiteral("取消"));
-        QTest::mouseClick(sheet->button(button), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(sheet->button(button)));
 
         QCOMPARE(ShareClient::instance()->requests().size(), shares);
         QCOMPARE(AnalyticsClient::instance()->events().count(QStringLiteral("clickShare")),
@@ -258,12 +261,14 @@ private Q_SLOTS:
         auto *root = new ui::ViewController;
         auto *nav = new HPNavigationController(root);
         window.setRootViewController(nav);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(!nav->isNavigationBarHidden());
         auto *page = new AdWebViewController;
         page->setWebUrl(QStringLiteral("http://127.0.0.1/pages/ad"));
         nav->pushViewController(page, false);
         QVERIFY(nav->isNavigationBarHidden());
-        QTest::mouseClick(page->backBtn(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(page->backBtn()));
         QCOMPARE(nav->topViewController(), root);
         QVERIFY(!nav->isNavigationBarHidden());
     }
@@ -280,11 +285,13 @@ private Q_SLOTS:
         ui::PhoneWindow window;
         auto *screen = new ADInfoViewController;
         window.setRootViewController(screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QSignalSpy opened(screen, &ADInfoViewController::advertisementOpened);
         QSignalSpy handOver(screen, &ADInfoViewController::handOverRequested);
         screen->presentVC(); // presentBool is set when the screen loads
         QCOMPARE(handOver.size(), 1);
-        QTest::mouseClick(screen->view(), Qt::LeftButton, {}, QPoint(160, 300));
+        QVERIFY(PhoneFixture::tap(screen->view(), QPoint(160, 300)));
         QCOMPARE(opened.size(), 1);
         screen->presentVC(); // the page was asked for: no hand-over any more
         QCOMPARE(handOver.size(), 1);
@@ -294,7 +301,7 @@ private Q_SLOTS:
         page->setBackLoginView(true);
         window.setRootViewController(page);
         QSignalSpy back(page, &AdWebViewController::backToSignInRequested);
-        QTest::mouseClick(page->backBtn(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(page->backBtn()));
         QCOMPARE(back.size(), 1);
         QCOMPARE(window.rootViewController(), page);
     }

@@ -17,6 +17,7 @@
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QJsonObject>
@@ -68,7 +69,7 @@ struct SignInScreen
         QTest::keyClicks(login->userIDTextField(), user);
         QTest::keyClicks(login->passwordTextField(), password);
     }
-    void press() { QTest::mouseClick(login->loginButton(), Qt::LeftButton); }
+    void press() { QVERIFY(PhoneFixture::tap(login->loginButton())); }
     bool homeShown() const
     {
         return login->nav() && app->window()->topViewController() == login->nav() && app->homePage() &&
@@ -185,7 +186,7 @@ private Q_SLOTS:
             QCOMPARE(alert->message(), QStringLiteral("1.发布更流畅\n2.修复问题"));
             QCOMPARE(alert->buttonTitle(alertButton),
                      alertTag == 40002 && alertButton == 0 ? QStringLiteral("取消") : QStringLiteral("确定"));
-            QTest::mouseClick(alert->button(alertButton), Qt::LeftButton);
+            QVERIFY(PhoneFixture::tap(alert->button(alertButton)));
         }
         if (signsIn) {
             QTRY_COMPARE(finished.size(), 1);

@@ -16,6 +16,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewTree.h"
 #include "shell/common/MyLoadingView.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QSignalSpy>
 
@@ -81,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(page->firstBaseView(), cover.data());
         QCOMPARE(page->view()->findChildren<ui::ImageView *>().count(page->firstImage()), 1);
 
-        QTest::mouseClick(cover, Qt::LeftButton, {}, QPoint(30, 300));
+        QVERIFY(PhoneFixture::tap(cover, QPoint(30, 300)));
         QVERIFY(!page->firstBaseView());
         QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("firstWeidian")),
                  QStringLiteral("1"));

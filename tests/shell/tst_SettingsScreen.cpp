@@ -270,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(share);
         QCOMPARE(share->title(), QStringLiteral("分享Morvaline"));
         ShareClient::instance()->clearRequests();
-        QTest::mouseClick(share->shareButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(share->shareButton()));
         QCOMPARE(ShareClient::instance()->requests().size(), 1);
         QCOMPARE(ShareClient::instance()->requests().first().targets,
                  QStringList({ShareClient::TargetSina, ShareClient::TargetWxSession,

@@ -18,6 +18,7 @@
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/TextField.h"
 #include "sim/SimContactBook.h"
+#include "tests/support/HitTargets.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -36,6 +37,7 @@ void shoot(AccountStack &stack, const QString &name)
     const QString path = ui::Snapshot::save(stack.window.get(), QStringLiteral("account_") + name);
     QVERIFY2(!path.isEmpty(), qPrintable(name));
     QVERIFY(QFileInfo(path).size() > 1000);
+    QVERIFY_NOTHING_COVERED(stack.window.get());
 }
 
 ContactsViewController *openList(AccountStack &stack)

@@ -4,6 +4,7 @@
 #include "platform/ui/ManualScheduler.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Snapshot.h"
+#include "tests/support/HitTargets.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
 
@@ -53,6 +54,7 @@ private:
         const QString path = ui::Snapshot::save(phone.window, name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QCOMPARE(QImage(path).size(), phone.window->size());
+        QVERIFY_NOTHING_COVERED(phone.window);
     }
 
     std::unique_ptr<TempHome> m_home;

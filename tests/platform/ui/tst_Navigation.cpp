@@ -217,7 +217,7 @@ void tst_Navigation::barShowsTitleItemsAndAutomaticBack()
     QVERIFY(bar->backButton());
     QVERIFY(bar->backButton()->title().endsWith(QStringLiteral("返回")));
     QVERIFY(bar->shownRightViews().isEmpty());
-    QTest::mouseClick(bar->backButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(bar->backButton()));
     QCOMPARE(nav->topViewController(), a);
 
     // A left item replaces the automatic back button; a title view replaces the title.

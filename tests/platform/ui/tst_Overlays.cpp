@@ -107,7 +107,7 @@ void tst_Overlays::alertPressCallsCompletionOnceAndGoes()
     QCOMPARE(ui::AlertView::visibleAlerts(), QList<ui::AlertView *>({alert}));
     QCOMPARE(ui::tag(ui::AlertView::visibleAlerts().first()), 40002);
     QVERIFY(ui::isShownOnScreen(alert->button(1)));
-    QTest::mouseClick(alert->button(1), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(alert->button(1)));
     QCOMPARE(pressed, QList<int>({1}));
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     alert->clickButton(0); // a second press after it went changes nothing
@@ -156,7 +156,7 @@ void tst_Overlays::actionSheetPressByMouse()
     // The cancel button sits at the bottom of the window, the others above it.
     QVERIFY(ui::frameIn(sheet->button(2)).bottom() > ui::frameIn(sheet->button(1)).bottom());
     QVERIFY(ui::frameIn(sheet->button(2)).bottom() < m_window->height());
-    QTest::mouseClick(sheet->button(2), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sheet->button(2)));
     QCOMPARE(pressed, QList<int>({2}));
     QVERIFY(ui::ActionSheet::visibleSheets().isEmpty());
 }
@@ -197,7 +197,7 @@ void tst_Overlays::pickerDragMovesByWholeRows()
     QTest::mouseRelease(picker, Qt::LeftButton, {}, QPoint(160, 100 - 3 * ui::PickerView::RowHeight));
     QCOMPARE(picker->selectedRow(0), 13);
     // A tap on the row just below the middle turns the wheel to it.
-    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(160, 81 + ui::PickerView::RowHeight));
+    QVERIFY(PhoneFixture::tap(picker, QPoint(160, 81 + ui::PickerView::RowHeight)));
     QCOMPARE(picker->selectedRow(0), 14);
     QCOMPARE(years.selected.size(), 2);
 }

@@ -222,7 +222,7 @@ void tst_TableView::tapSelectsRowButNotWhenDragged()
     ui::ManualScheduler clock;
     m_table->reloadData();
     ui::TableViewCell *cell = m_table->cellForRow(ui::IndexPath(0, 2));
-    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(100, 20));
+    QVERIFY(PhoneFixture::tap(cell, QPoint(100, 20)));
     QCOMPARE(m_rows->log.filter(QStringLiteral("select")), QStringList({"select 0.2"}));
     QCOMPARE(m_table->indexPathForSelectedRow(), ui::IndexPath(0, 2));
     QVERIFY(cell->isSelected());
@@ -251,7 +251,7 @@ void tst_TableView::swipeRevealsDeleteButtonOnEditableRowsOnly()
     ui::TableViewCell *cell = m_table->cellForRow(ui::IndexPath(0, 1));
     QVERIFY(cell->contentView()->x() < 0); // the content moved aside
     QVERIFY(!ui::isUserInteractionEnabled(cell->contentView()));
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(button));
     QCOMPARE(m_rows->log.filter(QStringLiteral("delete")), QStringList({"delete 0.1"}));
     QCOMPARE(m_rows->log.last(), QStringLiteral("end edit"));
     QVERIFY(!m_table->isShowingDeleteConfirmation());

@@ -192,17 +192,17 @@ void tst_Views::buttonClickedOnlyOnReleaseInsideAndWhenEnabled()
 {
     auto *b = new ui::Button(QRectF(20, 20, 80, 40), m_root);
     QSignalSpy clicked(b, &ui::Button::clicked);
-    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(b));
     QCOMPARE(clicked.count(), 1);
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(200, 200)); // let go outside
     QCOMPARE(clicked.count(), 1);
     b->setEnabled(false);
-    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(b));
     QCOMPARE(clicked.count(), 1);
     b->setEnabled(true);
     b->setSelected(true); // selected buttons still take taps
-    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(b));
     QCOMPARE(clicked.count(), 2);
 }
 
@@ -262,7 +262,7 @@ void tst_Views::keyboardNoticesFollowEditing()
     QVERIFY(!user->isClearButtonEnabled()); // not while the field is idle
     QSignalSpy willShow(&ui::Keyboard::instance(), &ui::Keyboard::willShow);
     QSignalSpy willHide(&ui::Keyboard::instance(), &ui::Keyboard::willHide);
-    QTest::mouseClick(user, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(user));
     QVERIFY(user->hasFocus());
     QCOMPARE(willShow.count(), 1);
     QCOMPARE(willShow.first().first().toRect(), QRect(0, ui::Screen::height() - 216, 320, 216));
@@ -299,7 +299,7 @@ void tst_Views::anActivatedWindowBeginsNoEditing()
     QCOMPARE(willShow.count(), 0);
     QVERIFY(!ui::Keyboard::instance().isVisible());
     // A tap still makes it the first responder.
-    QTest::mouseClick(user, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(user));
     QVERIFY(user->hasFocus());
     QCOMPARE(began.count(), 1);
     // Done with, it stays done with when the window is activated again.
@@ -392,14 +392,14 @@ void tst_Views::tapRecognizerSeesTapsButNotDrags()
     ui::TapRecognizer tap;
     QSignalSpy tapped(&tap, &ui::TapRecognizer::tapped);
     tap.attach(area);
-    QTest::mouseClick(child, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(child));
     QCOMPARE(tapped.count(), 1);
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(50, 50));
     QTest::mouseMove(area, QPoint(50, 120));
     QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(50, 120));
     QCOMPARE(tapped.count(), 1);
     tap.detach();
-    QTest::mouseClick(child, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(child));
     QCOMPARE(tapped.count(), 1);
 }
 
@@ -422,13 +422,13 @@ void tst_Views::pageControlAndSwitchFollowTaps()
     auto *dots = new ui::PageControl(QRectF(0, 335, 320, 25), m_root);
     dots->setNumberOfPages(2);
     QSignalSpy changed(dots, &ui::PageControl::valueChanged);
-    QTest::mouseClick(dots, Qt::LeftButton, {}, QPoint(300, 12));
+    QVERIFY(PhoneFixture::tap(dots, QPoint(300, 12)));
     QCOMPARE(dots->currentPage(), 1);
-    QTest::mouseClick(dots, Qt::LeftButton, {}, QPoint(300, 12)); // already on the last page
+    QVERIFY(PhoneFixture::tap(dots, QPoint(300, 12))); // already on the last page
     QCOMPARE(changed.count(), 1);
     auto *sw = new ui::Switch(m_root);
     QSignalSpy toggled(sw, &ui::Switch::valueChanged);
-    QTest::mouseClick(sw, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sw));
     QVERIFY(sw->isOn());
     sw->setOn(false); // set by code: no signal
     QCOMPARE(toggled.count(), 1);

@@ -231,7 +231,7 @@ void tst_BaseScreens::barButtonWithImageOnlyTakesImageSize()
     QCOMPARE(scan->size(), ui::Images::pointSize(QStringLiteral("saoma")));
     QCOMPARE(screen->navigationItem()->rightBarButtonItem()->customView(), scan);
     QVERIFY(ui::isShownOnScreen(scan));
-    QTest::mouseClick(scan, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(scan));
     QCOMPARE(pressed, 1);
 }
 
@@ -254,7 +254,7 @@ void tst_BaseScreens::everyScreenStylesTheBarAndHasBack()
     QVERIFY(back);
     QCOMPARE(back->title(), QStringLiteral("返回"));
     QCOMPARE(back->imageName(), QStringLiteral("mfanhui"));
-    QTest::mouseClick(back, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(back));
     QCOMPARE(nav->topViewController(), screen);
 }
 
@@ -269,19 +269,19 @@ void tst_BaseScreens::tapEndsEditingOnlyWhileKeyboardShows()
     int clicks = 0;
     connect(button, &ui::Button::clicked, [&] { ++clicks; });
     QCOMPARE(screen->tapGestrueRecognizer()->view(), nullptr);
-    QTest::mouseClick(field, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(field));
     QVERIFY(field->isEditing());
     QCOMPARE(screen->tapGestrueRecognizer()->view(), screen->view());
     PhoneFixture::tapAt(m_phone->window, ui::frameIn(screen->view()).topLeft() + QPoint(200, 250));
     QVERIFY(!field->isEditing());
     QVERIFY(!ui::Keyboard::instance().isVisible());
     QCOMPARE(screen->tapGestrueRecognizer()->view(), nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(button));
     QCOMPARE(clicks, 1);
     // With the keyboard up, a tap on another field moves editing there.
     auto *second = new ui::TextField(QRectF(20, 150, 280, 30), screen->view());
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::mouseClick(second, Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(field));
+    QVERIFY(PhoneFixture::tap(second));
     QVERIFY(second->isEditing());
     QVERIFY(ui::Keyboard::instance().isVisible());
 }

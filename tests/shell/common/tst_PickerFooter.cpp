@@ -98,7 +98,7 @@ void tst_PickerFooter::rowsFromListOrNumbers()
     ui::addSubview(m_root, sheet);
     sheet->hidden(false);
     clock.advance(300);
-    QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sheet->doneButton()));
     QCOMPARE(results, QList<QVariant>({chosen}));
     clock.advance(300);
     QCOMPARE(sheet->parentWidget(), nullptr); // slid out and removed
@@ -138,7 +138,7 @@ void tst_PickerFooter::cancelNeverCallsTheBlock()
     ui::addSubview(m_root, sheet);
     sheet->hidden(false);
     clock.advance(300);
-    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sheet->cancelButton()));
     clock.advance(300);
     QCOMPARE(calls, 0);
     QVERIFY(sheet->isSheetHidden());
@@ -154,7 +154,7 @@ void tst_PickerFooter::doneWithoutBlockJustCloses()
     ui::addSubview(m_root, sheet);
     sheet->hidden(false);
     clock.advance(300);
-    QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(sheet->doneButton()));
     clock.advance(300);
     QVERIFY(sheet->isSheetHidden());
     delete sheet;
@@ -236,10 +236,10 @@ void tst_PickerFooter::turningPages()
     ui::addSubview(m_root, footer);
     footer->setDelegate(&list);
     footer->setPageNumber(3, 5);
-    QTest::mouseClick(footer->rightPageButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(footer->rightPageButton()));
     QCOMPARE(list.pages, QList<int>({4}));
     footer->setPageNumber(1, 5);
-    QTest::mouseClick(footer->leftPageButton(), Qt::LeftButton); // inactive on page 1
+    QVERIFY(PhoneFixture::tap(footer->leftPageButton())); // inactive on page 1
     QCOMPARE(list.pages, QList<int>({4}));
     QCOMPARE(footer->pageNumber(), 1);
 }
@@ -249,9 +249,9 @@ void tst_PickerFooter::turningWithoutDelegateStillMoves()
     auto *footer = new FooterPageView;
     ui::addSubview(m_root, footer);
     footer->setPageNumber(3, 5);
-    QTest::mouseClick(footer->leftPageButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(footer->leftPageButton()));
     QCOMPARE(footer->pageNumber(), 2);
-    QTest::mouseClick(footer->rightPageButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(footer->rightPageButton()));
     QCOMPARE(footer->pageNumber(), 3);
 }
 
@@ -264,7 +264,7 @@ void tst_PickerFooter::pickingAPage()
     footer->setPageNumber(3, 12);
     footer->setDelegate(&list);
     table->setTableFooterView(footer);
-    QTest::mouseClick(footer->pageNumberButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(footer->pageNumberButton()));
     KXPickerView *picker = footer->pagePickerView();
     QVERIFY(picker);
     QCOMPARE(picker->parentWidget(), m_root); // in the view that holds the table
@@ -274,11 +274,11 @@ void tst_PickerFooter::pickingAPage()
     QCOMPARE(picker->pickerView()->selectedRow(0), 2);
     clock.advance(300);
     picker->pickerView()->selectRow(6, 0);
-    QTest::mouseClick(picker->doneButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(picker->doneButton()));
     QCOMPARE(list.pages, QList<int>({7}));
     QCOMPARE(picker->parentWidget(), nullptr); // gone at once, not after the slide
     // Tapping the number again replaces the picker.
-    QTest::mouseClick(footer->pageNumberButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(footer->pageNumberButton()));
     QVERIFY(footer->pagePickerView() != picker);
 }
 
@@ -291,7 +291,7 @@ void tst_PickerFooter::delegateGoneGetsNothing()
     footer->setPageNumber(2, 3);
     delete list; // the list went before its footer
     QCOMPARE(footer->delegate(), nullptr);
-    QTest::mouseClick(footer->rightPageButton(), Qt::LeftButton);
+    QVERIFY(PhoneFixture::tap(footer->rightPageButton()));
     QCOMPARE(footer->pageNumber(), 3);
 }
 

@@ -27,6 +27,7 @@
 #include "shell/common/PaomaLabel.h"
 #include "shell/common/Toast.h"
 #include "shell/common/UIBaseViewController.h"
+#include "tests/support/HitTargets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -213,6 +214,7 @@ private:
         QVERIFY(QFileInfo(path).size() > 1000);
         const QImage shot(path);
         QCOMPARE(shot.size(), m_phone->window->size());
+        QVERIFY_NOTHING_COVERED(m_phone->window);
     }
     PhoneFixture *m_phone = nullptr;
     ui::ManualScheduler *m_clock = nullptr;

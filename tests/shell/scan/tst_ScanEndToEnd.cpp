@@ -14,6 +14,8 @@
 #include "platform/ui/NavigationController.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/CodeImages.h"
+#include "tests/support/HomeTip.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include <QDir>
@@ -65,7 +67,8 @@ private Q_SLOTS:
         QVERIFY(scanItem);
         auto *scanButton = qobject_cast<ui::Button *>(scanItem->customView());
         QVERIFY(scanButton && scanButton->isVisible());
-        QTest::mouseClick(scanButton, Qt::LeftButton);
+        QVERIFY(tapAwayFirstVisitTip(homePage));
+        QVERIFY(PhoneFixture::tap(scanButton));
         QTRY_VERIFY(qobject_cast<SaoMiaoZhuShouViewController *>(nav->topViewController()));
 
         // The camera reads the code; 1.0 s later the panel shows, ready.
@@ -76,7 +79,7 @@ private Q_SLOTS:
 
         const int posts = m_harness->sim().requestCount(QStringLiteral("webdesk/login"));
         QSignalSpy finished(panel, &SaoMiaoLoginViewController::webDeskSignInFinished);
-        QTest::mouseClick(panel->loginButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(panel->loginButton()));
         QVERIFY(finished.wait(15000));
         QCOMPARE(finished.first().at(0).toBool(), true);
         QCOMPARE(panel->stateLabel()->text(), SaoMiaoLoginViewController::authorisedText());

@@ -344,7 +344,7 @@ private Q_SLOTS:
         const int posts = s_harness->sim().requestCount(QStringLiteral("webdesk/login"));
 
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
-        QTest::mouseClick(result->loginButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(result->loginButton()));
         QVERIFY(result->loadingView() && result->loadingView()->isShown());
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.first().at(0).toBool(), true);
@@ -375,8 +375,9 @@ private Q_SLOTS:
         SaoMiaoLoginViewController *result = stack.scanToResult();
         QVERIFY(result);
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
-        QTest::mouseClick(result->loginButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(result->loginButton()));
         QVERIFY(finished.wait(10000));
+        // The success popup's mask covers the button: the press goes straight to it.
         QTest::mouseClick(result->loginButton(), Qt::LeftButton);
         QCOMPARE(stack.nav->viewControllers(), QList<ui::ViewController *>{stack.home});
     }
@@ -391,7 +392,7 @@ private Q_SLOTS:
         SaoMiaoLoginViewController *result = stack.scanToResult();
         QVERIFY(result);
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
-        QTest::mouseClick(result->loginButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(result->loginButton()));
         QVERIFY(finished.wait(10000));
         QVERIFY(result->isReturnPending());
 
@@ -456,7 +457,7 @@ private Q_SLOTS:
         const int posts = s_harness->sim().requestCount(QStringLiteral("webdesk/login"));
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
         for (int press = 1; press <= 2; ++press) {
-            QTest::mouseClick(result->loginButton(), Qt::LeftButton);
+            QVERIFY(PhoneFixture::tap(result->loginButton()));
             QVERIFY(finished.wait(15000));
             QCOMPARE(finished.size(), press);
             QCOMPARE(finished.last().at(0).toBool(), false);
@@ -489,7 +490,7 @@ private Q_SLOTS:
         QVERIFY(result);
         const int posts = s_harness->sim().requestCount(QStringLiteral("webdesk/login"));
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
-        QTest::mouseClick(result->loginButton(), Qt::LeftButton);
+        QVERIFY(PhoneFixture::tap(result->loginButton()));
         // A finger on the button lands on the popup's mask.
         PhoneFixture::tapAt(stack.phone.window,
                             result->loginButton()->mapTo(stack.phone.window, QPoint(120, 20)));

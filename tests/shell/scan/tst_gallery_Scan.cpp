@@ -11,6 +11,7 @@
 #include "platform/ui/Snapshot.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/CodeImages.h"
+#include "tests/support/HitTargets.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
@@ -103,6 +104,7 @@ private Q_SLOTS:
         m_clock->advance(300); // the toast in full
         const QString path = ui::Snapshot::save(m_phone->window, QStringLiteral("scan_panel_failed"));
         QVERIFY(!path.isEmpty());
+        QVERIFY_NOTHING_COVERED(m_phone->window);
     }
 
     void textAndPage()
@@ -133,6 +135,7 @@ private:
         const QString path = ui::Snapshot::save(m_phone->window, name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QCOMPARE(QImage(path).size(), m_phone->window->size());
+        QVERIFY_NOTHING_COVERED(m_phone->window);
     }
 
     std::unique_ptr<SimHarness> m_harness;
