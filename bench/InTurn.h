@@ -3,7 +3,8 @@
 // their order (the screen first in even pairs, the bare side first in odd ones), each side is
 // charged with the process's CPU time (every thread: the network layer's, the decoding pools',
 // the local service's when it runs in process) and the wall time from its start until what it
-// leaves behind is gone (posted deletes flushed), and the benchmark reports the median of the
+// leaves behind is gone (posted deletes flushed; a screen's side also waits for what it started
+// to end: its downloads, its loading popup's fade), and the benchmark reports the median of the
 // pair-by-pair ratios with their range:
 //     cpu_ratio, cpu_ratio_min, cpu_ratio_max, wall_ratio, wall_ratio_min, wall_ratio_max,
 //     screen_cpu_ms, bare_cpu_ms, screen_ms, bare_ms (medians).
@@ -38,6 +39,21 @@ inline bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000)
     while (!done() && !late)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
+}
+
+// The number of pairs a benchmark runs: its own, or the environment's BENCH_PAIRS (a profile
+// under valgrind needs only a few).
+inline int pairs(int own)
+{
+    const int asked = qEnvironmentVariableIntValue("BENCH_PAIRS");
+    return asked > 0 ? asked : own;
+}
+
+// Whether a screen's loading popup is gone (faded out), or never came.
+template<typename Screen>
+bool popupGone(Screen *screen)
+{
+    return !screen->loadingView() || !screen->loadingView()->isVisible();
 }
 
 struct Cost

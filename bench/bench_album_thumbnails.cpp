@@ -183,7 +183,7 @@ int main(int argc, char **argv)
         return 1;
     }
     benchmark::RegisterBenchmark("BM_AlbumOverBareInTurn", BM_AlbumOverBareInTurn)
-        ->Iterations(20)
+        ->Iterations(bench::pairs(20))
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     window.setRootViewController(nullptr);

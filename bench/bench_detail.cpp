@@ -26,6 +26,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
+#include "shell/common/MyLoadingView.h"
 #include "sim/SimListingBook.h"
 
 #include <QApplication>
@@ -140,6 +141,7 @@ double screenDetail(Fixture &f, CarInfoViewController **open = nullptr)
         bench::waitFor([detail] { return !carouselLoading(detail); });
         watch.waitForFrame(1000); // the photo painted
     }
+    bench::waitFor([detail] { return bench::popupGone(detail); }, 2000); // its fade, if it came
     if (open) {
         *open = detail;
         return ms;
@@ -260,7 +262,7 @@ int main(int argc, char **argv)
     }
     benchmark::RegisterBenchmark("BM_DetailOverBareInTurn", BM_DetailOverBareInTurn)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(40);
+        ->Iterations(bench::pairs(40));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     f.stop();

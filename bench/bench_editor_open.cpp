@@ -25,6 +25,7 @@
 #include "platform/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
+#include "shell/common/MyLoadingView.h"
 #include "sim/SimListingBook.h"
 #include "sim/SimStore.h"
 #include "tests/support/SimHarness.h"
@@ -147,6 +148,7 @@ double openOnce(bool keep = false)
                                         [](const PicEditItemPtr &item) { return item->loading; });
     });
     QThreadPool::globalInstance()->waitForDone();
+    bench::waitFor([editor] { return bench::popupGone(editor); }, 2000); // its fade, if it came
     if (keep)
         g_content = bench::captureScreen(editor->view(), isGridPhoto);
     g_nav->popViewController(false);
@@ -266,7 +268,7 @@ void BM_EditorOverBareInTurn(benchmark::State &state)
     turns.report(state);
 }
 
-BENCHMARK(BM_EditorOverBareInTurn)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BM_EditorOverBareInTurn)->Unit(benchmark::kMillisecond)->Iterations(bench::pairs(16));
 
 class RootScreen : public UIBaseViewController
 { };

@@ -26,6 +26,7 @@
 #include "leads/SJTableViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
+#include "shell/common/MyLoadingView.h"
 #include "shell/common/UIBaseViewController.h"
 
 #include <QApplication>
@@ -71,7 +72,9 @@ double screenFilter(int stateRow)
     const bool shown =
         bench::waitFor([&] { return loaded; }) && ok && !g_list->leads().isEmpty() && watch.waitForFrame();
     QObject::disconnect(connection);
-    return shown ? timer.nsecsElapsed() / 1e6 : -1;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    bench::waitFor([] { return bench::popupGone(g_list); }, 2000); // its fade, if it came
+    return shown ? ms : -1;
 }
 
 QUrl signedPageOne(int stateRow)
@@ -127,7 +130,7 @@ void BM_FilterOverBareInTurn(benchmark::State &state)
     turns.report(state);
 }
 
-BENCHMARK(BM_FilterOverBareInTurn)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_FilterOverBareInTurn)->Unit(benchmark::kMillisecond)->Iterations(bench::pairs(40));
 
 class RootScreen : public UIBaseViewController
 { };

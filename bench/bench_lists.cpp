@@ -28,6 +28,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/TableView.h"
+#include "shell/common/MyLoadingView.h"
 #include "sim/SimListingBook.h"
 
 #include <QApplication>
@@ -145,6 +146,7 @@ double screenPageOne(Fixture &f)
     const double ms = timer.nsecsElapsed() / 1e6;
     // The photos' downloads end inside this side's turn.
     bench::waitFor([&f] { return rowPhotosShown(f.list->ListTableView()); }, 3000);
+    bench::waitFor([&f] { return bench::popupGone(f.list); }, 2000); // its fade, if it came
     return ms;
 }
 
@@ -329,7 +331,7 @@ int main(int argc, char **argv)
     // One run of both, in this order (the library runs the registered benchmarks once: a
     // second RunSpecifiedBenchmarks crashes it).
     benchmark::RegisterBenchmark("BM_PageOneOverBareInTurn", BM_PageOneOverBareInTurn)
-        ->Iterations(30)
+        ->Iterations(bench::pairs(30))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ScrollTenPages", BM_ScrollTenPages)->Iterations(1)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();

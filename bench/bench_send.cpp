@@ -145,7 +145,7 @@ void BM_SendOverBareInTurn(benchmark::State &state)
     turns.report(state);
 }
 
-BENCHMARK(BM_SendOverBareInTurn)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SendOverBareInTurn)->Unit(benchmark::kMillisecond)->Iterations(bench::pairs(20));
 
 } // namespace
 
