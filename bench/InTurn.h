@@ -42,7 +42,7 @@ inline bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000)
 }
 
 // The number of pairs a benchmark runs: its own, or the environment's BENCH_PAIRS (a profile
-// under valgrind needs only a few).
+// under valgrind needs only a few; BENCH_ONLY runs one side of them, see InTurn::pair).
 inline int pairs(int own)
 {
     const int asked = qEnvironmentVariableIntValue("BENCH_PAIRS");
@@ -92,6 +92,12 @@ public:
                 before();
             return charge(side);
         };
+        // BENCH_ONLY=screen or bare runs one side alone (to profile it), and reports nothing.
+        const QByteArray only = qgetenv("BENCH_ONLY");
+        if (!only.isEmpty()) {
+            const Cost c = run(only == "bare" ? bare : screen);
+            return c.ok;
+        }
         Cost s, b;
         if (m_pairs++ % 2 == 0) {
             s = run(screen);

@@ -223,7 +223,8 @@ Detail captureDetail(Fixture &f)
         photos.insert(v->imageView());
         ++d.photosAsked;
     }
-    d.content = bench::captureScreen(detail->view(), [&](QWidget *w) { return photos.contains(w); });
+    // The whole window: the push changes the navigation bar too.
+    d.content = bench::captureScreen(f.window, [&](QWidget *w) { return photos.contains(w); });
     f.nav->popViewController(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return d;

@@ -150,7 +150,7 @@ double openOnce(bool keep = false)
     QThreadPool::globalInstance()->waitForDone();
     bench::waitFor([editor] { return bench::popupGone(editor); }, 2000); // its fade, if it came
     if (keep)
-        g_content = bench::captureScreen(editor->view(), isGridPhoto);
+        g_content = bench::captureScreen(g_window, isGridPhoto); // the navigation bar changes too
     g_nav->popViewController(false);
     return complete ? ms : -1;
 }

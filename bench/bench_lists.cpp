@@ -175,7 +175,8 @@ PageOne capturePageOne(Fixture &f)
                 : row->carInfo()->CarPicUrl();
         sources.insert(row->carImageView(), source);
     }
-    page.content = bench::captureScreen(f.list->ListTableView(), [&](QWidget *w) {
+    // The whole window: the list comes with its navigation bar and tabs.
+    page.content = bench::captureScreen(f.window, [&](QWidget *w) {
         if (!sources.contains(w))
             return false;
         page.photoSources.append(sources.value(w));
