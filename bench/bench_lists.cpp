@@ -4,7 +4,7 @@
 //    (FirstFrame.h), then the photos of the rows in sight shown (the list it replaces goes in
 //    the same turn), against its bare baseline in turn (InTurn.h):
 //    the same signed request made with a bare QNetworkAccessManager, the reply parsed with
-//    QJsonDocument and the rows in sight shown by plain Qt widgets (BareScreen.h: the same
+//    QJsonDocument, the outbox rows read with one prepared SELECT, and the rows in sight shown by plain Qt widgets (BareScreen.h: the same
 //    texts, and the same photos decoded at the size the row shows them). Reports cpu_ratio and
 //    wall_ratio (medians of the in-turn ratios) with their ranges;
 //  - BM_ScrollTenPages: a list of 200 listings scrolled through its ten pages, 16 points a
@@ -18,6 +18,7 @@
 
 #include "core/AccountContentBean.h"
 #include "core/CarDBControl.h"
+#include "core/DbHelper.h"
 #include "core/HttpRequest.h"
 #include "core/ImageDBControl.h"
 #include "core/ListingOperations.h"
@@ -44,6 +45,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -185,6 +187,43 @@ PageOne capturePageOne(Fixture &f)
     return page;
 }
 
+// The outbox rows of the on-sale list read bare: one prepared SELECT of the list's columns.
+class BareOutboxSelect
+{
+public:
+    BareOutboxSelect()
+    {
+        sqlite3_prepare_v2(
+            DbHelper::instance().db(),
+            "SELECT ID, DADIID, CARTITLE, CARNAME, SALEPRICE, LICENSEDTIME, DRIVINGMILEAGE, "
+            "CARPICNAME, STATUSTYPE, SUBMITTYPE FROM TB_CARMOREDEATIL WHERE STATUSTYPE = '1' AND "
+            "SUBMITTYPE IN ('1', '2', '3', '4') ORDER BY rowid",
+            -1, &m_select, nullptr);
+    }
+    ~BareOutboxSelect() { sqlite3_finalize(m_select); }
+    Q_DISABLE_COPY_MOVE(BareOutboxSelect)
+
+    qsizetype run()
+    {
+        if (!m_select)
+            return -1;
+        sqlite3_reset(m_select);
+        QList<QStringList> rows;
+        while (sqlite3_step(m_select) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(m_select); ++i)
+                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_select, i)),
+                                             sqlite3_column_bytes(m_select, i)));
+            rows.append(row);
+        }
+        benchmark::DoNotOptimize(rows);
+        return rows.size();
+    }
+
+private:
+    sqlite3_stmt *m_select = nullptr;
+};
+
 // A photo decoded at the size its row shows it (twice its points: 180 x 120).
 QImage rowPhoto(QIODevice *device)
 {
@@ -198,11 +237,14 @@ QImage rowPhoto(QIODevice *device)
 
 // The bare side: the same request, parsed, the rows shown by plain widgets, the photos of the
 // service rows downloaded. The time to the first frame in ms; -1 when it failed.
-double barePageOne(const PageOne &page, QNetworkAccessManager &manager, bench::BareWindow &bare)
+double barePageOne(const PageOne &page, QNetworkAccessManager &manager, bench::BareWindow &bare,
+                   BareOutboxSelect &outbox)
 {
     QElapsedTimer timer;
     timer.start();
     QNetworkReply *reply = manager.get(QNetworkRequest(page.url));
+    if (outbox.run() < 0) // the outbox rows page 1 shows first, read while the reply is on its way
+        return -1;
     if (!bench::waitFor([reply] { return reply->isFinished(); }))
         return -1;
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
@@ -253,13 +295,20 @@ double barePageOne(const PageOne &page, QNetworkAccessManager &manager, bench::B
 void BM_PageOneOverBareInTurn(benchmark::State &state)
 {
     Fixture &f = fixture();
+    // What a list opened now shows (the outbox rows came after the fixture's first list).
+    if (screenPageOne(f) < 0) {
+        state.SkipWithError("page 1 did not load");
+        return;
+    }
     const PageOne page = capturePageOne(f);
     QNetworkAccessManager manager;
     bench::BareWindow bare;
+    BareOutboxSelect outbox;
     bench::InTurn turns;
     for (auto _ : state) {
         // Both sides download the rows' photos afresh.
-        if (!turns.pair([&f] { return screenPageOne(f); }, [&] { return barePageOne(page, manager, bare); },
+        if (!turns.pair([&f] { return screenPageOne(f); },
+                        [&] { return barePageOne(page, manager, bare, outbox); },
                         [] { ImageCache::instance()->clear(); }))
             state.SkipWithError("page 1 did not load");
     }
