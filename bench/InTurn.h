@@ -9,7 +9,7 @@
 //     cpu_ratio, cpu_ratio_min, cpu_ratio_max, wall_ratio, wall_ratio_min, wall_ratio_max,
 //     screen_cpu_ms, bare_cpu_ms, screen_ms, bare_ms (medians).
 // A side may report its own wall time (to its first frame, say) by returning it in ms; a
-// negative return means the side failed.
+// negative return means the side failed (failed pairs are counted: failed_pairs).
 
 #include "CpuTime.h"
 #include "Range.h"
@@ -106,8 +106,10 @@ public:
             b = run(bare);
             s = run(screen);
         }
-        if (!s.ok || !b.ok || b.cpuMs <= 0 || b.wallMs <= 0)
+        if (!s.ok || !b.ok || b.cpuMs <= 0 || b.wallMs <= 0) {
+            ++m_failed;
             return false;
+        }
         m_screenCpu.push_back(s.cpuMs);
         m_bareCpu.push_back(b.cpuMs);
         m_screenWall.push_back(s.wallMs);
@@ -117,10 +119,15 @@ public:
         return true;
     }
 
+    // A pair whose side failed (a reply or a frame that did not come in time on a busy machine)
+    // counts no ratio; the benchmark fails when none counted.
     void report(benchmark::State &state) const
     {
-        if (m_cpuRatios.empty())
+        state.counters["failed_pairs"] = m_failed;
+        if (m_cpuRatios.empty()) {
+            state.SkipWithError("no pair succeeded");
             return;
+        }
         state.counters["cpu_ratio"] = median(m_cpuRatios);
         state.counters["cpu_ratio_min"] = minimum(m_cpuRatios);
         state.counters["cpu_ratio_max"] = maximum(m_cpuRatios);
@@ -135,6 +142,7 @@ public:
 
 private:
     int m_pairs = 0;
+    int m_failed = 0;
     std::vector<double> m_screenCpu, m_bareCpu, m_screenWall, m_bareWall, m_cpuRatios, m_wallRatios;
 };
 

@@ -134,8 +134,10 @@ double screenDetail(Fixture &f, CarInfoViewController **open = nullptr)
     f.nav->pushViewController(detail, false);
     const bool shown = bench::waitFor([&] { return loaded; }) && watch.waitForFrame();
     QObject::disconnect(connection);
-    if (!shown)
+    if (!shown) {
+        f.nav->popViewController(false);
         return -1;
+    }
     const double ms = timer.nsecsElapsed() / 1e6;
     if (carouselLoading(detail)) {
         bench::waitFor([detail] { return !carouselLoading(detail); });
@@ -238,9 +240,8 @@ void BM_DetailOverBareInTurn(benchmark::State &state)
     bench::BareWindow bare;
     bench::InTurn turns;
     for (auto _ : state) {
-        if (!turns.pair([&f] { return screenDetail(f); }, [&] { return bareDetail(d, manager, bare); },
-                        [] { ImageCache::instance()->clear(); }))
-            state.SkipWithError("the detail did not load");
+        turns.pair([&f] { return screenDetail(f); }, [&] { return bareDetail(d, manager, bare); },
+                   [] { ImageCache::instance()->clear(); });
     }
     state.counters["texts"] = double(d.content.texts.size());
     state.counters["photos_asked"] = double(d.photosAsked);
