@@ -7,8 +7,9 @@
 //
 // Use: FrameWatch watch(window); ... make the change ...; watch.waitForFrame();
 
+#include "InTurn.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
@@ -25,11 +26,7 @@ public:
     bool waitForFrame(int timeoutMs = 5000)
     {
         m_painted = false;
-        QElapsedTimer timer;
-        timer.start();
-        while (!m_painted && timer.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return m_painted;
+        return bench::waitFor([this] { return m_painted; }, timeoutMs);
     }
 
 protected:

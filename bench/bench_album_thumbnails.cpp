@@ -1,10 +1,17 @@
-// The album's first full screen over 200 photos: from opening the album screen until every
-// thumbnail in sight is shown (listing the folder, laying the rows out, decoding the visible
-// photos scaled off the main thread), against QImageReader decoding the same visible files at
-// the same size, bare, one after another.
+// The album's first full screen over 200 photos against its bare baseline, in turn (InTurn.h):
+//  - the album: from opening its screen until every thumbnail in sight is shown and painted
+//    (listing the folder, laying the rows out, decoding the photos in sight scaled off the main
+//    thread), then closed;
+//  - the bare side: the folder listed, the same photos decoded at the same size on a pool of as
+//    many threads as the album's loader has, and shown by plain Qt widgets at the same places
+//    (BareScreen.h), painted once.
+// BM_AlbumOverBareInTurn reports cpu_ratio and wall_ratio (medians of the in-turn ratios) with
+// their ranges.
 //
 //     bench_album_thumbnails
-// Prints the median and range of both and the ratio album / bare (at most 1.2 is the goal).
+
+#include "BareScreen.h"
+#include "InTurn.h"
 
 #include "editor/ImageHelperController.h"
 #include "editor/ImageThumbView.h"
@@ -15,10 +22,14 @@
 #include "shell/common/KXNavigationController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +41,6 @@ namespace {
 ui::PhoneWindow *g_window = nullptr;
 QStringList g_visiblePaths;
 QSize g_pixels;
-QList<double> g_album;
-QList<double> g_bare;
 
 QImage photo(int n)
 {
@@ -50,73 +59,99 @@ QImage photo(int n)
     return image;
 }
 
-void album(benchmark::State &state)
+QList<ImageThumbView *> thumbsInSight(ImageHelperController *screen)
 {
-    for (auto _ : state) {
-        ImageThumbnailLoader::instance()->clearCache();
-        QElapsedTimer timer;
-        timer.start();
-        auto *screen = new ImageHelperController;
-        g_window->setRootViewController(new KXNavigationController(screen));
-        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::printf("built in %.1f ms\n", timer.nsecsElapsed() / 1e6);
-        QList<ImageThumbView *> thumbs;
-        while (true) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (!screen->ListTableView() || !screen->ListTableView()->isVisible())
-                continue;
-            thumbs.clear();
-            for (ui::TableViewCell *cell : screen->ListTableView()->visibleCells())
-                for (ImageThumbView *t : cell->findChildren<ImageThumbView *>())
-                    if (!t->visibleRegion().isEmpty()) // in sight
-                        thumbs << t;
-            if (!thumbs.isEmpty() && std::all_of(thumbs.begin(), thumbs.end(), [](ImageThumbView *t) {
-                    return t->state() == ImageThumbView::Shown || t->state() == ImageThumbView::Broken;
-                }))
-                break;
-        }
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
-        g_album << seconds;
+    QList<ImageThumbView *> thumbs;
+    if (!screen->ListTableView() || !screen->ListTableView()->isVisible())
+        return thumbs;
+    for (ui::TableViewCell *cell : screen->ListTableView()->visibleCells())
+        for (ImageThumbView *t : cell->findChildren<ImageThumbView *>())
+            if (!t->visibleRegion().isEmpty()) // in sight
+                thumbs << t;
+    return thumbs;
+}
+
+bool allShown(const QList<ImageThumbView *> &thumbs)
+{
+    return !thumbs.isEmpty() && std::all_of(thumbs.begin(), thumbs.end(), [](ImageThumbView *t) {
+        return t->state() == ImageThumbView::Shown || t->state() == ImageThumbView::Broken;
+    });
+}
+
+bench::BareContent g_content;
+
+// The album's side: the time to its first full screen painted in ms (-1: failed). The screen is
+// left open when `keep` (to learn what it shows), else closed in its turn.
+double album(bool keep = false)
+{
+    ImageThumbnailLoader::instance()->clearCache();
+    QElapsedTimer timer;
+    timer.start();
+    FrameWatch watch(g_window);
+    auto *screen = new ImageHelperController;
+    g_window->setRootViewController(new KXNavigationController(screen));
+    if (!bench::waitFor([screen] { return allShown(thumbsInSight(screen)); }) || !watch.waitForFrame())
+        return -1;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (keep) {
+        const QList<ImageThumbView *> thumbs = thumbsInSight(screen);
         g_visiblePaths.clear();
         for (ImageThumbView *t : thumbs) {
             g_visiblePaths << t->path();
             g_pixels = t->size() * std::clamp(qApp->devicePixelRatio(), 1.0, 3.0);
         }
-        state.counters["thumbnails"] = double(thumbs.size());
-        state.PauseTiming();
-        g_window->setRootViewController(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
+        g_content = bench::captureScreen(
+            g_window, [&thumbs](QWidget *w) { return thumbs.contains(qobject_cast<ImageThumbView *>(w)); });
     }
+    g_window->setRootViewController(nullptr);
+    return ms;
 }
 
-void bare(benchmark::State &state)
+QImage bareDecode(const QString &path)
 {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    const double scale =
+        std::max({double(g_pixels.width()) / full.width(), double(g_pixels.height()) / full.height(),
+                  double(g_pixels.width()) / full.height(), double(g_pixels.height()) / full.width()});
+    if (scale < 1.0)
+        reader.setScaledSize(
+            QSize(int(std::ceil(full.width() * scale)), int(std::ceil(full.height() * scale))));
+    return reader.read();
+}
+
+// The bare side: the time to its screen painted in ms (-1: failed).
+double bare(QThreadPool &pool, bench::BareWindow &window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList names = QDir(ImageHelperManager::sharedImageHelperManager().helperPath())
+                                  .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    benchmark::DoNotOptimize(names.size());
+    QList<QFuture<QImage>> decoded;
+    for (const QString &path : std::as_const(g_visiblePaths))
+        decoded.append(QtConcurrent::run(&pool, bareDecode, path));
+    QList<QImage> photos;
+    for (QFuture<QImage> &f : decoded)
+        photos.append(f.result());
+    if (!window.show(g_content, photos.mid(0, g_content.photos)))
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void BM_AlbumOverBareInTurn(benchmark::State &state)
+{
+    QThreadPool pool; // as many threads as the album's loader
+    pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 4));
+    bench::BareWindow window;
+    bench::InTurn turns;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        for (const QString &path : g_visiblePaths) {
-            QImageReader reader(path);
-            const QSize full = reader.size();
-            const double scale =
-                std::max(double(g_pixels.width()) / full.width(), double(g_pixels.height()) / full.height());
-            reader.setScaledSize(
-                QSize(int(std::ceil(full.width() * scale)), int(std::ceil(full.height() * scale))));
-            const QImage image = reader.read();
-            benchmark::DoNotOptimize(image.constBits());
-        }
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
-        g_bare << seconds;
-        state.counters["thumbnails"] = double(g_visiblePaths.size());
+        turns.pair([] { return album(); }, [&] { return bare(pool, window); });
     }
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+    state.counters["thumbnails"] = double(g_visiblePaths.size());
+    state.counters["photos_shown"] = double(g_content.photos);
+    turns.report(state);
 }
 } // namespace
 
@@ -142,26 +177,14 @@ int main(int argc, char **argv)
     for (int i = 0; i < 50; ++i) // let the window come up
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
-    benchmark::RegisterBenchmark("album_first_screen_200_photos", album)
-        ->Iterations(15)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bare_QImageReader_scaled_decode", bare)
-        ->Iterations(15)
-        ->UseManualTime()
+    if (album(true) < 0) {
+        std::fprintf(stderr, "bench_album_thumbnails: the album did not show its first screen\n");
+        return 1;
+    }
+    benchmark::RegisterBenchmark("BM_AlbumOverBareInTurn", BM_AlbumOverBareInTurn)
+        ->Iterations(bench::pairs(20))
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
-
-    if (!g_album.isEmpty() && !g_bare.isEmpty()) {
-        std::printf("\nalbum first screen: median %.2f ms (%.2f .. %.2f), %lld thumbnails in sight\n",
-                    median(g_album) * 1e3, *std::min_element(g_album.begin(), g_album.end()) * 1e3,
-                    *std::max_element(g_album.begin(), g_album.end()) * 1e3,
-                    static_cast<long long>(g_visiblePaths.size()));
-        std::printf("bare scaled decode: median %.2f ms (%.2f .. %.2f)\n", median(g_bare) * 1e3,
-                    *std::min_element(g_bare.begin(), g_bare.end()) * 1e3,
-                    *std::max_element(g_bare.begin(), g_bare.end()) * 1e3);
-        std::printf("ratio album / bare = %.2f\n", median(g_album) / median(g_bare));
-    }
     window.setRootViewController(nullptr);
     benchmark::Shutdown();
     return 0;

@@ -1,38 +1,51 @@
 // The listing detail against the local service (in process, on a free loopback port), for a
-// listing with 15 photos:
-//  - BM_DetailOverBareInTurn: the two below in turn, iteration by iteration; reports the median
-//    of their ratios (wall_ratio) and both medians (detail_ms, bare_ms): the figure to read;
-//  - BM_BareDetailQnam: the same signed detail request made bare with QNetworkAccessManager
-//    and its reply parsed as JSON;
-//  - BM_DetailToFirstFrame: the detail screen pushed, from its view's loading to the first
-//    painted frame with the body built (the screen shows a spinner where a photo is still on its
-//    way: the dealer does not wait for the photos, so neither side asks for them);
-//  - BM_BareDetailRequest: the detail request through the app's own client, for the record.
+// listing with 15 photos. BM_DetailOverBareInTurn opens the screen and its bare baseline in turn
+// (InTurn.h) and reports cpu_ratio and wall_ratio (medians of the in-turn ratios) with their
+// ranges:
+//  - the screen: pushed, from its view's loading to the first frame the event loop paints with
+//    the body built (FirstFrame.h); then, still in its turn, the carousel's downloads (the photo
+//    shown and its neighbour) end and the photo is painted, and the screen is closed;
+//  - the bare side: the same signed detail request made with a bare QNetworkAccessManager, the
+//    reply parsed with QJsonDocument, the texts in sight shown by plain Qt widgets
+//    (BareScreen.h), the same two photos downloaded and decoded on the thread pool at the size
+//    the carousel shows them, the first one shown.
+// Both download the photos afresh every time (the image cache is emptied before each pair).
 #include "tests/core/OutboxFixture.h"
 #include "tests/support/SimHarness.h"
 
+#include "BareScreen.h"
+#include "InTurn.h"
 #include "Range.h"
 #include "core/AccountContentBean.h"
 #include "core/CarListBean.h"
 #include "core/HttpRequest.h"
+#include "editor/DLImageView.h"
 #include "listings/CarInfoViewController.h"
+#include "listings/QMBCarImageView.h"
+#include "platform/ImageCache.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
+#include "shell/common/MyLoadingView.h"
 #include "sim/SimListingBook.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -98,115 +111,149 @@ Fixture &fixture()
     return f;
 }
 
-void BM_BareDetailRequest(benchmark::State &state)
+bool carouselLoading(CarInfoViewController *detail)
 {
-    const QString query = QStringLiteral("?dadiId=") + fixture().row->DadiID();
-    for (auto _ : state) {
-        bool done = false;
-        HttpRequest::sharedHttpRequest()->signedGet(QStringLiteral("dadibasic/GetCarDetail.api"), query,
-                                                    QStringLiteral("x"), DealerBranch(),
-                                                    [&](const QVariant &result, bool) {
-                                                        benchmark::DoNotOptimize(result.toMap().size());
-                                                        done = true;
-                                                    });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    if (!detail->carImage())
+        return false;
+    const QList<DLImageView *> photos = detail->carImage()->findChildren<DLImageView *>();
+    return std::any_of(photos.cbegin(), photos.cend(), [](DLImageView *v) { return v->isLoading(); });
 }
 
-// Pushes the detail and waits for its first frame with the body; the time taken, in ms.
-double openDetail(Fixture &f)
+// The screen's side: the time to the first frame with the body in ms (-1: failed); the carousel's
+// downloads and the screen's closing are charged to it too.
+double screenDetail(Fixture &f, CarInfoViewController **open = nullptr)
 {
+    FrameWatch watch(f.window);
     QElapsedTimer timer;
     timer.start();
     auto *detail = new CarInfoViewController(f.row, QImage());
     detail->setStatusType(1);
     bool loaded = false;
-    QObject::connect(detail, &CarInfoViewController::carInfoLoaded, [&](bool) { loaded = true; });
+    const auto connection =
+        QObject::connect(detail, &CarInfoViewController::carInfoLoaded, [&](bool) { loaded = true; });
     f.nav->pushViewController(detail, false);
-    while (!loaded)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    f.window->repaint(); // the first frame with the body
-    return timer.nsecsElapsed() / 1e6;
-}
-
-void closeDetail(Fixture &f)
-{
+    const bool shown = bench::waitFor([&] { return loaded; }) && watch.waitForFrame();
+    QObject::disconnect(connection);
+    if (!shown) {
+        f.nav->popViewController(false);
+        return -1;
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (carouselLoading(detail)) {
+        bench::waitFor([detail] { return !carouselLoading(detail); });
+        watch.waitForFrame(1000); // the photo painted
+    }
+    bench::waitFor([detail] { return bench::popupGone(detail); }, 2000); // its fade, if it came
+    if (open) {
+        *open = detail;
+        return ms;
+    }
     f.nav->popViewController(false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    return ms;
 }
 
-// The signed detail address the screen asks, learnt from one opening (the bare side reuses it).
-QUrl g_detailUrl;
+// The detail address, the texts in sight and the number of photos the carousel asks.
+struct Detail
+{
+    QUrl url;
+    bench::BareContent content;
+    int photosAsked = 0;
+};
 
-// The detail request made bare and its reply parsed; the time taken in ms (negative: failed).
-double bareDetail(QNetworkAccessManager &manager)
+constexpr QSize kCarouselPixels(290, 194);
+
+// The bare side: the time to its first frame in ms (-1: failed).
+double bareDetail(const Detail &d, QNetworkAccessManager &manager, bench::BareWindow &bare)
 {
     QElapsedTimer timer;
     timer.start();
-    QEventLoop loop;
-    QNetworkReply *reply = manager.get(QNetworkRequest(g_detailUrl));
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
+    QNetworkReply *reply = manager.get(QNetworkRequest(d.url));
+    if (!bench::waitFor([reply] { return reply->isFinished(); }))
+        return -1;
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
-    const bool ok = reply->error() == QNetworkReply::NoError && document.isObject();
-    benchmark::DoNotOptimize(document.object().size());
     reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError || !document.isObject())
+        return -1;
+    const QJsonArray pictures = document.object()
+                                    .value(QStringLiteral("Result"))
+                                    .toObject()
+                                    .value(QStringLiteral("PicList"))
+                                    .toArray();
+    QList<QNetworkReply *> downloads;
+    for (int i = 0; i < d.photosAsked && i < pictures.size(); ++i)
+        downloads.append(manager.get(QNetworkRequest(
+            QUrl(pictures.at(i).toObject().value(QStringLiteral("PicturePathBig")).toString()))));
+    QList<QFuture<QImage>> decoded;
+    int pending = int(downloads.size());
+    for (QNetworkReply *download : downloads) {
+        QObject::connect(download, &QNetworkReply::finished, download, [&, download] {
+            --pending;
+            decoded.append(QtConcurrent::run([bytes = download->readAll()] {
+                QBuffer buffer;
+                buffer.setData(bytes);
+                QImageReader reader(&buffer);
+                const QSize full = reader.size();
+                if (full.isValid())
+                    reader.setScaledSize(full.scaled(kCarouselPixels, Qt::KeepAspectRatioByExpanding));
+                return reader.read();
+            }));
+            download->deleteLater();
+        });
+    }
+    const bool shown = bare.show(d.content, {});
     const double ms = timer.nsecsElapsed() / 1e6;
-    return ok ? ms : -1;
+    bench::waitFor([&] { return pending == 0; });
+    QList<QImage> photos;
+    for (QFuture<QImage> &f : decoded)
+        photos.append(f.result());
+    if (!photos.isEmpty())
+        bare.showPhotos(photos.mid(0, d.content.photos));
+    return shown ? ms : -1;
 }
 
-void BM_BareDetailQnam(benchmark::State &state)
+Detail captureDetail(Fixture &f)
 {
-    QNetworkAccessManager manager;
-    for (auto _ : state) {
-        if (bareDetail(manager) < 0)
-            state.SkipWithError("the bare request failed");
+    Detail d;
+    CarInfoViewController *detail = nullptr;
+    ImageCache::instance()->clear();
+    screenDetail(f, &detail);
+    d.url = QUrl(QStringLiteral("http://") + f.harness->hostText() +
+                 QString::fromLatin1(
+                     f.harness->sim().lastRequest(QStringLiteral("dadibasic/GetCarDetail.api")).target));
+    QSet<QWidget *> photos;
+    for (DLImageView *v : detail->carImage()->findChildren<DLImageView *>()) {
+        photos.insert(v->imageView());
+        ++d.photosAsked;
     }
+    // The whole window: the push changes the navigation bar too.
+    d.content = bench::captureScreen(f.window, [&](QWidget *w) { return photos.contains(w); });
+    f.nav->popViewController(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return d;
 }
 
-void BM_DetailToFirstFrame(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    for (auto _ : state) {
-        state.SetIterationTime(openDetail(f) / 1e3);
-        state.PauseTiming();
-        closeDetail(f);
-        state.ResumeTiming();
-    }
-}
-
-// The screen and the bare request in turn, so both meet the same load of the machine.
 void BM_DetailOverBareInTurn(benchmark::State &state)
 {
     Fixture &f = fixture();
+    const Detail d = captureDetail(f);
     QNetworkAccessManager manager;
-    std::vector<double> detail, bare, ratios;
+    bench::BareWindow bare;
+    bench::InTurn turns;
     for (auto _ : state) {
-        const double detailMs = openDetail(f);
-        state.PauseTiming();
-        closeDetail(f);
-        state.ResumeTiming();
-        const double bareMs = bareDetail(manager);
-        if (bareMs < 0) {
-            state.SkipWithError("the bare request failed");
-            break;
-        }
-        detail.push_back(detailMs);
-        bare.push_back(bareMs);
-        ratios.push_back(detailMs / bareMs);
+        turns.pair([&f] { return screenDetail(f); }, [&] { return bareDetail(d, manager, bare); },
+                   [] { ImageCache::instance()->clear(); });
     }
-    state.counters["detail_ms"] = bench::median(detail);
-    state.counters["bare_ms"] = bench::median(bare);
-    state.counters["wall_ratio"] = bench::median(ratios);
+    state.counters["texts"] = double(d.content.texts.size());
+    state.counters["photos_asked"] = double(d.photosAsked);
+    turns.report(state);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::Fonts::install();
     benchmark::Initialize(&argc, argv);
@@ -215,20 +262,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_detail: the local service, the sign-in or the listing failed\n");
         return 1;
     }
-    // One opening to learn the signed address the screen asks.
-    openDetail(f);
-    closeDetail(f);
-    g_detailUrl =
-        QUrl(QStringLiteral("http://") + f.harness->hostText() +
-             QString::fromLatin1(
-                 f.harness->sim().lastRequest(QStringLiteral("dadibasic/GetCarDetail.api")).target));
     benchmark::RegisterBenchmark("BM_DetailOverBareInTurn", BM_DetailOverBareInTurn)
-        ->UseRealTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(40);
-    benchmark::RegisterBenchmark("BM_BareDetailQnam", BM_BareDetailQnam)->UseRealTime();
-    benchmark::RegisterBenchmark("BM_DetailToFirstFrame", BM_DetailToFirstFrame)->UseManualTime();
-    benchmark::RegisterBenchmark("BM_BareDetailRequest", BM_BareDetailRequest)->UseRealTime();
+        ->Iterations(bench::pairs(40));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     f.stop();

@@ -1,24 +1,31 @@
-// Opening the listing editor on a listing of the service with 15 photos, to its first complete
-// frame (the detail, the local price and all 15 photos in the grid, then the whole window
-// painted),
-// against the same requests made bare with QNetworkAccessManager in the same run: the detail
-// first, then the price and the 15 photo addresses side by side, each reply parsed as the
-// editor needs it (the detail and the price as JSON, every photo decoded whole, as the editor
-// keeps it for the outbox and the photo editor). The photo cache is emptied before every
-// opening, so each one downloads its photos. The local service runs in process on a free
-// loopback port.
+// Opening the listing editor on a listing of the service with 15 photos against its bare
+// baseline, in turn (InTurn.h), with the local service in process on a free loopback port.
+// BM_EditorOverBareInTurn reports cpu_ratio and wall_ratio (medians of the in-turn ratios) with
+// their ranges:
+//  - the editor: pushed, to its first complete frame (the detail, the local price and all 15
+//    photos in the grid, as the event loop paints it: FirstFrame.h); wall time to that frame.
+//    Then, still in its turn, what it goes on doing: the whole photos decoded (kept for the photo
+//    editor and the outbox), the image cache's disk copies written, and the screen closed;
+//  - the bare side: the same requests made with a bare QNetworkAccessManager (the detail, then
+//    the price and the 15 photos side by side), the JSON parsed with QJsonDocument, every photo
+//    decoded on the global thread pool at the JPEG quarter size and scaled to the grid's size
+//    (as the editor's grid does), the texts and photos in sight shown by plain Qt widgets
+//    (BareScreen.h); then the 15 photos decoded whole on the same pool, as the editor keeps them.
+// The photo cache is emptied before every opening, so each one downloads its photos.
 //
-//     build/bench/bench_editor_open --benchmark_repetitions=5
-// BM_EditorOverBareInTurn opens the editor and makes the bare requests in turn, iteration by
-// iteration, and reports the median of their ratios (wall_ratio) with both medians (editor_ms,
-// bare_ms): the figure to read. The two benchmarks after it measure each side alone.
+//     build/bench/bench_editor_open
+#include "BareScreen.h"
+#include "InTurn.h"
 #include "Range.h"
 
 #include "core/HttpRequest.h"
 #include "editor/CarInfoEditViewController.h"
+#include "editor/DLImageView.h"
+#include "editor/PicEditItem.h"
 #include "platform/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
+#include "shell/common/MyLoadingView.h"
 #include "sim/SimListingBook.h"
 #include "sim/SimStore.h"
 #include "tests/support/SimHarness.h"
@@ -28,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,6 +44,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <functional>
@@ -102,33 +111,48 @@ bool prepareListing()
     return true;
 }
 
-// Opens the editor and waits for its first complete frame; false when it did not load.
-bool openOnce()
+bool isGridPhoto(QWidget *w)
 {
+    auto *photo = qobject_cast<DLImageView *>(w->parentWidget());
+    return photo && photo->imageView() == w;
+}
+
+bench::BareContent g_content;
+
+// Opens the editor, waits for its first complete frame and for the work it goes on with; the
+// time to the frame in ms, -1 when it did not load. The editor is left open when `keep`.
+double openOnce(bool keep = false)
+{
+    QElapsedTimer timer;
+    timer.start();
+    FrameWatch watch(g_window);
     auto *editor = new CarInfoEditViewController(g_listingId, QStringLiteral("0"), 1);
-    QEventLoop loop;
-    bool loaded = false;
-    // The form with every photo in its grid: what the dealer waits for (the whole photos, kept
-    // for the photo editor and the outbox, may still be decoding).
-    QObject::connect(editor, &CarInfoEditViewController::photosShown, &loop, [&] {
-        loaded = true;
-        loop.quit();
-    });
+    bool shown = false;
+    bool finished = false;
+    QObject::connect(editor, &CarInfoEditViewController::photosShown, editor, [&] { shown = true; });
+    QObject::connect(editor, &CarInfoEditViewController::loadFinished, editor, [&] { finished = true; });
     g_nav->pushViewController(editor, false);
-    if (!loaded)
-        loop.exec();
-    // And the local price beside the price row (it comes on its own, usually first).
-    QElapsedTimer waited;
-    waited.start();
-    while (loaded && editor->priceRange().isEmpty() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    // The frame: the window painted through its backing store, as the screen shows it.
-    g_window->repaint();
+    // The form with every photo in its grid and the local price beside the price row (it comes
+    // on its own, usually first), then the frame the event loop paints.
+    const bool loaded =
+        bench::waitFor([&] { return shown && !editor->priceRange().isEmpty(); }) && watch.waitForFrame();
+    const double ms = timer.nsecsElapsed() / 1e6;
     const QList<PicEditItemPtr> &photos = editor->imageEditArray();
-    return loaded && !editor->priceRange().isEmpty() && photos.size() == kPhotos &&
-           std::all_of(photos.cbegin(), photos.cend(), [](const PicEditItemPtr &item) {
-               return !item->thumbnail.isNull() || !item->image.isNull();
-           });
+    const bool complete = loaded && photos.size() == kPhotos &&
+                          std::all_of(photos.cbegin(), photos.cend(), [](const PicEditItemPtr &item) {
+                              return !item->thumbnail.isNull() || !item->image.isNull();
+                          });
+    // What it goes on with: the whole photos, and the cache's disk copies.
+    bench::waitFor([&] {
+        return finished && std::none_of(photos.cbegin(), photos.cend(),
+                                        [](const PicEditItemPtr &item) { return item->loading; });
+    });
+    QThreadPool::globalInstance()->waitForDone();
+    bench::waitFor([editor] { return bench::popupGone(editor); }, 2000); // its fade, if it came
+    if (keep)
+        g_content = bench::captureScreen(g_window, isGridPhoto); // the navigation bar changes too
+    g_nav->popViewController(false);
+    return complete ? ms : -1;
 }
 
 // The local service answers with a few threads, each held by a kept-alive connection until it
@@ -150,45 +174,47 @@ void dropConnections(QNetworkAccessManager *bare)
         settle();
 }
 
-void closeEditor(QNetworkAccessManager *bare = nullptr)
+void resetCache(QNetworkAccessManager *bare)
 {
-    g_nav->popViewController(false);
-    settle();
-    // The cache's disk copies are written after the images are handed on: let them land before
-    // the folder goes, so the next opening downloads again.
-    QThreadPool::globalInstance()->waitForDone();
-    settle();
     ImageCache::instance()->clear();
     dropConnections(bare);
 }
 
-void BM_EditorOpen15Photos(benchmark::State &state)
+// A photo as the grid shows it: decoded at the JPEG's quarter size, scaled to the grid's side.
+QImage gridPhoto(const QByteArray &bytes)
 {
-    for (auto _ : state) {
-        if (!openOnce())
-            state.SkipWithError("the editor did not load its listing");
-        state.PauseTiming();
-        closeEditor();
-        state.ResumeTiming();
-    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    if (full.isValid())
+        reader.setScaledSize(QSize((full.width() + 3) / 4, (full.height() + 3) / 4));
+    const QImage quarter = reader.read();
+    const int side = PicEditItem::ThumbnailSide;
+    if (quarter.width() <= side && quarter.height() <= side)
+        return quarter;
+    return quarter.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
 }
 
 // The same requests, bare: the detail, then the price and the 15 photos side by side; the JSON
-// replies parsed, every photo decoded whole. False when a request failed.
-bool bareOnce(QNetworkAccessManager &manager)
+// replies parsed, every photo decoded for the grid and shown; then decoded whole. The time to
+// the first frame in ms, -1 when a request failed.
+double bareOnce(QNetworkAccessManager &manager, bench::BareWindow &bare)
 {
-    QEventLoop loop;
+    QElapsedTimer timer;
+    timer.start();
     int pending = 0;
     bool failed = false;
+    QList<QByteArray> photoBytes;
+    QList<QFuture<QImage>> thumbnails;
     auto get = [&](const QUrl &url, std::function<void(const QByteArray &)> then) {
         ++pending;
         QNetworkReply *reply = manager.get(QNetworkRequest(url));
-        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply, then] {
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply, then] {
             reply->deleteLater();
             failed = failed || reply->error() != QNetworkReply::NoError;
             then(reply->readAll());
-            if (--pending == 0)
-                loop.quit();
+            --pending;
         });
     };
     get(QUrl(g_base + QString::fromLatin1(g_detailTarget)), [&](const QByteArray &body) {
@@ -205,69 +231,43 @@ bool bareOnce(QNetworkAccessManager &manager)
         for (const QJsonValue photo : photos) {
             get(QUrl(photo.toObject().value(QStringLiteral("PicturePathBig")).toString()),
                 [&](const QByteArray &bytes) {
-                    const QImage image = QImage::fromData(bytes);
-                    failed = failed || image.isNull();
-                    benchmark::DoNotOptimize(image.constBits());
+                    photoBytes.append(bytes);
+                    thumbnails.append(QtConcurrent::run(gridPhoto, bytes));
                 });
         }
     });
-    loop.exec();
-    return !failed;
-}
-
-void BM_BareRequests(benchmark::State &state)
-{
-    QNetworkAccessManager manager;
-    for (auto _ : state) {
-        if (!bareOnce(manager))
-            state.SkipWithError("a bare request failed");
-        state.PauseTiming();
-        dropConnections(&manager);
-        state.ResumeTiming();
+    bench::waitFor([&] { return pending == 0; });
+    QList<QImage> shown;
+    for (QFuture<QImage> &t : thumbnails) {
+        shown.append(t.result());
+        failed = failed || shown.last().isNull();
     }
+    if (failed || !bare.show(g_content, shown.mid(0, g_content.photos)))
+        return -1;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    // The whole photos, kept as the editor keeps them.
+    QList<QFuture<QImage>> whole;
+    for (const QByteArray &bytes : std::as_const(photoBytes))
+        whole.append(QtConcurrent::run([bytes] { return QImage::fromData(bytes); }));
+    for (QFuture<QImage> &w : whole)
+        benchmark::DoNotOptimize(w.result().constBits());
+    return ms;
 }
 
-// The editor and the bare requests in turn, so both meet the same load of the machine.
 void BM_EditorOverBareInTurn(benchmark::State &state)
 {
     QNetworkAccessManager manager;
-    std::vector<double> editor, bare, ratios;
+    bench::BareWindow bare;
+    bench::InTurn turns;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!openOnce())
-            state.SkipWithError("the editor did not load its listing");
-        const double editorMs = timer.nsecsElapsed() / 1e6;
-        state.PauseTiming();
-        closeEditor(&manager);
-        state.ResumeTiming();
-        timer.restart();
-        if (!bareOnce(manager))
-            state.SkipWithError("a bare request failed");
-        const double bareMs = timer.nsecsElapsed() / 1e6;
-        state.PauseTiming();
-        dropConnections(&manager);
-        state.ResumeTiming();
-        editor.push_back(editorMs);
-        bare.push_back(bareMs);
-        ratios.push_back(editorMs / bareMs);
+        // Both sides start on fresh connections and an empty cache.
+        turns.pair([] { return openOnce(); }, [&] { return bareOnce(manager, bare); },
+                   [&] { resetCache(&manager); });
     }
-    state.counters["editor_ms"] = bench::median(editor);
-    state.counters["bare_ms"] = bench::median(bare);
-    state.counters["wall_ratio"] = bench::median(ratios);
+    turns.report(state);
 }
 
-BENCHMARK(BM_EditorOverBareInTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_EditorOpen15Photos)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", bench::minimum)
-    ->ComputeStatistics("max", bench::maximum);
-BENCHMARK(BM_BareRequests)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", bench::minimum)
-    ->ComputeStatistics("max", bench::maximum);
+BENCHMARK(BM_EditorOverBareInTurn)->Unit(benchmark::kMillisecond)->Iterations(bench::pairs(16));
 
 class RootScreen : public UIBaseViewController
 { };
@@ -300,14 +300,15 @@ int main(int argc, char **argv)
     g_window->show();
     settle();
 
-    // One opening to learn the signed addresses the editor asks (the bare run reuses them).
-    if (!openOnce()) {
+    // One opening to learn the signed addresses the editor asks (the bare run reuses them) and
+    // what it shows in sight.
+    if (openOnce(true) < 0) {
         std::fprintf(stderr, "bench_editor_open: the editor did not load\n");
         return 1;
     }
     g_detailTarget = harness.sim().lastRequest(QStringLiteral("dadibasic/GetCarDetail.api")).target;
     g_priceTarget = harness.sim().lastRequest(QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api")).target;
-    closeEditor();
+    settle();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

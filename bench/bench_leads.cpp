@@ -1,15 +1,19 @@
-// Changing the lead filter to the first rows drawn, against the bare request and JSON parse of
-// the same page in the same run. The personal lead list is open on the local service; each
-// iteration picks the other handling state ("全部" and "已处理" in turn) in the filter bar's
-// drop-down, waits for the page and for the frame the event loop then paints (see FirstFrame.h).
-// The bare benchmark sends the same signed query for the same states with QNetworkAccessManager
-// and parses the reply with QJsonDocument. The list benchmark reports its mean over the bare
-// mean as the counter "ratio", and as "full_repaint_ms" what repainting the whole window at
-// that point takes on top (not counted in the time).
+// Changing the lead filter to the first rows drawn, against its bare baseline in turn
+// (InTurn.h). The personal lead list is open on the local service (a child process); each pair
+// picks the other handling state ("全部" and "已处理" in turn):
+//  - the screen: the state picked in the filter bar's drop-down, to the page loaded and the frame
+//    the event loop then paints (FirstFrame.h);
+//  - the bare side: the same signed query for the same state sent with a bare
+//    QNetworkAccessManager, the reply parsed with QJsonDocument and the rows in sight shown by
+//    plain Qt widgets (BareScreen.h, the texts the screen shows for that state).
+// BM_FilterOverBareInTurn reports cpu_ratio and wall_ratio (medians of the in-turn ratios) with
+// their ranges.
 //
-//     build/bench/bench_leads --benchmark_repetitions=7
+//     build/bench/bench_leads
+#include "BareScreen.h"
 #include "BenchService.h"
 #include "FirstFrame.h"
+#include "InTurn.h"
 #include "Range.h"
 
 #include "core/AccountContentBean.h"
@@ -22,16 +26,17 @@
 #include "leads/SJTableViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
+#include "shell/common/MyLoadingView.h"
 #include "shell/common/UIBaseViewController.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
-
-#include <chrono>
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +44,6 @@ namespace {
 
 ui::PhoneWindow *g_window = nullptr;
 SJTableViewController *g_list = nullptr;
-double g_bareMeanNs = 0;
 
 const int kStateRows[] = {0, 2}; // "全部", "已处理"
 
@@ -49,86 +53,83 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-double nowNs()
-{
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-void BM_BareRequestAndParse(benchmark::State &state)
-{
-    QNetworkAccessManager manager;
-    BusinessRepBean query = g_list->optionView()->repBean();
-    const QString base = QStringLiteral("http://") + ApiSettings::dealerApiHost() +
-                         QStringLiteral("/dealerapp/Pellinor/Buycar/GetBusinessList.api");
-    const QString dvaId = AccountContentBean::signedInDVAId();
-    int turn = 0;
-    const double start = nowNs();
-    for (auto _ : state) {
-        query.setState(QString::number(kStateRows[turn++ % 2]));
-        query.setPageIndex(1);
-        const QString signedQuery =
-            HttpRequest::sharedHttpRequest()->getSignStr(LeadOperations::businessListQuery(query, dvaId));
-        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(base + signedQuery)));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
-        if (reply->error() != QNetworkReply::NoError || !doc.isObject())
-            state.SkipWithError("the bare request failed");
-        benchmark::DoNotOptimize(doc.object().size());
-        reply->deleteLater();
-    }
-    if (state.iterations() > 0)
-        g_bareMeanNs = (nowNs() - start) / double(state.iterations());
-}
-
-void BM_FilterToFirstRowsDrawn(benchmark::State &state)
+// The screen's side: the state picked, to the rows' first frame; ms, -1 when it failed.
+double screenFilter(int stateRow)
 {
     SJOptionView *bar = g_list->optionView();
     FrameWatch watch(g_window);
-    int turn = 0;
-    double fullRepaintNs = 0;
-    double measuredNs = 0;
-    for (auto _ : state) {
-        const double start = nowNs();
-        QEventLoop loop;
-        bool ok = false;
-        const auto connection =
-            QObject::connect(g_list, &SJTableViewController::pageLoaded, &loop, [&](bool succ) {
-                ok = succ;
-                loop.quit();
-            });
-        bar->chuliButtonPressed();
-        bar->didSelectRow(bar->tableview(), ui::IndexPath(0, kStateRows[turn++ % 2]));
-        loop.exec();
-        QObject::disconnect(connection);
-        if (!ok || g_list->leads().isEmpty())
-            state.SkipWithError("the page did not load");
-        if (!watch.waitForFrame()) // the first frame with the rows
-            state.SkipWithError("no frame painted");
-        const double end = nowNs();
-        measuredNs += end - start;
-        state.SetIterationTime((end - start) / 1e9);
-        g_window->repaint();
-        fullRepaintNs += nowNs() - end;
-    }
-    if (state.iterations() > 0 && g_bareMeanNs > 0)
-        state.counters["ratio"] = (measuredNs / double(state.iterations())) / g_bareMeanNs;
-    if (state.iterations() > 0)
-        state.counters["full_repaint_ms"] = fullRepaintNs / 1e6 / double(state.iterations());
+    QElapsedTimer timer;
+    timer.start();
+    bool loaded = false;
+    bool ok = false;
+    const auto connection =
+        QObject::connect(g_list, &SJTableViewController::pageLoaded, g_list, [&](bool succ) {
+            ok = succ;
+            loaded = true;
+        });
+    bar->chuliButtonPressed();
+    bar->didSelectRow(bar->tableview(), ui::IndexPath(0, stateRow));
+    const bool shown =
+        bench::waitFor([&] { return loaded; }) && ok && !g_list->leads().isEmpty() && watch.waitForFrame();
+    QObject::disconnect(connection);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    bench::waitFor([] { return bench::popupGone(g_list); }, 2000); // its fade, if it came
+    return shown ? ms : -1;
 }
 
-BENCHMARK(BM_BareRequestAndParse)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", bench::minimum)
-    ->ComputeStatistics("max", bench::maximum);
-BENCHMARK(BM_FilterToFirstRowsDrawn)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->ComputeStatistics("min", bench::minimum)
-    ->ComputeStatistics("max", bench::maximum);
+QUrl signedPageOne(int stateRow)
+{
+    BusinessRepBean query = g_list->optionView()->repBean();
+    query.setState(QString::number(stateRow));
+    query.setPageIndex(1);
+    const QString base = QStringLiteral("http://") + ApiSettings::dealerApiHost() +
+                         QStringLiteral("/dealerapp/Pellinor/Buycar/GetBusinessList.api");
+    return QUrl(base + HttpRequest::sharedHttpRequest()->getSignStr(
+                           LeadOperations::businessListQuery(query, AccountContentBean::signedInDVAId())));
+}
+
+double bareFilter(const QUrl &url, const bench::BareContent &content, QNetworkAccessManager &manager,
+                  bench::BareWindow &bare)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QNetworkReply *reply = manager.get(QNetworkRequest(url));
+    if (!bench::waitFor([reply] { return reply->isFinished(); }))
+        return -1;
+    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError || !doc.isObject())
+        return -1;
+    benchmark::DoNotOptimize(doc.object().size());
+    return bare.show(content, {}) ? timer.nsecsElapsed() / 1e6 : -1;
+}
+
+void BM_FilterOverBareInTurn(benchmark::State &state)
+{
+    // What the list shows in sight for each state.
+    QHash<int, bench::BareContent> contents;
+    for (const int stateRow : kStateRows) {
+        if (screenFilter(stateRow) < 0) {
+            state.SkipWithError("the page did not load");
+            return;
+        }
+        contents.insert(stateRow, bench::captureScreen(g_list->view(), {}));
+    }
+    QNetworkAccessManager manager;
+    bench::BareWindow bare;
+    bench::InTurn turns;
+    int turn = 0;
+    for (auto _ : state) {
+        const int stateRow = kStateRows[turn++ % 2];
+        const QUrl url = signedPageOne(stateRow);
+        turns.pair([stateRow] { return screenFilter(stateRow); },
+                   [&] { return bareFilter(url, contents.value(stateRow), manager, bare); });
+    }
+    state.counters["texts"] = double(contents.value(0).texts.size());
+    turns.report(state);
+}
+
+BENCHMARK(BM_FilterOverBareInTurn)->Unit(benchmark::kMillisecond)->Iterations(bench::pairs(40));
 
 class RootScreen : public UIBaseViewController
 { };

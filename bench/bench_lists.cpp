@@ -1,35 +1,51 @@
 // The listing lists against the local service (in process, on a free loopback port):
-//  - BM_BareRequestAndParse: the signed page-1 request and the JSON parse of its reply alone;
-//  - BM_PageOneToFirstFrame: the on-sale list's page 1 with 20 outbox rows and 20 service rows,
-//    from the load to the first painted frame of the list (the frame the event loop paints once
-//    the rows are set, see FirstFrame.h); the counter full_repaint_ms is what repainting the
-//    whole window at that point takes on top (not counted in the time);
+//  - BM_PageOneOverBareInTurn: the on-sale list opened on its page 1 with 20 outbox rows and 20
+//    service rows, from the screen made to the first frame the event loop paints with the rows
+//    (FirstFrame.h), then the photos of the rows in sight shown (the list it replaces goes in
+//    the same turn), against its bare baseline in turn (InTurn.h):
+//    the same signed request made with a bare QNetworkAccessManager, the reply parsed with
+//    QJsonDocument, the outbox rows read with one prepared SELECT, and the rows in sight shown by plain Qt widgets (BareScreen.h: the same
+//    texts, and the same photos decoded at the size the row shows them). Reports cpu_ratio and
+//    wall_ratio (medians of the in-turn ratios) with their ranges;
 //  - BM_ScrollTenPages: a list of 200 listings scrolled through its ten pages, 16 points a
 //    frame; reports the longest frame and the median (counters longest_ms, median_ms).
-// Compare the first two medians of the same run (the ratio is what counts).
+#include "BareScreen.h"
 #include "FirstFrame.h"
+#include "InTurn.h"
 
 #include "tests/core/OutboxFixture.h"
 #include "tests/support/SimHarness.h"
 
 #include "core/AccountContentBean.h"
 #include "core/CarDBControl.h"
+#include "core/DbHelper.h"
 #include "core/HttpRequest.h"
 #include "core/ImageDBControl.h"
 #include "core/ListingOperations.h"
+#include "listings/KXTableViewCell.h"
 #include "listings/ZaiShouViewController.h"
+#include "platform/ImageCache.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/TableView.h"
+#include "shell/common/MyLoadingView.h"
 #include "sim/SimListingBook.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -104,45 +120,204 @@ void fillOnSale(int count)
     }
 }
 
-void BM_BareRequestAndParse(benchmark::State &state)
+// The rows in sight with their photos shown: the service rows' photos come from the network.
+bool rowPhotosShown(ui::TableView *table)
 {
-    const QString query = ListingOperations::listQuery(1, 1, QString());
-    for (auto _ : state) {
-        bool done = false;
-        HttpRequest::sharedHttpRequest()->signedGet(QStringLiteral("dadibasic/getcarlist.api"), query,
-                                                    QStringLiteral("x"), DealerBranch(),
-                                                    [&](const QVariant &result, bool) {
-                                                        benchmark::DoNotOptimize(result.toList().size());
-                                                        done = true;
-                                                    });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (ui::TableViewCell *cell : table->visibleCells()) {
+        auto *row = qobject_cast<KXTableViewCell *>(cell);
+        if (row && row->carInfo() && !row->carInfo()->IsLocalData() &&
+            !row->carInfo()->CarPicUrl().isEmpty() && row->shownImage().isNull())
+            return false;
     }
+    return true;
 }
 
-void BM_PageOneToFirstFrame(benchmark::State &state)
+// The screen's side: the list opened on its page 1 (a new list screen in place of the last one,
+// which goes in this turn), to its first frame with the rows, then the photos in sight shown.
+// The time to the first frame in ms; -1 when it failed.
+double screenPageOne(Fixture &f)
+{
+    FrameWatch watch(f.window);
+    QElapsedTimer timer;
+    timer.start();
+    f.list = new ZaiShouViewController;
+    f.window->setRootViewController(new ui::NavigationController(f.list));
+    if (!bench::waitFor([&f] { return f.list->isViewLoaded() && f.list->loadsInFlight() == 0; }) ||
+        !watch.waitForFrame())
+        return -1;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    // The photos' downloads end inside this side's turn.
+    bench::waitFor([&f] { return rowPhotosShown(f.list->ListTableView()); }, 3000);
+    bench::waitFor([&f] { return bench::popupGone(f.list); }, 2000); // its fade, if it came
+    return ms;
+}
+
+// What the rows in sight show, and where their photos come from (outbox files, addresses).
+struct PageOne
+{
+    QUrl url;
+    bench::BareContent content;
+    QStringList photoSources;
+};
+
+PageOne capturePageOne(Fixture &f)
+{
+    PageOne page;
+    page.url = QUrl(
+        QStringLiteral("http://") + f.harness->hostText() +
+        QString::fromLatin1(f.harness->sim().lastRequest(QStringLiteral("dadibasic/getcarlist.api")).target));
+    QHash<QWidget *, QString> sources;
+    for (ui::TableViewCell *cell : f.list->ListTableView()->visibleCells()) {
+        auto *row = qobject_cast<KXTableViewCell *>(cell);
+        if (!row || !row->carInfo())
+            continue;
+        const QString source =
+            row->carInfo()->IsLocalData()
+                ? ImageDBControl::sharedImageDBControl()->getPathByFile(row->carInfo()->CarPicUrl())
+                : row->carInfo()->CarPicUrl();
+        sources.insert(row->carImageView(), source);
+    }
+    // The whole window: the list comes with its navigation bar and tabs.
+    page.content = bench::captureScreen(f.window, [&](QWidget *w) {
+        if (!sources.contains(w))
+            return false;
+        page.photoSources.append(sources.value(w));
+        return true;
+    });
+    return page;
+}
+
+// The outbox rows of the on-sale list read bare: one prepared SELECT of the list's columns.
+class BareOutboxSelect
+{
+public:
+    BareOutboxSelect()
+    {
+        sqlite3_prepare_v2(
+            DbHelper::instance().db(),
+            "SELECT ID, DADIID, CARTITLE, CARNAME, SALEPRICE, LICENSEDTIME, DRIVINGMILEAGE, "
+            "CARPICNAME, STATUSTYPE, SUBMITTYPE FROM TB_CARMOREDEATIL WHERE STATUSTYPE = '1' AND "
+            "SUBMITTYPE IN ('1', '2', '3', '4') ORDER BY rowid",
+            -1, &m_select, nullptr);
+    }
+    ~BareOutboxSelect() { sqlite3_finalize(m_select); }
+    Q_DISABLE_COPY_MOVE(BareOutboxSelect)
+
+    qsizetype run()
+    {
+        if (!m_select)
+            return -1;
+        sqlite3_reset(m_select);
+        QList<QStringList> rows;
+        while (sqlite3_step(m_select) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(m_select); ++i)
+                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_select, i)),
+                                             sqlite3_column_bytes(m_select, i)));
+            rows.append(row);
+        }
+        benchmark::DoNotOptimize(rows);
+        return rows.size();
+    }
+
+private:
+    sqlite3_stmt *m_select = nullptr;
+};
+
+// A photo decoded at the size its row shows it (twice its points: 180 x 120).
+QImage rowPhoto(QIODevice *device)
+{
+    QImageReader reader(device);
+    const QSize full = reader.size();
+    const QSize shown(180, 120);
+    if (full.isValid() && full.width() > shown.width() && full.height() > shown.height())
+        reader.setScaledSize(full.scaled(shown, Qt::KeepAspectRatioByExpanding));
+    return reader.read();
+}
+
+// The bare side: the same request, parsed, the rows shown by plain widgets, the photos of the
+// service rows downloaded. The time to the first frame in ms; -1 when it failed.
+double barePageOne(const PageOne &page, QNetworkAccessManager &manager, bench::BareWindow &bare,
+                   BareOutboxSelect &outbox)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QNetworkReply *reply = manager.get(QNetworkRequest(page.url));
+    if (outbox.run() < 0) // the outbox rows page 1 shows first, read while the reply is on its way
+        return -1;
+    if (!bench::waitFor([reply] { return reply->isFinished(); }))
+        return -1;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    reply->deleteLater();
+    if (!document.isObject())
+        return -1;
+    benchmark::DoNotOptimize(document.object().size());
+    QList<QImage> photos(page.photoSources.size());
+    QList<QNetworkReply *> downloads;
+    QList<int> downloadSlots;
+    for (int i = 0; i < page.photoSources.size(); ++i) {
+        const QString &source = page.photoSources.at(i);
+        if (source.startsWith(QLatin1String("http"))) {
+            downloads.append(manager.get(QNetworkRequest(QUrl(source))));
+            downloadSlots.append(i);
+            continue;
+        }
+        QFile file(source);
+        if (file.open(QIODevice::ReadOnly))
+            photos[i] = rowPhoto(&file);
+    }
+    if (!bare.show(page.content, photos))
+        return -1;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (!downloads.isEmpty()) {
+        bench::waitFor([&] {
+            return std::all_of(downloads.cbegin(), downloads.cend(),
+                               [](QNetworkReply *r) { return r->isFinished(); });
+        });
+        // Decoded off the main thread, as the screen's image cache does.
+        QList<QFuture<QImage>> decoded;
+        for (QNetworkReply *download : std::as_const(downloads)) {
+            decoded.append(QtConcurrent::run([bytes = download->readAll()] {
+                QBuffer buffer;
+                buffer.setData(bytes);
+                buffer.open(QIODevice::ReadOnly);
+                return rowPhoto(&buffer);
+            }));
+            download->deleteLater();
+        }
+        for (int i = 0; i < decoded.size(); ++i)
+            photos[downloadSlots.at(i)] = decoded[i].result();
+        bare.showPhotos(photos);
+    }
+    return ms;
+}
+
+void BM_PageOneOverBareInTurn(benchmark::State &state)
 {
     Fixture &f = fixture();
-    FrameWatch watch(f.window);
-    double fullRepaintNs = 0;
+    // What a list opened now shows (the outbox rows came after the fixture's first list).
+    if (screenPageOne(f) < 0) {
+        state.SkipWithError("page 1 did not load");
+        return;
+    }
+    const PageOne page = capturePageOne(f);
+    QNetworkAccessManager manager;
+    bench::BareWindow bare;
+    BareOutboxSelect outbox;
+    bench::InTurn turns;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        f.list->setPageIndex(1);
-        f.list->LoadDataList(1, true);
-        while (f.list->loadsInFlight() > 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!watch.waitForFrame()) // the first frame with the rows
-            state.SkipWithError("no frame painted");
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        QElapsedTimer full;
-        full.start();
-        f.window->repaint();
-        fullRepaintNs += double(full.nsecsElapsed());
+        // Both sides download the rows' photos afresh.
+        turns.pair([&f] { return screenPageOne(f); },
+                   [&] { return barePageOne(page, manager, bare, outbox); },
+                   [] { ImageCache::instance()->clear(); });
     }
     state.counters["rows"] = double(f.list->carListArray().size());
-    if (state.iterations() > 0)
-        state.counters["full_repaint_ms"] = fullRepaintNs / 1e6 / double(state.iterations());
+    state.counters["texts"] = double(page.content.texts.size());
+    state.counters["photos"] = double(page.content.photos);
+    state.counters["remote_photos"] =
+        double(std::count_if(page.photoSources.cbegin(), page.photoSources.cend(),
+                             [](const QString &s) { return s.startsWith(QLatin1String("http")); }));
+    turns.report(state);
 }
 
 // Ten pages: 200 listings on sale, no outbox rows in front (set up once, after the page-1
@@ -190,7 +365,8 @@ void BM_ScrollTenPages(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::Fonts::install();
     benchmark::Initialize(&argc, argv);
@@ -201,10 +377,11 @@ int main(int argc, char **argv)
         return 1;
     }
     addFailedOutboxRows(20);
-    // One run of all three, in this order (the library runs the registered benchmarks once: a
+    // One run of both, in this order (the library runs the registered benchmarks once: a
     // second RunSpecifiedBenchmarks crashes it).
-    benchmark::RegisterBenchmark("BM_BareRequestAndParse", BM_BareRequestAndParse)->UseRealTime();
-    benchmark::RegisterBenchmark("BM_PageOneToFirstFrame", BM_PageOneToFirstFrame)->UseManualTime();
+    benchmark::RegisterBenchmark("BM_PageOneOverBareInTurn", BM_PageOneOverBareInTurn)
+        ->Iterations(bench::pairs(30))
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ScrollTenPages", BM_ScrollTenPages)->Iterations(1)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,11 +1,11 @@
-// What the outbox send of a listing with 15 photos costs next to curl posting the same form
-// body to the same route of the local service (started as a child process on a free loopback
-// port). The send's own work: reading and JPEG-encoding the 15 photo files, Base64, the form,
-// the one-statement move to "being sent", the POST, and deleting the row and its files.
-// curl's figure includes starting the curl process.
+// What the outbox send of a listing with 15 photos costs next to posting the same form body to
+// the same route of the local service (started as a child process on a free loopback port) with
+// a bare QNetworkAccessManager, in turn (InTurn.h). The send's own work: reading and
+// JPEG-encoding the 15 photo files, Base64, the form, the one-statement move to "being sent",
+// the POST, and deleting the row and its files. BM_SendOverBareInTurn reports wall_ratio and
+// cpu_ratio (medians of the in-turn ratios) with their ranges.
 //
-//     bench_send [--benchmark_min_time=2]
-// The counter "ratio" of the send benchmark is its mean over curl's.
+//     bench_send
 
 #include "core/AccountOperations.h"
 #include "core/CarDBControl.h"
@@ -16,28 +16,29 @@
 #include "core/PublishOperations.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "BenchService.h"
+#include "InTurn.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
 
 constexpr int kPhotos = 15;
 QString g_host;
-QString g_bodyFile;
+QByteArray g_body;
 QStringList g_sourcePhotos;
-double g_curlMeanNs = 0;
 
 // A phone photo as the editor stores it: 640 x 480, with detail that JPEG has to keep.
 QString paintPhoto(int n)
@@ -97,58 +98,53 @@ QByteArray sendBody()
     return FormEncoder::encode(fields);
 }
 
-void BM_CurlSameBody(benchmark::State &state)
+// The send of a waiting row: ms, -1 when it failed.
+double send(const QString &id)
 {
-    const QString url =
-        QStringLiteral("http://%1/dealerapp/Pellinor/dadibasic/AddOrUpdateDadi.api").arg(g_host);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        QProcess curl;
-        curl.start(QStringLiteral("curl"),
-                   {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                    QStringLiteral("-w"), QStringLiteral("%{http_code}"), QStringLiteral("-H"),
-                    QStringLiteral("Content-Type: application/x-www-form-urlencoded"), QStringLiteral("-H"),
-                    QStringLiteral("Expect:"), QStringLiteral("--data-binary"), QLatin1Char('@') + g_bodyFile,
-                    url});
-        if (!curl.waitForFinished(30000) || curl.readAllStandardOutput() != "200")
-            state.SkipWithError("curl failed");
-    }
-    const auto ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    if (state.iterations() > 0)
-        g_curlMeanNs = ns / double(state.iterations());
-    state.counters["bodyBytes"] = double(QFileInfo(g_bodyFile).size());
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = false;
+    bool finished = false;
+    if (!PublishOperations::sendWaitingRow(id, [&](const QVariant &, bool succ) {
+            ok = succ;
+            finished = true;
+        }))
+        return -1;
+    bench::waitFor([&] { return finished; }, 30000);
+    return ok ? timer.nsecsElapsed() / 1e6 : -1;
 }
 
-void BM_SendListing15Photos(benchmark::State &state)
+// The same body posted bare: ms, -1 when it failed.
+double barePost(QNetworkAccessManager &manager)
 {
-    double ns = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString id = waitingRow();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        QEventLoop loop;
-        bool ok = false;
-        bool finished = false;
-        if (!PublishOperations::sendWaitingRow(id, [&](const QVariant &, bool succ) {
-                ok = succ;
-                finished = true;
-                loop.quit();
-            }))
-            state.SkipWithError("the row was not waiting");
-        if (!finished)
-            loop.exec();
-        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        if (!ok)
-            state.SkipWithError("send failed");
-    }
-    if (state.iterations() > 0 && g_curlMeanNs > 0)
-        state.counters["ratio"] = (ns / double(state.iterations())) / g_curlMeanNs;
+    QElapsedTimer timer;
+    timer.start();
+    QNetworkRequest request(
+        QUrl(QStringLiteral("http://%1/dealerapp/Pellinor/dadibasic/AddOrUpdateDadi.api").arg(g_host)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply = manager.post(request, g_body);
+    bench::waitFor([reply] { return reply->isFinished(); }, 30000);
+    reply->deleteLater();
+    const bool ok = reply->error() == QNetworkReply::NoError &&
+                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    benchmark::DoNotOptimize(reply->readAll().size());
+    return ok ? timer.nsecsElapsed() / 1e6 : -1;
 }
 
-BENCHMARK(BM_CurlSameBody)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SendListing15Photos)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_SendOverBareInTurn(benchmark::State &state)
+{
+    QNetworkAccessManager manager;
+    bench::InTurn turns;
+    for (auto _ : state) {
+        const QString id = waitingRow(); // the row and its photo files, ready (charged to neither)
+        turns.pair([&id] { return send(id); }, [&] { return barePost(manager); });
+    }
+    state.counters["bodyBytes"] = double(g_body.size());
+    turns.report(state);
+}
+
+BENCHMARK(BM_SendOverBareInTurn)->Unit(benchmark::kMillisecond)->Iterations(bench::pairs(20));
 
 } // namespace
 
@@ -181,15 +177,9 @@ int main(int argc, char **argv)
     if (status == 0) {
         for (int i = 0; i < kPhotos; ++i)
             g_sourcePhotos.append(paintPhoto(i));
-        g_bodyFile = home.path() + QStringLiteral("/body.form");
-        QFile body(g_bodyFile);
-        const QByteArray bytes = sendBody();
+        g_body = sendBody();
         std::fprintf(stderr, "bench_send: the form body of %d photos is %lld bytes\n", kPhotos,
-                     qlonglong(bytes.size()));
-        if (!body.open(QIODevice::WriteOnly) || body.write(bytes) <= 0) {
-            std::fprintf(stderr, "bench_send: cannot write the form body\n");
-            status = 1;
-        }
+                     qlonglong(g_body.size()));
     }
     if (status == 0) {
         benchmark::Initialize(&argc, argv);

@@ -158,7 +158,7 @@ void CarInfoEditViewController::loadFromOutbox()
 
 void CarInfoEditViewController::loadFromService()
 {
-    showLoadingView(QStringLiteral("获取车源详情中"), true);
+    showLoadingViewAfterAFrame(QStringLiteral("获取车源详情中"));
     ListingOperations::GetCarDetail(
         m_carID,
         [this](const QVariant &result, bool succ) {

@@ -54,7 +54,7 @@ QPixmap DLImageView::image() const
     return m_imageView->image();
 }
 
-void DLImageView::setImageWithURL(const QUrl &url, const QImage &placeholder)
+void DLImageView::setImageWithURL(const QUrl &url, const QImage &placeholder, const QSize &decodeAtLeast)
 {
     removeFailureMark();
     m_failed = false;
@@ -69,7 +69,7 @@ void DLImageView::setImageWithURL(const QUrl &url, const QImage &placeholder)
     m_activity->startAnimating();
 
     const quint64 generation = ++m_loadGeneration;
-    ImageCache::instance()->load(url, this, [this, generation](const QImage &image) {
+    auto loaded = [this, generation](const QImage &image) {
         if (generation != m_loadGeneration)
             return; // a newer load took the view over
         if (!image.isNull()) {
@@ -84,7 +84,11 @@ void DLImageView::setImageWithURL(const QUrl &url, const QImage &placeholder)
         m_failureMark->setImageNamed(QStringLiteral("imageLoadFailed"));
         m_failureMark->show();
         m_failureMark->raise();
-    });
+    };
+    if (decodeAtLeast.isValid())
+        ImageCache::instance()->loadPreview(url, decodeAtLeast, this, loaded);
+    else
+        ImageCache::instance()->load(url, this, loaded);
 }
 
 bool DLImageView::isLoading() const

@@ -32,8 +32,10 @@ public:
     QPixmap image() const;
 
     // Shows the placeholder (when given), then loads the address; a newer load replaces an
-    // older one.
-    void setImageWithURL(const QUrl &url, const QImage &placeholder = QImage());
+    // older one. With decodeAtLeast (pixels), a JPEG is decoded at the smallest of its 1/8, 1/4
+    // and 1/2 sizes that still covers it (for a view that only shows the photo at that size).
+    void setImageWithURL(const QUrl &url, const QImage &placeholder = QImage(),
+                         const QSize &decodeAtLeast = QSize());
     bool isLoading() const;
     bool loadFailed() const { return m_failed; }
 

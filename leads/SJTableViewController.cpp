@@ -96,7 +96,7 @@ void SJTableViewController::loadShangJiData(int page)
         ListTableViewReloadData();
         return;
     }
-    showLoadingView(LoadingText, true);
+    showLoadingViewAfterAFrame(LoadingText);
     BusinessRepBean &query = m_optionView->repBean();
     query.setPageIndex(page);
     query.setSjtype(QString::number(m_shangjiType));

@@ -169,7 +169,7 @@ void CarInfoViewController::viewDidLoad()
 
 void CarInfoViewController::loadCarInfo()
 {
-    showLoadingView(QStringLiteral("获取车源详情中"), true);
+    showLoadingViewAfterAFrame(QStringLiteral("获取车源详情中"));
     QPointer<CarInfoViewController> self(this);
     ListingOperations::GetCarDetail(
         m_carID,

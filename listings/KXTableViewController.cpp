@@ -92,7 +92,7 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
     if (!m_VCLoadFinish)
         return;
     page = qMax(1, page);
-    showLoadingView(QStringLiteral("获取车源信息中"), true);
+    showLoadingViewAfterAFrame(QStringLiteral("获取车源信息中"));
     const int serial = ++m_loadSerial;
     ++m_loadsInFlight;
     QPointer<KXTableViewController> self(this);

@@ -86,7 +86,9 @@ void QMBCarImageView::loadPhotosNear(int page)
         if (m_requested.at(i))
             continue;
         m_requested[i] = true;
-        photoView(i)->setImageWithURL(QUrl(m_imageArray.at(i)->PicturePathBig()));
+        // Decoded at the size the carousel shows it, not the camera's.
+        const QSize pixels = (QSizeF(m_imageScroll->size()) * devicePixelRatioF()).toSize();
+        photoView(i)->setImageWithURL(QUrl(m_imageArray.at(i)->PicturePathBig()), QImage(), pixels);
     }
 }
 

@@ -9,23 +9,83 @@
 
 namespace ui {
 
+namespace {
+
+// The one application event filter of every attached recognizer. The application calls each of
+// its filters for every event it delivers: one filter that hands on only the presses and releases
+// keeps a screen of many recognizers (an album of hundreds of photos) from paying for all of them
+// on every other event. The recognizers see an event newest first, as the application calls its
+// own filters, and the filter goes to the front of the application's filters whenever one
+// attaches (where that one's own filter would go).
+class TapFilter : public QObject
+{
+public:
+    // The filter (made on first use when asked to); none without an application.
+    static TapFilter *instance(bool make = true)
+    {
+        static QPointer<TapFilter> filter;
+        if (!filter && make && qApp)
+            filter = new TapFilter(qApp);
+        return filter;
+    }
+
+    void add(TapRecognizer *recognizer)
+    {
+        m_recognizers.append(recognizer);
+        qApp->removeEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+    void remove(TapRecognizer *recognizer)
+    {
+        m_recognizers.removeOne(recognizer);
+        if (m_recognizers.isEmpty())
+            qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+            return false;
+        // A tap's handler may take recognizers away (or bring new ones, which see the next event).
+        const QList<QPointer<TapRecognizer>> attached(m_recognizers.crbegin(), m_recognizers.crend());
+        for (const QPointer<TapRecognizer> &recognizer : attached) {
+            if (recognizer && m_recognizers.contains(recognizer.data()))
+                static_cast<QObject *>(recognizer.data())->eventFilter(watched, event);
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    QList<TapRecognizer *> m_recognizers;
+};
+
+} // namespace
+
 TapRecognizer::TapRecognizer(QObject *parent) : QObject(parent) { }
 
 TapRecognizer::~TapRecognizer()
 {
-    attach(nullptr);
+    // Also when the view went first (then nothing detached this recognizer).
+    if (TapFilter *filter = TapFilter::instance(false))
+        filter->remove(this);
 }
 
 void TapRecognizer::attach(QWidget *view)
 {
     if (m_view == view)
         return;
-    if (qApp)
-        qApp->removeEventFilter(this);
     m_view = view;
     m_pressed = false;
-    if (view && qApp)
-        qApp->installEventFilter(this);
+    if (TapFilter *filter = TapFilter::instance()) {
+        filter->remove(this);
+        if (view)
+            filter->add(this);
+    }
 }
 
 bool TapRecognizer::eventFilter(QObject *watched, QEvent *event)

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <utility>
 
 UIBaseViewController::UIBaseViewController(QObject *parent) : ui::ViewController(parent)
 {
@@ -235,6 +236,8 @@ void UIBaseViewController::showLoadingView(const QString &text)
 
 void UIBaseViewController::showLoadingView(const QString &text, bool forceWait)
 {
+    if (m_loadingDue)
+        ui::Scheduler::instance().cancel(std::exchange(m_loadingDue, 0));
     if (!m_loadingView)
         m_loadingView = new MyLoadingView(QString());
     m_loadingView->setLoadingText(text);
@@ -246,8 +249,26 @@ void UIBaseViewController::dismissLoadingView()
     dismissLoadingViewAnimated(true);
 }
 
+void UIBaseViewController::showLoadingViewAfterAFrame(const QString &text)
+{
+    // A popup shown already (a load still on its way) stays as it is.
+    if (m_loadingView && m_loadingView->isShown()) {
+        showLoadingView(text, true);
+        return;
+    }
+    if (m_loadingDue)
+        ui::Scheduler::instance().cancel(m_loadingDue);
+    constexpr int FrameMs = 16;
+    m_loadingDue = ui::Scheduler::instance().after(FrameMs, this, [this, text] {
+        m_loadingDue = 0;
+        showLoadingView(text, true);
+    });
+}
+
 void UIBaseViewController::dismissLoadingViewAnimated(bool animated)
 {
+    if (m_loadingDue)
+        ui::Scheduler::instance().cancel(std::exchange(m_loadingDue, 0));
     if (m_loadingView)
         m_loadingView->dismissLoadingViewAnimated(animated);
 }

@@ -58,6 +58,10 @@ public:
 
     void showLoadingView(const QString &text);
     void showLoadingView(const QString &text, bool forceWait);
+    // The popup (with the touch mask) of a load that usually answers within a frame: it shows
+    // when the answer has not come by the next frame, so a quick answer shows no popup and no
+    // fade. The dismiss of the load cancels it.
+    void showLoadingViewAfterAFrame(const QString &text);
     void dismissLoadingView();
     void dismissLoadingViewAnimated(bool animated);
     MyLoadingView *loadingView() const { return m_loadingView; }
@@ -109,6 +113,7 @@ private:
     QPointer<ui::Button> m_backButton;
     ui::TapRecognizer *m_tap = nullptr;
     QPointer<MyLoadingView> m_loadingView;
+    quint64 m_loadingDue = 0; // the timer of a popup shown after a frame
     QPointer<ui::TableView> m_baseTableView;
     QPointer<QWidget> m_baseSearchBar;
     // The view this screen filters events of; compared with, never followed (the filter also

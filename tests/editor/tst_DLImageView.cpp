@@ -1,6 +1,7 @@
 // The photo view: filling its frame and cropping the centre, ignoring a missing image, loading
 // by address from the local service (spinner while loading; on failure the spinner stops, the
-// placeholder stays and the failure shows; a newer load wins), taps and the upload overlays.
+// placeholder stays and the failure shows; a newer load wins; decoded at the size shown when
+// given), taps and the upload overlays.
 // Also the photo item made from a listing photo.
 #include "EditorFixture.h"
 
@@ -9,6 +10,9 @@
 #include "platform/ImageCache.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/ViewTree.h"
+#include "sim/SimStore.h"
+
+#include <QBuffer>
 
 namespace {
 
@@ -33,6 +37,8 @@ private Q_SLOTS:
     void missingImageKeepsTheShownOne();
     void loadByAddress_data();
     void loadByAddress();
+    void decodedAtTheSizeShown_data();
+    void decodedAtTheSizeShown();
     void newerLoadWins();
     void taps();
     void uploadOverlays_data();
@@ -114,6 +120,38 @@ void tst_DLImageView::loadByAddress()
     QCOMPARE(bool(photo.failureMark()), !arrives);
     if (!arrives)
         QVERIFY(photo.failureMark()->isVisible());
+}
+
+void tst_DLImageView::decodedAtTheSizeShown_data()
+{
+    QTest::addColumn<QSize>("shown");
+    QTest::addColumn<QSize>("decoded");
+    QTest::newRow("whole without a size") << QSize() << QSize(640, 480);
+    QTest::newRow("half covers the carousel") << QSize(290, 194) << QSize(320, 240);
+    QTest::newRow("quarter covers a small view") << QSize(150, 100) << QSize(160, 120);
+    QTest::newRow("larger than half: whole") << QSize(400, 300) << QSize(640, 480);
+}
+
+// Given the pixels it shows, the view decodes a JPEG at the smallest of its 1/8, 1/4 and 1/2
+// sizes that covers them; without, whole.
+void tst_DLImageView::decodedAtTheSizeShown()
+{
+    QFETCH(QSize, shown);
+    QFETCH(QSize, decoded);
+    EditorFixture f;
+    QImage jpeg(640, 480, QImage::Format_RGB32);
+    jpeg.fill(QColor(90, 140, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(jpeg.save(&buffer, "JPG", 85));
+    sim::SimStore &store = f.harness->sim().store();
+    const QUrl url(store.photoUrl(store.addPhoto(bytes).name));
+    DLImageView photo(QRectF(0, 0, 290, 193.5), f.opener->view());
+    photo.setImageWithURL(url, QImage(), shown);
+    QTRY_VERIFY_WITH_TIMEOUT(!photo.isLoading(), 10000);
+    QVERIFY(!photo.loadFailed());
+    QCOMPARE(photo.image().size(), decoded);
 }
 
 void tst_DLImageView::newerLoadWins()

@@ -87,6 +87,8 @@ void tst_gallery_Listings::outboxRows()
     QTRY_VERIFY_WITH_TIMEOUT(OutboxSender::forState(3)->isSending(), 20000);
     SubmitJindu::sharedSubmitJindu()->setCaogaoJindu(0.42);
     save(f, QStringLiteral("listings_outbox_sending"));
+    // The send reaches the service after its photos are encoded: release it once it is held there.
+    QTRY_VERIFY_WITH_TIMEOUT(f.sim.sim().heldCount() == 1, 20000);
     f.sim.sim().releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 15000);
     f.settle();

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void scrollViewPagesOnDrag();
     void dragStartingOnButtonScrollsWithoutClick();
     void tapRecognizerSeesTapsButNotDrags();
+    void nestedTapRecognizersNewestFirst();
     void hiddenFlagIsTheViewsOwn();
     void pageControlAndSwitchFollowTaps();
 
@@ -401,6 +402,42 @@ void tst_Views::tapRecognizerSeesTapsButNotDrags()
     tap.detach();
     QVERIFY(PhoneFixture::tap(child));
     QCOMPARE(tapped.count(), 1);
+}
+
+// Recognizers on nested views all see a tap, the last attached first; one that goes in another's
+// handler sees nothing more, one detached sees nothing, and re-attaching makes it the newest.
+void tst_Views::nestedTapRecognizersNewestFirst()
+{
+    auto *outer = new ui::View(QRectF(0, 0, 320, 300), m_root);
+    auto *inner = new ui::View(QRectF(10, 10, 200, 200), outer);
+    auto *leaf = new ui::Label(QRectF(10, 10, 100, 30), inner);
+    ui::TapRecognizer outerTap, innerTap;
+    auto *goner = new ui::TapRecognizer;
+    QStringList order;
+    connect(&outerTap, &ui::TapRecognizer::tapped, [&] { order << QStringLiteral("outer"); });
+    connect(&innerTap, &ui::TapRecognizer::tapped, [&] {
+        order << QStringLiteral("inner");
+        delete goner; // attached before: it would come next
+        goner = nullptr;
+    });
+    connect(goner, &ui::TapRecognizer::tapped, [&] { order << QStringLiteral("goner"); });
+    outerTap.attach(outer);
+    goner->attach(inner);
+    innerTap.attach(inner);
+    QTest::mouseClick(leaf, Qt::LeftButton);
+    QCOMPARE(order, (QStringList{QStringLiteral("inner"), QStringLiteral("outer")}));
+
+    order.clear();
+    innerTap.detach();
+    QTest::mouseClick(leaf, Qt::LeftButton);
+    QCOMPARE(order, QStringList{QStringLiteral("outer")});
+
+    order.clear();
+    innerTap.attach(inner);
+    outerTap.detach();
+    outerTap.attach(outer); // now the newest
+    QTest::mouseClick(leaf, Qt::LeftButton);
+    QCOMPARE(order, (QStringList{QStringLiteral("outer"), QStringLiteral("inner")}));
 }
 
 void tst_Views::hiddenFlagIsTheViewsOwn()

@@ -18,6 +18,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewTree.h"
 #include "shell/common/MTableViewController.h"
+#include "shell/common/MyLoadingView.h"
 #include "shell/common/PQLabel.h"
 #include "shell/common/ResourceId.h"
 #include "shell/common/StateListScreen.h"
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void placeholderKinds_data();
     void placeholderKinds();
     void poppedScreenTakesItsPopupAndTimersAlong();
+    void loadPopupOnlyWhenTheAnswerTakesAFrame_data();
+    void loadPopupOnlyWhenTheAnswerTakesAFrame();
 
 private:
     ui::NavigationController *pushOnStack(ui::ViewController *screen);
@@ -437,6 +440,42 @@ void tst_BaseScreens::poppedScreenTakesItsPopupAndTimersAlong()
     connect(button, &ui::Button::clicked, [&] { ++clicks; });
     PhoneFixture::tapAt(m_phone->window, ui::frameIn(button).center());
     QCOMPARE(clicks, 1);
+}
+
+void tst_BaseScreens::loadPopupOnlyWhenTheAnswerTakesAFrame_data()
+{
+    QTest::addColumn<int>("answerMs");
+    QTest::addColumn<bool>("popupShown");
+    QTest::newRow("at once") << 0 << false;
+    QTest::newRow("within the frame") << 15 << false;
+    QTest::newRow("after the frame") << 16 << true;
+    QTest::newRow("slow") << 800 << true;
+}
+
+// A load that answers within a frame shows no popup (and so no fade); a slower one shows the
+// popup with its text and touch mask from the next frame until the answer, then fades it out.
+void tst_BaseScreens::loadPopupOnlyWhenTheAnswerTakesAFrame()
+{
+    QFETCH(int, answerMs);
+    QFETCH(bool, popupShown);
+    ui::ManualScheduler clock;
+    auto *screen = new PlainScreen;
+    pushOnStack(screen);
+    screen->showLoadingViewAfterAFrame(QStringLiteral("加载中"));
+    bool everShown = false;
+    for (int ms = 0; ms < answerMs; ++ms) {
+        clock.advance(1);
+        if (screen->loadingView() && screen->loadingView()->isShown()) {
+            everShown = true;
+            QCOMPARE(screen->loadingView()->getLoadingText(), QStringLiteral("加载中"));
+            QVERIFY(screen->loadingView()->mask() && screen->loadingView()->mask()->parentWidget());
+        }
+    }
+    QCOMPARE(everShown, popupShown);
+    screen->dismissLoadingView();
+    clock.advance(MyLoadingView::DismissMs + 100);
+    QVERIFY(!screen->loadingView() || !screen->loadingView()->isShown());
+    QVERIFY(m_phone->window->overlays().isEmpty());
 }
 
 QTEST_MAIN(tst_BaseScreens)
