@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,9 +83,14 @@ QFont face(int pixelSize, bool bold = false)
     return f;
 }
 
+// Read as PNG without guessing the format, as the application reads its artwork (guessing loads
+// every image format plug-in).
 QPixmap picture(const QString &name)
 {
-    return QPixmap(QStringLiteral(":/images/") + name + QStringLiteral(".png"), "png");
+    QImageReader reader(QStringLiteral(":/images/") + name + QStringLiteral(".png"),
+                        QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImageReader(&reader);
 }
 
 QLabel *pictureLabel(QWidget *parent, const QRect &frame, const QString &name)
