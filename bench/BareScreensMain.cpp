@@ -20,7 +20,6 @@
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QImageReader>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
