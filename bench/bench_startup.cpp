@@ -13,9 +13,16 @@
 // display (".../display") as a dealer runs the application, where the windowing system's
 // OpenGL, if anything asks for it at start-up, is loaded and counted. The display is $DISPLAY,
 // or without one an Xvfb the benchmark starts (with its own xauth cookie) and ends.
+// The in-turn benchmarks also start a second reference, the bare screens
+// (bench/BareScreensMain.cpp): the same work as the application in bare Qt (the sign-in screen's
+// content; the start-up's requests against the same service and the home screen's content), and
+// report the ratios against it too ("..._like"): the one-label window says what the process
+// costs over the least a Qt window does, the bare screens what the application's own code costs.
 //
 //     build/bench/bench_startup [--benchmark_repetitions=N]
 #include "Range.h"
+#include "core/DecryptUseDES.h"
+#include "core/PercentEscape.h"
 #include "platform/Folders.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
@@ -23,14 +30,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -57,8 +65,10 @@ QProcess *g_sim = nullptr;
 
 enum class Screen { Offscreen, Display };
 
-// Every pair's ratio of the in-turn benchmarks, by goal and screen, for the summary.
+// Every pair's ratio of the in-turn benchmarks, by goal (and reference) and screen, and every
+// program's own figures (the application, the one-label window, the bare screens), for the summary.
 std::map<std::pair<QString, Screen>, std::vector<double>> g_pairRatios;
+std::map<std::pair<QString, Screen>, std::array<std::vector<double>, 3>> g_values;
 
 // The X display the ".../display" benchmarks run on: $DISPLAY, or an Xvfb started on the first
 // free display number from :90 with a cookie of its own.
@@ -338,8 +348,79 @@ bool displayReady(benchmark::State &state, Screen screen)
     return true;
 }
 
-// The bare window and the application (on a data folder an earlier launch set up) to the first
-// frame of the sign-in screen, in turn: counter frame_ratio.
+// The two references an in-turn pair is measured against: the one-label window, and the bare
+// screens (bench/BareScreensMain.cpp), which do the same work as the application in plain Qt.
+QString bareWindow()
+{
+    return binaryDir() + QStringLiteral("/shell/morvaline-bare-window");
+}
+
+QString bareScreens()
+{
+    return binaryDir() + QStringLiteral("/shell/morvaline-bare-screens");
+}
+
+// The three programs of an in-turn iteration, in alternating order (the application last, then
+// first); each gets a fresh data folder of its own where it needs one.
+struct Turn
+{
+    Sample window, screens, app;
+    bool ok() const { return window.ok && screens.ok && app.ok && window.peakKb > 0 && screens.peakKb > 0; }
+};
+
+Turn runInTurn(int turn, const std::function<Sample()> &window, const std::function<Sample()> &screens,
+               const std::function<Sample()> &app)
+{
+    Turn t;
+    if (turn % 2 == 0) {
+        t.window = window();
+        t.screens = screens();
+        t.app = app();
+    } else {
+        t.app = app();
+        t.screens = screens();
+        t.window = window();
+    }
+    return t;
+}
+
+// The figures of one in-turn benchmark: the pair-by-pair ratios against each reference and every
+// program's own figure, as counters (medians) and for the summary.
+struct InTurnFigures
+{
+    std::vector<double> overWindow, overScreens, app, window, screens;
+    void add(double appValue, double windowValue, double screensValue)
+    {
+        overWindow.push_back(appValue / windowValue);
+        overScreens.push_back(appValue / screensValue);
+        app.push_back(appValue);
+        window.push_back(windowValue);
+        screens.push_back(screensValue);
+    }
+    void report(benchmark::State &state, const char *ratio, const char *unit, const QString &goal,
+                Screen screen)
+    {
+        state.counters[ratio] = bench::median(overWindow);
+        state.counters[std::string(ratio) + "_like"] = bench::median(overScreens);
+        state.counters[std::string("app_") + unit] = bench::median(app);
+        state.counters[std::string("window_") + unit] = bench::median(window);
+        state.counters[std::string("screens_") + unit] = bench::median(screens);
+        for (const auto &[reference, ratios] :
+             {std::make_pair(QStringLiteral("one-label window"), &overWindow),
+              std::make_pair(QStringLiteral("bare screens"), &overScreens)}) {
+            auto &all = g_pairRatios[{goal + QStringLiteral(" over the ") + reference, screen}];
+            all.insert(all.end(), ratios->begin(), ratios->end());
+        }
+        auto &values = g_values[{goal, screen}];
+        for (const auto &[who, figures] :
+             {std::make_pair(0, &app), std::make_pair(1, &window), std::make_pair(2, &screens)})
+            values[who].insert(values[who].end(), figures->begin(), figures->end());
+    }
+};
+
+// The one-label window, the bare sign-in screen and the application (on a data folder an earlier
+// launch set up) to the first frame of the sign-in screen, in turn: counters frame_ratio (over
+// the window) and frame_ratio_like (over the bare screen).
 void BM_FirstFrameInTurn(benchmark::State &state, Screen screen)
 {
     if (!displayReady(state, screen))
@@ -349,38 +430,40 @@ void BM_FirstFrameInTurn(benchmark::State &state, Screen screen)
     appEnv.insert(QStringLiteral("MORVALINE_EXIT_AT"), QStringLiteral("login"));
     appEnv.insert(QStringLiteral("MORVALINE_DEALER_API_HOST"), QStringLiteral("127.0.0.1:9"));
     const QString app = binaryDir() + QStringLiteral("/shell/morvaline");
-    const QString bare = binaryDir() + QStringLiteral("/shell/morvaline-bare-window");
     if (!runUntil(app, appEnv, QStringLiteral("first-frame login")).ok) {
         state.SkipWithError("the application gave no first frame of the sign-in screen");
         return;
     }
-    std::vector<double> ratios;
+    InTurnFigures figures;
     int turn = 0;
     for (auto _ : state) {
         QTemporaryDir bareHome;
-        const QProcessEnvironment bareEnv = baseEnvironment(bareHome.path(), screen);
-        Sample a, b;
-        if (turn++ % 2 == 0) {
-            b = runUntil(bare, bareEnv, QStringLiteral("first-frame"));
-            a = runUntil(app, appEnv, QStringLiteral("first-frame login"));
-        } else {
-            a = runUntil(app, appEnv, QStringLiteral("first-frame login"));
-            b = runUntil(bare, bareEnv, QStringLiteral("first-frame"));
-        }
-        if (!a.ok || !b.ok) {
+        QProcessEnvironment bareEnv = baseEnvironment(bareHome.path(), screen);
+        const Turn t = runInTurn(
+            turn++, [&] { return runUntil(bareWindow(), bareEnv, QStringLiteral("first-frame")); },
+            [&] { return runUntil(bareScreens(), bareEnv, QStringLiteral("first-frame")); },
+            [&] { return runUntil(app, appEnv, QStringLiteral("first-frame login")); });
+        if (!t.ok()) {
             state.SkipWithError("no first frame");
             break;
         }
-        state.SetIterationTime(a.seconds);
-        ratios.push_back(a.seconds / b.seconds);
+        state.SetIterationTime(t.app.seconds);
+        figures.add(t.app.seconds * 1000, t.window.seconds * 1000, t.screens.seconds * 1000);
     }
-    state.counters["frame_ratio"] = bench::median(ratios);
-    auto &all = g_pairRatios[{QStringLiteral("first frame"), screen}];
-    all.insert(all.end(), ratios.begin(), ratios.end());
+    figures.report(state, "frame_ratio", "ms", QStringLiteral("first frame"), screen);
 }
 
-// The bare window at its first frame and the application at the home screen, in turn
-// (alternating which goes first): counter peak_ratio (peak resident memory).
+// The password parameter of the sign-in as the application sends it, for the bare screens.
+QString cipheredPassword()
+{
+    return PercentEscape::reescape(
+        DecryptUseDES::sharedDecryptUseDES().decryptUseDES(QStringLiteral("demo1234")));
+}
+
+// The one-label window at its first frame, the bare screens at their home screen and the
+// application at the home screen (both signed in against the local service), in turn: counters
+// peak_ratio (peak resident memory over the window's) and peak_ratio_like (over the bare
+// screens').
 void BM_HomePeakInTurn(benchmark::State &state, Screen screen)
 {
     if (!displayReady(state, screen))
@@ -389,7 +472,7 @@ void BM_HomePeakInTurn(benchmark::State &state, Screen screen)
         state.SkipWithError("the local service did not start");
         return;
     }
-    std::vector<double> ratios;
+    InTurnFigures figures;
     int turn = 0;
     for (auto _ : state) {
         QTemporaryDir home, bareHome;
@@ -399,34 +482,28 @@ void BM_HomePeakInTurn(benchmark::State &state, Screen screen)
         }
         QProcessEnvironment env = baseEnvironment(home.path(), screen);
         env.insert(QStringLiteral("MORVALINE_EXIT_AT"), QStringLiteral("home"));
-        const auto runBare = [&] {
-            return runUntil(binaryDir() + QStringLiteral("/shell/morvaline-bare-window"),
-                            baseEnvironment(bareHome.path(), screen), QStringLiteral("first-frame"));
-        };
-        const auto runApp = [&] {
-            return runUntil(binaryDir() + QStringLiteral("/shell/morvaline"), env,
-                            QStringLiteral("home counts="));
-        };
-        Sample a, b;
-        if (turn++ % 2 == 0) {
-            b = runBare();
-            a = runApp();
-        } else {
-            a = runApp();
-            b = runBare();
-        }
-        if (!a.ok || !b.ok || b.peakKb <= 0) {
-            state.SkipWithError("the application did not reach the home screen");
+        QProcessEnvironment bareEnv = baseEnvironment(bareHome.path(), screen);
+        bareEnv.insert(QStringLiteral("MORVALINE_BARE_AT"), QStringLiteral("home"));
+        bareEnv.insert(QStringLiteral("MORVALINE_BARE_PASSWORD"), cipheredPassword());
+        const Turn t = runInTurn(
+            turn++,
+            [&] {
+                return runUntil(bareWindow(), baseEnvironment(bareHome.path(), screen),
+                                QStringLiteral("first-frame"));
+            },
+            [&] { return runUntil(bareScreens(), bareEnv, QStringLiteral("home counts=")); },
+            [&] {
+                return runUntil(binaryDir() + QStringLiteral("/shell/morvaline"), env,
+                                QStringLiteral("home counts="));
+            });
+        if (!t.ok() || t.app.peakKb <= 0) {
+            state.SkipWithError("the application or the bare screens did not reach the home screen");
             break;
         }
-        state.SetIterationTime(a.seconds);
-        ratios.push_back(double(a.peakKb) / double(b.peakKb));
-        state.counters["peak_kb"] = double(a.peakKb);
-        state.counters["bare_peak_kb"] = double(b.peakKb);
+        state.SetIterationTime(t.app.seconds);
+        figures.add(double(t.app.peakKb), double(t.window.peakKb), double(t.screens.peakKb));
     }
-    state.counters["peak_ratio"] = bench::median(ratios);
-    auto &all = g_pairRatios[{QStringLiteral("peak resident memory at home"), screen}];
-    all.insert(all.end(), ratios.begin(), ratios.end());
+    figures.report(state, "peak_ratio", "kb", QStringLiteral("peak resident memory at home"), screen);
 }
 
 } // namespace
@@ -479,6 +556,18 @@ int main(int argc, char **argv)
         std::printf("in turn, %s, %s: median %.2f, range %.2f-%.2f over %zu pairs\n",
                     key.second == Screen::Display ? "display" : "offscreen", qPrintable(key.first),
                     bench::median(ratios), bench::minimum(ratios), bench::maximum(ratios), ratios.size());
+    }
+    for (const auto &[key, values] : g_values) {
+        const bool time = key.first.startsWith(QStringLiteral("first"));
+        const char *names[] = {"application", "one-label window", "bare screens"};
+        for (int who = 0; who < 3; ++who) {
+            if (values[who].empty())
+                continue;
+            std::printf("in turn, %s, %s, %s: median %.*f %s, range %.*f-%.*f\n",
+                        key.second == Screen::Display ? "display" : "offscreen", qPrintable(key.first),
+                        names[who], time ? 1 : 0, bench::median(values[who]), time ? "ms" : "KiB",
+                        time ? 1 : 0, bench::minimum(values[who]), time ? 1 : 0, bench::maximum(values[who]));
+        }
     }
     return 0;
 }
