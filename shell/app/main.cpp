@@ -9,18 +9,10 @@
 
 #include <QApplication>
 
-#include <malloc.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
 {
-    // Blocks of 128 KiB and more are mapped on their own and given back when freed. By default
-    // glibc raises that threshold to the size of each large block freed, so from then on blocks
-    // of that size (a downloaded picture's bytes, a decoded picture) come from the heap, which
-    // keeps them resident after they are freed: at the home screen 0.7 to 0.9 MB of heap held
-    // only for bytes already written to the image cache. A fixed threshold keeps the default
-    // size and stops the raising.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // The web engine refuses to run its sandbox as root.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
