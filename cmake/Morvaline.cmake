@@ -121,7 +121,7 @@ endfunction()
 
 # morvaline_test_code(<target> ...)
 # Test code compiles with light optimisation: the code under test keeps the build's own level
-# (the libraries), while the tests' many small functions and their macros compile about a third
+# (the libraries), while the tests' many small functions and their macros compile about a quarter
 # faster at -O1 than at -O3.
 function(morvaline_test_code)
   foreach(target IN LISTS ARGN)
