@@ -51,6 +51,10 @@ function(morvaline_tests)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} morvaline_testsupport Qt6::Test)
     morvaline_test_code(${target})
     morvaline_precompiled_headers(${target} ${pch})
+    # A test includes its own moc output: the target's moc file is empty and would only load the
+    # precompiled header.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${area}/${base} COMMAND ${target})
     set_tests_properties(${area}/${base} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MORVALINE_HOME=${CMAKE_BINARY_DIR}/testhome/${target};MORVALINE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVALINE_SECRET_BACKEND=file;MORVALINE_BINARY_DIR=${CMAKE_BINARY_DIR};QTWEBENGINE_DISABLE_SANDBOX=1")
