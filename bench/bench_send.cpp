@@ -2,8 +2,11 @@
 // the same route of the local service (started as a child process on a free loopback port) with
 // a bare QNetworkAccessManager, in turn (InTurn.h). The send's own work: reading and
 // JPEG-encoding the 15 photo files, Base64, the form, the one-statement move to "being sent",
-// the POST, and deleting the row and its files. BM_SendOverBareInTurn reports wall_ratio and
-// cpu_ratio (medians of the in-turn ratios) with their ranges.
+// the POST, and deleting the row and its files. The bare side does the same work on the photos
+// with the same library and threads (each of the 15 files read, decoded and JPEG-encoded at
+// quality 1.0 on the thread pool, in Base64), percent-encodes them into the same form body and
+// posts it. BM_SendOverBareInTurn reports wall_ratio and cpu_ratio (medians of the in-turn
+// ratios) with their ranges.
 //
 //     bench_send
 
@@ -14,6 +17,7 @@
 #include "core/ImageDBControl.h"
 #include "core/NewCarBean.h"
 #include "core/PublishOperations.h"
+#include "platform/Jpeg.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +29,7 @@
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include "BenchService.h"
 #include "InTurn.h"
@@ -39,6 +44,8 @@ constexpr int kPhotos = 15;
 QString g_host;
 QByteArray g_body;
 QStringList g_sourcePhotos;
+// The body around its photos: the form's other fields, encoded once (a few hundred bytes).
+QByteArray g_bodyHead, g_bodyTail;
 
 // A phone photo as the editor stores it: 640 x 480, with detail that JPEG has to keep.
 QString paintPhoto(int n)
@@ -114,16 +121,33 @@ double send(const QString &id)
     return ok ? timer.nsecsElapsed() / 1e6 : -1;
 }
 
-// The same body posted bare: ms, -1 when it failed.
+// The form body built bare from the photo files: each read, decoded and encoded as JPEG at
+// quality 1.0 in Base64 on the thread pool, then joined and percent-encoded between the other
+// fields.
+QByteArray bareBody()
+{
+    const QStringList paths = [] {
+        QStringList out;
+        for (const QString &source : std::as_const(g_sourcePhotos))
+            out.append(ImageDBControl::sharedImageDBControl()->getPathByFile(source));
+        return out;
+    }();
+    const QList<QByteArray> photos = QtConcurrent::blockingMapped(
+        paths, [](const QString &path) { return Jpeg::encode(Jpeg::readFile(path), 1.0).toBase64(); });
+    return g_bodyHead + photos.join('|').toPercentEncoding() + g_bodyTail;
+}
+
+// The same body built and posted bare: ms, -1 when it failed.
 double barePost(QNetworkAccessManager &manager)
 {
     QElapsedTimer timer;
     timer.start();
+    const QByteArray body = bareBody();
     QNetworkRequest request(
         QUrl(QStringLiteral("http://%1/dealerapp/Pellinor/dadibasic/AddOrUpdateDadi.api").arg(g_host)));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply = manager.post(request, g_body);
+    QNetworkReply *reply = manager.post(request, body);
     bench::waitFor([reply] { return reply->isFinished(); }, 30000);
     reply->deleteLater();
     const bool ok = reply->error() == QNetworkReply::NoError &&
@@ -178,6 +202,16 @@ int main(int argc, char **argv)
         for (int i = 0; i < kPhotos; ++i)
             g_sourcePhotos.append(paintPhoto(i));
         g_body = sendBody();
+        // The photos' field splits the body: the bare side builds the rest of it once.
+        const QByteArray key("PictureInfoList=");
+        const qsizetype start = g_body.startsWith(key) ? 0 : g_body.indexOf(QByteArray('&' + key)) + 1;
+        const qsizetype end = start > 0 || g_body.startsWith(key) ? g_body.indexOf('&', start) : -1;
+        g_bodyHead = g_body.left(start + key.size());
+        g_bodyTail = end < 0 ? QByteArray() : g_body.mid(end);
+        if (bareBody() != g_body) {
+            std::fprintf(stderr, "bench_send: the bare side does not build the send's body\n");
+            status = 1;
+        }
         std::fprintf(stderr, "bench_send: the form body of %d photos is %lld bytes\n", kPhotos,
                      qlonglong(g_body.size()));
     }
