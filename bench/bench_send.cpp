@@ -24,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -132,9 +133,15 @@ QByteArray bareBody()
             out.append(ImageDBControl::sharedImageDBControl()->getPathByFile(source));
         return out;
     }();
-    const QList<QByteArray> photos = QtConcurrent::blockingMapped(
-        paths, [](const QString &path) { return Jpeg::encode(Jpeg::readFile(path), 1.0).toBase64(); });
-    return g_bodyHead + photos.join('|').toPercentEncoding() + g_bodyTail;
+    // On the pool alone, the main thread waiting in its event loop as the send's does (a
+    // blocking map would add the main thread to the pool's).
+    QFutureWatcher<QByteArray> photos; // wakes the event loop when the last photo is done
+    bool done = false;
+    QObject::connect(&photos, &QFutureWatcherBase::finished, [&done] { done = true; });
+    photos.setFuture(QtConcurrent::mapped(
+        paths, [](const QString &path) { return Jpeg::encode(Jpeg::readFile(path), 1.0).toBase64(); }));
+    bench::waitFor([&done] { return done; }, 30000);
+    return g_bodyHead + photos.future().results().join('|').toPercentEncoding() + g_bodyTail;
 }
 
 // The same body built and posted bare: ms, -1 when it failed.
