@@ -73,8 +73,9 @@ private Q_SLOTS:
         const auto colourAt = [&](int y) {
             return view->grab().toImage().pixelColor(160, y).rgb() & 0xFFFFFF;
         };
+        // A first frame may show the page's background before its block: wait for both.
         QTRY_COMPARE_WITH_TIMEOUT(colourAt(100), QRgb(0x0080FF), 30000);
-        QCOMPARE(colourAt(300), QRgb(0xFF4000));
+        QTRY_COMPARE_WITH_TIMEOUT(colourAt(300), QRgb(0xFF4000), 30000);
     }
 
     void pagesLaunchNoOtherScheme_data()
