@@ -11,6 +11,8 @@
 //    "home counts=... vmhwm-kb=<peak resident KiB>" and quits.
 // MORVALINE_BARE_PASSWORD is the sign-in's password parameter as the application sends it
 // (enciphered and escaped by the benchmark); MORVALINE_HOME is the folder the pictures go to.
+#include "shell/app/PeakResident.h"
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -40,18 +42,6 @@ namespace {
 constexpr int Width = 320;
 constexpr int Height = 568;
 QString g_family, g_textFamily;
-
-long peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 // The same faces the application draws with: the installed WenQuanYi Micro Hei, the cut text
 // face beside the executable first.

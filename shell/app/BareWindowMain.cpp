@@ -1,26 +1,15 @@
 // A bare Qt Widgets window with one label, 320 x 568: the reference against which the start-up
 // benchmark measures the application. At its first painted frame it prints
 // "first-frame vmhwm-kb=<peak resident KiB>" and quits.
+#include "PeakResident.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
-long peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 class FirstFrameLabel : public QLabel
 {
 public:

@@ -1,5 +1,7 @@
 #include "StartupProbe.h"
 
+#include "PeakResident.h"
+
 #include "shell/AppDelegate.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
@@ -9,7 +11,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QOpenGLContext>
 #include <QTimer>
 
@@ -33,18 +34,6 @@ bool StartupProbe::requested()
 {
     const QByteArray target = qgetenv("MORVALINE_EXIT_AT");
     return target == "login" || target == "home" || target == "shop";
-}
-
-long StartupProbe::peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
 }
 
 void StartupProbe::watchSignInScreen()
@@ -113,18 +102,6 @@ void StartupProbe::watchHome()
     });
     connect(login, &LoginViewController::updatePromptShown, this,
             [this](int tag) { finish("home-failed update prompt " + QByteArray::number(tag), 1); });
-}
-
-long StartupProbe::residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
 }
 
 void StartupProbe::cycleMicroShop(HomePageViewController *home, int round)

@@ -24,7 +24,6 @@ class StartupProbe : public QObject
 public:
     explicit StartupProbe(AppDelegate *app, QObject *parent = nullptr);
     static bool requested();
-    static long peakResidentKb();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -34,7 +33,6 @@ private:
     void watchHome();
     void finish(const QByteArray &line, int status);
     void cycleMicroShop(HomePageViewController *home, int round);
-    static long residentKb();
 
     QPointer<AppDelegate> m_app;
     QByteArray m_target;
