@@ -12,6 +12,7 @@
 #include "BareScreen.h"
 #include "FirstFrame.h"
 #include "InTurn.h"
+#include "SqliteRows.h"
 
 #include "tests/core/OutboxFixture.h"
 #include "tests/support/SimHarness.h"
@@ -208,14 +209,7 @@ public:
         if (!m_select)
             return -1;
         sqlite3_reset(m_select);
-        QList<QStringList> rows;
-        while (sqlite3_step(m_select) == SQLITE_ROW) {
-            QStringList row;
-            for (int i = 0; i < sqlite3_column_count(m_select); ++i)
-                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_select, i)),
-                                             sqlite3_column_bytes(m_select, i)));
-            rows.append(row);
-        }
+        const QList<QStringList> rows = bench::allRowTexts(m_select);
         benchmark::DoNotOptimize(rows);
         return rows.size();
     }

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include "CpuTime.h"
+#include "SqliteRows.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -108,11 +109,8 @@ void bareInsertSelect(benchmark::State &state)
         sqlite3_reset(select);
         sqlite3_bind_text(select, 1, id.constData(), int(id.size()), SQLITE_STATIC);
         QStringList row;
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(select); ++i)
-                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, i)),
-                                             sqlite3_column_bytes(select, i)));
-        }
+        while (sqlite3_step(select) == SQLITE_ROW)
+            row.append(bench::rowTexts(select));
         benchmark::DoNotOptimize(row);
     }
     sqlite3_finalize(insert);
@@ -194,14 +192,7 @@ public:
         sqlite3_reset(m_select);
         sqlite3_bind_text(m_select, 1, m_user.constData(), int(m_user.size()), SQLITE_STATIC);
         sqlite3_bind_text(m_select, 2, m_listState.constData(), int(m_listState.size()), SQLITE_STATIC);
-        QList<QStringList> rows;
-        while (sqlite3_step(m_select) == SQLITE_ROW) {
-            QStringList row;
-            for (int i = 0; i < sqlite3_column_count(m_select); ++i)
-                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_select, i)),
-                                             sqlite3_column_bytes(m_select, i)));
-            rows.append(row);
-        }
+        const QList<QStringList> rows = bench::allRowTexts(m_select);
         benchmark::DoNotOptimize(rows);
         return rows.size();
     }
