@@ -49,6 +49,46 @@ QStringList tileTexts(HomePageViewController *home)
         texts.append(home->buttonWithTag(HomePageViewController::FirstTileTag + i)->Label_Amount()->text());
     return texts;
 }
+
+// The environment of the `morvaline` executable run offscreen against the local service on the
+// data folder at `home`, ending at `exitAt` ("login", "home").
+QProcessEnvironment appEnvironment(const QString &home, const QString &exitAt)
+{
+    const sim::SimConfig keys = SimHarness::testConfig();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MORVALINE_HOME"), home);
+    env.remove(QStringLiteral("MORVALINE_SETTINGS"));
+    env.insert(QStringLiteral("MORVALINE_SECRET_BACKEND"), QStringLiteral("file"));
+    env.insert(QStringLiteral("MORVALINE_DEALER_API_HOST"), s_harness->hostText());
+    env.insert(QStringLiteral("MORVALINE_CAR_BASIC_INFO_HOST"), s_harness->hostText());
+    env.insert(QStringLiteral("MORVALINE_WEB_DESK_HOSTS"), s_harness->hostText());
+    env.insert(QStringLiteral("MORVALINE_API_SIGN_KEY"), keys.apiSignKey);
+    env.insert(QStringLiteral("MORVALINE_CAR_BASIC_SIGN_KEY"), keys.carBasicSignKey);
+    env.insert(QStringLiteral("MORVALINE_PASSWORD_CIPHER_KEY"), QString::fromLatin1(keys.passwordCipherKey));
+    env.insert(QStringLiteral("MORVALINE_PASSWORD_CIPHER_IV"),
+               QString::fromLatin1(keys.passwordCipherIv.toHex().toUpper()));
+    env.insert(QStringLiteral("MORVALINE_EXIT_AT"), exitAt);
+    env.insert(QStringLiteral("MORVALINE_EXIT_AFTER_MS"), QStringLiteral("30000"));
+    return env;
+}
+
+// Runs the executable to its exit point; its standard output, trimmed, in `out`. The test fails
+// when it does not end by itself or ends in failure.
+void runToExit(const QProcessEnvironment &env, QString &out)
+{
+    const QString program = qEnvironmentVariable("MORVALINE_BINARY_DIR") + QStringLiteral("/shell/morvaline");
+    QVERIFY2(QFile::exists(program), qPrintable(program));
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(program, {});
+    QVERIFY2(app.waitForStarted(10000), qPrintable(app.errorString()));
+    // The service runs in this process: keep its event loop turning while the app talks to it.
+    QVERIFY(QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 40000));
+    out = QString::fromUtf8(app.readAllStandardOutput()).trimmed();
+    QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0,
+             qPrintable(out + QLatin1Char('\n') + QString::fromUtf8(app.readAllStandardError())));
+}
 } // namespace
 
 class tst_EndToEnd : public QObject
@@ -64,41 +104,13 @@ private Q_SLOTS:
 
     void theExecutableSignsInByItselfAndShowsTheCounts()
     {
-        const QString program =
-            qEnvironmentVariable("MORVALINE_BINARY_DIR") + QStringLiteral("/shell/morvaline");
-        QVERIFY2(QFile::exists(program), qPrintable(program));
-
         FreshHome home;
         QVERIFY(FreshHome::storeCredentials(QStringLiteral("demo"), QStringLiteral("demo1234")));
         const int logins = s_harness->sim().requestCount(QStringLiteral("Account/Login.api"));
-
-        const sim::SimConfig keys = SimHarness::testConfig();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("MORVALINE_HOME"), home.path());
-        env.remove(QStringLiteral("MORVALINE_SETTINGS"));
-        env.insert(QStringLiteral("MORVALINE_SECRET_BACKEND"), QStringLiteral("file"));
-        env.insert(QStringLiteral("MORVALINE_DEALER_API_HOST"), s_harness->hostText());
-        env.insert(QStringLiteral("MORVALINE_CAR_BASIC_INFO_HOST"), s_harness->hostText());
-        env.insert(QStringLiteral("MORVALINE_WEB_DESK_HOSTS"), s_harness->hostText());
-        env.insert(QStringLiteral("MORVALINE_API_SIGN_KEY"), keys.apiSignKey);
-        env.insert(QStringLiteral("MORVALINE_CAR_BASIC_SIGN_KEY"), keys.carBasicSignKey);
-        env.insert(QStringLiteral("MORVALINE_PASSWORD_CIPHER_KEY"),
-                   QString::fromLatin1(keys.passwordCipherKey));
-        env.insert(QStringLiteral("MORVALINE_PASSWORD_CIPHER_IV"),
-                   QString::fromLatin1(keys.passwordCipherIv.toHex().toUpper()));
-        env.insert(QStringLiteral("MORVALINE_EXIT_AT"), QStringLiteral("home"));
-        env.insert(QStringLiteral("MORVALINE_EXIT_AFTER_MS"), QStringLiteral("30000"));
-
-        QProcess app;
-        app.setProcessEnvironment(env);
-        app.start(program, {});
-        QVERIFY2(app.waitForStarted(10000), qPrintable(app.errorString()));
-        // The service runs in this process: keep its event loop turning while the app talks to it.
-        QVERIFY(QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 40000));
-        const QString out = QString::fromUtf8(app.readAllStandardOutput()).trimmed();
-        QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0,
-                 qPrintable(out + QLatin1Char('\n') + QString::fromUtf8(app.readAllStandardError())));
+        QString out;
+        runToExit(appEnvironment(home.path(), QStringLiteral("home")), out);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(s_harness->sim().requestCount(QStringLiteral("Account/Login.api")), logins + 1);
 
         // "home counts=在售:N,草稿:N,问题:N,过期:N,待审:N,已售:N vmhwm-kb=N"
@@ -122,28 +134,11 @@ private Q_SLOTS:
 
     void theExecutableStartsWithoutAnOpenGLContext()
     {
-        const QString program =
-            qEnvironmentVariable("MORVALINE_BINARY_DIR") + QStringLiteral("/shell/morvaline");
-        QVERIFY2(QFile::exists(program), qPrintable(program));
         FreshHome home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("MORVALINE_HOME"), home.path());
-        env.remove(QStringLiteral("MORVALINE_SETTINGS"));
-        env.insert(QStringLiteral("MORVALINE_SECRET_BACKEND"), QStringLiteral("file"));
-        env.insert(QStringLiteral("MORVALINE_DEALER_API_HOST"), s_harness->hostText());
-        env.insert(QStringLiteral("MORVALINE_CAR_BASIC_INFO_HOST"), s_harness->hostText());
-        env.insert(QStringLiteral("MORVALINE_EXIT_AT"), QStringLiteral("login"));
-        env.insert(QStringLiteral("MORVALINE_EXIT_AFTER_MS"), QStringLiteral("30000"));
-
-        QProcess app;
-        app.setProcessEnvironment(env);
-        app.start(program, {});
-        QVERIFY2(app.waitForStarted(10000), qPrintable(app.errorString()));
-        QVERIFY(QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 40000));
-        const QString out = QString::fromUtf8(app.readAllStandardOutput()).trimmed();
-        QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0,
-                 qPrintable(out + QLatin1Char('\n') + QString::fromUtf8(app.readAllStandardError())));
+        QString out;
+        runToExit(appEnvironment(home.path(), QStringLiteral("login")), out);
+        if (QTest::currentTestFailed())
+            return;
         // "first-frame login vmhwm-kb=N gl-share=0"
         QVERIFY2(out.startsWith(QStringLiteral("first-frame login ")), qPrintable(out));
         QVERIFY2(out.split(QLatin1Char(' ')).contains(QStringLiteral("gl-share=0")), qPrintable(out));
