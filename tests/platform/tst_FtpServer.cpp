@@ -60,6 +60,14 @@ public:
         m_socket.write(line + "\r\n");
         return readReply();
     }
+    // Asks for a passive data port (EPSV); 0 when the reply is not "229 ... (|||port|)".
+    quint16 passivePort()
+    {
+        const QByteArray pasv = command("EPSV");
+        if (!pasv.startsWith("229"))
+            return 0;
+        return pasv.mid(pasv.indexOf("|||") + 3).split('|').value(0).toUShort();
+    }
     // The whole reply (its last line, for a multi-line one), without the CRLF.
     QByteArray readReply()
     {
@@ -543,9 +551,8 @@ void tst_FtpServer::interruptedStoreLeavesNothing()
     RawClient client;
     QVERIFY(client.connectTo(m_server->serverPort()));
     QVERIFY(client.login());
-    const QByteArray pasv = client.command("EPSV");
-    QVERIFY2(pasv.startsWith("229"), pasv.constData());
-    const quint16 port = pasv.mid(pasv.indexOf("|||") + 3).split('|').value(0).toUShort();
+    const quint16 port = client.passivePort();
+    QVERIFY(port != 0);
     QTcpSocket data;
     data.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(data.waitForConnected(5000));
@@ -569,8 +576,7 @@ void tst_FtpServer::passiveConnectionFromAnotherAddressIsRefused()
     RawClient client;
     QVERIFY(client.connectTo(m_server->serverPort()));
     QVERIFY(client.login());
-    const QByteArray pasv = client.command("EPSV");
-    const quint16 port = pasv.mid(pasv.indexOf("|||") + 3).split('|').value(0).toUShort();
+    const quint16 port = client.passivePort();
     // Someone else on the network races for the data port first.
     QTcpSocket intruder;
     intruder.bind(QHostAddress(QStringLiteral("127.0.0.2")));
@@ -613,9 +619,8 @@ void tst_FtpServer::commandsWaitForATransferInOrder()
     RawClient client;
     QVERIFY(client.connectTo(m_server->serverPort()));
     QVERIFY(client.login());
-    const QByteArray pasv = client.command("EPSV");
-    QVERIFY2(pasv.startsWith("229"), pasv.constData());
-    const quint16 port = pasv.mid(pasv.indexOf("|||") + 3).split('|').value(0).toUShort();
+    const quint16 port = client.passivePort();
+    QVERIFY(port != 0);
     // A listing that waits for its data connection, and as many commands behind it as may wait.
     const int waiting = FtpServer::Options().maxWaitingCommands;
     QByteArray lines = "LIST\r\n";
