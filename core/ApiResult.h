@@ -7,8 +7,29 @@
 
 #include <concepts>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
+
+// What failed, beside the text the dealer is shown.
+enum class FailureKind {
+    Unknown, // a failure made without a kind
+    Transport, // no usable reply: no network, the deadline passed, a reply too large
+    Refused, // the service answered and said no (its own text, or ours when it gave none)
+    Unreadable, // the reply came but could not be read
+    Storage, // a store or file of ours could not be read or written
+    MissingPhoto, // a photo the send needs is no longer on the phone
+    PhotosRefused, // the service refused the listing's photos ("图片信息有误")
+    Busy, // the same work is already under way; nothing was done
+};
+
+struct ApiFailure
+{
+    FailureKind kind = FailureKind::Unknown;
+    QString message; // the text to show
+
+    bool is(FailureKind k) const { return kind == k; }
+};
 
 // ---------------------------------------------------------------------------------------------
 // The outcome of one operation on the dealer or catalogue service.
@@ -17,7 +38,8 @@
 //            wrapped in a QVariant: read it with value<EdReqPtr>(), value<BeanPtr>(),
 //            toMap() ...), and, for operations that answer with a text ("登录成功", "能发"),
 //            that text as message();
-//   failure: !isSuccess(), message() is the text to show the dealer.
+//   failure: !isSuccess(), message() is the text to show the dealer and failure() says what
+//            failed (FailureKind).
 //
 // Every operation hands exactly one ApiResult to its completion, once, on the main thread, on a
 // later turn of the event loop (see deliverApiResult).
@@ -36,7 +58,16 @@ public:
     {
         return ApiResult(true, payload, message);
     }
-    static ApiResult failure(const QString &message) { return ApiResult(false, QVariant(), message); }
+    static ApiResult failure(const QString &message, FailureKind kind = FailureKind::Unknown)
+    {
+        ApiResult r(false, QVariant(), message);
+        r.m_kind = kind;
+        return r;
+    }
+    static ApiResult failure(const ApiFailure &failure)
+    {
+        return ApiResult::failure(failure.message, failure.kind);
+    }
 
     bool isSuccess() const { return m_success; }
     explicit operator bool() const { return m_success; }
@@ -52,6 +83,8 @@ public:
 
     // The text to show on failure; on success the operation's text, if it has one.
     const QString &message() const { return m_message; }
+    FailureKind failureKind() const { return m_kind; }
+    ApiFailure failure() const { return {m_kind, m_message}; }
 
     // The (result, succ) pair of the older completion shape: the payload on success (the text
     // when the operation answers with a text only), the text on failure.
@@ -65,6 +98,7 @@ private:
     bool m_success = false;
     QVariant m_payload;
     QString m_message;
+    FailureKind m_kind = FailureKind::Unknown;
 };
 
 // The older completion shape, kept for code written against it: (result, succ) with the result as
@@ -114,6 +148,117 @@ public:
 private:
     ApiResultBlock m_fn;
 };
+
+// ---------------------------------------------------------------------------------------------
+// A typed outcome, what an operation hands its screen: Result<T> holds a T on success and an
+// ApiFailure on failure; Result<void> says only which. message() is the text to show: the
+// failure's, or on success the service's own text where the operation answers with one.
+// ---------------------------------------------------------------------------------------------
+template<typename T>
+class Result
+{
+public:
+    static Result ok(T value, const QString &message = QString())
+    {
+        Result r;
+        r.m_value = std::move(value);
+        r.m_message = message;
+        return r;
+    }
+    static Result failed(const ApiFailure &failure)
+    {
+        Result r;
+        r.m_failure = failure;
+        r.m_message = failure.message;
+        return r;
+    }
+    static Result failed(const QString &message, FailureKind kind = FailureKind::Unknown)
+    {
+        return failed(ApiFailure{kind, message});
+    }
+
+    bool isSuccess() const { return m_value.has_value(); }
+    explicit operator bool() const { return isSuccess(); }
+    // Only on success.
+    const T &value() const { return *m_value; }
+    const T *operator->() const { return &*m_value; }
+    // Only on failure.
+    const ApiFailure &failure() const { return m_failure; }
+    const QString &message() const { return m_message; }
+
+private:
+    std::optional<T> m_value;
+    ApiFailure m_failure;
+    QString m_message;
+};
+
+template<>
+class Result<void>
+{
+public:
+    static Result ok(const QString &message = QString())
+    {
+        Result r;
+        r.m_success = true;
+        r.m_message = message;
+        return r;
+    }
+    static Result failed(const ApiFailure &failure)
+    {
+        Result r;
+        r.m_failure = failure;
+        r.m_message = failure.message;
+        return r;
+    }
+    static Result failed(const QString &message, FailureKind kind = FailureKind::Unknown)
+    {
+        return failed(ApiFailure{kind, message});
+    }
+
+    bool isSuccess() const { return m_success; }
+    explicit operator bool() const { return m_success; }
+    const ApiFailure &failure() const { return m_failure; }
+    const QString &message() const { return m_message; }
+
+private:
+    bool m_success = false;
+    ApiFailure m_failure;
+    QString m_message;
+};
+
+template<typename T>
+using ResultBlock = std::function<void(const Result<T> &)>;
+using DoneBlock = ResultBlock<void>;
+
+// The ApiCompletion an operation builds from its screen's typed completion: a success is read
+// into a T by `read(const ApiResult &)` (Result<void>: nothing is read), a failure passes on as
+// it is. An empty `done` gives an empty completion.
+template<typename T, typename Read>
+ApiCompletion typedCompletion(ResultBlock<T> done, Read read)
+{
+    if (!done)
+        return {};
+    return ApiResultBlock([done = std::move(done), read = std::move(read)](const ApiResult &r) {
+        if (!r.isSuccess())
+            done(Result<T>::failed(r.failure()));
+        else
+            done(Result<T>::ok(read(r), r.message()));
+    });
+}
+// A T carried in the payload as a QVariant (value<T>()).
+template<typename T>
+ApiCompletion typedCompletion(ResultBlock<T> done)
+{
+    return typedCompletion<T>(std::move(done), [](const ApiResult &r) { return r.template value<T>(); });
+}
+inline ApiCompletion typedCompletion(DoneBlock done)
+{
+    if (!done)
+        return {};
+    return ApiResultBlock([done = std::move(done)](const ApiResult &r) {
+        done(r.isSuccess() ? Result<void>::ok(r.message()) : Result<void>::failed(r.failure()));
+    });
+}
 
 // Hands `result` to `done` on a later turn of the main loop, unless `guard` is gone by then.
 // Every operation delivers through here, except that the API client hands a network reply's

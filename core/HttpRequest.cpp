@@ -310,7 +310,7 @@ void HttpRequest::start(ApiCall call)
             [this, call = std::move(call)] {
                 if (call.onTransportFailure)
                     call.onTransportFailure(call.failureText);
-                fail(call, call.failureText);
+                fail(call, call.failureText, FailureKind::Transport);
             },
             Qt::QueuedConnection);
         return;
@@ -540,7 +540,7 @@ void HttpRequest::transportFailed(const Reply &reply, const ApiCall &call)
                         .arg(ApiLog::redact(reply.errorString), ApiLog::body(reply.body)));
     if (call.onTransportFailure)
         call.onTransportFailure(message);
-    fail(call, message);
+    fail(call, message, FailureKind::Transport);
 }
 
 void HttpRequest::cutOff(QNetworkReply *reply, const ApiCall &call, Cutoff cutoff)
@@ -564,7 +564,7 @@ void HttpRequest::cutOff(QNetworkReply *reply, const ApiCall &call, Cutoff cutof
                              ApiLog::redact(reply->url().toString(QUrl::FullyEncoded)), why));
     if (call.onTransportFailure)
         call.onTransportFailure(call.failureText);
-    fail(call, call.failureText);
+    fail(call, call.failureText, FailureKind::Transport);
 }
 
 void HttpRequest::catalogueReplied(const QByteArray &body, const ApiCall &call)
@@ -579,7 +579,7 @@ void HttpRequest::catalogueReplied(const QByteArray &body, const ApiCall &call)
     const QString refusalText = call.refusalText.isEmpty() ? call.failureText : call.refusalText;
     if (call.onRefused)
         call.onRefused(refusalText);
-    fail(call, refusalText);
+    fail(call, refusalText, response.isJson() ? FailureKind::Refused : FailureKind::Unreadable);
 }
 
 void HttpRequest::dealerReplied(const QByteArray &body, const ApiCall &call)
@@ -596,12 +596,12 @@ void HttpRequest::dealerReplied(const QByteArray &body, const ApiCall &call)
         failureMessage(response.msg(), call.refusalText.isEmpty() ? call.failureText : call.refusalText);
     if (call.onRefused)
         call.onRefused(message);
-    fail(call, message);
+    fail(call, message, response.isJson() ? FailureKind::Refused : FailureKind::Unreadable);
 }
 
-void HttpRequest::fail(const ApiCall &call, const QString &message)
+void HttpRequest::fail(const ApiCall &call, const QString &message, FailureKind kind)
 {
-    deliver(call, ApiResult::failure(message));
+    deliver(call, ApiResult::failure(message, kind));
 }
 
 void HttpRequest::deliver(const ApiCall &call, const ApiResult &result)

@@ -285,7 +285,7 @@ private:
     void transportFailed(const Reply &reply, const ApiCall &call);
     void catalogueReplied(const QByteArray &body, const ApiCall &call);
     void dealerReplied(const QByteArray &body, const ApiCall &call);
-    void fail(const ApiCall &call, const QString &message);
+    void fail(const ApiCall &call, const QString &message, FailureKind kind);
     static void deliver(const ApiCall &call, const ApiResult &result);
 
     QNetworkAccessManager *m_manager = nullptr;
