@@ -224,9 +224,8 @@ qsizetype stateRows()
 
 qsizetype pageOneRows()
 {
-    EdReq page;
-    ListingOperations::addOutboxRows(page, kListState);
-    return page.SubmitFailDbArray().size() + page.SubmitDbArray().size();
+    const ListingOutboxRows rows = ListingOperations::outboxRowsForPage(kListState, true);
+    return rows.unsent->size() + rows.waiting.size();
 }
 
 // The bare SELECT and the store's reading in turn, in rounds of about the same work whatever

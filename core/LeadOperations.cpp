@@ -1,6 +1,8 @@
 #include "LeadOperations.h"
 
 #include "AccountContentBean.h"
+#include "EdReq.h"
+#include "HttpRequest.h"
 #include "PercentEscape.h"
 #include "RecordKinds.h"
 
@@ -32,30 +34,34 @@ QString LeadOperations::businessStateQuery(const BusinessChangeBean &change, con
              esc(change.Bid()));
 }
 
-void LeadOperations::GetBusinessList(const BusinessRepBean &query, ApiCompletion done, QObject *guard)
+void LeadOperations::GetBusinessList(const BusinessRepBean &query, ResultBlock<LeadPage> done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("Buycar/GetBusinessList.api"),
         businessListQuery(query, AccountContentBean::signedInDVAId()), FailureText,
         [](const DealerResponse &response) {
-            return ApiResult::success(
-                QVariant::fromValue(EdReq::fromReply<BusinessShowBean>(response.root())));
+            const EdReqPtr reply = EdReq::fromReply<BusinessShowBean>(response.root());
+            LeadPage page;
+            page.rows = reply->rows<BusinessShowBean>();
+            page.totalCount = reply->TotalCount();
+            page.pageCount = reply->pageCount();
+            return ApiResult::success(QVariant::fromValue(page));
         },
-        std::move(done), guard);
+        typedCompletion<LeadPage>(std::move(done)), guard);
 }
 
-bool LeadOperations::noteFirstLeadSeen(const BusinessRepBean &query, const EdReq &page)
+bool LeadOperations::noteFirstLeadSeen(const BusinessRepBean &query, const LeadPage &page)
 {
     // Only the dealership's own leads are "seen": a page of public leads moves nothing.
     if (query.PageIndex() != 1 || query.sjtype() == QLatin1String("1"))
         return false;
-    const QList<BusinessShowBeanPtr> rows = page.rows<BusinessShowBean>();
+    const QList<BusinessShowBeanPtr> &rows = page.rows;
     if (rows.isEmpty() || !rows.first())
         return false;
     return BusinessTypeBean::noteSeen(recordIntValue(query.type()), rows.first()->Time());
 }
 
-void LeadOperations::UpdateBusinessState(const BusinessChangeBean &change, ApiCompletion done, QObject *guard)
+void LeadOperations::UpdateBusinessState(const BusinessChangeBean &change, DoneBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("Buycar/UpdateBusinessState.api"),
@@ -63,7 +69,7 @@ void LeadOperations::UpdateBusinessState(const BusinessChangeBean &change, ApiCo
         [](const DealerResponse &response) {
             if (DealerResponse::integerValue(response.result()) == 1)
                 return ApiResult::successMessage(ChangeDoneText);
-            return ApiResult::failure(ChangeFailedText);
+            return ApiResult::failure(ChangeFailedText, FailureKind::Refused);
         },
-        std::move(done), guard);
+        typedCompletion(std::move(done)), guard);
 }

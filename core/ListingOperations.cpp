@@ -2,9 +2,12 @@
 
 #include "AccountContentBean.h"
 #include "CarDBControl.h"
+#include "EdReq.h"
 #include "EntityHelper.h"
+#include "HttpRequest.h"
 #include "PercentEscape.h"
 #include "ServiceFlag.h"
+#include "ServiceNumber.h"
 #include "Session.h"
 #include "UserContentBean.h"
 
@@ -41,47 +44,12 @@ QString v(const QString &value)
     return value.isEmpty() ? QString(QLatin1String("")) : PercentEscape::encode(value);
 }
 
-BeanList rowsOf(const QList<CarListBeanPtr> &rows)
-{
-    return toBeanList(rows);
-}
-
-// Steps shared by page 1 and the searches: the rows being sent and waiting; when nothing is
-// being sent the first waiting row shows as being sent (in the page only: the store keeps "2"
-// until the sender takes it).
-void addSendingAndWaiting(EdReq &page, int statusType)
-{
-    CarDBControl *store = CarDBControl::sharedCarDBControl();
-    const QList<CarListBeanPtr> sending = store->getSubmitingCarListWithType(statusType);
-    const QList<CarListBeanPtr> waiting = store->getWaitingCarListWithType(statusType);
-    if (sending.isEmpty() && !waiting.isEmpty())
-        waiting.first()->setSubmitType(CarDBControl::Sending);
-    page.setSubmitingDbArray(rowsOf(sending));
-    page.setSubmitDbArray(rowsOf(waiting));
-}
-
-} // namespace
-
-void ListingOperations::addOutboxRows(EdReq &page, int statusType)
-{
-    CarDBControl::OutboxRows rows = CarDBControl::sharedCarDBControl()->getOutboxRowsWithType(statusType);
-    if (rows.sending.isEmpty() && !rows.waiting.isEmpty())
-        rows.waiting.first()->setSubmitType(CarDBControl::Sending);
-    page.setSubmitingDbArray(rowsOf(rows.sending));
-    page.setSubmitDbArray(rowsOf(rows.waiting));
-    QList<CarListBeanPtr> unsent = std::move(rows.notSubmitted);
-    unsent.append(rows.failed);
-    page.setSubmitFailDbArray(rowsOf(unsent));
-}
-
-namespace {
-
 // oldDraftTime / oldProblemTime: the first row's LastModifyTime of page 1 of those lists.
-void noteFirstRowTime(const EdReq &page, int statusType)
+void noteFirstRowTime(const ListingPage &page, int statusType)
 {
-    if ((statusType != 3 && statusType != 5) || page.dataArray().isEmpty())
+    if ((statusType != 3 && statusType != 5) || page.serviceRows.isEmpty())
         return;
-    const QVariant time = page.dataArray().first()->value(QStringLiteral("LastModifyTime"));
+    const QVariant time = page.serviceRows.first()->value(QStringLiteral("LastModifyTime"));
     if (time.isValid())
         Session::setListSeenTime(statusType, time.toString());
     else
@@ -89,13 +57,61 @@ void noteFirstRowTime(const EdReq &page, int statusType)
     Session::synchronize();
 }
 
-EdReqPtr listPage(const DealerResponse &response)
+// The service's part of a list page: its rows and counts.
+ListingPage servicePage(const DealerResponse &response, int pageIndex)
 {
-    EdReqPtr page = HttpRequest::dateWithWantClass(QStringLiteral("CarListBean"), response);
-    return page ? page : EdReqPtr::create();
+    const EdReqPtr reply = EdReq::fromReply<CarListBean>(response.root());
+    ListingPage page;
+    page.pageIndex = pageIndex;
+    page.totalCount = reply->TotalCount();
+    page.pageCount = reply->pageCount();
+    page.serviceRows = reply->rows<CarListBean>();
+    return page;
+}
+
+ApiCompletion pageCompletion(ResultBlock<ListingPage> done)
+{
+    return typedCompletion<ListingPage>(std::move(done));
 }
 
 } // namespace
+
+ListingOutboxRows ListingOperations::outboxRowsForPage(int statusType, bool withUnsent)
+{
+    CarDBControl *store = CarDBControl::sharedCarDBControl();
+    ListingOutboxRows rows;
+    if (withUnsent) {
+        CarDBControl::OutboxRows stored = store->getOutboxRowsWithType(statusType);
+        rows.sending = std::move(stored.sending);
+        rows.waiting = std::move(stored.waiting);
+        QList<CarListBeanPtr> unsent = std::move(stored.notSubmitted);
+        unsent.append(stored.failed);
+        rows.unsent = std::move(unsent);
+    } else {
+        rows.sending = store->getSubmitingCarListWithType(statusType);
+        rows.waiting = store->getWaitingCarListWithType(statusType);
+    }
+    // Shown as being sent in the page only: the store keeps "2" until the sender takes it.
+    if (rows.sending.isEmpty() && !rows.waiting.isEmpty())
+        rows.waiting.first()->setSubmitType(CarDBControl::Sending);
+    return rows;
+}
+
+QList<CarListBeanPtr> ListingOperations::mergedPageOneRows(const ListingOutboxRows &outbox,
+                                                           const QList<CarListBeanPtr> &serviceRows)
+{
+    QList<CarListBeanPtr> rows = outbox.sending;
+    rows.append(outbox.waiting);
+    rows.append(outbox.unsent.value_or(QList<CarListBeanPtr>()));
+    QSet<QString> standIns;
+    for (const auto &r : std::as_const(rows))
+        standIns.insert(r->DadiID());
+    for (const auto &server : serviceRows) {
+        if (!standIns.contains(server->DadiID()))
+            rows.append(server);
+    }
+    return rows;
+}
 
 QString ListingOperations::listQuery(int statusType, int pageIndex, const QString &keyword)
 {
@@ -107,7 +123,8 @@ QString ListingOperations::listQuery(int statusType, int pageIndex, const QStrin
     return query;
 }
 
-void ListingOperations::getCarList(int statusType, int pageIndex, ApiCompletion done, QObject *guard)
+void ListingOperations::getCarList(int statusType, int pageIndex, ResultBlock<ListingPage> done,
+                                   QObject *guard)
 {
     if (pageIndex == 1)
         getPageOneCarList(statusType, std::move(done), guard);
@@ -115,36 +132,39 @@ void ListingOperations::getCarList(int statusType, int pageIndex, ApiCompletion 
         searchCarList(statusType, pageIndex, QString(), std::move(done), guard);
 }
 
-void ListingOperations::getPageOneCarList(int statusType, ApiCompletion done, QObject *guard)
+void ListingOperations::getPageOneCarList(int statusType, ResultBlock<ListingPage> done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, 1, QString()), ListFailureText,
         [statusType](const DealerResponse &response) {
-            EdReqPtr page = listPage(response);
-            addOutboxRows(*page, statusType);
-            noteFirstRowTime(*page, statusType);
+            ListingPage page = servicePage(response, 1);
+            page.outbox = outboxRowsForPage(statusType, true);
+            page.rows = mergedPageOneRows(page.outbox, page.serviceRows);
+            noteFirstRowTime(page, statusType);
             return ApiResult::success(QVariant::fromValue(page));
         },
-        std::move(done), guard);
+        pageCompletion(std::move(done)), guard);
 }
 
 void ListingOperations::searchCarList(int statusType, int pageIndex, const QString &keyword,
-                                      ApiCompletion done, QObject *guard)
+                                      ResultBlock<ListingPage> done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, pageIndex, keyword),
         ListFailureText,
         [statusType, pageIndex](const DealerResponse &response) {
-            EdReqPtr page = listPage(response);
-            addSendingAndWaiting(*page, statusType);
+            ListingPage page = servicePage(response, pageIndex);
+            page.outbox = outboxRowsForPage(statusType, false);
+            page.rows = page.serviceRows;
             if (pageIndex == 1)
-                noteFirstRowTime(*page, statusType);
+                noteFirstRowTime(page, statusType);
             return ApiResult::success(QVariant::fromValue(page));
         },
-        std::move(done), guard);
+        pageCompletion(std::move(done)), guard);
 }
 
-void ListingOperations::GetCarDetail(const QString &dadiId, ApiCompletion done, QObject *guard)
+void ListingOperations::GetCarDetail(const QString &dadiId, ResultBlock<CarMoreDeatilBeanPtr> done,
+                                     QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/GetCarDetail.api"), QStringLiteral("?dadiId=") + v(dadiId),
@@ -156,36 +176,51 @@ void ListingOperations::GetCarDetail(const QString &dadiId, ApiCompletion done, 
             const BeanPtr detail = EntityHelper::getPersonnalBean<CarMoreDeatilBean>(result);
             return ApiResult::success(QVariant::fromValue(detail));
         },
-        std::move(done), guard);
+        typedCompletion<CarMoreDeatilBeanPtr>(
+            std::move(done),
+            [](const ApiResult &r) { return r.value<BeanPtr>().dynamicCast<CarMoreDeatilBean>(); }),
+        guard);
 }
 
-void ListingOperations::GetPriceByCarIdAndCity(const QString &carId, ApiCompletion done, QObject *guard)
+void ListingOperations::GetPriceByCarIdAndCity(const QString &carId, ResultBlock<QString> done,
+                                               QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api"),
         QStringLiteral("?carid=%1&cityid=%2").arg(v(carId), v(cityId())), DetailFailureText, {},
-        std::move(done), guard);
+        typedCompletion<QString>(std::move(done), [](const ApiResult &r) { return r.payload().toString(); }),
+        guard);
 }
 
-void ListingOperations::GetCtconfig(const QString &carId, ApiCompletion done, QObject *guard)
+void ListingOperations::GetCtconfig(const QString &carId, ResultBlock<QList<BasicSetBeanPtr>> done,
+                                    QObject *guard)
 {
-    HttpRequest::sharedHttpRequest()->signedGetPage(
-        QStringLiteral("ctconfig/get.api"), QStringLiteral("?dadiId=") + v(carId),
-        QStringLiteral("BasicSetBean"), DetailFailureText, std::move(done), guard);
+    HttpRequest::sharedHttpRequest()->signedGet(
+        QStringLiteral("ctconfig/get.api"), QStringLiteral("?dadiId=") + v(carId), DetailFailureText,
+        [](const DealerResponse &response) {
+            QList<BasicSetBeanPtr> items;
+            for (const BasicSetBeanPtr &item :
+                 EdReq::fromReply<BasicSetBean>(response.root())->rows<BasicSetBean>()) {
+                if (item)
+                    items.append(item);
+            }
+            return ApiResult::success(QVariant::fromValue(items));
+        },
+        typedCompletion<QList<BasicSetBeanPtr>>(std::move(done)), guard);
 }
 
-void ListingOperations::RefreshCarWithDadiId(const QString &dadiId, ApiCompletion done, QObject *guard)
+void ListingOperations::RefreshCarWithDadiId(const QString &dadiId, DoneBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/RefreshCar.api"),
         QStringLiteral("?UserId=%1&DVAID=%2&DadiId=%3")
             .arg(v(userId()), v(AccountContentBean::signedInDVAId()), v(dadiId)),
         RefreshFailureText, [](const DealerResponse &) { return ApiResult::successMessage(RefreshDoneText); },
-        std::move(done), guard);
+        typedCompletion(std::move(done)), guard);
 }
 
 void ListingOperations::UpdateDadiStateWithDadiId(const QString &dadiId, int vendorOperateType,
-                                                  ApiCompletion done, QObject *guard)
+                                                  DoneBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/UpdateDadiState.api"),
@@ -193,10 +228,10 @@ void ListingOperations::UpdateDadiStateWithDadiId(const QString &dadiId, int ven
             .arg(vendorOperateType)
             .arg(v(AccountContentBean::signedInDVAId()), v(userId()), v(dadiId)),
         StateFailureText, [](const DealerResponse &) { return ApiResult::successMessage(StateDoneText); },
-        std::move(done), guard);
+        typedCompletion(std::move(done)), guard);
 }
 
-void ListingOperations::IsCanPublishCar(ApiCompletion done, QObject *guard)
+void ListingOperations::IsCanPublishCar(DoneBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/IsCanPublishCar.api"),
@@ -204,30 +239,18 @@ void ListingOperations::IsCanPublishCar(ApiCompletion done, QObject *guard)
         [](const DealerResponse &response) {
             if (ServiceFlag::isTrue(response.result()))
                 return ApiResult::successMessage(MayPublishText);
-            return ApiResult::failure(MayNotPublishText);
+            return ApiResult::failure(MayNotPublishText, FailureKind::Refused);
         },
-        std::move(done), guard);
+        typedCompletion(std::move(done)), guard);
 }
 
-void ListingOperations::getDealerCarCountCanRefresh(ApiCompletion done, QObject *guard)
+void ListingOperations::getDealerCarCountCanRefresh(ResultBlock<int> done, QObject *guard)
 {
-    HttpRequest::sharedHttpRequest()->signedGet(QStringLiteral("dadibasic/getDealerCarCountCanRefresh.api"),
-                                                QStringLiteral("?DVAID=") +
-                                                    v(AccountContentBean::signedInDVAId()),
-                                                CountFailureText, {}, std::move(done), guard);
-}
-
-QList<CarListBeanPtr> ListingOperations::mergedPageOneRows(const EdReq &page)
-{
-    QList<CarListBeanPtr> rows;
-    for (const BeanList &group : {page.SubmitingDbArray(), page.SubmitDbArray(), page.SubmitFailDbArray()})
-        rows.append(beanListCast<CarListBean>(group));
-    QSet<QString> standIns;
-    for (const auto &r : std::as_const(rows))
-        standIns.insert(r->DadiID());
-    for (const auto &server : beanListCast<CarListBean>(page.dataArray())) {
-        if (!standIns.contains(server->DadiID()))
-            rows.append(server);
-    }
-    return rows;
+    HttpRequest::sharedHttpRequest()->signedGet(
+        QStringLiteral("dadibasic/getDealerCarCountCanRefresh.api"),
+        QStringLiteral("?DVAID=") + v(AccountContentBean::signedInDVAId()), CountFailureText,
+        [](const DealerResponse &response) {
+            return ApiResult::success(ServiceNumber::integer(response.result()));
+        },
+        typedCompletion<int>(std::move(done)), guard);
 }

@@ -31,23 +31,17 @@ void CarBasicSetViewController::viewDidLoad()
     QPointer<CarBasicSetViewController> self(this);
     ListingOperations::GetCtconfig(
         m_chexingID,
-        [self](const QVariant &result, bool succ) {
+        [self](const Result<QList<BasicSetBeanPtr>> &result) {
             if (!self)
                 return;
             self->dismissLoadingView();
-            const EdReqPtr page = result.value<EdReqPtr>();
-            if (!succ || !page) {
+            if (!result) {
                 Toast::makeToast(self->view(), QStringLiteral("获取配置列表失败"));
                 self->noInfoViewInit(NoInfoNetworkFailure);
                 self->ListTableView()->hide();
                 return;
             }
-            QList<BasicSetBeanPtr> items;
-            for (const BasicSetBeanPtr &item : page->rows<BasicSetBean>()) {
-                if (item)
-                    items.append(item);
-            }
-            self->showItems(items);
+            self->showItems(result.value());
         },
         this);
 }

@@ -161,10 +161,9 @@ void CarInfoEditViewController::loadFromService()
     showLoadingViewAfterAFrame(QStringLiteral("获取车源详情中"));
     ListingOperations::GetCarDetail(
         m_carID,
-        [this](const QVariant &result, bool succ) {
+        [this](const Result<CarMoreDeatilBeanPtr> &result) {
             dismissLoadingView();
-            auto record =
-                succ ? result.value<BeanPtr>().dynamicCast<CarMoreDeatilBean>() : CarMoreDeatilBeanPtr();
+            const CarMoreDeatilBeanPtr record = result ? result.value() : CarMoreDeatilBeanPtr();
             if (!record) {
                 showToast(QStringLiteral("获取车源详情失败"));
                 return;
@@ -253,13 +252,13 @@ void CarInfoEditViewController::loadPriceRange()
     ++m_priceRequests;
     ListingOperations::GetPriceByCarIdAndCity(
         carId,
-        [this, carId](const QVariant &result, bool succ) {
+        [this, carId](const Result<QString> &result) {
             --m_priceRequests;
             // The price of a model the dealer has since changed is not this listing's.
             if (!m_carInfo || m_carInfo->CarId() != carId)
                 return;
-            if (succ)
-                m_priceRange = result.toString();
+            if (result)
+                m_priceRange = result.value();
             // Only the price row shows it (an automatic publish still goes through the whole
             // refresh; a row out of sight shows it when it comes into sight).
             if (m_upDataWhenLoadFinish || !m_loaded) {

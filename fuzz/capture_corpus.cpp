@@ -15,6 +15,7 @@
 #include "core/StatisticsOperations.h"
 #include "platform/Folders.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/TypedReply.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,13 +92,19 @@ int main(int argc, char **argv)
         {"linkmanList", "linkman/getlist.api", [](ApiCompletion d) { ContactOperations::linkmanList(d); }},
         {"getdestpl", "dadibasic/getdestpl.api", [](ApiCompletion d) { ContactOperations::getdestpl(d); }},
         {"GetBusinessList", "Buycar/GetBusinessList.api",
-         [](ApiCompletion d) { LeadOperations::GetBusinessList(BusinessRepBean(), d); }},
+         [](ApiCompletion d) {
+             LeadOperations::GetBusinessList(BusinessRepBean(), typedreply::toApiResult<LeadPage>(d));
+         }},
         {"getCarList", "dadibasic/getcarlist.api",
-         [](ApiCompletion d) { ListingOperations::getCarList(1, 1, d); }},
+         [](ApiCompletion d) {
+             ListingOperations::getCarList(1, 1, typedreply::toApiResult<ListingPage>(d));
+         }},
         {"IsCanPublishCar", "dadibasic/IsCanPublishCar.api",
-         [](ApiCompletion d) { ListingOperations::IsCanPublishCar(d); }},
+         [](ApiCompletion d) { ListingOperations::IsCanPublishCar(typedreply::toApiResult<void>(d)); }},
         {"getDealerCarCountCanRefresh", "dadibasic/getDealerCarCountCanRefresh.api",
-         [](ApiCompletion d) { ListingOperations::getDealerCarCountCanRefresh(d); }},
+         [](ApiCompletion d) {
+             ListingOperations::getDealerCarCountCanRefresh(typedreply::toApiResult<int>(d));
+         }},
         {"getstatistics", "Account/getstatistics.api",
          [](ApiCompletion d) { StatisticsOperations::getstatistics(d); }},
         {"login", "Account/Login.api",

@@ -33,6 +33,7 @@
 #include "core/StatisticsOperations.h"
 #include "platform/Folders.h"
 #include "platform/SecretStore.h"
+#include "tests/support/TypedReply.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -193,24 +194,46 @@ std::vector<Consumer> &consumers()
         op("getdestpl", [](ApiCompletion d) { ContactOperations::getdestpl(d); });
         op("savedestpl",
            [](ApiCompletion d) { ContactOperations::savedestplWithDestpl(QStringLiteral("t"), d); });
-        op("GetBusinessList", [](ApiCompletion d) { LeadOperations::GetBusinessList(BusinessRepBean(), d); });
-        op("UpdateBusinessState",
-           [](ApiCompletion d) { LeadOperations::UpdateBusinessState(BusinessChangeBean(), d); });
-        op("getCarList", [](ApiCompletion d) { ListingOperations::getCarList(1, 1, d); });
-        op("getPageOneCarList draft", [](ApiCompletion d) { ListingOperations::getPageOneCarList(3, d); });
-        op("searchCarList",
-           [](ApiCompletion d) { ListingOperations::searchCarList(2, 1, QStringLiteral("a"), d); });
-        op("GetCarDetail", [](ApiCompletion d) { ListingOperations::GetCarDetail(QStringLiteral("1"), d); });
-        op("GetPriceByCarIdAndCity",
-           [](ApiCompletion d) { ListingOperations::GetPriceByCarIdAndCity(QStringLiteral("1"), d); });
-        op("GetCtconfig", [](ApiCompletion d) { ListingOperations::GetCtconfig(QStringLiteral("1"), d); });
-        op("RefreshCar",
-           [](ApiCompletion d) { ListingOperations::RefreshCarWithDadiId(QStringLiteral("1"), d); });
-        op("UpdateDadiState",
-           [](ApiCompletion d) { ListingOperations::UpdateDadiStateWithDadiId(QStringLiteral("1"), 1, d); });
-        op("IsCanPublishCar", [](ApiCompletion d) { ListingOperations::IsCanPublishCar(d); });
-        op("getDealerCarCountCanRefresh",
-           [](ApiCompletion d) { ListingOperations::getDealerCarCountCanRefresh(d); });
+        op("GetBusinessList", [](ApiCompletion d) {
+            LeadOperations::GetBusinessList(BusinessRepBean(), typedreply::toApiResult<LeadPage>(d));
+        });
+        op("UpdateBusinessState", [](ApiCompletion d) {
+            LeadOperations::UpdateBusinessState(BusinessChangeBean(), typedreply::toApiResult<void>(d));
+        });
+        op("getCarList", [](ApiCompletion d) {
+            ListingOperations::getCarList(1, 1, typedreply::toApiResult<ListingPage>(d));
+        });
+        op("getPageOneCarList draft", [](ApiCompletion d) {
+            ListingOperations::getPageOneCarList(3, typedreply::toApiResult<ListingPage>(d));
+        });
+        op("searchCarList", [](ApiCompletion d) {
+            ListingOperations::searchCarList(2, 1, QStringLiteral("a"),
+                                             typedreply::toApiResult<ListingPage>(d));
+        });
+        op("GetCarDetail", [](ApiCompletion d) {
+            ListingOperations::GetCarDetail(QStringLiteral("1"),
+                                            typedreply::toApiResult<CarMoreDeatilBeanPtr>(d));
+        });
+        op("GetPriceByCarIdAndCity", [](ApiCompletion d) {
+            ListingOperations::GetPriceByCarIdAndCity(QStringLiteral("1"),
+                                                      typedreply::toApiResult<QString>(d));
+        });
+        op("GetCtconfig", [](ApiCompletion d) {
+            ListingOperations::GetCtconfig(QStringLiteral("1"),
+                                           typedreply::toApiResult<QList<BasicSetBeanPtr>>(d));
+        });
+        op("RefreshCar", [](ApiCompletion d) {
+            ListingOperations::RefreshCarWithDadiId(QStringLiteral("1"), typedreply::toApiResult<void>(d));
+        });
+        op("UpdateDadiState", [](ApiCompletion d) {
+            ListingOperations::UpdateDadiStateWithDadiId(QStringLiteral("1"), 1,
+                                                         typedreply::toApiResult<void>(d));
+        });
+        op("IsCanPublishCar",
+           [](ApiCompletion d) { ListingOperations::IsCanPublishCar(typedreply::toApiResult<void>(d)); });
+        op("getDealerCarCountCanRefresh", [](ApiCompletion d) {
+            ListingOperations::getDealerCarCountCanRefresh(typedreply::toApiResult<int>(d));
+        });
         op("publish", [](ApiCompletion d) { PublishOperations::publish(NewCarBean::create(), 1, d); });
         op("uploadpic",
            [](ApiCompletion d) { ImageHttpRequest::uploadpic(QByteArrayLiteral("\xff\xd8\xff\xd9"), d); });

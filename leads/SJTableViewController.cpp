@@ -5,7 +5,6 @@
 
 #include "core/BusinessChangeBean.h"
 #include "core/BusinessTypeBean.h"
-#include "core/EdReq.h"
 #include "core/LeadOperations.h"
 #include "core/RecordKinds.h"
 #include "platform/ui/RefreshControl.h"
@@ -104,15 +103,12 @@ void SJTableViewController::loadShangJiData(int page)
     m_pageState = PageState::Loading;
     const BusinessRepBean asked = query;
     LeadOperations::GetBusinessList(
-        query,
-        [this, serial, asked](const QVariant &result, bool succ) {
-            pageArrived(serial, asked, result, succ);
-        },
+        query, [this, serial, asked](const Result<LeadPage> &result) { pageArrived(serial, asked, result); },
         this);
 }
 
-void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &query, const QVariant &result,
-                                        bool succ)
+void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &query,
+                                        const Result<LeadPage> &result)
 {
     if (serial != m_requestSerial) {
         // The dealer asked for something else since: this reply is not what the bar shows, and
@@ -120,22 +116,22 @@ void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &q
         Q_EMIT staleReplyDropped(serial);
         return;
     }
-    const EdReqPtr reply = succ ? result.value<EdReqPtr>() : EdReqPtr();
-    if (reply) {
+    if (result) {
+        const LeadPage &reply = result.value();
         QVariantList rows;
-        for (const BeanPtr &bean : reply->dataArray())
-            rows << QVariant::fromValue(bean);
+        for (const BusinessShowBeanPtr &lead : reply.rows)
+            rows << QVariant::fromValue(BeanPtr(lead));
         setDataArray(rows);
         if (m_shangjiType == 0) {
             // Page 1 with leads: the first lead's time; any other page: the time it came.
             if (query.PageIndex() == 1 && !rows.isEmpty())
-                LeadOperations::noteFirstLeadSeen(query, *reply);
+                LeadOperations::noteFirstLeadSeen(query, reply);
             else
                 BusinessTypeBean::noteSeenNow(recordIntValue(query.type()));
         }
         pageTableViewHidden();
         auto *footer = new FooterPageView;
-        footer->setPageNumber(m_pageIndex, reply->pageCount());
+        footer->setPageNumber(m_pageIndex, reply.pageCount);
         footer->setDelegate(this);
         ListTableView()->setTableFooterView(footer);
         m_footer = footer;
@@ -150,7 +146,7 @@ void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &q
         showRows(NoInfoNetworkFailure);
     }
     dismissLoadingView();
-    Q_EMIT pageLoaded(bool(reply));
+    Q_EMIT pageLoaded(result.isSuccess());
 }
 
 void SJTableViewController::showRows(int placeholder)
@@ -204,8 +200,9 @@ void SJTableViewController::chuliShangJi(const BusinessShowBeanPtr &lead)
     showLoadingView(ChangingText, true);
     LeadOperations::UpdateBusinessState(
         change,
-        [this](const QVariant &result, bool succ) {
-            const QString message = result.toString();
+        [this](const Result<void> &done) {
+            const QString message = done.message();
+            const bool succ = done.isSuccess();
             Toast::makeToast(view(), message);
             if (succ)
                 loadShangJiData(m_pageIndex);

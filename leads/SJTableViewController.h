@@ -2,6 +2,7 @@
 
 #include "core/BusinessRepBean.h"
 #include "core/BusinessShowBean.h"
+#include "core/LeadOperations.h"
 #include "shell/common/FooterPageView.h"
 #include "shell/common/MTableViewController.h"
 
@@ -82,7 +83,7 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void pageArrived(quint64 serial, const BusinessRepBean &query, const QVariant &result, bool succ);
+    void pageArrived(quint64 serial, const BusinessRepBean &query, const Result<LeadPage> &result);
     // Shows the table with the rows of dataArray and the placeholder of the kind (NoInfoViewType).
     void showRows(int placeholder);
 

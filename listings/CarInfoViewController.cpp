@@ -173,11 +173,10 @@ void CarInfoViewController::loadCarInfo()
     QPointer<CarInfoViewController> self(this);
     ListingOperations::GetCarDetail(
         m_carID,
-        [self](const QVariant &result, bool succ) {
+        [self](const Result<CarMoreDeatilBeanPtr> &result) {
             if (!self)
                 return;
-            const CarMoreDeatilBeanPtr detail =
-                succ ? result.value<BeanPtr>().dynamicCast<CarMoreDeatilBean>() : CarMoreDeatilBeanPtr();
+            const CarMoreDeatilBeanPtr detail = result ? result.value() : CarMoreDeatilBeanPtr();
             self->dismissLoadingView();
             if (!detail || detail->CarName().isEmpty()) {
                 // The service's own message is not shown.
@@ -449,11 +448,11 @@ void CarInfoViewController::changeState(int vendorOperateType, const QString &ok
     QPointer<CarInfoViewController> self(this);
     ListingOperations::UpdateDadiStateWithDadiId(
         m_carID, vendorOperateType,
-        [self, okToast, failToast](const QVariant &, bool succ) {
+        [self, okToast, failToast](const Result<void> &done) {
             if (!self)
                 return;
             self->dismissLoadingView();
-            if (!succ) {
+            if (!done) {
                 self->toast(failToast);
                 return;
             }
@@ -512,12 +511,12 @@ void CarInfoViewController::refreshButtonPressed()
     QPointer<CarInfoViewController> self(this);
     ListingOperations::RefreshCarWithDadiId(
         m_carID,
-        [self](const QVariant &result, bool succ) {
+        [self](const Result<void> &done) {
             if (!self)
                 return;
             self->dismissLoadingView();
-            if (!succ) {
-                self->toast(result.toString());
+            if (!done) {
+                self->toast(done.message());
                 return;
             }
             self->toast(QStringLiteral("刷新成功"));

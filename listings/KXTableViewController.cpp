@@ -3,7 +3,6 @@
 #include "OutboxSender.h"
 
 #include "core/CarDBControl.h"
-#include "core/EdReq.h"
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
 #include "platform/Settings.h"
@@ -21,15 +20,6 @@
 #include "shell/common/Toast.h"
 
 #include <algorithm>
-
-namespace {
-
-QList<CarListBeanPtr> listRows(const BeanList &rows)
-{
-    return beanListCast<CarListBean>(rows);
-}
-
-} // namespace
 
 KXTableViewController::KXTableViewController(int carStatus, QObject *parent)
     : UIBaseViewController(parent), m_carStatus(carStatus)
@@ -98,14 +88,14 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
     QPointer<KXTableViewController> self(this);
     ListingOperations::getCarList(
         m_carStatus, page,
-        [self, serial, page](const QVariant &result, bool succ) {
+        [self, serial, page](const Result<ListingPage> &result) {
             if (self)
-                self->loadFinished(serial, page, result, succ);
+                self->loadFinished(serial, page, result);
         },
         this);
 }
 
-void KXTableViewController::loadFinished(int serial, int page, const QVariant &result, bool succ)
+void KXTableViewController::loadFinished(int serial, int page, const Result<ListingPage> &result)
 {
     --m_loadsInFlight;
     if (m_loadsInFlight == 0)
@@ -115,8 +105,7 @@ void KXTableViewController::loadFinished(int serial, int page, const QVariant &r
         return;
     m_appliedSerial = serial;
 
-    const EdReqPtr reply = succ ? result.value<EdReqPtr>() : EdReqPtr();
-    if (!reply) {
+    if (!result) {
         m_showingPlaceholder = true;
         noInfoViewInit(NoInfoNetworkFailure);
         if (m_table)
@@ -126,26 +115,24 @@ void KXTableViewController::loadFinished(int serial, int page, const QVariant &r
     }
 
     // Deleting the last row of the last page leaves that page empty: show the last page left.
-    if (page > 1 && reply->dataArray().isEmpty() && reply->pageCount() < page && serial == m_loadSerial) {
-        m_pageIndex = qMax(1, reply->pageCount());
+    const ListingPage &reply = result.value();
+    if (page > 1 && reply.serviceRows.isEmpty() && reply.pageCount < page && serial == m_loadSerial) {
+        m_pageIndex = qMax(1, reply.pageCount);
         LoadDataList(m_pageIndex, true);
         return;
     }
 
-    m_submiting = listRows(reply->SubmitingDbArray());
-    m_submit = listRows(reply->SubmitDbArray());
-    m_submitFail = listRows(reply->SubmitFailDbArray());
-    m_intnet = listRows(reply->dataArray());
-    m_pageCount = reply->pageCount();
+    m_submiting = reply.outbox.sending;
+    m_submit = reply.outbox.waiting;
+    m_submitFail = reply.outbox.unsent.value_or(QList<CarListBeanPtr>());
+    m_intnet = reply.serviceRows;
+    m_pageCount = reply.pageCount;
 
     if (m_submiting.isEmpty())
         OutboxSender::forState(m_carStatus)->offer(m_submit);
 
-    m_carListArray.clear();
-    if (page == 1)
-        configPageOneDate();
-    else
-        m_carListArray = m_intnet;
+    // Page 1 comes with the outbox rows merged ahead of the service's.
+    m_carListArray = reply.rows;
 
     pageTableViewHidden();
     auto *footer = new FooterPageView;
@@ -158,25 +145,6 @@ void KXTableViewController::loadFinished(int serial, int page, const QVariant &r
     if (!m_carListArray.isEmpty())
         m_table->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
     Q_EMIT pageLoaded(page, true);
-}
-
-void KXTableViewController::configPageOneDate()
-{
-    EdReq page;
-    BeanList submiting, submit, fail, server;
-    for (const auto &r : std::as_const(m_submiting))
-        submiting.append(r);
-    for (const auto &r : std::as_const(m_submit))
-        submit.append(r);
-    for (const auto &r : std::as_const(m_submitFail))
-        fail.append(r);
-    for (const auto &r : std::as_const(m_intnet))
-        server.append(r);
-    page.setSubmitingDbArray(submiting);
-    page.setSubmitDbArray(submit);
-    page.setSubmitFailDbArray(fail);
-    page.setDataArray(server);
-    m_carListArray = ListingOperations::mergedPageOneRows(page);
 }
 
 void KXTableViewController::ListTableViewReloadData()
@@ -386,11 +354,11 @@ void KXTableViewController::DeleteCar(const CarListBeanPtr &row)
         QPointer<KXTableViewController> self(this);
         ListingOperations::UpdateDadiStateWithDadiId(
             dadiId, code,
-            [self](const QVariant &, bool succ) {
+            [self](const Result<void> &done) {
                 if (!self)
                     return;
                 self->dismissLoadingView();
-                if (succ) {
+                if (done) {
                     self->toast(QStringLiteral("车辆删除成功"));
                     self->LoadDataList(self->m_pageIndex, true);
                 } else {
@@ -409,11 +377,11 @@ void KXTableViewController::sellCar(const CarListBeanPtr &row)
         QPointer<KXTableViewController> self(this);
         ListingOperations::UpdateDadiStateWithDadiId(
             dadiId, 4,
-            [self](const QVariant &, bool succ) {
+            [self](const Result<void> &done) {
                 if (!self)
                     return;
                 self->dismissLoadingView();
-                if (succ) {
+                if (done) {
                     self->toast(QStringLiteral("请在已售列表查看已售车辆信息"));
                     self->m_pageIndex = 1;
                     self->LoadDataList(1, true);
@@ -433,15 +401,15 @@ void KXTableViewController::relistCar(const CarListBeanPtr &row)
         QPointer<KXTableViewController> self(this);
         ListingOperations::UpdateDadiStateWithDadiId(
             dadiId, 9,
-            [self](const QVariant &result, bool succ) {
+            [self](const Result<void> &done) {
                 if (!self)
                     return;
                 self->dismissLoadingView();
-                if (succ) {
+                if (done) {
                     self->toast(QStringLiteral("上架成功"));
                     self->LoadDataList(self->m_pageIndex, true);
                 } else {
-                    self->toast(result.toString());
+                    self->toast(done.message());
                 }
             },
             this);
@@ -454,12 +422,12 @@ void KXTableViewController::refreshCar(const CarListBeanPtr &row)
     QPointer<KXTableViewController> self(this);
     ListingOperations::RefreshCarWithDadiId(
         row->DadiID(),
-        [self, row](const QVariant &result, bool succ) {
+        [self, row](const Result<void> &done) {
             if (!self)
                 return;
             self->dismissLoadingView();
-            if (!succ) {
-                self->toast(result.toString());
+            if (!done) {
+                self->toast(done.message());
                 return;
             }
             self->toast(QStringLiteral("刷新成功"));

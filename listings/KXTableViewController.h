@@ -4,6 +4,7 @@
 #include "ListingEntries.h"
 
 #include "core/CarListBean.h"
+#include "core/ListingOperations.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/View.h"
 #include "shell/common/FooterPageView.h"
@@ -123,8 +124,7 @@ protected:
     void toast(const QString &text);
 
 private:
-    void loadFinished(int serial, int page, const QVariant &result, bool succ);
-    void configPageOneDate();
+    void loadFinished(int serial, int page, const Result<ListingPage> &result);
     void ListTableViewReloadData();
     void noInfoViewInit(int kind);
     void pageTableViewHidden();

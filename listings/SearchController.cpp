@@ -5,7 +5,6 @@
 #include "SearchBar.h"
 #include "ZaiShouTableViewCell.h"
 
-#include "core/EdReq.h"
 #include "core/ListingOperations.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -144,14 +143,14 @@ void SearchController::loadZaiShouCarWithKeyword(const QString &keyword)
     QPointer<SearchController> self(this);
     ListingOperations::searchCarList(
         1, m_pageIndex, keyword,
-        [self, serial](const QVariant &result, bool succ) {
+        [self, serial](const Result<ListingPage> &result) {
             if (self)
-                self->searchFinishedWith(serial, result, succ);
+                self->searchFinishedWith(serial, result);
         },
         this);
 }
 
-void SearchController::searchFinishedWith(int serial, const QVariant &result, bool succ)
+void SearchController::searchFinishedWith(int serial, const Result<ListingPage> &result)
 {
     if (--m_inFlight == 0)
         dismissLoadingView();
@@ -159,18 +158,17 @@ void SearchController::searchFinishedWith(int serial, const QVariant &result, bo
     if (serial != m_serial)
         return;
     ui::TableView *table = ListTableView();
-    const EdReqPtr reply = succ ? result.value<EdReqPtr>() : EdReqPtr();
-    if (!reply) {
+    if (!result) {
         m_results.clear();
         table->reloadData();
         noInfoViewInit(NoInfoNetworkFailure);
         Q_EMIT searchFinished(false);
         return;
     }
-    m_results = beanListCast<CarListBean>(reply->dataArray());
+    m_results = result->rows;
     pageTableViewHidden();
     auto *footer = new FooterPageView;
-    footer->setPageNumber(m_pageIndex, reply->pageCount());
+    footer->setPageNumber(m_pageIndex, result->pageCount);
     footer->setDelegate(this);
     m_footer = footer;
     table->setTableFooterView(footer);
@@ -323,11 +321,11 @@ void SearchController::sellCar(const CarListBeanPtr &row)
         self->showLoadingView(QStringLiteral("请稍等..."), true);
         ListingOperations::UpdateDadiStateWithDadiId(
             dadiId, 4,
-            [self](const QVariant &, bool succ) {
+            [self](const Result<void> &done) {
                 if (!self)
                     return;
                 self->dismissLoadingView();
-                if (!succ) {
+                if (!done) {
                     self->toast(QStringLiteral("修改失败"));
                     return;
                 }
@@ -343,9 +341,9 @@ void SearchController::refreshCar(const CarListBeanPtr &row)
     QPointer<SearchController> self(this);
     ListingOperations::RefreshCarWithDadiId(
         row->DadiID(),
-        [self](const QVariant &result, bool succ) {
+        [self](const Result<void> &done) {
             if (self)
-                self->toast(succ ? QStringLiteral("刷新成功") : result.toString());
+                self->toast(done ? QStringLiteral("刷新成功") : done.message());
         },
         this);
 }

@@ -3,6 +3,7 @@
 #include "CarListTypeCell.h"
 
 #include "core/CarListBean.h"
+#include "core/ListingOperations.h"
 #include "shell/common/FooterPageView.h"
 #include "shell/common/MTableViewController.h"
 
@@ -75,7 +76,7 @@ protected:
 
 private:
     void ListTableViewReloadData();
-    void searchFinishedWith(int serial, const QVariant &result, bool succ);
+    void searchFinishedWith(int serial, const Result<ListingPage> &result);
     void rowButtonPressed(CarListTypeCell *cell, int tag);
     void sellCar(const CarListBeanPtr &row);
     void refreshCar(const CarListBeanPtr &row);

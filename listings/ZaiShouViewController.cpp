@@ -53,12 +53,12 @@ void ZaiShouViewController::addButtonPressed()
     showLoadingView(QStringLiteral("正在查看权限..."), true);
     QPointer<ZaiShouViewController> self(this);
     ListingOperations::IsCanPublishCar(
-        [self](const QVariant &result, bool succ) {
+        [self](const Result<void> &allowed) {
             if (!self)
                 return;
             self->dismissLoadingView();
-            if (!succ) {
-                self->toast(result.toString());
+            if (!allowed) {
+                self->toast(allowed.message());
                 return;
             }
             ListingEntries::EditorRequest request;

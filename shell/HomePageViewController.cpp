@@ -443,13 +443,13 @@ void HomePageViewController::toolbarButtonPressed(int tag)
             return;
         showLoadingView(QStringLiteral("正在查看权限..."), true);
         ListingOperations::IsCanPublishCar(
-            [this](const QVariant &result, bool succ) {
-                if (succ) {
+            [this](const Result<void> &allowed) {
+                if (allowed) {
                     Q_EMIT newListingAllowed();
                     if (const auto &editor = HomeEntries::instance().newListingEditor)
                         pushOnSignedInStack(editor());
                 } else {
-                    Toast::makeToast(view(), result.toString());
+                    Toast::makeToast(view(), allowed.message());
                 }
                 dismissLoadingView();
             },

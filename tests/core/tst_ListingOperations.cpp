@@ -6,10 +6,12 @@
 
 #include "core/ListingOperations.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/TypedReply.h"
 
 #include <QTest>
 
 using namespace outboxtest;
+using typedreply::toPair;
 
 namespace {
 
@@ -28,17 +30,17 @@ QStringList dadiIds(const QList<CarListBeanPtr> &rows)
     return out;
 }
 
-QStringList titlesOf(const BeanList &rows)
+QStringList titlesOf(const QList<CarListBeanPtr> &rows)
 {
     QStringList out;
-    for (const auto &r : beanListCast<CarListBean>(rows))
+    for (const auto &r : rows)
         out.append(r->CarTitle());
     return out;
 }
 
-EdReqPtr pageOf(const Reply &r)
+ListingPage pageOf(const Reply &r)
 {
-    return r.result.value<EdReqPtr>();
+    return r.result.value<ListingPage>();
 }
 
 } // namespace
@@ -85,15 +87,15 @@ void tst_ListingOperations::listQuery()
     QVERIFY(s.start());
     Reply r;
     if (keyword.isEmpty())
-        ListingOperations::getCarList(1, page, into(r));
+        ListingOperations::getCarList(1, page, toPair<ListingPage>(into(r)));
     else
-        ListingOperations::searchCarList(1, page, keyword, into(r));
+        ListingOperations::searchCarList(1, page, keyword, toPair<ListingPage>(into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY2(r.succ, qPrintable(r.text()));
     const QString sent = target(s, kList);
     QVERIFY2(sent.contains("getcarlist.api" + expected.arg(s.dvaId)), qPrintable(sent));
     if (keyword.isEmpty())
-        QCOMPARE(pageOf(r)->TotalCount(), s.hooks().listingCount(s.dvaId, 1));
+        QCOMPARE(pageOf(r).totalCount, s.hooks().listingCount(s.dvaId, 1));
 }
 
 // Page 1: the outbox groups in their order, the first waiting row shown as being sent, and
@@ -116,21 +118,24 @@ void tst_ListingOperations::pageOneMergesOutboxRows()
     QVERIFY(!waiting1.isEmpty() && !unsent.isEmpty() && !waiting2.isEmpty());
 
     Reply r;
-    ListingOperations::getCarList(1, 1, into(r));
+    ListingOperations::getCarList(1, 1, toPair<ListingPage>(into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY2(r.succ, qPrintable(r.text()));
-    const EdReqPtr page = pageOf(r);
-    QCOMPARE(page->dataArray().size(), 20);
-    QCOMPARE(page->pageCount(), EdReq::pagesForTotal(s.hooks().listingCount(s.dvaId, 1)));
-    QVERIFY(page->SubmitingDbArray().isEmpty());
-    QCOMPARE(titlesOf(page->SubmitDbArray()), QStringList({"等待一", "等待二"}));
-    QCOMPARE(page->SubmitDbArray().first()->value("submitType").toString(), QStringLiteral("3"));
-    QCOMPARE(page->SubmitDbArray().at(1)->value("submitType").toString(), QStringLiteral("2"));
-    QCOMPARE(titlesOf(page->SubmitFailDbArray()), QStringList({"未提交", "失败的修改"}));
+    const ListingPage page = pageOf(r);
+    QCOMPARE(page.serviceRows.size(), 20);
+    QCOMPARE(page.pageCount, EdReq::pagesForTotal(s.hooks().listingCount(s.dvaId, 1)));
+    QVERIFY(page.outbox.sending.isEmpty());
+    QCOMPARE(titlesOf(page.outbox.waiting), QStringList({"等待一", "等待二"}));
+    QCOMPARE(page.outbox.waiting.first()->value("submitType").toString(), QStringLiteral("3"));
+    QCOMPARE(page.outbox.waiting.at(1)->value("submitType").toString(), QStringLiteral("2"));
+    QVERIFY(page.outbox.unsent.has_value());
+    QCOMPARE(titlesOf(*page.outbox.unsent), QStringList({"未提交", "失败的修改"}));
     // Only the page shows it as being sent; the store keeps it waiting.
     QCOMPARE(CarDBControl::getCarBeanFromDb(waiting1)->submitType(), QStringLiteral("2"));
 
-    const QList<CarListBeanPtr> rows = ListingOperations::mergedPageOneRows(*page);
+    // The page hands its list the merged rows.
+    const QList<CarListBeanPtr> rows = page.rows;
+    QCOMPARE(dadiIds(ListingOperations::mergedPageOneRows(page.outbox, page.serviceRows)), dadiIds(rows));
     QCOMPARE(rows.size(), 4 + 19);
     QCOMPARE(dadiIds(rows.mid(0, 4)), QStringList({"0", "0", "0", edited}));
     QStringList server = dadiIds(rows.mid(4));
@@ -148,12 +153,12 @@ void tst_ListingOperations::pageOneWithRowBeingSentChangesNothing()
     QVERIFY(!storedListing("等待一", "3", "2").isEmpty());
     QVERIFY(!storedListing("等待二", "3", "2").isEmpty());
     Reply r;
-    ListingOperations::getCarList(3, 1, into(r));
+    ListingOperations::getCarList(3, 1, toPair<ListingPage>(into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY(r.succ);
-    const EdReqPtr page = pageOf(r);
-    QCOMPARE(titlesOf(page->SubmitingDbArray()), QStringList({"发送中"}));
-    for (const auto &row : page->SubmitDbArray())
+    const ListingPage page = pageOf(r);
+    QCOMPARE(titlesOf(page.outbox.sending), QStringList({"发送中"}));
+    for (const auto &row : page.outbox.waiting)
         QCOMPARE(row->value("submitType").toString(), QStringLiteral("2"));
 }
 
@@ -170,19 +175,19 @@ void tst_ListingOperations::laterPagesShowEveryServerRow()
     QVERIFY(!storedListing("等待", "1", "2").isEmpty());
 
     Reply one, two;
-    ListingOperations::getCarList(1, 1, into(one));
-    ListingOperations::getCarList(1, 2, into(two));
+    ListingOperations::getCarList(1, 1, toPair<ListingPage>(into(one)));
+    ListingOperations::getCarList(1, 2, toPair<ListingPage>(into(two)));
     QTRY_VERIFY_WITH_TIMEOUT(one.done() && two.done(), 10000);
     QVERIFY(one.succ && two.succ);
     // Page 1 shows the outbox row; page 2 still shows the server row it stands for.
-    QVERIFY(dadiIds(ListingOperations::mergedPageOneRows(*pageOf(one))).contains(onPageTwo));
-    const EdReqPtr page2 = pageOf(two);
-    QCOMPARE(page2->dataArray().size(), qMin(20, int(onSale.size()) - 20));
-    QVERIFY(dadiIds(beanListCast<CarListBean>(page2->dataArray())).contains(onPageTwo));
-    QVERIFY(!page2->hasSubmitFailDbArray());
-    QVERIFY(page2->hasSubmitDbArray());
-    QCOMPARE(titlesOf(page2->SubmitDbArray()), QStringList({"等待"}));
-    QCOMPARE(page2->SubmitDbArray().first()->value("submitType").toString(), QStringLiteral("3"));
+    QVERIFY(dadiIds(pageOf(one).rows).contains(onPageTwo));
+    const ListingPage page2 = pageOf(two);
+    QCOMPARE(page2.serviceRows.size(), qMin(20, int(onSale.size()) - 20));
+    QVERIFY(dadiIds(page2.serviceRows).contains(onPageTwo));
+    QCOMPARE(dadiIds(page2.rows), dadiIds(page2.serviceRows));
+    QVERIFY(!page2.outbox.unsent.has_value());
+    QCOMPARE(titlesOf(page2.outbox.waiting), QStringList({"等待"}));
+    QCOMPARE(page2.outbox.waiting.first()->value("submitType").toString(), QStringLiteral("3"));
 }
 
 void tst_ListingOperations::firstRowTimes()
@@ -195,32 +200,31 @@ void tst_ListingOperations::firstRowTimes()
 
     // A search of the on-sale list stores neither.
     Reply onSale;
-    ListingOperations::searchCarList(1, 1, QString(), into(onSale));
+    ListingOperations::searchCarList(1, 1, QString(), toPair<ListingPage>(into(onSale)));
     QTRY_VERIFY_WITH_TIMEOUT(onSale.done(), 10000);
     QCOMPARE(defaults.stringForKey("oldDraftTime"), QStringLiteral("2000-01-01 00:00"));
     QCOMPARE(defaults.stringForKey("oldProblemTime"), QStringLiteral("2000-01-01 00:00"));
 
     // Page 1 of the draft list stores its first row's time.
     Reply drafts;
-    ListingOperations::getCarList(3, 1, into(drafts));
+    ListingOperations::getCarList(3, 1, toPair<ListingPage>(into(drafts)));
     QTRY_VERIFY_WITH_TIMEOUT(drafts.done(), 10000);
-    const QString first = beanListCast<CarListBean>(pageOf(drafts)->dataArray()).first()->LastModifyTime();
+    const QString first = pageOf(drafts).serviceRows.first()->LastModifyTime();
     QVERIFY(!first.isEmpty());
     QCOMPARE(defaults.stringForKey("oldDraftTime"), first);
 
     // A search of the problem list on page 1 stores oldProblemTime.
     Reply problems;
-    ListingOperations::searchCarList(5, 1, QString(), into(problems));
+    ListingOperations::searchCarList(5, 1, QString(), toPair<ListingPage>(into(problems)));
     QTRY_VERIFY_WITH_TIMEOUT(problems.done(), 10000);
-    QCOMPARE(defaults.stringForKey("oldProblemTime"),
-             beanListCast<CarListBean>(pageOf(problems)->dataArray()).first()->LastModifyTime());
+    QCOMPARE(defaults.stringForKey("oldProblemTime"), pageOf(problems).serviceRows.first()->LastModifyTime());
 
     // A draft page without rows keeps the earlier value.
     Reply none;
-    ListingOperations::searchCarList(3, 1, "没有这样的车", into(none));
+    ListingOperations::searchCarList(3, 1, "没有这样的车", toPair<ListingPage>(into(none)));
     QTRY_VERIFY_WITH_TIMEOUT(none.done(), 10000);
     QVERIFY(none.succ);
-    QVERIFY(pageOf(none)->dataArray().isEmpty());
+    QVERIFY(pageOf(none).serviceRows.isEmpty());
     QCOMPARE(defaults.stringForKey("oldDraftTime"), first);
 }
 
@@ -232,23 +236,23 @@ void tst_ListingOperations::detailStateChangeAndRefresh()
     const QString id = stored.value("DadiID").toString();
 
     Reply detail;
-    ListingOperations::GetCarDetail(id, into(detail));
+    ListingOperations::GetCarDetail(id, toPair<CarMoreDeatilBeanPtr>(into(detail)));
     QTRY_VERIFY_WITH_TIMEOUT(detail.done(), 10000);
     QVERIFY2(detail.succ, qPrintable(detail.text()));
-    const auto listing = detail.result.value<BeanPtr>().dynamicCast<CarMoreDeatilBean>();
+    const auto listing = detail.result.value<CarMoreDeatilBeanPtr>();
     QVERIFY(listing);
     QCOMPARE(listing->SalePrice(), stored.value("Fields").toObject().value("SalePrice").toString());
     QVERIFY(!listing->PicOBJList().isEmpty());
 
     Reply refresh;
-    ListingOperations::RefreshCarWithDadiId(id, into(refresh));
+    ListingOperations::RefreshCarWithDadiId(id, toPair<void>(into(refresh)));
     QTRY_VERIFY_WITH_TIMEOUT(refresh.done(), 10000);
     QCOMPARE(refresh.text(), QStringLiteral("刷新成功"));
     QVERIFY(target(s, "dadibasic/RefreshCar.api")
                 .contains(QString("?UserId=%1&DVAID=%2&DadiId=%3&timestamp=").arg(s.userId, s.dvaId, id)));
 
     Reply sold;
-    ListingOperations::UpdateDadiStateWithDadiId(id, 4, into(sold));
+    ListingOperations::UpdateDadiStateWithDadiId(id, 4, toPair<void>(into(sold)));
     QTRY_VERIFY_WITH_TIMEOUT(sold.done(), 10000);
     QCOMPARE(sold.text(), QStringLiteral("修改成功"));
     QVERIFY(sold.succ);
@@ -259,13 +263,13 @@ void tst_ListingOperations::detailStateChangeAndRefresh()
     QCOMPARE(s.hooks().listing(s.dvaId, id)->value("DadiStatus").toInt(), 4);
 
     Reply features;
-    ListingOperations::GetCtconfig(listing->CarId(), into(features));
+    ListingOperations::GetCtconfig(listing->CarId(), toPair<QList<BasicSetBeanPtr>>(into(features)));
     QTRY_VERIFY_WITH_TIMEOUT(features.done(), 10000);
     QVERIFY(features.succ);
-    QVERIFY(!features.result.value<EdReqPtr>()->dataArray().isEmpty());
+    QVERIFY(!features.result.value<QList<BasicSetBeanPtr>>().isEmpty());
 
     Reply price;
-    ListingOperations::GetPriceByCarIdAndCity(listing->CarId(), into(price));
+    ListingOperations::GetPriceByCarIdAndCity(listing->CarId(), toPair<QString>(into(price)));
     QTRY_VERIFY_WITH_TIMEOUT(price.done(), 10000);
     QVERIFY2(price.succ, qPrintable(price.text()));
     QVERIFY(price.result.isValid());
@@ -276,14 +280,14 @@ void tst_ListingOperations::publishRight()
     SimOutbox s;
     QVERIFY(s.start());
     Reply may;
-    ListingOperations::IsCanPublishCar(into(may));
+    ListingOperations::IsCanPublishCar(toPair<void>(into(may)));
     QTRY_VERIFY_WITH_TIMEOUT(may.done(), 10000);
     QVERIFY(may.succ);
     QCOMPARE(may.text(), QStringLiteral("能发"));
 
     s.hooks().setOnSaleLimit(s.dvaId, 1);
     Reply mayNot;
-    ListingOperations::IsCanPublishCar(into(mayNot));
+    ListingOperations::IsCanPublishCar(toPair<void>(into(mayNot)));
     QTRY_VERIFY_WITH_TIMEOUT(mayNot.done(), 10000);
     QVERIFY(!mayNot.succ);
     QCOMPARE(mayNot.text(), QStringLiteral("您没有发布新车的权限"));
@@ -300,7 +304,7 @@ void tst_ListingOperations::refusalsAndFailures()
     const int renewals = HttpRequest::sharedHttpRequest()->renewalsStarted();
     s.sim().expireAllTokens();
     Reply stale;
-    ListingOperations::getCarList(1, 1, into(stale));
+    ListingOperations::getCarList(1, 1, toPair<ListingPage>(into(stale)));
     QTRY_VERIFY_WITH_TIMEOUT(stale.done(), 10000);
     QVERIFY(!stale.succ);
     QVERIFY(!stale.text().isEmpty());
@@ -311,14 +315,14 @@ void tst_ListingOperations::refusalsAndFailures()
     // A server error: the fixed text.
     s.sim().failNext(kList, sim::SimFault::html500());
     Reply failed;
-    ListingOperations::getCarList(1, 1, into(failed));
+    ListingOperations::getCarList(1, 1, toPair<ListingPage>(into(failed)));
     QTRY_VERIFY_WITH_TIMEOUT(failed.done(), 10000);
     QVERIFY(!failed.succ);
     QCOMPARE(failed.text(), QStringLiteral("获取列表失败,请检查网络"));
 
     // An unknown listing: the service's message.
     Reply unknown;
-    ListingOperations::GetCarDetail("999999999", into(unknown));
+    ListingOperations::GetCarDetail("999999999", toPair<CarMoreDeatilBeanPtr>(into(unknown)));
     QTRY_VERIFY_WITH_TIMEOUT(unknown.done(), 10000);
     QVERIFY(!unknown.succ);
     QVERIFY(!unknown.text().isEmpty());

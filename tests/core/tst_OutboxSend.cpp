@@ -10,6 +10,7 @@
 #include "core/SubmitJindu.h"
 #include "platform/Jpeg.h"
 #include "platform/Settings.h"
+#include "tests/support/TypedReply.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -304,11 +305,10 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
 
     // Neither a list load, a send, a failure report nor a restart offers it again.
     Reply page;
-    ListingOperations::getCarList(3, 1, into(page));
+    ListingOperations::getCarList(3, 1, typedreply::toPair<ListingPage>(into(page)));
     QTRY_VERIFY_WITH_TIMEOUT(page.done(), 10000);
-    const EdReqPtr p = page.result.value<EdReqPtr>();
-    QVERIFY(p->SubmitDbArray().isEmpty() && p->SubmitingDbArray().isEmpty() &&
-            p->SubmitFailDbArray().isEmpty());
+    const ListingPage p = page.result.value<ListingPage>();
+    QVERIFY(p.outbox.waiting.isEmpty() && p.outbox.sending.isEmpty() && p.outbox.unsent->isEmpty());
     QVERIFY(!PublishOperations::sendWaitingRow(row.id, into(r)));
     QVERIFY(CarDBControl::markRowsFailedAtStartUp());
     QCOMPARE(submitTypeOf(row.id), QStringLiteral("5"));
@@ -317,7 +317,7 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     // When the disk lets it, the next page load finishes the clean-up.
     QVERIFY(raw.exec("DROP TRIGGER refuse_delete"));
     Reply again;
-    ListingOperations::getCarList(3, 1, into(again));
+    ListingOperations::getCarList(3, 1, typedreply::toPair<ListingPage>(into(again)));
     QTRY_VERIFY_WITH_TIMEOUT(again.done(), 10000);
     QCOMPARE(raw.rowCount(), 0);
     QVERIFY(!photoExists(row.a) && !photoExists(row.b) && !photoExists(row.c));
@@ -403,21 +403,21 @@ void tst_OutboxSend::overlappingPageLoadsPostOnce()
     Reply sent;
     const auto sender = [&](const QVariant &result, bool succ) {
         QVERIFY(succ);
-        const EdReqPtr page = result.value<EdReqPtr>();
-        if (!page->SubmitingDbArray().isEmpty() || page->SubmitDbArray().isEmpty())
+        const ListingPage page = result.value<ListingPage>();
+        if (!page.outbox.sending.isEmpty() || page.outbox.waiting.isEmpty())
             return;
-        if (PublishOperations::sendWaitingRow(page->SubmitDbArray().first()->id(), into(sent)))
+        if (PublishOperations::sendWaitingRow(page.outbox.waiting.first()->id(), into(sent)))
             ++started;
     };
     Reply one, two;
-    ListingOperations::getCarList(3, 1, [&](const QVariant &r, bool ok) {
-        sender(r, ok);
-        into(one)(r, ok);
-    });
-    ListingOperations::getCarList(3, 1, [&](const QVariant &r, bool ok) {
-        sender(r, ok);
-        into(two)(r, ok);
-    });
+    ListingOperations::getCarList(3, 1, typedreply::toPair<ListingPage>([&](const QVariant &r, bool ok) {
+                                      sender(r, ok);
+                                      into(one)(r, ok);
+                                  }));
+    ListingOperations::getCarList(3, 1, typedreply::toPair<ListingPage>([&](const QVariant &r, bool ok) {
+                                      sender(r, ok);
+                                      into(two)(r, ok);
+                                  }));
     QTRY_VERIFY_WITH_TIMEOUT(one.done() && two.done(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(sent.done(), 10000);
     QVERIFY2(sent.succ, qPrintable(sent.text()));

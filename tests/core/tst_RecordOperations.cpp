@@ -11,6 +11,7 @@
 #include "sim/SimDealerHooks.h"
 #include "tests/support/SimHarness.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TypedReply.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,6 +21,8 @@
 #include <QThread>
 
 #include <memory>
+
+using typedreply::toPair;
 
 namespace {
 struct Reply
@@ -247,33 +250,36 @@ void tst_RecordOperations::statisticsWithoutService()
 
 void tst_RecordOperations::leadPages()
 {
-    const Reply first =
-        run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(1, 1), done); });
+    const Reply first = run([](RequestFinishBlock done) {
+        LeadOperations::GetBusinessList(leadQuery(1, 1), toPair<LeadPage>(done));
+    });
     QVERIFY2(first.succ, qPrintable(first.text()));
-    const EdReqPtr page = first.result.value<EdReqPtr>();
-    QVERIFY(page);
-    QCOMPARE(page->dataArray().size(), 20);
-    QVERIFY(page->TotalCount() > 20);
-    QCOMPARE(page->pageCount(), (page->TotalCount() + 19) / 20);
-    const QList<BusinessShowBeanPtr> rows = page->rows<BusinessShowBean>();
+    QVERIFY(first.result.canConvert<LeadPage>());
+    const LeadPage page = first.result.value<LeadPage>();
+    QCOMPARE(page.rows.size(), 20);
+    QVERIFY(page.totalCount > 20);
+    QCOMPARE(page.pageCount, (page.totalCount + 19) / 20);
+    const QList<BusinessShowBeanPtr> rows = page.rows;
     QCOMPARE(rows.size(), 20);
     QVERIFY(!rows.first()->Bid().isEmpty());
     QVERIFY(!rows.first()->Title().isEmpty());
 
-    const Reply second =
-        run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(1, 2), done); });
+    const Reply second = run([](RequestFinishBlock done) {
+        LeadOperations::GetBusinessList(leadQuery(1, 2), toPair<LeadPage>(done));
+    });
     QVERIFY(second.succ);
-    const EdReqPtr next = second.result.value<EdReqPtr>();
-    QCOMPARE(next->dataArray().size(), qMin(20, page->TotalCount() - 20));
-    QVERIFY(next->rows<BusinessShowBean>().first()->Bid() != rows.first()->Bid());
+    const LeadPage next = second.result.value<LeadPage>();
+    QCOMPARE(next.rows.size(), qMin(20, page.totalCount - 20));
+    QVERIFY(next.rows.first()->Bid() != rows.first()->Bid());
 
     // The handling filter: only pending leads.
-    const Reply pending = run(
-        [](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(1, 1, "0", "1"), done); });
+    const Reply pending = run([](RequestFinishBlock done) {
+        LeadOperations::GetBusinessList(leadQuery(1, 1, "0", "1"), toPair<LeadPage>(done));
+    });
     QVERIFY(pending.succ);
-    const EdReqPtr pendingPage = pending.result.value<EdReqPtr>();
-    QVERIFY(!pendingPage->dataArray().isEmpty());
-    for (const BusinessShowBeanPtr &lead : pendingPage->rows<BusinessShowBean>())
+    const LeadPage pendingPage = pending.result.value<LeadPage>();
+    QVERIFY(!pendingPage.rows.isEmpty());
+    for (const BusinessShowBeanPtr &lead : pendingPage.rows)
         QCOMPARE(lead->DealStatus(), QStringLiteral("1"));
 }
 
@@ -283,14 +289,15 @@ void tst_RecordOperations::leadPageOneMovesLastSeenForward()
     const QDateTime at = m_harness.sim().store().now().addSecs(600);
     m_hooks->addLead(dvaId(), 7, 0, at, QStringLiteral("预约看车: 测试"));
 
-    const Reply reply =
-        run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(7, 1), done); });
+    const Reply reply = run([](RequestFinishBlock done) {
+        LeadOperations::GetBusinessList(leadQuery(7, 1), toPair<LeadPage>(done));
+    });
     QVERIFY2(reply.succ, qPrintable(reply.text()));
-    const EdReqPtr page = reply.result.value<EdReqPtr>();
+    const LeadPage page = reply.result.value<LeadPage>();
     // The request itself stores nothing: only a page the caller shows counts.
     QVERIFY(!defaults().contains(QStringLiteral("YuyueTime")));
-    QVERIFY(LeadOperations::noteFirstLeadSeen(leadQuery(7, 1), *page));
-    const QString firstTime = page->rows<BusinessShowBean>().first()->Time();
+    QVERIFY(LeadOperations::noteFirstLeadSeen(leadQuery(7, 1), page));
+    const QString firstTime = page.rows.first()->Time();
     QCOMPARE(defaults().stringForKey(QStringLiteral("YuyueTime")), firstTime);
     const BusinessTypeBeanPtr type =
         EntityHelper::getPersonnalBean<BusinessTypeBean>(QJsonObject{{"BId", 7}, {"BTime", firstTime}});
@@ -298,10 +305,11 @@ void tst_RecordOperations::leadPageOneMovesLastSeenForward()
 
     // A later page 1 whose first lead is older (a filter) does not move the time back.
     defaults().setString(QStringLiteral("2099-01-01 00:00"), QStringLiteral("YuyueTime"));
-    const Reply filtered =
-        run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(7, 1, "1"), done); });
+    const Reply filtered = run([](RequestFinishBlock done) {
+        LeadOperations::GetBusinessList(leadQuery(7, 1, "1"), toPair<LeadPage>(done));
+    });
     QVERIFY(filtered.succ);
-    QVERIFY(!LeadOperations::noteFirstLeadSeen(leadQuery(7, 1, "1"), *filtered.result.value<EdReqPtr>()));
+    QVERIFY(!LeadOperations::noteFirstLeadSeen(leadQuery(7, 1, "1"), filtered.result.value<LeadPage>()));
     QCOMPARE(defaults().stringForKey(QStringLiteral("YuyueTime")), QStringLiteral("2099-01-01 00:00"));
 }
 
@@ -327,9 +335,10 @@ void tst_RecordOperations::leadPageWithoutLastSeenWrite()
     for (const QString &key : BusinessTypeBean::lastSeenKeys())
         defaults().setString(QStringLiteral("2001-01-02 00:00"), key);
     const BusinessRepBean query = leadQuery(type, page, sjtype);
-    const Reply reply = run([=](RequestFinishBlock done) { LeadOperations::GetBusinessList(query, done); });
+    const Reply reply =
+        run([=](RequestFinishBlock done) { LeadOperations::GetBusinessList(query, toPair<LeadPage>(done)); });
     QVERIFY2(reply.succ, qPrintable(reply.text()));
-    QVERIFY(!LeadOperations::noteFirstLeadSeen(query, *reply.result.value<EdReqPtr>()));
+    QVERIFY(!LeadOperations::noteFirstLeadSeen(query, reply.result.value<LeadPage>()));
     for (const QString &key : BusinessTypeBean::lastSeenKeys())
         QCOMPARE(defaults().stringForKey(key), QStringLiteral("2001-01-02 00:00"));
 }
@@ -353,8 +362,9 @@ void tst_RecordOperations::leadListFailures()
 
     if (type == 1)
         m_harness.sim().failNext("Buycar/GetBusinessList.api", fault);
-    const Reply reply =
-        run([=](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(type, 1), done); });
+    const Reply reply = run([=](RequestFinishBlock done) {
+        LeadOperations::GetBusinessList(leadQuery(type, 1), toPair<LeadPage>(done));
+    });
     QCOMPARE(reply.calls, 1);
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), message);
@@ -370,8 +380,8 @@ void tst_RecordOperations::leadStateChange()
     change.setBid(bid);
     change.setSjtype(QStringLiteral("1"));
     change.setType(QStringLiteral("2"));
-    const Reply reply =
-        run([&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, done); });
+    const Reply reply = run(
+        [&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, toPair<void>(done)); });
     QCOMPARE(reply.calls, 1);
     QVERIFY(reply.succ);
     QCOMPARE(reply.text(), QStringLiteral("操作成功"));
@@ -388,8 +398,8 @@ void tst_RecordOperations::leadStateChangeOfExpiredLead()
     change.setBid(bid);
     change.setSjtype(QStringLiteral("0"));
     change.setType(QStringLiteral("1"));
-    const Reply reply =
-        run([&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, done); });
+    const Reply reply = run(
+        [&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, toPair<void>(done)); });
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), QStringLiteral("操作失败"));
     QCOMPARE(m_hooks->lead(dvaId(), bid)->value("DealStatus").toString(), QStringLiteral("4"));
@@ -420,8 +430,8 @@ void tst_RecordOperations::leadStateFailures()
     change.setType(QStringLiteral("1"));
     if (bid.isEmpty())
         m_harness.sim().failNext("Buycar/UpdateBusinessState.api", fault);
-    const Reply reply =
-        run([&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, done); });
+    const Reply reply = run(
+        [&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, toPair<void>(done)); });
     QCOMPARE(reply.calls, 1);
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), message);
@@ -650,10 +660,11 @@ void tst_RecordOperations::wrongShapeReplies()
         QVERIFY(!stats->newBusiness());
     } else if (operation == QLatin1String("leads")) {
         m_harness.sim().failNext("Buycar/GetBusinessList.api", fault);
-        reply = run([](RequestFinishBlock done) { LeadOperations::GetBusinessList(leadQuery(1, 1), done); });
-        const EdReqPtr page = reply.result.value<EdReqPtr>();
-        QVERIFY(page);
-        for (const BusinessShowBeanPtr &row : page->rows<BusinessShowBean>())
+        reply = run([](RequestFinishBlock done) {
+            LeadOperations::GetBusinessList(leadQuery(1, 1), toPair<LeadPage>(done));
+        });
+        QVERIFY(reply.result.canConvert<LeadPage>());
+        for (const BusinessShowBeanPtr &row : reply.result.value<LeadPage>().rows)
             QVERIFY(row->Time().isNull());
         QVERIFY(!defaults().contains(QStringLiteral("BUYCARTime")));
     } else if (operation == QLatin1String("state")) {
@@ -663,7 +674,9 @@ void tst_RecordOperations::wrongShapeReplies()
         change.setBid(QStringLiteral("1"));
         change.setSjtype(QStringLiteral("0"));
         change.setType(QStringLiteral("1"));
-        reply = run([&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, done); });
+        reply = run([&](RequestFinishBlock done) {
+            LeadOperations::UpdateBusinessState(change, toPair<void>(done));
+        });
         QCOMPARE(reply.text(), QStringLiteral("操作失败"));
     } else if (operation == QLatin1String("contacts")) {
         m_harness.sim().failNext("linkman/getlist.api", fault);

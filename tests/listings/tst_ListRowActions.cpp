@@ -217,7 +217,7 @@ void tst_ListRowActions::deletingTheLastRowOfTheLastPageFallsBack()
     for (int i = 41; i < onSale.size(); ++i) {
         bool done = false;
         ListingOperations::UpdateDadiStateWithDadiId(onSale.at(i).value(QStringLiteral("DadiID")).toString(),
-                                                     4, [&](const QVariant &, bool) { done = true; });
+                                                     4, [&](const Result<void> &) { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     }
     QVERIFY(f.load(list, 3));

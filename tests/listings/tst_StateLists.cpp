@@ -181,7 +181,7 @@ void tst_StateLists::emptyListKeepsRetryReachable()
     for (const QJsonObject &l : f.sim.hooks().listings(f.sim.dvaId, 6)) {
         bool done = false;
         ListingOperations::UpdateDadiStateWithDadiId(l.value(QStringLiteral("DadiID")).toString(), 5,
-                                                     [&](const QVariant &, bool) { done = true; });
+                                                     [&](const Result<void> &) { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     }
     f.openPager(4);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/ApiResult.h"
+
+#include <QVariant>
+
+#include <functional>
+#include <type_traits>
+
+namespace typedreply {
+
+// A sink that keeps what a completion got as a (result, succ) pair.
+using PairSink = std::function<void(const QVariant &result, bool succ)>;
+
+// The typed completion that hands its result to a pair sink: on success the value as a
+// QVariant (a Result<void>: its text), on failure the text.
+template<class T>
+ResultBlock<T> toPair(PairSink sink)
+{
+    return [sink = std::move(sink)](const Result<T> &r) {
+        if constexpr (std::is_void_v<T>)
+            sink(QVariant(r.message()), r.isSuccess());
+        else
+            sink(r ? QVariant::fromValue(r.value()) : QVariant(r.message()), r.isSuccess());
+    };
+}
+
+// The typed completion that hands its result on as an ApiResult: on success the value as the
+// payload (a Result<void>: none) with the result's text, on failure the failure.
+template<class T>
+ResultBlock<T> toApiResult(ApiCompletion done)
+{
+    return [done = std::move(done)](const Result<T> &r) {
+        if (!r)
+            done(ApiResult::failure(r.failure()));
+        else if constexpr (std::is_void_v<T>)
+            done(ApiResult::successMessage(r.message()));
+        else
+            done(ApiResult::successMessage(r.message(), QVariant::fromValue(r.value())));
+    };
+}
+
+} // namespace typedreply
