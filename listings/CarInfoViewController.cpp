@@ -2,15 +2,14 @@
 
 #include "CarBasicInfoView.h"
 #include "CarBasicSetView.h"
+#include "ListingActions.h"
 #include "ListingEntries.h"
-#include "ListingShare.h"
 #include "QMBCarImageView.h"
 
 #include "core/ListingOperations.h"
 #include "core/Session.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/TextMeasure.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
@@ -430,38 +429,13 @@ ui::Button *CarInfoViewController::toolBarButton(const QString &title) const
 
 // ---- actions -------------------------------------------------------------------------------
 
-void CarInfoViewController::confirm(const QString &message, int tag, std::function<void()> fn)
+void CarInfoViewController::changeState(const ListingActions::StateChange &change)
 {
-    auto *alert = new ui::AlertView(QString(), message, QStringLiteral("取消"), {QStringLiteral("确定")});
-    alert->setTag(tag);
-    QPointer<CarInfoViewController> self(this);
-    alert->show([self, fn = std::move(fn)](int index) {
-        if (self && index == 1)
-            fn();
+    ListingActions::changeState(this, change, [this] {
+        refreshCheYuanList(m_statusType);
+        if (ui::NavigationController *nav = navigationController())
+            nav->popViewController(true);
     });
-}
-
-void CarInfoViewController::changeState(int vendorOperateType, const QString &okToast,
-                                        const QString &failToast)
-{
-    showLoadingView(QStringLiteral("请稍等..."), true);
-    QPointer<CarInfoViewController> self(this);
-    ListingOperations::UpdateDadiStateWithDadiId(
-        m_carID, vendorOperateType,
-        [self, okToast, failToast](const Result<void> &done) {
-            if (!self)
-                return;
-            self->dismissLoadingView();
-            if (!done) {
-                self->toast(failToast);
-                return;
-            }
-            self->toast(okToast);
-            self->refreshCheYuanList(self->m_statusType);
-            if (ui::NavigationController *nav = self->navigationController())
-                nav->popViewController(true);
-        },
-        this);
 }
 
 void CarInfoViewController::delebuttonPressed()
@@ -469,8 +443,8 @@ void CarInfoViewController::delebuttonPressed()
     if (!isLoaded() || !QuanXianLeiXing(rightsOf(m_statusType).remove, true))
         return;
     const int type = m_statusType == 5 ? 5 : 0;
-    confirm(QStringLiteral("是否确认将该车删除"), DeleteAlertTag,
-            [this, type] { changeState(type, QStringLiteral("删除车辆成功"), QStringLiteral("修改失败")); });
+    changeState(ListingActions::removal(m_carID, type, DeleteAlertTag, QStringLiteral("删除车辆成功"),
+                                        QStringLiteral("修改失败")));
 }
 
 void CarInfoViewController::EditbuttonPressed()
@@ -497,9 +471,7 @@ void CarInfoViewController::selloutButtonPressed()
     // The sell right of the listing's state (the rows of the lists ask the same).
     if (!isLoaded() || !QuanXianLeiXing(rightsOf(m_statusType).sell, true))
         return;
-    confirm(QStringLiteral("是否确认将该车售出"), SellAlertTag, [this] {
-        changeState(4, QStringLiteral("请在已售列表查看已售车辆信息"), QStringLiteral("售出失败"));
-    });
+    changeState(ListingActions::sale(m_carID, SellAlertTag, QStringLiteral("售出失败")));
 }
 
 void CarInfoViewController::refreshButtonPressed()
@@ -507,29 +479,14 @@ void CarInfoViewController::refreshButtonPressed()
     if (!isLoaded() || !QuanXianLeiXing(ResourceId::RefreshListing, true))
         return;
     AnalyticsClient::instance()->event(QStringLiteral("refreshCar"));
-    showLoadingView(QStringLiteral("请稍等..."), true);
-    QPointer<CarInfoViewController> self(this);
-    ListingOperations::RefreshCarWithDadiId(
-        m_carID,
-        [self](const Result<void> &done) {
-            if (!self)
-                return;
-            self->dismissLoadingView();
-            if (!done) {
-                self->toast(done.message());
-                return;
-            }
-            self->toast(QStringLiteral("刷新成功"));
-            self->refreshCheYuanList(self->m_statusType);
-        },
-        this);
+    ListingActions::refresh(this, m_carID, true, [this] { refreshCheYuanList(m_statusType); });
 }
 
 void CarInfoViewController::fenxiangButtonPressed()
 {
     if (!isLoaded() || !m_listBean)
         return;
-    ListingShare::shareListing(*m_listBean, m_shareImage, this);
+    ListingActions::share(this, *m_listBean, m_shareImage);
 }
 
 void CarInfoViewController::toast(const QString &text)

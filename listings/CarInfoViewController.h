@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListingActions.h"
+
 #include "core/CarListBean.h"
 #include "core/CarMoreDeatilBean.h"
 #include "shell/common/UIBaseViewController.h"
@@ -104,8 +106,8 @@ private:
     ui::View *teSeFuwuBarViewInit(qreal top);
     void toolbarSubviewsInit();
     ui::View *barInitWithTitle(const QString &title);
-    void confirm(const QString &message, int tag, std::function<void()> fn);
-    void changeState(int vendorOperateType, const QString &okToast, const QString &failToast);
+    // Asks, changes the listing's state, then tells the lists and goes back.
+    void changeState(const ListingActions::StateChange &change);
     void toast(const QString &text);
 
     CarListBeanPtr m_listBean;

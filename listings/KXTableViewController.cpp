@@ -1,13 +1,11 @@
 #include "KXTableViewController.h"
 
+#include "ListingActions.h"
 #include "OutboxSender.h"
 
 #include "core/CarDBControl.h"
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
-#include "platform/Settings.h"
-#include "platform/ShareClient.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
@@ -332,134 +330,45 @@ void KXTableViewController::rowButtonPressed(CarListTypeCell *cell, int tag)
     }
 }
 
-void KXTableViewController::confirm(const QString &message, int tag, std::function<void()> fn)
-{
-    auto *alert = new ui::AlertView(QString(), message, QStringLiteral("取消"), {QStringLiteral("确定")});
-    alert->setTag(tag);
-    QPointer<KXTableViewController> self(this);
-    alert->show([self, fn = std::move(fn)](int index) {
-        if (self && index == 1)
-            fn();
-    });
-}
-
 void KXTableViewController::DeleteCar(const CarListBeanPtr &row)
 {
     if (!row)
         return;
-    const QString dadiId = row->DadiID();
     const int code = (m_carStatus == 1 || m_carStatus == 2) ? 0 : 5;
-    confirm(QStringLiteral("是否确认将该车删除"), CarListTypeCell::Delete, [this, dadiId, code] {
-        showLoadingView(QStringLiteral("请稍等..."), true);
-        QPointer<KXTableViewController> self(this);
-        ListingOperations::UpdateDadiStateWithDadiId(
-            dadiId, code,
-            [self](const Result<void> &done) {
-                if (!self)
-                    return;
-                self->dismissLoadingView();
-                if (done) {
-                    self->toast(QStringLiteral("车辆删除成功"));
-                    self->LoadDataList(self->m_pageIndex, true);
-                } else {
-                    self->toast(QStringLiteral("删除失败"));
-                }
-            },
-            this);
-    });
+    ListingActions::changeState(this,
+                                ListingActions::removal(row->DadiID(), code, CarListTypeCell::Delete,
+                                                        QStringLiteral("车辆删除成功"),
+                                                        QStringLiteral("删除失败")),
+                                [this] { LoadDataList(m_pageIndex, true); });
 }
 
 void KXTableViewController::sellCar(const CarListBeanPtr &row)
 {
-    const QString dadiId = row->DadiID();
-    confirm(QStringLiteral("是否确认将该车售出"), CarListTypeCell::Sell, [this, dadiId] {
-        showLoadingView(QStringLiteral("请稍等..."), true);
-        QPointer<KXTableViewController> self(this);
-        ListingOperations::UpdateDadiStateWithDadiId(
-            dadiId, 4,
-            [self](const Result<void> &done) {
-                if (!self)
-                    return;
-                self->dismissLoadingView();
-                if (done) {
-                    self->toast(QStringLiteral("请在已售列表查看已售车辆信息"));
-                    self->m_pageIndex = 1;
-                    self->LoadDataList(1, true);
-                } else {
-                    self->toast(self->sellFailureText());
-                }
-            },
-            this);
-    });
+    ListingActions::changeState(
+        this, ListingActions::sale(row->DadiID(), CarListTypeCell::Sell, sellFailureText()), [this] {
+            m_pageIndex = 1;
+            LoadDataList(1, true);
+        });
 }
 
 void KXTableViewController::relistCar(const CarListBeanPtr &row)
 {
-    const QString dadiId = row->DadiID();
-    confirm(QStringLiteral("是否确认将该车上架"), CarListTypeCell::Relist, [this, dadiId] {
-        showLoadingView(QStringLiteral("请稍等..."), true);
-        QPointer<KXTableViewController> self(this);
-        ListingOperations::UpdateDadiStateWithDadiId(
-            dadiId, 9,
-            [self](const Result<void> &done) {
-                if (!self)
-                    return;
-                self->dismissLoadingView();
-                if (done) {
-                    self->toast(QStringLiteral("上架成功"));
-                    self->LoadDataList(self->m_pageIndex, true);
-                } else {
-                    self->toast(done.message());
-                }
-            },
-            this);
-    });
+    ListingActions::changeState(this, ListingActions::relisting(row->DadiID(), CarListTypeCell::Relist),
+                                [this] { LoadDataList(m_pageIndex, true); });
 }
 
 void KXTableViewController::refreshCar(const CarListBeanPtr &row)
 {
-    showLoadingView(QStringLiteral("请稍等..."), true);
-    QPointer<KXTableViewController> self(this);
-    ListingOperations::RefreshCarWithDadiId(
-        row->DadiID(),
-        [self, row](const Result<void> &done) {
-            if (!self)
-                return;
-            self->dismissLoadingView();
-            if (!done) {
-                self->toast(done.message());
-                return;
-            }
-            self->toast(QStringLiteral("刷新成功"));
-            row->setLastModifyTime(KXTableViewCell::JustRefreshed);
-            if (self->m_table)
-                self->m_table->reloadData();
-        },
-        this);
+    ListingActions::refresh(this, row->DadiID(), true, [this, row] {
+        row->setLastModifyTime(KXTableViewCell::JustRefreshed);
+        if (m_table)
+            m_table->reloadData();
+    });
 }
 
 void KXTableViewController::shareCar(const CarListBeanPtr &row, const QImage &image)
 {
-    ShareClient *share = ShareClient::instance();
-    share->setSmsText(QStringLiteral("%1,%2,联系方式:%3,详情地址:%4")
-                          .arg(row->CarTitle(), row->LinkMan(), row->Contact(), row->DadiUrl()));
-    share->setSmsImage(QImage());
-    share->setWeChat(Settings::weChatAppId(), Settings::weChatAppSecret(), row->DadiUrl());
-    share->setWeChatMessageType(4);
-    share->setWeChatSessionUrl(row->DadiUrl());
-    share->setWeChatSessionTitle(row->CarTitle());
-    share->setWeChatTimelineTitle(row->CarTitle());
-    share->setSinaText(QStringLiteral("%1 @Morvaline 链接：%2 ").arg(row->CarTitle(), row->DadiUrl()));
-    share->setShareTitle(row->CarTitle());
-    ui::ViewController *presenter =
-        navigationController() ? navigationController()->topViewController() : this;
-    share->presentSnsIconSheet(
-        presenter, QString(),
-        QStringLiteral("我在MorvalineAPP分享了一个新车源,各位快来看一看吧！@Morvaline 链接：%1")
-            .arg(row->DadiUrl()),
-        image,
-        {ShareClient::TargetSina, ShareClient::TargetWxSession, ShareClient::TargetWxTimeline,
-         ShareClient::TargetSms});
+    ListingActions::share(this, *row, image);
 }
 
 void KXTableViewController::sendDraftAgain(const CarListBeanPtr &row)

@@ -117,8 +117,6 @@ protected:
     void refreshCar(const CarListBeanPtr &row);
     void shareCar(const CarListBeanPtr &row, const QImage &image);
     void sendDraftAgain(const CarListBeanPtr &row);
-    // An alert without title, "取消" and "确定", tagged; runs fn on "确定".
-    void confirm(const QString &message, int tag, std::function<void()> fn);
     // Pushes a screen on the signed-in stack.
     void push(ui::ViewController *screen);
     void toast(const QString &text);

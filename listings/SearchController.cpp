@@ -1,13 +1,12 @@
 #include "SearchController.h"
 
+#include "ListingActions.h"
 #include "ListingEntries.h"
-#include "ListingShare.h"
 #include "SearchBar.h"
 #include "ZaiShouTableViewCell.h"
 
 #include "core/ListingOperations.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -297,7 +296,7 @@ void SearchController::rowButtonPressed(CarListTypeCell *cell, int tag)
             sellCar(row);
         break;
     case CarListTypeCell::Share:
-        ListingShare::shareListing(*row, cell->shownImage(), this, false);
+        ListingActions::share(this, *row, cell->shownImage(), false);
         break;
     case CarListTypeCell::Refresh:
         if (QuanXianLeiXing(ResourceId::RefreshListing, true))
@@ -310,42 +309,14 @@ void SearchController::rowButtonPressed(CarListTypeCell *cell, int tag)
 
 void SearchController::sellCar(const CarListBeanPtr &row)
 {
-    const QString dadiId = row->DadiID();
-    auto *alert = new ui::AlertView(QString(), QStringLiteral("是否确认将该车售出"), QStringLiteral("取消"),
-                                    {QStringLiteral("确定")});
-    alert->setTag(CarListTypeCell::Sell);
-    QPointer<SearchController> self(this);
-    alert->show([self, dadiId](int index) {
-        if (!self || index != 1)
-            return;
-        self->showLoadingView(QStringLiteral("请稍等..."), true);
-        ListingOperations::UpdateDadiStateWithDadiId(
-            dadiId, 4,
-            [self](const Result<void> &done) {
-                if (!self)
-                    return;
-                self->dismissLoadingView();
-                if (!done) {
-                    self->toast(QStringLiteral("修改失败"));
-                    return;
-                }
-                self->toast(QStringLiteral("请在已售列表查看已售车辆信息"));
-                self->loadZaiShouCarWithKeyword(self->m_searchText);
-            },
-            self);
-    });
+    ListingActions::changeState(
+        this, ListingActions::sale(row->DadiID(), CarListTypeCell::Sell, QStringLiteral("修改失败")),
+        [this] { loadZaiShouCarWithKeyword(m_searchText); });
 }
 
 void SearchController::refreshCar(const CarListBeanPtr &row)
 {
-    QPointer<SearchController> self(this);
-    ListingOperations::RefreshCarWithDadiId(
-        row->DadiID(),
-        [self](const Result<void> &done) {
-            if (self)
-                self->toast(done ? QStringLiteral("刷新成功") : done.message());
-        },
-        this);
+    ListingActions::refresh(this, row->DadiID(), false, {});
 }
 
 void SearchController::toast(const QString &text)

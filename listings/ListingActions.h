@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/CarListBean.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class UIBaseViewController;
+
+// The actions on one listing of the dealership that the state lists, the search and the
+// detail offer: sell, delete, relist, refresh and share. Each runs over the screen it was
+// started from: the confirm alert, the blocking "请稍等..." popup while the service answers, and
+// the toast of the outcome in that screen. Completions are guarded by the screen, so a screen
+// that is gone hears nothing; `afterDone` runs after a success's toast.
+namespace ListingActions {
+
+// A change of the listing's state on the service, asked first.
+struct StateChange
+{
+    QString dadiId;
+    int vendorOperateType = 0; // as ListingOperations::UpdateDadiStateWithDadiId takes it
+    QString question; // the confirm alert's text
+    int alertTag = 0;
+    QString doneText; // the toast of a success
+    QString failureText; // the toast of a failure; empty: the failure's own text
+};
+
+// Asks, then changes the state.
+void changeState(UIBaseViewController *screen, const StateChange &change, std::function<void()> afterDone);
+
+// "是否确认将该车售出" (sold, 4); "请在已售列表查看已售车辆信息" when done.
+StateChange sale(const QString &dadiId, int alertTag, const QString &failureText);
+// "是否确认将该车删除" with the delete code of the listing's state.
+StateChange removal(const QString &dadiId, int vendorOperateType, int alertTag, const QString &doneText,
+                    const QString &failureText);
+// "是否确认将该车上架" (relist, 9); "上架成功" when done, the failure's text otherwise.
+StateChange relisting(const QString &dadiId, int alertTag);
+
+// Refreshes the listing on the service (no question): "刷新成功" when done, the failure's text
+// otherwise. withLoadingView: the blocking popup while the service answers.
+void refresh(UIBaseViewController *screen, const QString &dadiId, bool withLoadingView,
+             std::function<void()> afterDone);
+
+// The share sheet for the listing's row over the screen (ListingShare).
+void share(UIBaseViewController *screen, const CarListBean &row, const QImage &image,
+           bool withPlatformTexts = true);
+
+} // namespace ListingActions
