@@ -6,22 +6,16 @@
 #include "core/CarDBControl.h"
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
 #include "shell/common/Toast.h"
 
 #include <algorithm>
 
 KXTableViewController::KXTableViewController(int carStatus, QObject *parent)
-    : UIBaseViewController(parent), m_carStatus(carStatus)
+    : PagedListController(parent), m_carStatus(carStatus)
 {
+    setStaleReplies(StaleReplies::OlderThanShown);
     connect(OutboxSender::forState(carStatus), &OutboxSender::sendFinished, this,
             [this](const QString &, const QVariant &result, bool succ) { sendFinished(result, succ); });
 }
@@ -30,22 +24,18 @@ KXTableViewController::~KXTableViewController() = default;
 
 void KXTableViewController::viewDidLoad()
 {
-    UIBaseViewController::viewDidLoad();
     m_VCLoadFinish = false;
     m_isFirstAppear = true;
-    m_pageIndex = 1;
+    setPageIndex(1);
     m_carListArray.clear();
+    PagedListController::viewDidLoad();
 
-    ui::View *v = view();
-    v->resize(v->width(), v->height() - ui::NavigationBar::Height);
-    m_table = new ui::TableView(QRectF(v->rect()), ui::TableView::Plain);
-    m_table->setObjectName(QStringLiteral("ListTableView"));
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
-    m_table->setBackgroundColor(Qt::white);
-    m_table->setSeparatorStyle(ui::TableView::SeparatorNone);
-    ui::addSubview(v, m_table);
-    connect(m_table, &ui::ScrollView::willBeginDragging, this, [this] { pageTableViewHidden(); });
+    ui::TableView *table = ListTableView();
+    table->setObjectName(QStringLiteral("ListTableView"));
+    table->setBackgroundColor(Qt::white);
+    // The placeholder lies over the white table, which stays under it with its pull-to-refresh.
+    setPlaceholderPlacement(PlaceholderPlacement::OverTable);
+    setPlaceholderPictureBand(118);
 
     m_VCLoadFinish = true;
     addPullToRefresh();
@@ -53,11 +43,11 @@ void KXTableViewController::viewDidLoad()
 
 void KXTableViewController::viewWillAppear(bool animated)
 {
-    UIBaseViewController::viewWillAppear(animated);
+    PagedListController::viewWillAppear(animated);
     const quint64 version = ListReloadVersion::current();
     if (m_isFirstAppear || version != m_seenVersion) {
         m_seenVersion = version;
-        m_pageIndex = 1;
+        setPageIndex(1);
         LoadDataList(1, true);
         m_isFirstAppear = false;
     }
@@ -81,8 +71,7 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
         return;
     page = qMax(1, page);
     showLoadingViewAfterAFrame(QStringLiteral("获取车源信息中"));
-    const int serial = ++m_loadSerial;
-    ++m_loadsInFlight;
+    const quint64 serial = pageRequestStarted();
     QPointer<KXTableViewController> self(this);
     ListingOperations::getCarList(
         m_carStatus, page,
@@ -93,30 +82,27 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
         this);
 }
 
-void KXTableViewController::loadFinished(int serial, int page, const Result<ListingPage> &result)
+void KXTableViewController::loadFinished(quint64 serial, int page, const Result<ListingPage> &result)
 {
-    --m_loadsInFlight;
-    if (m_loadsInFlight == 0)
+    const bool current = pageReplyArrived(serial);
+    if (pageRequestsInFlight() == 0)
         dismissLoadingView();
     // A load started later has been shown already: this one is out of date.
-    if (serial < m_appliedSerial)
+    if (!current)
         return;
-    m_appliedSerial = serial;
 
     if (!result) {
         m_showingPlaceholder = true;
-        noInfoViewInit(NoInfoNetworkFailure);
-        if (m_table)
-            m_table->reloadData();
+        showRowsWithPlaceholder(NoInfoNetworkFailure);
         Q_EMIT pageLoaded(page, false);
         return;
     }
 
     // Deleting the last row of the last page leaves that page empty: show the last page left.
     const ListingPage &reply = result.value();
-    if (page > 1 && reply.serviceRows.isEmpty() && reply.pageCount < page && serial == m_loadSerial) {
-        m_pageIndex = qMax(1, reply.pageCount);
-        LoadDataList(m_pageIndex, true);
+    if (page > 1 && reply.serviceRows.isEmpty() && reply.pageCount < page && isLatestPageRequest(serial)) {
+        setPageIndex(qMax(1, reply.pageCount));
+        LoadDataList(pageIndex(), true);
         return;
     }
 
@@ -132,100 +118,24 @@ void KXTableViewController::loadFinished(int serial, int page, const Result<List
     // Page 1 comes with the outbox rows merged ahead of the service's.
     m_carListArray = reply.rows;
 
-    pageTableViewHidden();
-    auto *footer = new FooterPageView;
-    footer->setPageNumber(m_pageIndex, m_pageCount);
-    footer->setDelegate(this);
-    m_footer = footer;
-    m_table->setTableFooterView(footer);
-
-    ListTableViewReloadData();
-    if (!m_carListArray.isEmpty())
-        m_table->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
-    Q_EMIT pageLoaded(page, true);
-}
-
-void KXTableViewController::ListTableViewReloadData()
-{
+    installFooter(m_pageCount);
     // An empty page keeps its table (with pull-to-refresh and the paging footer) under the
     // placeholder, so the dealer can always try again.
     m_showingPlaceholder = m_carListArray.isEmpty();
-    noInfoViewInit(m_showingPlaceholder ? NoInfoNothingFound : NoInfoNone);
-    m_table->show();
-    m_table->reloadData();
+    showRowsWithPlaceholder(m_showingPlaceholder ? NoInfoNothingFound : NoInfoNone);
+    if (!m_carListArray.isEmpty())
+        ListTableView()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
+    Q_EMIT pageLoaded(page, true);
 }
 
-void KXTableViewController::noInfoViewInit(int kind)
+void KXTableViewController::loadPage(int page)
 {
-    if (m_noInfoView) {
-        ui::removeFromSuperview(m_noInfoView);
-        m_noInfoView->deleteLater();
-        m_noInfoView = nullptr;
-    }
-    if (kind == NoInfoNone)
-        return;
-    auto *placeholder = new ui::View(QRectF(0, 90, 320, 140));
-    placeholder->setObjectName(QStringLiteral("NoInfoView"));
-    // Drags reach the table beneath, whose pull-to-refresh loads again.
-    placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *image = new ui::ImageView(placeholder);
-    QString text;
-    if (kind == NoInfoNothingFound) {
-        image->setFrame(QRectF(0, 0, 320, 118));
-        image->setImageNamed(QStringLiteral("img_error_noinfo"));
-        text = QStringLiteral("抱歉~没有找到相关的内容哦~");
-    } else if (kind == NoInfoNetworkFailure) {
-        image->setFrame(QRectF(115, 19, 90, 90));
-        image->setImageNamed(QStringLiteral("errorImage"));
-        text = QStringLiteral("网络好像有问题哦!~");
-    }
-    auto *label = new PQLabel(QRectF(0, 118, 320, 55), placeholder);
-    placeholder->resize(320, 118 + 55);
-    label->setNumberOfLines(3);
-    label->setTextColor(colorWithInt(0xff999999));
-    label->setTextAlignment(Qt::AlignHCenter);
-    label->setFont(ui::Fonts::system(16));
-    label->setText(text);
-    ui::addSubview(view(), placeholder);
-    placeholder->raise();
-    m_noInfoView = placeholder;
-}
-
-void KXTableViewController::pageTableViewHidden()
-{
-    if (m_footer && m_footer->pagePickerView())
-        m_footer->pagePickerView()->hidden(true);
-}
-
-void KXTableViewController::addPullToRefresh()
-{
-    m_refresh = new ui::RefreshControl(m_table);
-    m_refresh->setTitle(QStringLiteral("下拉刷新"), ui::RefreshControl::Idle);
-    m_refresh->setTitle(QStringLiteral("释放立即刷新"), ui::RefreshControl::Armed);
-    m_refresh->setTitle(QStringLiteral("正在加载..."), ui::RefreshControl::Loading);
-    connect(m_refresh, &ui::RefreshControl::refreshRequested, this, [this] { refreshTableView(1); });
+    LoadDataList(page, true);
 }
 
 void KXTableViewController::refreshTableView()
 {
-    refreshTableView(m_pageIndex);
-}
-
-void KXTableViewController::refreshTableView(int page)
-{
-    m_pageIndex = page;
-    LoadDataList(page, true);
-    if (m_refresh) {
-        // The blocking loading popup stands for the wait.
-        m_refresh->setSubtitleForAllStates(QString());
-        m_refresh->stopAnimating();
-    }
-}
-
-void KXTableViewController::pageChangeTo(int page)
-{
-    m_pageIndex = page;
-    LoadDataList(page, true);
+    refreshTableView(pageIndex());
 }
 
 void KXTableViewController::sendFinished(const QVariant &result, bool succ)
@@ -235,7 +145,7 @@ void KXTableViewController::sendFinished(const QVariant &result, bool succ)
     const QString text = OutboxSender::toastForResult(result, succ);
     if (!text.isEmpty())
         toast(text);
-    LoadDataList(m_pageIndex, true);
+    LoadDataList(pageIndex(), true);
 }
 
 // ---- table ---------------------------------------------------------------------------------
@@ -339,14 +249,14 @@ void KXTableViewController::DeleteCar(const CarListBeanPtr &row)
                                 ListingActions::removal(row->DadiID(), code, CarListTypeCell::Delete,
                                                         QStringLiteral("车辆删除成功"),
                                                         QStringLiteral("删除失败")),
-                                [this] { LoadDataList(m_pageIndex, true); });
+                                [this] { LoadDataList(pageIndex(), true); });
 }
 
 void KXTableViewController::sellCar(const CarListBeanPtr &row)
 {
     ListingActions::changeState(
         this, ListingActions::sale(row->DadiID(), CarListTypeCell::Sell, sellFailureText()), [this] {
-            m_pageIndex = 1;
+            setPageIndex(1);
             LoadDataList(1, true);
         });
 }
@@ -354,15 +264,15 @@ void KXTableViewController::sellCar(const CarListBeanPtr &row)
 void KXTableViewController::relistCar(const CarListBeanPtr &row)
 {
     ListingActions::changeState(this, ListingActions::relisting(row->DadiID(), CarListTypeCell::Relist),
-                                [this] { LoadDataList(m_pageIndex, true); });
+                                [this] { LoadDataList(pageIndex(), true); });
 }
 
 void KXTableViewController::refreshCar(const CarListBeanPtr &row)
 {
     ListingActions::refresh(this, row->DadiID(), true, [this, row] {
         row->setLastModifyTime(KXTableViewCell::JustRefreshed);
-        if (m_table)
-            m_table->reloadData();
+        if (ui::TableView *table = ListTableView())
+            table->reloadData();
     });
 }
 
@@ -375,7 +285,7 @@ void KXTableViewController::sendDraftAgain(const CarListBeanPtr &row)
 {
     if (CarDBControl::moveSubmitType(row->id(), {CarDBControl::NotSubmitted, CarDBControl::Failed},
                                      CarDBControl::Waiting))
-        LoadDataList(m_pageIndex, true);
+        LoadDataList(pageIndex(), true);
 }
 
 void KXTableViewController::openEditor(const ListingEntries::EditorRequest &request)

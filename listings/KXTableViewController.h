@@ -5,11 +5,9 @@
 
 #include "core/CarListBean.h"
 #include "core/ListingOperations.h"
-#include "platform/ui/RefreshControl.h"
 #include "platform/ui/View.h"
-#include "shell/common/FooterPageView.h"
+#include "shell/common/PagedListController.h"
 #include "shell/common/StateListScreen.h"
-#include "shell/common/UIBaseViewController.h"
 
 #include <QList>
 #include <QPointer>
@@ -24,7 +22,8 @@ class BarButtonItem;
 // The base of the six listing-state lists: one page (20 listings) of the dealership's listings
 // of one state as the dealer service returns them, with the state's outbox rows in front of
 // page 1 (each hides the published listing it edits), pull-to-refresh, the paging footer and a
-// placeholder for an empty or failed page. After each load it offers the state's waiting rows
+// placeholder over the table for an empty or failed page (PagedListController). A reply older
+// than the page shown last is dropped. After each load it offers the state's waiting rows
 // to the state's outbox sender (OutboxSender), and reloads when that sender finishes a send.
 //
 // A list loads page 1 on its first appearance and when it appears after the lists' reload
@@ -33,28 +32,24 @@ class BarButtonItem;
 //
 // The row actions dispatch on the pressed button's tag through the list's rule table: a tag
 // the list does not know does nothing; a guarded action asks the dealer's right first.
-class KXTableViewController : public UIBaseViewController,
+class KXTableViewController : public PagedListController,
                               public StateListScreen,
-                              public FooterPageViewDelegate,
                               public CarListTypeCellDelegate
 {
     Q_OBJECT
 public:
     static inline const QString CellIdentifier = QStringLiteral("cellname");
-    // The placeholder kinds.
-    enum NoInfoViewType { NoInfoNone = 0, NoInfoNothingFound = 1, NoInfoNetworkFailure = 2 };
 
     explicit KXTableViewController(int carStatus, QObject *parent = nullptr);
     ~KXTableViewController() override;
 
     // ---- what the pager, the detail and the rows use -------------------------------------
-    int pageIndex() const override { return m_pageIndex; }
-    void setPageIndex(int page) { m_pageIndex = page; }
+    int pageIndex() const override { return PagedListController::pageIndex(); }
     // Loads the page and shows it (nothing before the view is built).
     void LoadDataList(int page, bool refresh) override;
+    // Reloads the page shown; refreshTableView(page) loads that page (the pull: page 1).
     void refreshTableView() override;
-    void refreshTableView(int page);
-    void pageChangeTo(int page) override;
+    using PagedListController::refreshTableView;
     // Asks, then deletes the listing on the service. The listing is the one the dealer pressed
     // on, whatever the list shows when the answer comes.
     void DeleteCar(const CarListBeanPtr &row);
@@ -65,13 +60,9 @@ public:
     QList<CarListBeanPtr> ArraySubmitDBcarList() const { return m_submit; }
     QList<CarListBeanPtr> ArraySubmitFailDBcarList() const { return m_submitFail; }
     QList<CarListBeanPtr> ArrayIntnetcarList() const { return m_intnet; }
-    ui::TableView *ListTableView() const { return m_table; }
-    ui::View *noInfoView() const { return m_noInfoView; }
-    FooterPageView *footerPageView() const { return m_footer; }
-    ui::RefreshControl *refreshControl() const { return m_refresh; }
     // The page count of the last successful load.
     int pageCount() const { return m_pageCount; }
-    int loadsInFlight() const { return m_loadsInFlight; }
+    int loadsInFlight() const { return pageRequestsInFlight(); }
 
     // ---- table -----------------------------------------------------------------------------
     int numberOfRows(ui::TableView *, int) override;
@@ -94,6 +85,7 @@ protected:
     };
 
     void viewDidLoad() override;
+    void loadPage(int page) override;
 
     virtual qreal rowHeight() const { return CarListTypeCell::ToolBarRowHeight; }
     virtual KXTableViewCell *makeCell() = 0;
@@ -122,28 +114,16 @@ protected:
     void toast(const QString &text);
 
 private:
-    void loadFinished(int serial, int page, const Result<ListingPage> &result);
-    void ListTableViewReloadData();
-    void noInfoViewInit(int kind);
-    void pageTableViewHidden();
-    void addPullToRefresh();
+    void loadFinished(quint64 serial, int page, const Result<ListingPage> &result);
     void updateBarItems();
     void sendFinished(const QVariant &result, bool succ);
 
     int m_carStatus;
-    int m_pageIndex = 1;
     int m_pageCount = 0;
     bool m_VCLoadFinish = false;
     bool m_isFirstAppear = false;
     bool m_showingPlaceholder = false;
     quint64 m_seenVersion = 0;
-    int m_loadSerial = 0;
-    int m_appliedSerial = 0;
-    int m_loadsInFlight = 0;
-    QPointer<ui::TableView> m_table;
-    QPointer<ui::View> m_noInfoView;
-    QPointer<FooterPageView> m_footer;
-    QPointer<ui::RefreshControl> m_refresh;
     QList<CarListBeanPtr> m_carListArray;
     QList<CarListBeanPtr> m_submiting;
     QList<CarListBeanPtr> m_submit;

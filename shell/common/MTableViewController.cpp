@@ -67,7 +67,8 @@ void MTableViewController::noInfoViewInit(int kind)
     } else {
         image->setFrame(QRectF(0, 0, 320, 0));
     }
-    auto *label = new PQLabel(QRectF(0, image->height(), 320, 55), placeholder);
+    const qreal labelTop = m_pictureBand > 0 ? m_pictureBand : image->height();
+    auto *label = new PQLabel(QRectF(0, labelTop, 320, 55), placeholder);
     placeholder->resize(320, qMax(140, label->geometry().bottom() + 1));
     label->setNumberOfLines(3);
     label->setTextColor(colorWithInt(0xFF999999));
@@ -75,6 +76,11 @@ void MTableViewController::noInfoViewInit(int kind)
     label->setFont(ui::Fonts::system(16));
     label->setText(text);
     ui::addSubview(view(), placeholder);
-    ui::sendToBack(placeholder);
+    if (m_placement == PlaceholderPlacement::OverTable) {
+        placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+        placeholder->raise();
+    } else {
+        ui::sendToBack(placeholder);
+    }
     m_noInfoView = placeholder;
 }

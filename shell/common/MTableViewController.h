@@ -30,6 +30,14 @@ public:
     void ListTableViewReloadData();
     // Replaces the placeholder: 0 none, 1 nothing found, 2 network failure, other kinds an empty one.
     void noInfoViewInit(int kind);
+    // How the placeholder lies. Behind the table (the default), a clear table shows it. Over the
+    // table, touches and drags go through it to the table beneath, whose pull-to-refresh and
+    // footer stay reachable.
+    enum class PlaceholderPlacement { BehindTable, OverTable };
+    void setPlaceholderPlacement(PlaceholderPlacement placement) { m_placement = placement; }
+    // The placeholder's text sits right under its picture, or, with a band (> 0), that many
+    // points down whatever the picture's size.
+    void setPlaceholderPictureBand(qreal height) { m_pictureBand = height; }
     ui::View *noInfoView() const { return m_noInfoView; }
 
     int numberOfRows(ui::TableView *, int) override { return int(m_dataArray.size()); }
@@ -41,4 +49,6 @@ private:
     QPointer<ui::TableView> m_table;
     QPointer<ui::View> m_noInfoView;
     QVariantList m_dataArray;
+    PlaceholderPlacement m_placement = PlaceholderPlacement::BehindTable;
+    qreal m_pictureBand = 0;
 };
