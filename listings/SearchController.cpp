@@ -19,7 +19,7 @@
 
 #include <QJsonArray>
 
-SearchController::SearchController(QObject *parent) : MTableViewController(parent) { }
+SearchController::SearchController(QObject *parent) : PagedListController(parent) { }
 
 SearchController::~SearchController() = default;
 
@@ -47,7 +47,7 @@ QStringList SearchController::historyAfter(const QStringList &history, const QSt
 
 void SearchController::viewDidLoad()
 {
-    MTableViewController::viewDidLoad();
+    PagedListController::viewDidLoad();
     setTitle(QStringLiteral("搜索"));
     ui::TableView *table = ListTableView();
     table->setObjectName(QStringLiteral("ResultsTable"));
@@ -64,7 +64,7 @@ void SearchController::viewDidLoad()
     table->setTableHeaderView(m_searchBar);
     setBaseSearchBar(m_searchBar);
 
-    m_pageIndex = 1;
+    setPageIndex(1);
     m_defaultTextArray = storedHistory();
     m_currentTextArray = m_defaultTextArray;
 
@@ -80,7 +80,6 @@ void SearchController::viewDidLoad()
     m_strTableView->setSeparatorStyle(ui::TableView::SeparatorNone);
     ui::addSubview(view(), m_strTableView);
     m_strTableView->hide();
-    connect(table, &ui::ScrollView::willBeginDragging, this, [this] { pageTableViewHidden(); });
 }
 
 // ---- search bar ------------------------------------------------------------------------------
@@ -128,7 +127,7 @@ void SearchController::searchBarSearchButtonClicked()
     searchBarTextDidEndEditing();
     m_searchText = keyword;
     // A new keyword starts at its first page.
-    m_pageIndex = 1;
+    setPageIndex(1);
     loadZaiShouCarWithKeyword(m_searchText);
 }
 
@@ -137,11 +136,10 @@ void SearchController::searchBarSearchButtonClicked()
 void SearchController::loadZaiShouCarWithKeyword(const QString &keyword)
 {
     showLoadingView(QStringLiteral("搜索中..."), true);
-    const int serial = ++m_serial;
-    ++m_inFlight;
+    const quint64 serial = pageRequestStarted();
     QPointer<SearchController> self(this);
     ListingOperations::searchCarList(
-        1, m_pageIndex, keyword,
+        1, pageIndex(), keyword,
         [self, serial](const Result<ListingPage> &result) {
             if (self)
                 self->searchFinishedWith(serial, result);
@@ -149,59 +147,33 @@ void SearchController::loadZaiShouCarWithKeyword(const QString &keyword)
         this);
 }
 
-void SearchController::searchFinishedWith(int serial, const Result<ListingPage> &result)
+void SearchController::loadPage(int)
 {
-    if (--m_inFlight == 0)
+    loadZaiShouCarWithKeyword(m_searchText);
+}
+
+void SearchController::searchFinishedWith(quint64 serial, const Result<ListingPage> &result)
+{
+    const bool current = pageReplyArrived(serial);
+    if (pageRequestsInFlight() == 0)
         dismissLoadingView();
     // A later search has been asked for: this answer is out of date.
-    if (serial != m_serial)
+    if (!current)
         return;
-    ui::TableView *table = ListTableView();
     if (!result) {
         m_results.clear();
-        table->reloadData();
-        noInfoViewInit(NoInfoNetworkFailure);
+        showRowsWithPlaceholder(NoInfoNetworkFailure);
         Q_EMIT searchFinished(false);
         return;
     }
     m_results = result->rows;
-    pageTableViewHidden();
-    auto *footer = new FooterPageView;
-    footer->setPageNumber(m_pageIndex, result->pageCount);
-    footer->setDelegate(this);
-    m_footer = footer;
-    table->setTableFooterView(footer);
-    ListTableViewReloadData();
+    installFooter(result->pageCount);
+    // Nothing found: the placeholder shows through the clear table under the search bar, which
+    // stays usable.
+    showRowsWithPlaceholder(m_results.isEmpty() ? NoInfoNothingFound : NoInfoNone);
     if (!m_results.isEmpty())
-        table->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
+        ListTableView()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
     Q_EMIT searchFinished(true);
-}
-
-void SearchController::ListTableViewReloadData()
-{
-    ui::TableView *table = ListTableView();
-    if (m_results.isEmpty()) {
-        // The placeholder shows through under the search bar, which stays usable.
-        noInfoViewInit(NoInfoNothingFound);
-        table->reloadData();
-        table->setBackgroundColor(Qt::transparent);
-        return;
-    }
-    noInfoViewInit(NoInfoNone);
-    table->show();
-    table->reloadData();
-}
-
-void SearchController::pageChangeTo(int page)
-{
-    m_pageIndex = page;
-    loadZaiShouCarWithKeyword(m_searchText);
-}
-
-void SearchController::pageTableViewHidden()
-{
-    if (m_footer && m_footer->pagePickerView())
-        m_footer->pagePickerView()->hidden(true);
 }
 
 // ---- tables --------------------------------------------------------------------------------
@@ -251,7 +223,7 @@ void SearchController::didSelectRow(ui::TableView *table, const ui::IndexPath &i
         m_searchBar->resignFirstResponder();
         searchBarTextDidEndEditing();
         m_searchText = m_searchBar->text();
-        m_pageIndex = 1;
+        setPageIndex(1);
         loadZaiShouCarWithKeyword(m_searchText);
         return;
     }

@@ -4,8 +4,7 @@
 
 #include "core/CarListBean.h"
 #include "core/ListingOperations.h"
-#include "shell/common/FooterPageView.h"
-#include "shell/common/MTableViewController.h"
+#include "shell/common/PagedListController.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -18,10 +17,8 @@ class SearchBar;
 // refresh, with the on-sale rights) and the paging footer; a tap opens the listing's detail.
 //
 // A new keyword starts at page 1; only the answer to the latest search is shown (an older
-// search answering late is dropped). An empty keyword searches everything but is not kept.
-class SearchController : public MTableViewController,
-                         public FooterPageViewDelegate,
-                         public CarListTypeCellDelegate
+// search answering late is dropped: PagedListController). An empty keyword searches everything but is not kept.
+class SearchController : public PagedListController, public CarListTypeCellDelegate
 {
     Q_OBJECT
 public:
@@ -34,13 +31,11 @@ public:
 
     SearchBar *mSearchBar() const { return m_searchBar; }
     ui::TableView *strTableView() const { return m_strTableView; }
-    int pageIndex() const { return m_pageIndex; }
     QString searchText() const { return m_searchText; }
     QStringList DefaultTextArray() const { return m_defaultTextArray; }
     QStringList currentTextArray() const { return m_currentTextArray; }
     QList<CarListBeanPtr> results() const { return m_results; }
-    FooterPageView *footerPageView() const { return m_footer; }
-    int searchesInFlight() const { return m_inFlight; }
+    int searchesInFlight() const { return pageRequestsInFlight(); }
 
     // The stored history (an unreadable store counts as none).
     static QStringList storedHistory();
@@ -50,8 +45,6 @@ public:
 
     // Searches page `pageIndex` for the keyword.
     void loadZaiShouCarWithKeyword(const QString &keyword);
-    void pageChangeTo(int page) override;
-    void pageTableViewHidden();
     void refreshTableView() override { }
 
     // ---- search bar ----
@@ -73,10 +66,11 @@ Q_SIGNALS:
 
 protected:
     void viewDidLoad() override;
+    // The footer's page: the same keyword.
+    void loadPage(int page) override;
 
 private:
-    void ListTableViewReloadData();
-    void searchFinishedWith(int serial, const Result<ListingPage> &result);
+    void searchFinishedWith(quint64 serial, const Result<ListingPage> &result);
     void rowButtonPressed(CarListTypeCell *cell, int tag);
     void sellCar(const CarListBeanPtr &row);
     void refreshCar(const CarListBeanPtr &row);
@@ -84,12 +78,8 @@ private:
 
     SearchBar *m_searchBar = nullptr;
     ui::TableView *m_strTableView = nullptr;
-    QPointer<FooterPageView> m_footer;
-    int m_pageIndex = 1;
     QString m_searchText;
     QStringList m_defaultTextArray;
     QStringList m_currentTextArray;
     QList<CarListBeanPtr> m_results;
-    int m_serial = 0;
-    int m_inFlight = 0;
 };
