@@ -7,7 +7,6 @@
 #include "core/BusinessTypeBean.h"
 #include "core/LeadOperations.h"
 #include "core/RecordKinds.h"
-#include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewTree.h"
 #include "shell/common/Toast.h"
@@ -26,7 +25,7 @@ BusinessShowBeanPtr leadOf(const QVariant &row)
 }
 } // namespace
 
-SJTableViewController::SJTableViewController(QObject *parent) : MTableViewController(parent)
+SJTableViewController::SJTableViewController(QObject *parent) : PagedListController(parent)
 {
     setHidesBottomBarWhenPushed(true);
 }
@@ -35,32 +34,29 @@ SJTableViewController::~SJTableViewController() = default;
 
 void SJTableViewController::viewDidLoad()
 {
-    MTableViewController::viewDidLoad(); // the view is already 64 points shorter
+    PagedListController::viewDidLoad(); // the view is already 64 points shorter
     ui::View *v = view();
+    // Drags and taps go through the placeholder to the table; it lies over the table and under
+    // the filter bar and its drop-down.
+    setPlaceholderPlacement(PlaceholderPlacement::OverTable);
 
     m_optionView = new SJOptionView(QRectF(0, 0, 320, SJOptionView::BarHeight), this);
     m_optionView->OptionInfoChange([this] {
-        m_pageIndex = 1;
+        setPageIndex(1);
         loadShangJiData(1);
     });
     m_optionView->setSJType(m_shangjiType);
     ui::addSubview(v, m_optionView);
 
-    m_pageIndex = 1;
+    setPageIndex(1);
     ui::TableView *table = ListTableView();
     table->setFrame(QRectF(0, SJOptionView::BarHeight, v->width(), v->height() - SJOptionView::BarHeight));
     table->setSeparatorInsetLeft(0);
     ui::sendToBack(table);
     table->hide();
-    connect(table, &ui::ScrollView::willBeginDragging, this, [this] { pageTableViewHidden(); });
 
-    loadShangJiData(m_pageIndex);
-
-    m_refresh = new ui::RefreshControl(table);
-    m_refresh->setTitle(QStringLiteral("下拉刷新"), ui::RefreshControl::Idle);
-    m_refresh->setTitle(QStringLiteral("释放立即刷新"), ui::RefreshControl::Armed);
-    m_refresh->setTitle(QStringLiteral("正在加载..."), ui::RefreshControl::Loading);
-    connect(m_refresh, &ui::RefreshControl::refreshRequested, this, [this] { refreshTableView(1); });
+    loadShangJiData(pageIndex());
+    addPullToRefresh();
 }
 
 QList<BusinessShowBeanPtr> SJTableViewController::leads() const
@@ -89,7 +85,7 @@ void SJTableViewController::loadShangJiData(int page)
         return;
     if (!m_optionView->hasQuery()) {
         // No lead type to ask for: nothing to request, nothing to show.
-        ++m_requestSerial;
+        dropRepliesOnTheWay();
         m_pageState = PageState::NoLeadType;
         setDataArray({});
         ListTableViewReloadData();
@@ -99,7 +95,7 @@ void SJTableViewController::loadShangJiData(int page)
     BusinessRepBean &query = m_optionView->repBean();
     query.setPageIndex(page);
     query.setSjtype(QString::number(m_shangjiType));
-    const quint64 serial = ++m_requestSerial;
+    const quint64 serial = pageRequestStarted();
     m_pageState = PageState::Loading;
     const BusinessRepBean asked = query;
     LeadOperations::GetBusinessList(
@@ -110,7 +106,7 @@ void SJTableViewController::loadShangJiData(int page)
 void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &query,
                                         const Result<LeadPage> &result)
 {
-    if (serial != m_requestSerial) {
+    if (!pageReplyArrived(serial)) {
         // The dealer asked for something else since: this reply is not what the bar shows, and
         // nothing of it is kept (the last-seen time included).
         Q_EMIT staleReplyDropped(serial);
@@ -129,12 +125,7 @@ void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &q
             else
                 BusinessTypeBean::noteSeenNow(recordIntValue(query.type()));
         }
-        pageTableViewHidden();
-        auto *footer = new FooterPageView;
-        footer->setPageNumber(m_pageIndex, reply.pageCount);
-        footer->setDelegate(this);
-        ListTableView()->setTableFooterView(footer);
-        m_footer = footer;
+        installFooter(reply.pageCount);
         m_pageState = rows.isEmpty() ? PageState::Empty : PageState::Shown;
         showRows(rows.isEmpty() ? NoInfoNothingFound : NoInfoNone);
         m_optionView->hasNewShangJi();
@@ -153,39 +144,9 @@ void SJTableViewController::showRows(int placeholder)
 {
     // The table stays shown, empty, under a placeholder: its pull-to-refresh and paging footer
     // remain the way to load again after a failed or empty page.
-    ui::TableView *table = ListTableView();
-    noInfoViewInit(placeholder);
-    table->show();
-    table->reloadData();
-    if (ui::View *shown = noInfoView()) {
-        // Drags and taps go through to the table; the placeholder lies over the table and under
-        // the filter bar and its drop-down.
-        shown->setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (m_optionView)
-            shown->stackUnder(m_optionView);
-    }
-}
-
-void SJTableViewController::refreshTableView(int page)
-{
-    m_pageIndex = page;
-    loadShangJiData(page);
-    if (m_refresh) {
-        m_refresh->setSubtitleForAllStates(QString());
-        m_refresh->stopAnimating();
-    }
-}
-
-void SJTableViewController::pageChangeTo(int page)
-{
-    m_pageIndex = page;
-    loadShangJiData(page);
-}
-
-void SJTableViewController::pageTableViewHidden()
-{
-    if (m_footer && m_footer->pagePickerView())
-        m_footer->pagePickerView()->hidden(true);
+    showRowsWithPlaceholder(placeholder);
+    if (ui::View *shown = noInfoView(); shown && m_optionView)
+        shown->stackUnder(m_optionView);
 }
 
 void SJTableViewController::chuliShangJi(const BusinessShowBeanPtr &lead)
@@ -205,7 +166,7 @@ void SJTableViewController::chuliShangJi(const BusinessShowBeanPtr &lead)
             const bool succ = done.isSuccess();
             Toast::makeToast(view(), message);
             if (succ)
-                loadShangJiData(m_pageIndex);
+                loadShangJiData(pageIndex());
             dismissLoadingView();
             if (ListTableView()->isVisible())
                 ListTableView()->reloadData();

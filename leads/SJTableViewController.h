@@ -3,14 +3,12 @@
 #include "core/BusinessRepBean.h"
 #include "core/BusinessShowBean.h"
 #include "core/LeadOperations.h"
-#include "shell/common/FooterPageView.h"
-#include "shell/common/MTableViewController.h"
+#include "shell/common/PagedListController.h"
 
 #include <QPointer>
 
 #include "SJOptionView.h"
 #include "SJTableViewCell.h"
-#include "platform/ui/RefreshControl.h"
 
 // A list of business leads: the filter bar at the top, one page of leads below it with one row
 // kind per lead type layout, the paging footer under the last row and pull-to-refresh above the
@@ -25,7 +23,7 @@
 // filter bar compare with the newest lead to mark new leads; a dropped reply moves nothing.
 // A failed or empty page shows its placeholder over the table, which stays with its
 // pull-to-refresh and footer so the dealer can load again.
-class SJTableViewController : public MTableViewController, public FooterPageViewDelegate
+class SJTableViewController : public PagedListController
 {
     Q_OBJECT
 public:
@@ -41,27 +39,21 @@ public:
 
     int shangjiType() const { return m_shangjiType; }
     void setShangjiType(int kind) { m_shangjiType = kind; }
-    int pageIndex() const { return m_pageIndex; }
     PageState pageState() const { return m_pageState; }
     SJOptionView *optionView() const { return m_optionView; }
     QList<BusinessShowBeanPtr> leads() const;
     // The chosen lead type's layout (0 when there is no lead type).
     int btype() const;
-    FooterPageView *footer() const { return m_footer; }
-    ui::RefreshControl *refreshControl() const { return m_refresh; }
+    FooterPageView *footer() const { return footerPageView(); }
     // The number of the latest page request.
-    quint64 requestSerial() const { return m_requestSerial; }
+    quint64 requestSerial() const { return latestPageRequest(); }
     // The row shown for a lead (nullptr when not in sight).
     SJTableViewCell *cellAt(int row) const;
 
     // Requests one page with the bar's query.
     void loadShangJiData(int page);
-    // The pull: page 1.
-    void refreshTableView(int page);
     // Marks one lead handled.
     void chuliShangJi(const BusinessShowBeanPtr &lead);
-    void pageTableViewHidden();
-    void pageChangeTo(int page) override;
 
     // Table.
     int numberOfRows(ui::TableView *, int) override;
@@ -81,19 +73,16 @@ Q_SIGNALS:
 
 protected:
     void viewDidLoad() override;
+    void loadPage(int page) override { loadShangJiData(page); }
 
 private:
     void pageArrived(quint64 serial, const BusinessRepBean &query, const Result<LeadPage> &result);
     // Shows the table with the rows of dataArray and the placeholder of the kind (NoInfoViewType).
     void showRows(int placeholder);
 
-    int m_pageIndex = 1;
     int m_shangjiType = 0;
     PageState m_pageState = PageState::NotLoaded;
-    quint64 m_requestSerial = 0;
     QPointer<SJOptionView> m_optionView;
-    QPointer<FooterPageView> m_footer;
-    QPointer<ui::RefreshControl> m_refresh;
 };
 
 // "我的商机": the dealership's own leads.
