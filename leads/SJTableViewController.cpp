@@ -15,16 +15,6 @@ const QString SJTableViewController::LoadingText = QStringLiteral("加载商机�
 const QString SJTableViewController::ChangingText = QStringLiteral("处理中");
 const QString SJTableViewController::IgnoreText = QStringLiteral("忽略");
 
-namespace {
-BusinessShowBeanPtr leadOf(const QVariant &row)
-{
-    const BeanPtr bean = row.value<BeanPtr>();
-    if (!bean || !bean->isA<BusinessShowBean>())
-        return BusinessShowBeanPtr();
-    return bean.staticCast<BusinessShowBean>();
-}
-} // namespace
-
 SJTableViewController::SJTableViewController(QObject *parent) : PagedListController(parent)
 {
     setHidesBottomBarWhenPushed(true);
@@ -36,9 +26,6 @@ void SJTableViewController::viewDidLoad()
 {
     PagedListController::viewDidLoad(); // the view is already 64 points shorter
     ui::View *v = view();
-    // Drags and taps go through the placeholder to the table; it lies over the table and under
-    // the filter bar and its drop-down.
-    setPlaceholderPlacement(PlaceholderPlacement::OverTable);
 
     m_optionView = new SJOptionView(QRectF(0, 0, 320, SJOptionView::BarHeight), this);
     m_optionView->OptionInfoChange([this] {
@@ -57,14 +44,6 @@ void SJTableViewController::viewDidLoad()
 
     loadShangJiData(pageIndex());
     addPullToRefresh();
-}
-
-QList<BusinessShowBeanPtr> SJTableViewController::leads() const
-{
-    QList<BusinessShowBeanPtr> out;
-    for (const QVariant &row : dataArray())
-        out << leadOf(row);
-    return out;
 }
 
 int SJTableViewController::btype() const
@@ -87,7 +66,9 @@ void SJTableViewController::loadShangJiData(int page)
         // No lead type to ask for: nothing to request, nothing to show.
         dropRepliesOnTheWay();
         m_pageState = PageState::NoLeadType;
-        setDataArray({});
+        m_leads.clear();
+        // The table goes; the placeholder lies behind everything.
+        setPlaceholderPlacement(PlaceholderPlacement::BehindTable);
         ListTableViewReloadData();
         return;
     }
@@ -114,10 +95,8 @@ void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &q
     }
     if (result) {
         const LeadPage &reply = result.value();
-        QVariantList rows;
-        for (const BusinessShowBeanPtr &lead : reply.rows)
-            rows << QVariant::fromValue(BeanPtr(lead));
-        setDataArray(rows);
+        m_leads = reply.rows;
+        const QList<BusinessShowBeanPtr> &rows = m_leads;
         if (m_shangjiType == 0) {
             // Page 1 with leads: the first lead's time; any other page: the time it came.
             if (query.PageIndex() == 1 && !rows.isEmpty())
@@ -133,7 +112,7 @@ void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &q
             ListTableView()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
     } else {
         m_pageState = PageState::Failed;
-        setDataArray({});
+        m_leads.clear();
         showRows(NoInfoNetworkFailure);
     }
     dismissLoadingView();
@@ -143,7 +122,10 @@ void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &q
 void SJTableViewController::showRows(int placeholder)
 {
     // The table stays shown, empty, under a placeholder: its pull-to-refresh and paging footer
-    // remain the way to load again after a failed or empty page.
+    // remain the way to load again after a failed or empty page. Drags and taps go through the
+    // placeholder to the table; it lies over the table and under the filter bar and its
+    // drop-down.
+    setPlaceholderPlacement(PlaceholderPlacement::OverTable);
     showRowsWithPlaceholder(placeholder);
     if (ui::View *shown = noInfoView(); shown && m_optionView)
         shown->stackUnder(m_optionView);
@@ -177,7 +159,7 @@ void SJTableViewController::chuliShangJi(const BusinessShowBeanPtr &lead)
 
 int SJTableViewController::numberOfRows(ui::TableView *, int)
 {
-    return int(dataArray().size());
+    return int(m_leads.size());
 }
 
 ui::TableViewCell *SJTableViewController::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
@@ -187,7 +169,7 @@ ui::TableViewCell *SJTableViewController::cellForRow(ui::TableView *table, const
         qobject_cast<SJTableViewCell *>(table->dequeueReusableCell(LeadCells::reuseIdentifier(layout)));
     if (!cell)
         cell = LeadCells::create(layout);
-    const BusinessShowBeanPtr lead = leadOf(dataArray().value(indexPath.row));
+    const BusinessShowBeanPtr lead = m_leads.value(indexPath.row);
     cell->setBean(lead);
     QPointer<SJTableViewController> self(this);
     cell->CallPhone([self, lead] {
@@ -206,13 +188,13 @@ bool SJTableViewController::canEditRow(ui::TableView *, const ui::IndexPath &ind
 {
     if (btype() == 1 || m_shangjiType != 0)
         return false;
-    const BusinessShowBeanPtr lead = leadOf(dataArray().value(indexPath.row));
+    const BusinessShowBeanPtr lead = m_leads.value(indexPath.row);
     return lead && lead->DealStatus() == QLatin1String("1");
 }
 
 void SJTableViewController::commitDelete(ui::TableView *, const ui::IndexPath &indexPath)
 {
-    chuliShangJi(leadOf(dataArray().value(indexPath.row)));
+    chuliShangJi(m_leads.value(indexPath.row));
 }
 
 void SJPersonalTVController::viewDidLoad()

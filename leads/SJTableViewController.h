@@ -41,7 +41,7 @@ public:
     void setShangjiType(int kind) { m_shangjiType = kind; }
     PageState pageState() const { return m_pageState; }
     SJOptionView *optionView() const { return m_optionView; }
-    QList<BusinessShowBeanPtr> leads() const;
+    QList<BusinessShowBeanPtr> leads() const { return m_leads; }
     // The chosen lead type's layout (0 when there is no lead type).
     int btype() const;
     FooterPageView *footer() const { return footerPageView(); }
@@ -77,11 +77,12 @@ protected:
 
 private:
     void pageArrived(quint64 serial, const BusinessRepBean &query, const Result<LeadPage> &result);
-    // Shows the table with the rows of dataArray and the placeholder of the kind (NoInfoViewType).
+    // Shows the table with the leads and the placeholder of the kind (NoInfoViewType).
     void showRows(int placeholder);
 
     int m_shangjiType = 0;
     PageState m_pageState = PageState::NotLoaded;
+    QList<BusinessShowBeanPtr> m_leads; // the page shown
     QPointer<SJOptionView> m_optionView;
 };
 
