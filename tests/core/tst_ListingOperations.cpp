@@ -52,6 +52,8 @@ class tst_ListingOperations : public QObject
 private Q_SLOTS:
     void listQuery_data();
     void listQuery();
+    void outboxRowsOfAPage_data();
+    void outboxRowsOfAPage();
     void pageOneMergesOutboxRows();
     void pageOneWithRowBeingSentChangesNothing();
     void laterPagesShowEveryServerRow();
@@ -96,6 +98,79 @@ void tst_ListingOperations::listQuery()
     QVERIFY2(sent.contains("getcarlist.api" + expected.arg(s.dvaId)), qPrintable(sent));
     if (keyword.isEmpty())
         QCOMPARE(pageOf(r).totalCount, s.hooks().listingCount(s.dvaId, 1));
+}
+
+// The outbox rows a page shows, read from the store alone: the groups in their order, the first
+// waiting row shown as being sent only when nothing is, the unsent rows on page 1 only, and
+// the merge leaving out every service row an outbox row stands for.
+void tst_ListingOperations::outboxRowsOfAPage_data()
+{
+    QTest::addColumn<QStringList>("stored"); // title:state:submitType
+    QTest::addColumn<bool>("withUnsent");
+    QTest::addColumn<QStringList>("sending");
+    QTest::addColumn<QStringList>("waiting"); // with the submitType each shows
+    QTest::addColumn<QStringList>("unsent"); // "-": not read
+    const QStringList mixed{"等待一:1:2", "未提交:1:1", "等待二:1:2", "失败:1:4", "草稿:3:2"};
+    QTest::newRow("page 1, nothing being sent")
+        << mixed << true << QStringList() << QStringList({"等待一:3", "等待二:2"})
+        << QStringList({"未提交", "失败"});
+    QTest::newRow("other pages") << mixed << false << QStringList() << QStringList({"等待一:3", "等待二:2"})
+                                 << QStringList({"-"});
+    QTest::newRow("one being sent") << QStringList({"等待:1:2", "发送中:1:3", "失败:1:4"}) << true
+                                    << QStringList({"发送中"}) << QStringList({"等待:2"})
+                                    << QStringList({"失败"});
+}
+
+void tst_ListingOperations::outboxRowsOfAPage()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(bool, withUnsent);
+    QFETCH(QStringList, sending);
+    QFETCH(QStringList, waiting);
+    QFETCH(QStringList, unsent);
+    OutboxHome home;
+    QVERIFY(home.isValid());
+    signInAs("u1");
+    QString standsFor;
+    for (const QString &row : std::as_const(stored)) {
+        const QStringList parts = row.split(':');
+        auto listing = makeListing(parts.at(0), parts.at(1), parts.at(2));
+        if (parts.at(0) == QStringLiteral("失败")) {
+            standsFor = QStringLiteral("4711"); // an edit of a published listing
+            listing->setDadiId(standsFor);
+        }
+        QVERIFY(CarDBControl::SaveCarBeanToDb(listing));
+    }
+
+    const ListingOutboxRows rows = ListingOperations::outboxRowsForPage(1, withUnsent);
+    QCOMPARE(titlesOf(rows.sending), sending);
+    QStringList shownWaiting;
+    for (const auto &r : rows.waiting)
+        shownWaiting << r->CarTitle() + ':' + r->submitType();
+    QCOMPARE(shownWaiting, waiting);
+    if (unsent == QStringList({"-"}))
+        QVERIFY(!rows.unsent.has_value());
+    else
+        QCOMPARE(titlesOf(rows.unsent.value_or(QList<CarListBeanPtr>())), unsent);
+
+    // The merge: the outbox rows in their order, then the service rows none of them stands for.
+    QList<CarListBeanPtr> service;
+    for (const QString &id : {QStringLiteral("100"), standsFor, QStringLiteral("101")}) {
+        auto row = CarListBean::create();
+        row->setDadiID(id);
+        row->setCarTitle(QStringLiteral("服务") + id);
+        service << row;
+    }
+    QStringList expected = sending;
+    for (const QString &w : std::as_const(waiting))
+        expected << w.section(':', 0, 0);
+    if (withUnsent)
+        expected << unsent;
+    expected << QStringLiteral("服务100");
+    if (!withUnsent)
+        expected << QStringLiteral("服务4711");
+    expected << QStringLiteral("服务101");
+    QCOMPARE(titlesOf(ListingOperations::mergedPageOneRows(rows, service)), expected);
 }
 
 // Page 1: the outbox groups in their order, the first waiting row shown as being sent, and
