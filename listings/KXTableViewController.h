@@ -5,15 +5,11 @@
 
 #include "core/CarListBean.h"
 #include "core/ListingOperations.h"
-#include "platform/ui/View.h"
 #include "shell/common/PagedListController.h"
 #include "shell/common/StateListScreen.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
-
-#include <functional>
 
 namespace ui {
 class BarButtonItem;

@@ -6,7 +6,6 @@
 #include "core/ListingOperations.h"
 #include "shell/common/PagedListController.h"
 
-#include <QPointer>
 #include <QStringList>
 
 class SearchBar;
