@@ -7,6 +7,7 @@
 
 #include "core/EdReq.h"
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -288,7 +289,7 @@ void SearchController::rowButtonPressed(CarListTypeCell *cell, int tag)
         ListingEntries::EditorRequest request;
         request.carId = row->DadiID();
         request.submitType = row->submitType();
-        request.carInfoListType = 1;
+        request.carInfoListType = ListingState::OnSale;
         ui::ViewController *editor = factory(request);
         if (ui::NavigationController *nav = navigationController(); nav && editor)
             nav->pushViewController(editor, true);
