@@ -18,6 +18,7 @@
 #include "core/AccountOperations.h"
 #include "core/AdressListBean.h"
 #include "core/ContactOperations.h"
+#include "core/DefaultsKeys.h"
 #include "core/EntityHelper.h"
 #include "core/Session.h"
 #include "core/UserContentBean.h"
@@ -489,7 +490,7 @@ void CarInfoEditViewController::handChoice(int editType, const QVariant &value)
 QString CarInfoEditViewController::defaultLinkManKey()
 {
     const auto user = UserContentBean::getDate();
-    return (user ? user->UserName() : QString()) + QStringLiteral("DefaultLinkManArray");
+    return (user ? user->UserName() : QString()) + DefaultsKeys::RememberedContactsSuffix;
 }
 
 QJsonArray CarInfoEditViewController::defaultLinkManArray()

@@ -2,6 +2,7 @@
 
 #include "shell/common/Toast.h"
 
+#include "core/DefaultsKeys.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
@@ -16,10 +17,6 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
 #include "platform/ui/WebView.h"
-
-namespace {
-const QString FirstVisitKey = QStringLiteral("firstWeidian");
-}
 
 WeidianViewController::WeidianViewController(QObject *parent) : UIBaseViewController(parent) { }
 
@@ -76,7 +73,7 @@ void WeidianViewController::didFailLoad()
 void WeidianViewController::webViewDidFinishLoad()
 {
     dismissLoadingView();
-    if (!UserDefaults::standardUserDefaults().boolForKey(FirstVisitKey) && !m_firstBaseView) {
+    if (!UserDefaults::standardUserDefaults().boolForKey(DefaultsKeys::FirstWeidian) && !m_firstBaseView) {
         m_firstBaseView = new ui::View(QRectF(view()->rect()));
         m_firstBaseView->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.8f));
         auto *tap = new ui::TapRecognizer(m_firstBaseView);
@@ -97,7 +94,7 @@ void WeidianViewController::dismissImage()
         m_firstBaseView->deleteLater();
         m_firstBaseView = nullptr;
     }
-    UserDefaults::standardUserDefaults().setString(QStringLiteral("1"), FirstVisitKey);
+    UserDefaults::standardUserDefaults().setString(QStringLiteral("1"), DefaultsKeys::FirstWeidian);
 }
 
 void WeidianViewController::hideMorePanel()

@@ -1,6 +1,7 @@
 #include "StartupProbe.h"
 
 #include "leads/LeadEntries.h"
+#include "platform/Settings.h"
 #include "platform/ui/EngineWebView.h"
 #include "platform/ui/Fonts.h"
 #include "shell/AppDelegate.h"
@@ -14,7 +15,7 @@
 int main(int argc, char **argv)
 {
     // The web engine refuses to run its sandbox as root.
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+    if (::geteuid() == 0 && !Settings::webEngineSandboxChosen())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // Qt::AA_ShareOpenGLContexts stays unset: with it the application object creates an OpenGL
     // context under a display and loads the OpenGL stack at start-up. The web engine, loaded
