@@ -210,10 +210,11 @@ void SaoMiaoLoginViewController::initLoginHttpRequest()
     showLoadingView(QStringLiteral("请稍候"), true);
     AccountOperations::codeLogin(
         m_scanned.clientId(), m_scanned.loginUrl(),
-        [this](const QVariant &result, bool succ) {
+        [this](const Result<void> &result) {
             m_requesting = false;
             dismissLoadingView();
-            const QString message = result.toString();
+            const QString message = result.message();
+            const bool succ = result.isSuccess();
             if (succ) {
                 succesLogin();
             } else {
