@@ -9,7 +9,6 @@
 
 #include <QDeadlineTimer>
 #include <QPointer>
-#include <QVariant>
 
 class HPNavigationController;
 class PQLabel;

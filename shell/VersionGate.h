@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
 
 // The version gate of the sign-in: the dealer service's version record (AppVersionRecord) against
 // the application's own version.
