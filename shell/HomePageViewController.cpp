@@ -323,7 +323,7 @@ void HomePageViewController::viewWillDisappear(bool animated)
 void HomePageViewController::loadCarInfoListCount()
 {
     StatisticsOperations::getstatistics(
-        [this](const QVariant &result, bool succ) { applyStatistics(result, succ); }, this);
+        [this](const Result<StateListBeanPtr> &result) { applyStatistics(result); }, this);
 }
 
 void HomePageViewController::stopSpinning()
@@ -336,15 +336,15 @@ void HomePageViewController::stopSpinning()
     m_buttonRefresh->setRotation(0);
 }
 
-void HomePageViewController::applyStatistics(const QVariant &result, bool succ)
+void HomePageViewController::applyStatistics(const Result<StateListBeanPtr> &result)
 {
     stopSpinning();
-    if (!succ) {
+    if (!result) {
         Toast::makeToast(view(), QStringLiteral("加载失败"));
         Q_EMIT statisticsApplied(false);
         return;
     }
-    const StateListBeanPtr reply = result.value<StateListBeanPtr>();
+    const StateListBeanPtr reply = result.value();
     if (!reply) {
         Toast::makeToast(view(), QStringLiteral("加载失败"));
         Q_EMIT statisticsApplied(false);

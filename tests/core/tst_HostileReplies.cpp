@@ -28,13 +28,23 @@ struct Completion
     int calls = 0;
     ApiResult result;
 
-    ApiCompletion block()
+    // A completion of either shape: the ApiResult itself, or a typed result kept as one (its
+    // success or failure and its text).
+    struct Block
     {
-        return [this](const ApiResult &r) {
-            ++calls;
-            result = r;
-        };
-    }
+        Completion *c;
+        void operator()(const ApiResult &r) const
+        {
+            ++c->calls;
+            c->result = r;
+        }
+        template<typename T>
+        void operator()(const Result<T> &r) const
+        {
+            (*this)(r ? ApiResult::successMessage(r.message()) : ApiResult::failure(r.failure()));
+        }
+    };
+    Block block() { return Block{this}; }
 };
 
 QStringList g_logLines;
