@@ -5,6 +5,7 @@
 #include "EdReq.h"
 #include "EntityHelper.h"
 #include "HttpRequest.h"
+#include "ListingState.h"
 #include "PercentEscape.h"
 #include "ServiceFlag.h"
 #include "ServiceNumber.h"
@@ -47,7 +48,7 @@ QString v(const QString &value)
 // oldDraftTime / oldProblemTime: the first row's LastModifyTime of page 1 of those lists.
 void noteFirstRowTime(const ListingPage &page, int statusType)
 {
-    if ((statusType != 3 && statusType != 5) || page.serviceRows.isEmpty())
+    if (ListingState::fromId(statusType).seenTimeKey().isNull() || page.serviceRows.isEmpty())
         return;
     const QVariant time = page.serviceRows.first()->value(QStringLiteral("LastModifyTime"));
     if (time.isValid())

@@ -5,6 +5,7 @@
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
 #include "core/ImageDBControl.h"
+#include "core/ListingState.h"
 #include "core/NewCarBean.h"
 #include "core/PublishOperations.h"
 #include "platform/MainQueue.h"
@@ -381,29 +382,9 @@ void CarInfoEditViewController::updataToServer(int saveKind)
                 return;
             }
             m_carStatus = after;
-            QString toast;
-            switch (result.toMap().value(QStringLiteral("DadiStatus")).toString().toInt()) {
-            case 1:
-                toast = QStringLiteral("上传成功,请在在售列表中查看");
-                break;
-            case 2:
-                toast = QStringLiteral("上传成功,请在过期列表中查看");
-                break;
-            case 3:
-                toast = QStringLiteral("上传成功,请在草稿列表中查看");
-                break;
-            case 4:
-                toast = QStringLiteral("上传成功,请在已售列表中查看");
-                break;
-            case 5:
-                toast = QStringLiteral("上传成功,请在问题列表中查看");
-                break;
-            case 6:
-                toast = QStringLiteral("上传成功,正在审核,请在待审列表中查看");
-                break;
-            default:
-                break;
-            }
+            const QString toast =
+                ListingState::fromId(result.toMap().value(QStringLiteral("DadiStatus")).toString().toInt())
+                    .sentToast();
             // The files of this send served their purpose.
             deletePreviousFiles(m_preparedFiles);
             m_preparedFiles.clear();

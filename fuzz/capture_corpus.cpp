@@ -15,7 +15,6 @@
 #include "core/StatisticsOperations.h"
 #include "platform/Folders.h"
 #include "tests/support/SimHarness.h"
-#include "tests/support/TypedReply.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +29,16 @@
 #include <functional>
 
 namespace {
+
+// A typed completion that hands an operation's outcome on to `d` (its success or failure and its
+// text; the value was read before it arrives here).
+template<typename T>
+ResultBlock<T> relay(ApiCompletion d)
+{
+    return [d](const Result<T> &r) {
+        d(r ? ApiResult::successMessage(r.message()) : ApiResult::failure(r.failure()));
+    };
+}
 
 bool call(const std::function<void(ApiCompletion)> &start)
 {
@@ -84,32 +93,30 @@ int main(int argc, char **argv)
         std::function<void(ApiCompletion)> start;
     };
     const QList<Step> steps = {
-        {"getVerson", "version/get.api", [](ApiCompletion d) { AccountOperations::getVerson(d); }},
-        {"getTall", "city/getall.api", [](ApiCompletion d) { AccountOperations::getTall(d); }},
-        {"getadinfo", "ad/getadinfo.api", [](ApiCompletion d) { AccountOperations::getadinfo(d); }},
+        {"getVerson", "version/get.api",
+         [](ApiCompletion d) { AccountOperations::getVerson(relay<AppVersionRecord>(d)); }},
+        {"getTall", "city/getall.api", [](ApiCompletion d) { AccountOperations::getTall(relay<void>(d)); }},
+        {"getadinfo", "ad/getadinfo.api",
+         [](ApiCompletion d) { AccountOperations::getadinfo(relay<Advertisement>(d)); }},
         {"getMainCarList", "pinggu/cartype.ashx",
          [](ApiCompletion d) { CatalogueOperations::getMainCarList(d); }},
-        {"linkmanList", "linkman/getlist.api", [](ApiCompletion d) { ContactOperations::linkmanList(d); }},
-        {"getdestpl", "dadibasic/getdestpl.api", [](ApiCompletion d) { ContactOperations::getdestpl(d); }},
+        {"linkmanList", "linkman/getlist.api",
+         [](ApiCompletion d) { ContactOperations::linkmanList(relay<QList<AdressListBeanPtr>>(d)); }},
+        {"getdestpl", "dadibasic/getdestpl.api",
+         [](ApiCompletion d) { ContactOperations::getdestpl(relay<QString>(d)); }},
         {"GetBusinessList", "Buycar/GetBusinessList.api",
-         [](ApiCompletion d) {
-             LeadOperations::GetBusinessList(BusinessRepBean(), typedreply::toApiResult<LeadPage>(d));
-         }},
+         [](ApiCompletion d) { LeadOperations::GetBusinessList(BusinessRepBean(), relay<LeadPage>(d)); }},
         {"getCarList", "dadibasic/getcarlist.api",
-         [](ApiCompletion d) {
-             ListingOperations::getCarList(1, 1, typedreply::toApiResult<ListingPage>(d));
-         }},
+         [](ApiCompletion d) { ListingOperations::getCarList(1, 1, relay<ListingPage>(d)); }},
         {"IsCanPublishCar", "dadibasic/IsCanPublishCar.api",
-         [](ApiCompletion d) { ListingOperations::IsCanPublishCar(typedreply::toApiResult<void>(d)); }},
+         [](ApiCompletion d) { ListingOperations::IsCanPublishCar(relay<void>(d)); }},
         {"getDealerCarCountCanRefresh", "dadibasic/getDealerCarCountCanRefresh.api",
-         [](ApiCompletion d) {
-             ListingOperations::getDealerCarCountCanRefresh(typedreply::toApiResult<int>(d));
-         }},
+         [](ApiCompletion d) { ListingOperations::getDealerCarCountCanRefresh(relay<int>(d)); }},
         {"getstatistics", "Account/getstatistics.api",
-         [](ApiCompletion d) { StatisticsOperations::getstatistics(d); }},
+         [](ApiCompletion d) { StatisticsOperations::getstatistics(relay<StateListBeanPtr>(d)); }},
         {"login", "Account/Login.api",
          [](ApiCompletion d) {
-             AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), d);
+             AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), relay<void>(d));
          }},
     };
     int written = 0;

@@ -33,7 +33,6 @@
 #include "core/StatisticsOperations.h"
 #include "platform/Folders.h"
 #include "platform/SecretStore.h"
-#include "tests/support/TypedReply.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,6 +47,16 @@
 #include <vector>
 
 namespace {
+
+// A typed completion that hands an operation's outcome on to `d` (its success or failure and its
+// text; the value was read before it arrives here).
+template<typename T>
+ResultBlock<T> relay(ApiCompletion d)
+{
+    return [d](const Result<T> &r) {
+        d(r ? ApiResult::successMessage(r.message()) : ApiResult::failure(r.failure()));
+    };
+}
 
 struct Consumer
 {
@@ -174,70 +183,63 @@ std::vector<Consumer> &consumers()
                          }});
         };
         op("login", [](ApiCompletion d) {
-            AccountOperations::login(QStringLiteral("demo"), QStringLiteral("pw"), d);
+            AccountOperations::login(QStringLiteral("demo"), QStringLiteral("pw"), relay<void>(d));
         });
-        op("gettoken", [](ApiCompletion d) { AccountOperations::gettoken(d); });
-        op("getVerson", [](ApiCompletion d) { AccountOperations::getVerson(d); });
-        op("getTall", [](ApiCompletion d) { AccountOperations::getTall(d); });
-        op("getadinfo", [](ApiCompletion d) { AccountOperations::getadinfo(d); });
+        op("gettoken", [](ApiCompletion d) { AccountOperations::gettoken(relay<void>(d)); });
+        op("getVerson", [](ApiCompletion d) { AccountOperations::getVerson(relay<AppVersionRecord>(d)); });
+        op("getTall", [](ApiCompletion d) { AccountOperations::getTall(relay<void>(d)); });
+        op("getadinfo", [](ApiCompletion d) { AccountOperations::getadinfo(relay<Advertisement>(d)); });
         op("codeLogin", [](ApiCompletion d) {
-            AccountOperations::codeLogin(QStringLiteral("client"), QStringLiteral("127.0.0.1:8808"), d);
+            AccountOperations::codeLogin(QStringLiteral("client"), QStringLiteral("127.0.0.1:8808"),
+                                         relay<void>(d));
         });
         op("getMainCarList", [](ApiCompletion d) { CatalogueOperations::getMainCarList(d); });
         op("getChexiCarList",
            [](ApiCompletion d) { CatalogueOperations::getChexiCarList(QStringLiteral("1"), d); });
         op("getChexingCarList",
            [](ApiCompletion d) { CatalogueOperations::getChexingCarList(QStringLiteral("1"), d); });
-        op("linkmanList", [](ApiCompletion d) { ContactOperations::linkmanList(d); });
+        op("linkmanList",
+           [](ApiCompletion d) { ContactOperations::linkmanList(relay<QList<AdressListBeanPtr>>(d)); });
         op("editLinkMan",
-           [](ApiCompletion d) { ContactOperations::editLinkManWithDate(AdressListBean(), d); });
-        op("getdestpl", [](ApiCompletion d) { ContactOperations::getdestpl(d); });
-        op("savedestpl",
-           [](ApiCompletion d) { ContactOperations::savedestplWithDestpl(QStringLiteral("t"), d); });
-        op("GetBusinessList", [](ApiCompletion d) {
-            LeadOperations::GetBusinessList(BusinessRepBean(), typedreply::toApiResult<LeadPage>(d));
+           [](ApiCompletion d) { ContactOperations::editLinkManWithDate(AdressListBean(), relay<void>(d)); });
+        op("getdestpl", [](ApiCompletion d) { ContactOperations::getdestpl(relay<QString>(d)); });
+        op("savedestpl", [](ApiCompletion d) {
+            ContactOperations::savedestplWithDestpl(QStringLiteral("t"), relay<void>(d));
         });
+        op("GetBusinessList",
+           [](ApiCompletion d) { LeadOperations::GetBusinessList(BusinessRepBean(), relay<LeadPage>(d)); });
         op("UpdateBusinessState", [](ApiCompletion d) {
-            LeadOperations::UpdateBusinessState(BusinessChangeBean(), typedreply::toApiResult<void>(d));
+            LeadOperations::UpdateBusinessState(BusinessChangeBean(), relay<void>(d));
         });
-        op("getCarList", [](ApiCompletion d) {
-            ListingOperations::getCarList(1, 1, typedreply::toApiResult<ListingPage>(d));
-        });
-        op("getPageOneCarList draft", [](ApiCompletion d) {
-            ListingOperations::getPageOneCarList(3, typedreply::toApiResult<ListingPage>(d));
-        });
+        op("getCarList", [](ApiCompletion d) { ListingOperations::getCarList(1, 1, relay<ListingPage>(d)); });
+        op("getPageOneCarList draft",
+           [](ApiCompletion d) { ListingOperations::getPageOneCarList(3, relay<ListingPage>(d)); });
         op("searchCarList", [](ApiCompletion d) {
-            ListingOperations::searchCarList(2, 1, QStringLiteral("a"),
-                                             typedreply::toApiResult<ListingPage>(d));
+            ListingOperations::searchCarList(2, 1, QStringLiteral("a"), relay<ListingPage>(d));
         });
         op("GetCarDetail", [](ApiCompletion d) {
-            ListingOperations::GetCarDetail(QStringLiteral("1"),
-                                            typedreply::toApiResult<CarMoreDeatilBeanPtr>(d));
+            ListingOperations::GetCarDetail(QStringLiteral("1"), relay<CarMoreDeatilBeanPtr>(d));
         });
         op("GetPriceByCarIdAndCity", [](ApiCompletion d) {
-            ListingOperations::GetPriceByCarIdAndCity(QStringLiteral("1"),
-                                                      typedreply::toApiResult<QString>(d));
+            ListingOperations::GetPriceByCarIdAndCity(QStringLiteral("1"), relay<QString>(d));
         });
         op("GetCtconfig", [](ApiCompletion d) {
-            ListingOperations::GetCtconfig(QStringLiteral("1"),
-                                           typedreply::toApiResult<QList<BasicSetBeanPtr>>(d));
+            ListingOperations::GetCtconfig(QStringLiteral("1"), relay<QList<BasicSetBeanPtr>>(d));
         });
         op("RefreshCar", [](ApiCompletion d) {
-            ListingOperations::RefreshCarWithDadiId(QStringLiteral("1"), typedreply::toApiResult<void>(d));
+            ListingOperations::RefreshCarWithDadiId(QStringLiteral("1"), relay<void>(d));
         });
         op("UpdateDadiState", [](ApiCompletion d) {
-            ListingOperations::UpdateDadiStateWithDadiId(QStringLiteral("1"), 1,
-                                                         typedreply::toApiResult<void>(d));
+            ListingOperations::UpdateDadiStateWithDadiId(QStringLiteral("1"), 1, relay<void>(d));
         });
-        op("IsCanPublishCar",
-           [](ApiCompletion d) { ListingOperations::IsCanPublishCar(typedreply::toApiResult<void>(d)); });
-        op("getDealerCarCountCanRefresh", [](ApiCompletion d) {
-            ListingOperations::getDealerCarCountCanRefresh(typedreply::toApiResult<int>(d));
-        });
+        op("IsCanPublishCar", [](ApiCompletion d) { ListingOperations::IsCanPublishCar(relay<void>(d)); });
+        op("getDealerCarCountCanRefresh",
+           [](ApiCompletion d) { ListingOperations::getDealerCarCountCanRefresh(relay<int>(d)); });
         op("publish", [](ApiCompletion d) { PublishOperations::publish(NewCarBean::create(), 1, d); });
         op("uploadpic",
            [](ApiCompletion d) { ImageHttpRequest::uploadpic(QByteArrayLiteral("\xff\xd8\xff\xd9"), d); });
-        op("getstatistics", [](ApiCompletion d) { StatisticsOperations::getstatistics(d); });
+        op("getstatistics",
+           [](ApiCompletion d) { StatisticsOperations::getstatistics(relay<StateListBeanPtr>(d)); });
         return c;
     }();
     return list;

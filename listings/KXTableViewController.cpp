@@ -6,6 +6,7 @@
 #include "core/CarDBControl.h"
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "shell/common/Toast.h"
@@ -244,7 +245,7 @@ void KXTableViewController::DeleteCar(const CarListBeanPtr &row)
 {
     if (!row)
         return;
-    const int code = (m_carStatus == 1 || m_carStatus == 2) ? 0 : 5;
+    const int code = (m_carStatus == ListingState::OnSale || m_carStatus == ListingState::Expired) ? 0 : 5;
     ListingActions::changeState(this,
                                 ListingActions::removal(row->DadiID(), code, CarListTypeCell::Delete,
                                                         QStringLiteral("车辆删除成功"),

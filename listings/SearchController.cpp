@@ -6,6 +6,7 @@
 #include "ZaiShouTableViewCell.h"
 
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -139,7 +140,7 @@ void SearchController::loadZaiShouCarWithKeyword(const QString &keyword)
     const quint64 serial = pageRequestStarted();
     QPointer<SearchController> self(this);
     ListingOperations::searchCarList(
-        1, pageIndex(), keyword,
+        ListingState::OnSale, pageIndex(), keyword,
         [self, serial](const Result<ListingPage> &result) {
             if (self)
                 self->searchFinishedWith(serial, result);
@@ -234,7 +235,7 @@ void SearchController::didSelectRow(ui::TableView *table, const ui::IndexPath &i
     if (!factory)
         return;
     auto *cell = qobject_cast<KXTableViewCell *>(table->cellForRow(indexPath));
-    ui::ViewController *detail = factory(row, cell ? cell->shownImage() : QImage(), 1);
+    ui::ViewController *detail = factory(row, cell ? cell->shownImage() : QImage(), ListingState::OnSale);
     if (ui::NavigationController *nav = navigationController(); nav && detail)
         nav->pushViewController(detail, true);
 }
@@ -257,7 +258,7 @@ void SearchController::rowButtonPressed(CarListTypeCell *cell, int tag)
         ListingEntries::EditorRequest request;
         request.carId = row->DadiID();
         request.submitType = row->submitType();
-        request.carInfoListType = 1;
+        request.carInfoListType = ListingState::OnSale;
         ui::ViewController *editor = factory(request);
         if (ui::NavigationController *nav = navigationController(); nav && editor)
             nav->pushViewController(editor, true);

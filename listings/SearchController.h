@@ -3,6 +3,7 @@
 #include "CarListTypeCell.h"
 
 #include "core/CarListBean.h"
+#include "core/DefaultsKeys.h"
 #include "core/ListingOperations.h"
 #include "shell/common/PagedListController.h"
 
@@ -21,7 +22,7 @@ class SearchController : public PagedListController, public CarListTypeCellDeleg
 {
     Q_OBJECT
 public:
-    static inline const QString HistoryKey = QStringLiteral("searchTextArray");
+    static inline const QString &HistoryKey = DefaultsKeys::SearchHistory;
     static inline const QString HistoryCellId = QStringLiteral("searchDisplayCellName");
     static inline const QString CellId = QStringLiteral("cellname");
 

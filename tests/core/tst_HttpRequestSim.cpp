@@ -31,16 +31,31 @@ struct Completion
     bool afterReturn = true;
     bool returned = false;
 
-    RequestFinishBlock block()
+    void record(const QVariant &r, bool s)
     {
-        return [this](const QVariant &r, bool s) {
-            ++calls;
-            result = r;
-            succ = s;
-            onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-            afterReturn = afterReturn && returned;
-        };
+        ++calls;
+        result = r;
+        succ = s;
+        onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        afterReturn = afterReturn && returned;
     }
+    // A completion of either shape: (result, succ), or a typed result, kept as the value on
+    // success (the text when it has no value) and the text on failure.
+    struct Block
+    {
+        Completion *c;
+        void operator()(const QVariant &r, bool s) const { c->record(r, s); }
+        void operator()(const Result<void> &r) const
+        {
+            c->record(r.message().isNull() ? QVariant() : QVariant(r.message()), r.isSuccess());
+        }
+        template<typename T>
+        void operator()(const Result<T> &r) const
+        {
+            c->record(r ? QVariant::fromValue(r.value()) : QVariant(r.message()), r.isSuccess());
+        }
+    };
+    Block block() { return Block{this}; }
     QString text() const { return result.toString(); }
 };
 
@@ -290,7 +305,7 @@ void tst_HttpRequestSim::versionStoresClockOffsetUsedByGetSignatures()
     AccountOperations::getVerson(c.block());
     waitFor(c);
     QVERIFY2(c.succ, qPrintable(c.text()));
-    QVERIFY(c.result.toMap().contains(QStringLiteral("MinVer")));
+    QVERIFY(c.result.value<AppVersionRecord>().minVersion.isValid());
     // The server time has minutes only: the offset lies within the minute below 7200 s.
     const double offset = defaults().doubleForKey(QStringLiteral("servertime"));
     QVERIFY2(offset > 7200 - 61 && offset <= 7200, qPrintable(QString::number(offset)));
@@ -340,7 +355,7 @@ void tst_HttpRequestSim::advertisementStored()
     AccountOperations::getadinfo(c.block());
     waitFor(c);
     QVERIFY2(c.succ, qPrintable(c.text()));
-    const QVariantMap ad = c.result.toMap();
+    const QVariantMap ad = c.result.value<Advertisement>().record.toVariantMap();
     QVERIFY(!ad.value(QStringLiteral("img_iphone_1")).toString().isEmpty());
     QCOMPARE(defaults().dictionaryForKey(QStringLiteral("adinfo")).toVariantMap(), ad);
     QCOMPARE(defaults().stringForKey(QStringLiteral("endDate")),
@@ -400,7 +415,7 @@ void tst_HttpRequestSim::failures()
     QCOMPARE(c.calls, 1);
     if (message == QLatin1String("<success>")) {
         QVERIFY(c.succ);
-        QCOMPARE(c.result.toMap().value(QStringLiteral("MinVer")).toString(), QStringLiteral("1.0"));
+        QCOMPARE(c.result.value<AppVersionRecord>().minVersion.toString(), QStringLiteral("1.0"));
     } else {
         QVERIFY(!c.succ);
         QCOMPARE(c.text(), message);

@@ -25,19 +25,4 @@ ResultBlock<T> toPair(PairSink sink)
     };
 }
 
-// The typed completion that hands its result on as an ApiResult: on success the value as the
-// payload (a Result<void>: none) with the result's text, on failure the failure.
-template<class T>
-ResultBlock<T> toApiResult(ApiCompletion done)
-{
-    return [done = std::move(done)](const Result<T> &r) {
-        if (!r)
-            done(ApiResult::failure(r.failure()));
-        else if constexpr (std::is_void_v<T>)
-            done(ApiResult::successMessage(r.message()));
-        else
-            done(ApiResult::successMessage(r.message(), QVariant::fromValue(r.value())));
-    };
-}
-
 } // namespace typedreply
