@@ -271,8 +271,8 @@ bool CarInfoEditViewController::saveBeanToDb(int saveKind, int sendType)
         dismissLoadingView();
         return false;
     }
-    m_newCarInfo->setOperationType(operationTypeFor(saveKind));
-    m_newCarInfo->setStatusType(QString::number(statusAfter(saveKind)));
+    m_carInfo->setOperationType(operationTypeFor(saveKind));
+    m_carInfo->setStatusType(QString::number(statusAfter(saveKind)));
 
     // The photo files are written off the main thread; the request follows.
     QList<QImage> images;
@@ -293,7 +293,7 @@ bool CarInfoEditViewController::saveBeanToDb(int saveKind, int sendType)
                     ImageDBControl::sharedImageDBControl()->deletePicByFileName(file);
                 return;
             }
-            CarMoreDeatilBean &r = *self->m_newCarInfo;
+            CarMoreDeatilBean &r = *self->m_carInfo;
             for (qsizetype i = 0; i < files.size(); ++i) {
                 if (r.CarPicName().isEmpty() && !files.at(i).isEmpty() && types.at(i) != QLatin1String("2"))
                     r.setCarPicName(files.at(i));
@@ -320,10 +320,10 @@ bool CarInfoEditViewController::infoToNewCarBean(int sendType)
         r.setCarPicName(QStringLiteral(""));
     // Defaults are part of what the dealer sees; they go out whether or not a row was drawn.
     applyDefaults();
-    const QString dadiId = listingIdForSend();
-    m_newCarInfo = CarMoreDeatilBean::initWithCarDeatilBean(m_carInfo);
-    m_newCarInfo->setDadiId(dadiId);
-    m_newCarInfo->setSubmitType(QString::number(sendType));
+    r.setDadiId(listingIdForSend());
+    r.setSubmitType(QString::number(sendType));
+    // The record's lists go out as their texts.
+    CarMoreDeatilBean::initWithCarDeatilBean(m_carInfo);
     QString config;
     for (const BasicSetBeanPtr &item : r.BasicSetOBJList())
         config += item->CCStatus();
@@ -343,12 +343,12 @@ void CarInfoEditViewController::deletePreviousFiles(const QStringList &files)
 
 void CarInfoEditViewController::updataToServer(int saveKind)
 {
-    if (!m_newCarInfo) {
+    if (!m_carInfo) {
         m_sending = false;
         dismissLoadingView();
         return;
     }
-    NewCarBeanPtr request = NewCarBean::initWithCarDeatilBean(*m_newCarInfo);
+    NewCarBeanPtr request = NewCarBean::initWithCarDeatilBean(*m_carInfo);
     request->setPiclist(piclistText());
     // Expired dates are shown as "已过期" and sent as the service's marker; the form keeps
     // showing them as the dealer left them.
@@ -356,7 +356,7 @@ void CarInfoEditViewController::updataToServer(int saveKind)
         request->setExamineExpireDate(ExpiredStored);
     if (request->InsuranceExpireDate() == ExpiredText)
         request->setInsuranceExpireDate(ExpiredStored);
-    const int operation = m_newCarInfo->OperationType().toInt();
+    const int operation = m_carInfo->OperationType().toInt();
     const int after = statusAfter(saveKind);
     // The outbox row this listing was opened from is on the service once the send is accepted:
     // it is finished as the lists' sender finishes a sent row (never offered again, whatever its

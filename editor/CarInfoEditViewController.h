@@ -90,7 +90,6 @@ public:
 
     // ---- state -----------------------------------------------------------------------------
     CarMoreDeatilBeanPtr carInfo() const { return m_carInfo; }
-    CarMoreDeatilBeanPtr newCarInfo() const { return m_newCarInfo; }
     bool DIYCheXing() const { return m_diyCheXing; }
     void setDIYCheXing(bool on);
     bool CanChangeCarPinPai() const { return m_canChangeCarPinPai; }
@@ -182,7 +181,7 @@ public:
     void updataButtonPressed();
     void saveButtonPressed();
     void FabuPressed();
-    // Prepares newCarInfo for sending; false (with a toast) when a photo file cannot be written.
+    // Prepares the record for sending; false (with a toast) when a photo file cannot be written.
     bool saveBeanToDb(int saveKind, int sendType);
     void setNewCarInfoOperationType();
     void updataToServer(int saveKind);
@@ -263,7 +262,6 @@ private:
     QString m_priceRange;
     int m_priceRequests = 0;
     CarMoreDeatilBeanPtr m_carInfo;
-    CarMoreDeatilBeanPtr m_newCarInfo;
     QList<PicEditItemPtr> m_imageEditArray;
     int m_pendingPhotos = 0;
     // Listing photos still downloading or being read from their files.
