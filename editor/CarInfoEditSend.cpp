@@ -1,7 +1,7 @@
 // The listing editor's checks, draft save and publish: the form check, the preparation of the
 // record (photo files, lists, operation code and state), the request and its answer.
 #include "CarInfoEditViewController.h"
-#include "ListingForm.h"
+#include "ListingRows.h"
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
 #include "core/ImageDBControl.h"
@@ -31,11 +31,6 @@ bool empty(const QString &text)
     return IsEmptyValue(text);
 }
 
-double number(const QString &text)
-{
-    return ListingForm::leadingNumber(text);
-}
-
 } // namespace
 
 // ---- the form check ---------------------------------------------------------------------------
@@ -44,51 +39,13 @@ QString CarInfoEditViewController::checkMessage() const
 {
     if (countedPhotos() < MinPhotos)
         return QStringLiteral("请添加4-15张图片");
-    const CarMoreDeatilBean &r = *m_carInfo;
-    if (empty(r.CarId()))
-        return QStringLiteral("请选择品牌、车型、车款！");
-    if (m_diyCheXing) {
-        if (empty(r.CarName()))
-            return QStringLiteral("请输入您的车型名称");
-        const double exhaust = number(r.Exhaust());
-        if (!(exhaust > 0) || exhaust > 100)
-            return QStringLiteral("请填写正确的排量(0~100L)");
-        if (empty(r.GearBoxType()))
-            return QStringLiteral("请输入您的变速箱类型");
+    for (const ListingRow &row : ListingRows::all()) {
+        if (!row.check)
+            continue;
+        const QString message = row.check(*this, *m_carInfo);
+        if (!message.isNull())
+            return message;
     }
-    const double mileage = number(r.DrivingMileage());
-    if (empty(r.DrivingMileage()) || mileage < 0 || mileage > 60)
-        return QStringLiteral("请填写正确的行驶公里数(0~60公里)");
-    if (empty(r.SalePrice()))
-        return QStringLiteral("请填写正确的预售价格");
-    const double price = number(r.SalePrice());
-    if (price >= 1000 || price < 0.2)
-        return QStringLiteral("价格应在0.2万到999.99万之间");
-    const double lowest = number(r.LowestPrice());
-    if (!empty(r.LowestPrice()) && lowest >= 1000)
-        return QStringLiteral("价格应在0.2万到999.99万之间");
-    if (lowest > price)
-        return QStringLiteral("最低价不得高于预售价格");
-    if (number(r.Islicensed()) != 0) {
-        if (empty(r.LicenseCityId()))
-            return QStringLiteral("请选择车牌所在地");
-        if (empty(r.LicensedTime()))
-            return QStringLiteral("请选择上牌时间");
-        if (empty(r.ExamineExpireDate()))
-            return QStringLiteral("请选择年检有效期");
-        if (empty(r.InsuranceExpireDate()))
-            return QStringLiteral("请选择保险有效期");
-    }
-    if (empty(r.Color()))
-        return QStringLiteral("请选择车身颜色");
-    if (empty(r.InnerColor()))
-        return QStringLiteral("请选择内饰颜色");
-    if (empty(r.MaintainRecord()))
-        return QStringLiteral("请选择定期保养类型");
-    if (empty(r.CarPurpose()))
-        return QStringLiteral("请选择车辆用途");
-    if (empty(r.LinkManId()) && empty(r.LinkManId2()))
-        return QStringLiteral("请选择联系人");
     return QString();
 }
 

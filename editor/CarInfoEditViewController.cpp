@@ -2,6 +2,7 @@
 // and leaving.
 #include "CarInfoEditViewController.h"
 #include "CarInfoEditCell.h"
+#include "ListingRows.h"
 
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
@@ -16,26 +17,6 @@
 #include "shell/common/Toast.h"
 
 #include <algorithm>
-
-namespace {
-
-QStringList catalogueCodes()
-{
-    QStringList codes{QStringLiteral("0")};
-    for (int code = 4; code <= 17; ++code)
-        codes.append(QString::number(code));
-    return codes;
-}
-
-QStringList dealerNamedCodes()
-{
-    QStringList codes;
-    for (int code = 0; code <= 17; ++code)
-        codes.append(QString::number(code));
-    return codes;
-}
-
-} // namespace
 
 CarInfoEditViewController::CarInfoEditViewController(const QString &carID, const QString &submitType,
                                                      int carStatus, QObject *parent)
@@ -226,13 +207,13 @@ void CarInfoEditViewController::setDIYCheXing(bool on)
             m_carInfo->setCarSerialId(QStringLiteral("-1"));
             m_carInfo->setCarId(QStringLiteral("0"));
         }
-        m_editTypeArray = dealerNamedCodes();
+        m_editTypeArray = ListingRows::mainCodes(true);
     } else {
         if (m_carInfo) {
             m_carInfo->setExhaust(QStringLiteral(""));
             m_carInfo->setGearBoxType(QStringLiteral(""));
         }
-        m_editTypeArray = catalogueCodes();
+        m_editTypeArray = ListingRows::mainCodes(false);
     }
 }
 

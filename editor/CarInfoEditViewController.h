@@ -35,6 +35,9 @@ class TableView;
 class CarInfoEditViewController : public UIBaseViewController
 {
     Q_OBJECT
+    // The rows' pickers open through the editor's own screens and pickers.
+    friend class ListingRows;
+
 public:
     // Row codes of the form.
     enum EditType {
