@@ -28,7 +28,7 @@ CarInfoEditViewController::CarInfoEditViewController(const QString &carID, const
 CarInfoEditViewController::~CarInfoEditViewController()
 {
     // The files prepared for a send that did not go through serve nothing once the dealer left.
-    deleteUnnamedPreparedFiles();
+    m_preparation.discardUnnamed();
 }
 
 bool CarInfoEditViewController::opensOutboxRow() const

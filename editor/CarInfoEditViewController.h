@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PicEditItem.h"
+#include "PublishPreparation.h"
 #include "core/CarMoreDeatilBean.h"
 #include "shell/common/KXPickerView.h"
 #include "shell/common/UIBaseViewController.h"
@@ -243,10 +244,6 @@ private:
     void loadWholePhotos();
     void startUpload(const PicEditItemPtr &item, const QByteArray &jpeg);
     void appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg, int position);
-    bool infoToNewCarBean(int sendType);
-    void deletePreviousFiles(const QStringList &files);
-    // Deletes the photo files of the last preparation that no stored row names.
-    void deleteUnnamedPreparedFiles();
 
     QString m_carID;
     QString m_submitType;
@@ -271,9 +268,9 @@ private:
     int m_pendingLoads = 0;
     // Listing photos shown by their small copy, whose whole photo is still to load.
     QList<PicEditItemPtr> m_awaitingWhole;
-    // Photo files this editor wrote at its last preparation, deleted after a successful send,
-    // by the next preparation or when the editor goes.
-    QStringList m_preparedFiles;
+    // The checks and photo files of a draft save or publish; the files it wrote are deleted after
+    // a successful send, by the next preparation or when the editor goes.
+    PublishPreparation m_preparation;
     QVariantList m_cityArray;
     QPointer<KXPickerView> m_pickerview;
     ui::TableView *m_table = nullptr;
