@@ -92,8 +92,8 @@ FormFields PublishOperations::formOf(const BaseBean &listing)
     return form;
 }
 
-void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType, ApiCompletion done,
-                                QObject *guard)
+void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType, const QString &outboxRowId,
+                                ApiCompletion done, QObject *guard)
 {
     if (!listing) {
         deliverApiResult(guard, std::move(done), ApiResult::failure(FailureText));
@@ -111,8 +111,11 @@ void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType,
     call.signature = ApiCall::Signature::Post;
     call.form = std::move(form);
     call.failureText = FailureText;
-    call.onSuccess = [](const DealerResponse &response) {
+    call.onSuccess = [outboxRowId](const DealerResponse &response) {
         ApiLog::info(QStringLiteral("发布车成功 ===%1").arg(bodyText(response)));
+        // The service has the listing: the row it was opened from is never sent again.
+        if (!outboxRowId.isEmpty())
+            CarDBControl::finishAccepted(outboxRowId);
         return ApiResult::success(response.resultVariant());
     };
     call.onTransportFailure = [rowId](const QString &message) {

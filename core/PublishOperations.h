@@ -25,8 +25,12 @@ public:
     // POST "dadibasic/publish.api" (POST signature), form + "OperationType" (a number). An empty
     // Color is set to the empty text on the caller's record first. A transport failure marks the
     // outbox row with the record's id failed ("4") before the completion; a refusal leaves it.
-    static void publish(const NewCarBeanPtr &listing, int operationType, ApiCompletion done,
-                        QObject *guard = nullptr);
+    // `outboxRowId`: the outbox row the listing was opened from (none: a listing of the service or
+    // a new one). Once the service accepts the listing that row is finished as the lists' sender
+    // finishes a sent row (never offered again, whatever its clean-up gives), before the
+    // completion and also when the guard is gone by then.
+    static void publish(const NewCarBeanPtr &listing, int operationType, const QString &outboxRowId,
+                        ApiCompletion done, QObject *guard = nullptr);
 
     // Stores the image as a photo file and posts it as the multipart field "pic" to
     // "dadibasic/uploadpic.api" (POST signature). Success: the reply's Result.

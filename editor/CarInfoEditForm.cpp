@@ -22,7 +22,6 @@
 #include "shell/common/PQLabel.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
 
 namespace {
 

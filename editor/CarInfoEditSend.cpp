@@ -1,7 +1,6 @@
 // The listing editor's draft save and publish: the buttons, the preparation (PublishPreparation)
 // and the request and its answer.
 #include "CarInfoEditViewController.h"
-#include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
 #include "core/NewCarBean.h"
 #include "core/PublishOperations.h"
@@ -196,18 +195,12 @@ void CarInfoEditViewController::updataToServer(int saveKind)
     NewCarBeanPtr request = PublishPreparation::request(*m_carInfo, piclistText());
     const int operation = m_carInfo->OperationType().toInt();
     const int after = statusAfter(saveKind);
-    // The outbox row this listing was opened from is on the service once the send is accepted:
-    // it is finished as the lists' sender finishes a sent row (never offered again, whatever its
-    // clean-up gives), also when the editor is gone by the time the answer comes.
+    // The outbox row this listing was opened from is finished by the publish once the service
+    // accepts the listing, also when the editor is gone by the time the answer comes.
     const QString outboxRowId = opensOutboxRow() ? m_carID : QString();
     PublishOperations::publish(
-        request, operation,
-        [self = QPointer<CarInfoEditViewController>(this), this, after, outboxRowId](const QVariant &result,
-                                                                                     bool succ) {
-            if (succ && !outboxRowId.isEmpty())
-                CarDBControl::finishAccepted(outboxRowId);
-            if (!self)
-                return;
+        request, operation, outboxRowId,
+        [this, after](const QVariant &result, bool succ) {
             m_sending = false;
             dismissLoadingView();
             if (!succ) {
@@ -248,5 +241,6 @@ void CarInfoEditViewController::updataToServer(int saveKind)
                 showToast(toast);
             Q_EMIT sendFinished(true, toast);
             popBack();
-        });
+        },
+        this);
 }

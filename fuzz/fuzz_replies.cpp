@@ -211,7 +211,8 @@ std::vector<Consumer> &consumers()
         op("IsCanPublishCar", [](ApiCompletion d) { ListingOperations::IsCanPublishCar(d); });
         op("getDealerCarCountCanRefresh",
            [](ApiCompletion d) { ListingOperations::getDealerCarCountCanRefresh(d); });
-        op("publish", [](ApiCompletion d) { PublishOperations::publish(NewCarBean::create(), 1, d); });
+        op("publish",
+           [](ApiCompletion d) { PublishOperations::publish(NewCarBean::create(), 1, QString(), d); });
         op("uploadpic",
            [](ApiCompletion d) { ImageHttpRequest::uploadpic(QByteArrayLiteral("\xff\xd8\xff\xd9"), d); });
         op("getstatistics", [](ApiCompletion d) { StatisticsOperations::getstatistics(d); });

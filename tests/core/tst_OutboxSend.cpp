@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 using namespace outboxtest;
 
 namespace {
@@ -72,6 +74,8 @@ private Q_SLOTS:
     void progressFollowsTheListState_data();
     void progressFollowsTheListState();
     void publishFromTheEditor();
+    void publishAcceptedFinishesItsOutboxRow_data();
+    void publishAcceptedFinishesItsOutboxRow();
     void publishTransportFailureMarksTheRow_data();
     void publishTransportFailureMarksTheRow();
 };
@@ -473,7 +477,7 @@ void tst_OutboxSend::publishFromTheEditor()
     form->setColor(QString());
     QVERIFY(form->Color().isNull());
     Reply r;
-    PublishOperations::publish(form, 1, into(r));
+    PublishOperations::publish(form, 1, QString(), into(r));
     QVERIFY(!form->Color().isNull()); // set to the empty text on the caller's record
     QCOMPARE(form->Color(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
@@ -492,6 +496,39 @@ void tst_OutboxSend::publishFromTheEditor()
     const auto stored = s.hooks().listing(s.dvaId, r.result.toMap().value("DadiID").toString());
     QVERIFY(stored);
     QCOMPARE(stored->value("Fields").toObject().value("CarIntroduction").toString(), QString());
+}
+
+void tst_OutboxSend::publishAcceptedFinishesItsOutboxRow_data()
+{
+    QTest::addColumn<bool>("callerGone");
+    QTest::newRow("the caller waits for the answer") << false;
+    QTest::newRow("the caller is gone before the answer") << true;
+}
+
+void tst_OutboxSend::publishAcceptedFinishesItsOutboxRow()
+{
+    QFETCH(bool, callerGone);
+    SimOutbox s;
+    QVERIFY(s.start());
+    const QString other = storedListing("别的车", "3", "2");
+    auto listing = sendableListing("草稿箱里的车", "3", "4");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(listing));
+    const QString rowId = listing->id();
+    QCOMPARE(submitTypeOf(rowId), QStringLiteral("4"));
+    auto caller = std::make_unique<QObject>();
+    Reply r;
+    PublishOperations::publish(NewCarBean::initWithCarDeatilBean(*listing), 1, rowId, into(r), caller.get());
+    if (callerGone)
+        caller.reset();
+    // Accepted: the row it was opened from is gone and never offered again.
+    QTRY_VERIFY_WITH_TIMEOUT(submitTypeOf(rowId).isEmpty(), 10000);
+    QCOMPARE(s.sim().requestCount(kPublish), 1);
+    QVERIFY(!PublishOperations::sendWaitingRow(rowId, into(r)));
+    QCOMPARE(submitTypeOf(other), QStringLiteral("2"));
+    if (!callerGone) {
+        QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+        QVERIFY2(r.succ, qPrintable(r.text()));
+    }
 }
 
 void tst_OutboxSend::publishTransportFailureMarksTheRow_data()
@@ -521,7 +558,7 @@ void tst_OutboxSend::publishTransportFailureMarksTheRow()
     else
         s.sim().failNext(kPublish, sim::SimFault::refusal("请完善车辆信息"));
     Reply r;
-    PublishOperations::publish(form, 5, into(r));
+    PublishOperations::publish(form, 5, QString(), into(r));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY(!r.succ);
     QCOMPARE(r.text(),
