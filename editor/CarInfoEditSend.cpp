@@ -200,12 +200,12 @@ void CarInfoEditViewController::updataToServer(int saveKind)
     const QString outboxRowId = opensOutboxRow() ? m_carID : QString();
     PublishOperations::publish(
         request, operation, outboxRowId,
-        [this, after](const QVariant &result, bool succ) {
+        [this, after](const Result<PublishOutcome> &result) {
             m_sending = false;
             dismissLoadingView();
-            if (!succ) {
-                QString message = result.toString();
-                if (message == QStringLiteral("图片信息有误"))
+            if (!result) {
+                QString message = result.message();
+                if (result.failure().is(FailureKind::PhotosRefused))
                     message = QStringLiteral("请确认所有图片均已上传");
                 showToast(message);
                 Q_EMIT sendFinished(false, message);
@@ -213,7 +213,7 @@ void CarInfoEditViewController::updataToServer(int saveKind)
             }
             m_carStatus = after;
             QString toast;
-            switch (result.toMap().value(QStringLiteral("DadiStatus")).toString().toInt()) {
+            switch (result->listingState) {
             case 1:
                 toast = QStringLiteral("上传成功,请在在售列表中查看");
                 break;

@@ -88,6 +88,15 @@ const QStringList &recordClasses()
     return names;
 }
 
+// A typed operation's completion, handed on to the one the runner listens to.
+template<typename T>
+ResultBlock<T> passOn(ApiCompletion done)
+{
+    return [done](const Result<T> &result) {
+        done(result ? ApiResult::successMessage(result.message()) : ApiResult::failure(result.failure()));
+    };
+}
+
 // Runs one operation against `body` answered with `status`, until its completion (or the
 // renewal it started) is done.
 void runOperation(quint8 variant, const QByteArray &body, const std::function<void(ApiCompletion)> &start)
@@ -211,10 +220,12 @@ std::vector<Consumer> &consumers()
         op("IsCanPublishCar", [](ApiCompletion d) { ListingOperations::IsCanPublishCar(d); });
         op("getDealerCarCountCanRefresh",
            [](ApiCompletion d) { ListingOperations::getDealerCarCountCanRefresh(d); });
-        op("publish",
-           [](ApiCompletion d) { PublishOperations::publish(NewCarBean::create(), 1, QString(), d); });
-        op("uploadpic",
-           [](ApiCompletion d) { ImageHttpRequest::uploadpic(QByteArrayLiteral("\xff\xd8\xff\xd9"), d); });
+        op("publish", [](ApiCompletion d) {
+            PublishOperations::publish(NewCarBean::create(), 1, QString(), passOn<PublishOutcome>(d));
+        });
+        op("uploadpic", [](ApiCompletion d) {
+            ImageHttpRequest::uploadpic(QByteArrayLiteral("\xff\xd8\xff\xd9"), passOn<UploadedPhoto>(d));
+        });
         op("getstatistics", [](ApiCompletion d) { StatisticsOperations::getstatistics(d); });
         return c;
     }();

@@ -41,6 +41,16 @@ struct Completion
             afterReturn = afterReturn && returned;
         };
     }
+    // A photo upload's completion: its names in `photo`, a failure's text in `result`.
+    ResultBlock<UploadedPhoto> uploaded()
+    {
+        return [this, block = block()](const Result<UploadedPhoto> &r) {
+            if (r)
+                photo = r.value();
+            block(r ? QVariant() : QVariant(r.message()), r.isSuccess());
+        };
+    }
+    UploadedPhoto photo;
     QString text() const { return result.toString(); }
 };
 
@@ -1001,12 +1011,11 @@ void tst_HttpRequestSim::uploadSendsShortSignatureAndMultipart()
     const QByteArray jpeg = smallJpeg();
     QList<double> progress;
     Completion c;
-    ImageHttpRequest::uploadpic(jpeg, c.block(), nullptr, [&](double f) { progress << f; });
+    ImageHttpRequest::uploadpic(jpeg, c.uploaded(), nullptr, [&](double f) { progress << f; });
     waitFor(c);
     QVERIFY2(c.succ, qPrintable(c.text()));
-    const QVariantMap result = c.result.toMap();
-    QVERIFY(!result.value(QStringLiteral("PictureName")).toString().isEmpty());
-    QCOMPARE(result.value(QStringLiteral("PictureMd5")).toString(),
+    QVERIFY(!c.photo.name.isEmpty());
+    QCOMPARE(c.photo.md5,
              QString::fromLatin1(QCryptographicHash::hash(jpeg, QCryptographicHash::Md5).toHex().toUpper()));
 
     const sim::SimRecordedRequest request = server().lastRequest(QStringLiteral("dadibasic/uploadpic.api"));
@@ -1036,7 +1045,7 @@ void tst_HttpRequestSim::uploadFailures()
     const int renewals = server().requestCount(QStringLiteral("Account/gettoken.api"));
     server().failNext(QStringLiteral("dadibasic/uploadpic.api"), fault);
     Completion c;
-    ImageHttpRequest::uploadpic(smallJpeg(), c.block());
+    ImageHttpRequest::uploadpic(smallJpeg(), c.uploaded());
     waitFor(c);
     QTest::qWait(100);
     QVERIFY(!c.succ);
@@ -1051,7 +1060,7 @@ void tst_HttpRequestSim::uploadFailures()
 void tst_HttpRequestSim::uploadFromBackgroundThread()
 {
     Completion c;
-    QThread *worker = QThread::create([&] { ImageHttpRequest::uploadpic(smallJpeg(), c.block()); });
+    QThread *worker = QThread::create([&] { ImageHttpRequest::uploadpic(smallJpeg(), c.uploaded()); });
     worker->start();
     QVERIFY(worker->wait(10000));
     delete worker;

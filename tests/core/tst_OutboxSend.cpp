@@ -76,6 +76,8 @@ private Q_SLOTS:
     void publishFromTheEditor();
     void publishAcceptedFinishesItsOutboxRow_data();
     void publishAcceptedFinishesItsOutboxRow();
+    void publishFailureKinds_data();
+    void publishFailureKinds();
     void publishTransportFailureMarksTheRow_data();
     void publishTransportFailureMarksTheRow();
 };
@@ -93,8 +95,7 @@ void tst_OutboxSend::acceptedSendCarriesChangedPhotos()
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY2(r.succ, qPrintable(r.text()));
     QCOMPARE(r.calls, 1);
-    const QVariantMap result = r.result.toMap();
-    QCOMPARE(result.value("DadiStatus").toInt(), 3);
+    QCOMPARE(r.outcome.listingState, 3);
 
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
     QCOMPARE(s.sim().requestCount(kSend), 1);
@@ -112,7 +113,7 @@ void tst_OutboxSend::acceptedSendCarriesChangedPhotos()
     QCOMPARE(formValue(sent, "DVAID"), s.dvaId);
 
     // The service has it once, with the new photo; the row and all its files are gone.
-    const QString dadiId = result.value("DadiID").toString();
+    const QString dadiId = r.outcome.listingId;
     const auto stored = s.hooks().listing(s.dvaId, dadiId);
     QVERIFY(stored);
     QCOMPARE(stored->value("Photos").toArray().size(), 1);
@@ -146,7 +147,7 @@ void tst_OutboxSend::fifteenPhonePhotos()
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 30000);
     QVERIFY2(r.succ, qPrintable(r.text()));
     QVERIFY(s.sim().lastRequest(kSend).body.size() > 1000000);
-    const auto stored = s.hooks().listing(s.dvaId, r.result.toMap().value("DadiID").toString());
+    const auto stored = s.hooks().listing(s.dvaId, r.outcome.listingId);
     QVERIFY(stored);
     QCOMPARE(stored->value("Photos").toArray().size(), 15);
     QCOMPARE(RawDb().rowCount(), 0);
@@ -235,7 +236,7 @@ void tst_OutboxSend::fieldsWithoutValueGoAsNullMarker()
     QVERIFY(formHas(sent, "InnerColor"));
     QCOMPARE(formValue(sent, "InnerColor"), QString());
     // The service reads the marker as "not set": it stores no text "<null>".
-    const auto stored = s.hooks().listing(s.dvaId, r.result.toMap().value("DadiID").toString());
+    const auto stored = s.hooks().listing(s.dvaId, r.outcome.listingId);
     QVERIFY(stored);
     const QJsonObject fields = stored->value("Fields").toObject();
     for (const char *key : {"Color", "LinkManId", "CarIntroduction"})
@@ -302,7 +303,7 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     QVERIFY(PublishOperations::sendWaitingRow(row.id, into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY2(r.succ, qPrintable(r.text())); // the service has it: a success
-    QCOMPARE(r.result.toMap().value("DadiStatus").toInt(), 3);
+    QCOMPARE(r.outcome.listingState, 3);
     QCOMPARE(submitTypeOf(row.id), QStringLiteral("5"));
     QVERIFY(photoExists(row.c));
 
@@ -482,7 +483,7 @@ void tst_OutboxSend::publishFromTheEditor()
     QCOMPARE(form->Color(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY2(r.succ, qPrintable(r.text()));
-    QCOMPARE(r.result.toMap().value("DadiStatus").toInt(), 3);
+    QCOMPARE(r.outcome.listingState, 3);
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kPublish);
     QVERIFY(QString::fromUtf8(sent.target).contains("publish.api?timestamp="));
     QVERIFY(formHas(sent, "Color"));
@@ -493,7 +494,7 @@ void tst_OutboxSend::publishFromTheEditor()
     QCOMPARE(formValue(sent, "CarIntroduction"), QStringLiteral("<null>"));
     QVERIFY(QString::fromUtf8(sent.body).contains("&CarIntroduction=<null>") ||
             QString::fromUtf8(sent.body).startsWith("CarIntroduction=<null>"));
-    const auto stored = s.hooks().listing(s.dvaId, r.result.toMap().value("DadiID").toString());
+    const auto stored = s.hooks().listing(s.dvaId, r.outcome.listingId);
     QVERIFY(stored);
     QCOMPARE(stored->value("Fields").toObject().value("CarIntroduction").toString(), QString());
 }
@@ -529,6 +530,36 @@ void tst_OutboxSend::publishAcceptedFinishesItsOutboxRow()
         QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
         QVERIFY2(r.succ, qPrintable(r.text()));
     }
+}
+
+void tst_OutboxSend::publishFailureKinds_data()
+{
+    QTest::addColumn<sim::SimFault>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no usable reply") << sim::SimFault::empty500() << int(FailureKind::Transport)
+                                     << "编辑车辆失败,请检查网络";
+    QTest::newRow("refused") << sim::SimFault::refusal("请完善车辆信息") << int(FailureKind::Refused)
+                             << "请完善车辆信息";
+    QTest::newRow("photos refused") << sim::SimFault::refusal("图片信息有误")
+                                    << int(FailureKind::PhotosRefused) << "图片信息有误";
+}
+
+void tst_OutboxSend::publishFailureKinds()
+{
+    QFETCH(sim::SimFault, fault);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    SimOutbox s;
+    QVERIFY(s.start());
+    s.sim().failNext(kPublish, fault);
+    Reply r;
+    PublishOperations::publish(NewCarBean::initWithCarDeatilBean(*sendableListing("编辑器发布", "3", "")), 1,
+                               QString(), into(r));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY(!r.succ);
+    QCOMPARE(int(r.failure.kind), kind);
+    QCOMPARE(r.failure.message, message);
 }
 
 void tst_OutboxSend::publishTransportFailureMarksTheRow_data()
