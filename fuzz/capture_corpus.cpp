@@ -87,7 +87,11 @@ int main(int argc, char **argv)
         {"getTall", "city/getall.api", [](ApiCompletion d) { AccountOperations::getTall(d); }},
         {"getadinfo", "ad/getadinfo.api", [](ApiCompletion d) { AccountOperations::getadinfo(d); }},
         {"getMainCarList", "pinggu/cartype.ashx",
-         [](ApiCompletion d) { CatalogueOperations::getMainCarList(d); }},
+         [](ApiCompletion d) {
+             CatalogueOperations::getMainCarList([d](const Result<QVariantList> &r) {
+                 d(r ? ApiResult::success(r.value()) : ApiResult::failure(r.failure()));
+             });
+         }},
         {"linkmanList", "linkman/getlist.api", [](ApiCompletion d) { ContactOperations::linkmanList(d); }},
         {"getdestpl", "dadibasic/getdestpl.api", [](ApiCompletion d) { ContactOperations::getdestpl(d); }},
         {"GetBusinessList", "Buycar/GetBusinessList.api",

@@ -93,7 +93,12 @@ template<typename T>
 ResultBlock<T> passOn(ApiCompletion done)
 {
     return [done](const Result<T> &result) {
-        done(result ? ApiResult::successMessage(result.message()) : ApiResult::failure(result.failure()));
+        if (!result)
+            done(ApiResult::failure(result.failure()));
+        else if constexpr (std::is_same_v<T, QVariantList>)
+            done(ApiResult::successMessage(result.message(), result.value()));
+        else
+            done(ApiResult::successMessage(result.message()));
     };
 }
 
@@ -191,11 +196,14 @@ std::vector<Consumer> &consumers()
         op("codeLogin", [](ApiCompletion d) {
             AccountOperations::codeLogin(QStringLiteral("client"), QStringLiteral("127.0.0.1:8808"), d);
         });
-        op("getMainCarList", [](ApiCompletion d) { CatalogueOperations::getMainCarList(d); });
-        op("getChexiCarList",
-           [](ApiCompletion d) { CatalogueOperations::getChexiCarList(QStringLiteral("1"), d); });
-        op("getChexingCarList",
-           [](ApiCompletion d) { CatalogueOperations::getChexingCarList(QStringLiteral("1"), d); });
+        op("getMainCarList",
+           [](ApiCompletion d) { CatalogueOperations::getMainCarList(passOn<QVariantList>(d)); });
+        op("getChexiCarList", [](ApiCompletion d) {
+            CatalogueOperations::getChexiCarList(QStringLiteral("1"), passOn<QVariantList>(d));
+        });
+        op("getChexingCarList", [](ApiCompletion d) {
+            CatalogueOperations::getChexingCarList(QStringLiteral("1"), passOn<QVariantList>(d));
+        });
         op("linkmanList", [](ApiCompletion d) { ContactOperations::linkmanList(d); });
         op("editLinkMan",
            [](ApiCompletion d) { ContactOperations::editLinkManWithDate(AdressListBean(), d); });

@@ -35,6 +35,14 @@ struct Completion
             result = r;
         };
     }
+    // A catalogue list's completion, kept as the ApiResult it stands for.
+    ResultBlock<QVariantList> entries()
+    {
+        return [this](const Result<QVariantList> &r) {
+            ++calls;
+            result = r ? ApiResult::success(r.value()) : ApiResult::failure(r.failure());
+        };
+    }
 };
 
 QStringList g_logLines;
@@ -192,7 +200,7 @@ void tst_HostileReplies::longRefusalsAreLoggedCut()
     LogCapture log;
     Completion c;
     if (route.startsWith(QLatin1String("pinggu")))
-        CatalogueOperations::getMainCarList(c.block());
+        CatalogueOperations::getMainCarList(c.entries());
     else
         AccountOperations::getVerson(c.block());
     waitFor(c);
@@ -241,7 +249,7 @@ void tst_HostileReplies::repliesPastTheirLimitFail()
     if (route == QLatin1String("Account/Login.api")) {
         AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
     } else if (route.startsWith(QLatin1String("pinggu"))) {
-        CatalogueOperations::getMainCarList(c.block());
+        CatalogueOperations::getMainCarList(c.entries());
     } else {
         ApiCall call;
         call.path = route;

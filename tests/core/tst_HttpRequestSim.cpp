@@ -50,6 +50,13 @@ struct Completion
             block(r ? QVariant() : QVariant(r.message()), r.isSuccess());
         };
     }
+    // A catalogue list's completion: its entries in `result` as a list, a failure's text there.
+    ResultBlock<QVariantList> entries()
+    {
+        return [block = block()](const Result<QVariantList> &r) {
+            block(r ? QVariant(r.value()) : QVariant(r.message()), r.isSuccess());
+        };
+    }
     UploadedPhoto photo;
     QString text() const { return result.toString(); }
 };
@@ -876,7 +883,7 @@ void tst_HttpRequestSim::hostsMayCarryScheme()
     Completion dealer;
     AccountOperations::getadinfo(dealer.block());
     Completion catalogue;
-    CatalogueOperations::getMainCarList(catalogue.block());
+    CatalogueOperations::getMainCarList(catalogue.entries());
     waitFor(dealer);
     waitFor(catalogue);
     Settings::setOverride(Settings::DealerApiHost, m_harness->hostText());
@@ -937,7 +944,7 @@ void tst_HttpRequestSim::logCarriesNoSecrets()
 void tst_HttpRequestSim::catalogue()
 {
     Completion brands;
-    CatalogueOperations::getMainCarList(brands.block());
+    CatalogueOperations::getMainCarList(brands.entries());
     waitFor(brands);
     QVERIFY2(brands.succ, qPrintable(brands.text()));
     const QVariantList groups = brands.result.toList();
@@ -951,7 +958,7 @@ void tst_HttpRequestSim::catalogue()
     QVERIFY(!server().lastRequest().target.contains("timestamp"));
 
     Completion series;
-    CatalogueOperations::getChexiCarList(brandId, series.block());
+    CatalogueOperations::getChexiCarList(brandId, series.entries());
     waitFor(series);
     QVERIFY2(series.succ, qPrintable(series.text()));
     QVERIFY(server().lastRequest().target.contains("apiname=gets&bsid=" + brandId.toUtf8() + "&sign="));
@@ -960,7 +967,7 @@ void tst_HttpRequestSim::catalogue()
 
     Completion models;
     CatalogueOperations::getChexingCarList(seriesItem.value(QStringLiteral("SerialID")).toString(),
-                                           models.block());
+                                           models.entries());
     waitFor(models);
     QVERIFY2(models.succ, qPrintable(models.text()));
     const QVariantMap model = models.result.toList().first().toMap();
@@ -986,7 +993,7 @@ void tst_HttpRequestSim::catalogueFailures()
     QFETCH(QString, message);
     server().failNext(QStringLiteral("pinggu/cartype.ashx"), fault);
     Completion c;
-    CatalogueOperations::getChexiCarList(QStringLiteral("9"), c.block());
+    CatalogueOperations::getChexiCarList(QStringLiteral("9"), c.entries());
     waitFor(c);
     QCOMPARE(c.calls, 1);
     QVERIFY(!c.succ);
