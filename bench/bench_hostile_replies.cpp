@@ -35,7 +35,7 @@ bool signIn()
 {
     QEventLoop loop;
     bool ok = true;
-    AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), [&](const ApiResult &r) {
+    AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), [&](const Result<void> &r) {
         ok = r.isSuccess();
         loop.quit();
     });
@@ -61,7 +61,7 @@ void BM_Drip(benchmark::State &state)
     for (auto _ : state) {
         g_sim->sim().failNext(QStringLiteral("version/get.api"), sim::SimFault::drip(1000));
         QEventLoop loop;
-        AccountOperations::getVerson([&](const ApiResult &) { loop.quit(); });
+        AccountOperations::getVerson([&](const Result<AppVersionRecord> &) { loop.quit(); });
         loop.exec();
     }
 }

@@ -134,12 +134,12 @@ BENCHMARK(BM_FilterOverBareInTurn)->Unit(benchmark::kMillisecond)->Iterations(be
 class RootScreen : public UIBaseViewController
 { };
 
-bool run(const std::function<void(RequestFinishBlock)> &call)
+bool run(const std::function<void(DoneBlock)> &call)
 {
     QEventLoop loop;
     bool ok = false;
-    call([&](const QVariant &, bool succ) {
-        ok = succ;
+    call([&](const Result<void> &result) {
+        ok = result.isSuccess();
         loop.quit();
     });
     loop.exec();
@@ -159,10 +159,14 @@ int main(int argc, char **argv)
     BenchService service;
     if (service.start("bench_leads").isEmpty())
         return 1;
-    if (!run([](RequestFinishBlock done) {
+    if (!run([](DoneBlock done) {
             AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), done);
         }) ||
-        !run([](RequestFinishBlock done) { StatisticsOperations::getstatistics(done); })) {
+        !run([](DoneBlock done) {
+            StatisticsOperations::getstatistics([done](const Result<StateListBeanPtr> &r) {
+                done(r ? Result<void>::ok() : Result<void>::failed(r.failure()));
+            });
+        })) {
         std::fprintf(stderr, "bench_leads: sign-in or lead types failed\n");
         return 1;
     }

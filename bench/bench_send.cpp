@@ -195,8 +195,8 @@ int main(int argc, char **argv)
         QEventLoop loop;
         bool signedIn = false;
         AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"),
-                                 [&](const QVariant &, bool succ) {
-                                     signedIn = succ;
+                                 [&](const Result<void> &result) {
+                                     signedIn = result.isSuccess();
                                      loop.quit();
                                  });
         loop.exec();

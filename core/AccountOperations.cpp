@@ -67,9 +67,30 @@ int defaultPort(const QString &scheme)
 
 } // namespace
 
+AppVersionRecord AppVersionRecord::fromMap(const QVariantMap &ios)
+{
+    AppVersionRecord record;
+    record.minVersion = ios.value(QStringLiteral("MinVer"));
+    record.maxVersion = ios.value(QStringLiteral("MaxVer"));
+    record.description = ios.value(QStringLiteral("Description")).toString();
+    record.url = ios.value(QStringLiteral("Url")).toString();
+    return record;
+}
+
+QStringList Advertisement::imageAddresses() const
+{
+    QStringList addresses;
+    for (const QString &key : {QStringLiteral("img_iphone_1"), QStringLiteral("img_iphone_2")}) {
+        const QString address = record.value(key).toVariant().toString().trimmed();
+        if (!address.isEmpty())
+            addresses.append(address);
+    }
+    return addresses;
+}
+
 // ---- sign-in -------------------------------------------------------------------------------------
 
-void AccountOperations::login(const QString &userName, const QString &password, ApiCompletion done,
+void AccountOperations::login(const QString &userName, const QString &password, DoneBlock done,
                               QObject *guard, qint64 deadlineMs)
 {
     ApiCall call;
@@ -102,15 +123,16 @@ void AccountOperations::login(const QString &userName, const QString &password, 
         HttpRequest::sharedHttpRequest()->noteSignedIn();
         return ApiResult::successMessage(QStringLiteral("登录成功"));
     };
-    call.done = std::move(done);
+    call.done = typedCompletion(std::move(done));
     call.setGuard(guard);
     HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
 
 // ---- token renewal -------------------------------------------------------------------------------
 
-void AccountOperations::gettoken(ApiCompletion done)
+void AccountOperations::gettoken(DoneBlock block)
 {
+    const ApiCompletion done = typedCompletion(std::move(block));
     HttpRequest *client = HttpRequest::sharedHttpRequest();
     const HttpRequest::Renewal renewal = client->beginRenewal();
     if (!renewal)
@@ -159,17 +181,19 @@ void AccountOperations::gettoken(ApiCompletion done)
             client->renewalFinished(renewal, false);
         };
         // The renewal reports failures only.
-        call.done = [done](const ApiResult &result) {
-            if (!result.isSuccess())
-                done(result);
-        };
+        if (done) {
+            call.done = [done](const ApiResult &result) {
+                if (!result.isSuccess())
+                    done(result);
+            };
+        }
         client->send(std::move(call));
     });
 }
 
 // ---- version and clock offset -------------------------------------------------------------------
 
-void AccountOperations::getVerson(ApiCompletion done, QObject *guard, qint64 deadlineMs)
+void AccountOperations::getVerson(ResultBlock<AppVersionRecord> done, QObject *guard, qint64 deadlineMs)
 {
     ApiCall call;
     call.path = QStringLiteral("version/get.api");
@@ -194,14 +218,15 @@ void AccountOperations::getVerson(ApiCompletion done, QObject *guard, qint64 dea
         }
         return ApiResult::success(DealerResponse::toVariant(response.resultValue(QStringLiteral("ios"))));
     };
-    call.done = std::move(done);
+    call.done = typedCompletion<AppVersionRecord>(
+        std::move(done), [](const ApiResult &r) { return AppVersionRecord::fromMap(r.toMap()); });
     call.setGuard(guard);
     HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
 
 // ---- city list -----------------------------------------------------------------------------------
 
-void AccountOperations::getTall(ApiCompletion done, QObject *guard)
+void AccountOperations::getTall(DoneBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("city/getall.api"), QStringLiteral("?verson=1"), kCityFailed,
@@ -214,12 +239,12 @@ void AccountOperations::getTall(ApiCompletion done, QObject *guard)
             Session::synchronize();
             return ApiResult::successMessage(QStringLiteral("获取成功"));
         },
-        std::move(done), guard);
+        typedCompletion(std::move(done)), guard);
 }
 
 // ---- advertisement -------------------------------------------------------------------------------
 
-void AccountOperations::getadinfo(ApiCompletion done, QObject *guard)
+void AccountOperations::getadinfo(ResultBlock<Advertisement> done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("ad/getadinfo.api"), QStringLiteral("?"), kAdFailed,
@@ -229,16 +254,16 @@ void AccountOperations::getadinfo(ApiCompletion done, QObject *guard)
                 // No current advertisement: its readers treat a missing adinfo as none.
                 Session::storeAdinfo(QJsonObject());
                 Session::synchronize();
-                return ApiResult::success(QVariantMap());
+                return ApiResult::success(QVariant::fromValue(Advertisement()));
             }
             const QJsonObject ad = result.toObject();
             if (!Session::fits(ad, Session::MaxStoredPartBytes))
                 return ApiResult::failure(kAdFailed); // the previous one stays
             Session::storeAdinfo(ad);
             Session::synchronize();
-            return ApiResult::success(ad.toVariantMap());
+            return ApiResult::success(QVariant::fromValue(Advertisement{ad}));
         },
-        std::move(done), guard);
+        typedCompletion<Advertisement>(std::move(done)), guard);
 }
 
 // ---- web-desk sign-in ----------------------------------------------------------------------------
@@ -282,9 +307,10 @@ bool AccountOperations::isWebDeskAddressAllowed(const QString &address, const QS
     return false;
 }
 
-void AccountOperations::codeLogin(const QString &clientId, const QString &address, ApiCompletion done,
+void AccountOperations::codeLogin(const QString &clientId, const QString &address, DoneBlock block,
                                   QObject *guard)
 {
+    ApiCompletion done = typedCompletion(std::move(block));
     const MainQueue::Guard caller(guard);
     if (!isWebDeskAddressAllowed(address, ApiSettings::webDeskHosts())) {
         ApiLog::warning(QStringLiteral("扫描的地址不在允许的网页端列表中"));

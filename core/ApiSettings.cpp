@@ -41,7 +41,7 @@ int ApiSettings::requestTimeoutMs()
 {
     // Not one of the shared build settings: a local tuning knob read from the environment.
     bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("MORVALINE_REQUEST_TIMEOUT_MS", &ok);
+    const int ms = Settings::requestTimeoutMs(&ok);
     return ok && ms > 0 ? ms : DefaultRequestTimeoutMs;
 }
 

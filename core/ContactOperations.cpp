@@ -43,18 +43,19 @@ FormFields ContactOperations::templateForm(const QString &templateText, const QS
                       {QStringLiteral("destpl"), emptyIfNull(templateText)}};
 }
 
-void ContactOperations::linkmanList(ApiCompletion done, QObject *guard)
+void ContactOperations::linkmanList(ResultBlock<QList<AdressListBeanPtr>> done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("linkman/getlist.api"), listQuery(AccountContentBean::signedInDVAId()),
         ListFailureText,
         [](const DealerResponse &response) {
-            return ApiResult::success(QVariant::fromValue(EdReq::fromReply<AdressListBean>(response.root())));
+            return ApiResult::success(QVariant::fromValue(
+                EdReq::fromReply<AdressListBean>(response.root())->rows<AdressListBean>()));
         },
-        std::move(done), guard);
+        typedCompletion<QList<AdressListBeanPtr>>(std::move(done)), guard);
 }
 
-void ContactOperations::editLinkManWithDate(const AdressListBean &contact, ApiCompletion done, QObject *guard)
+void ContactOperations::editLinkManWithDate(const AdressListBean &contact, DoneBlock done, QObject *guard)
 {
     // Every transport failure reports the fixed text, whatever the reply carried.
     auto transportFailed = std::make_shared<bool>(false);
@@ -66,23 +67,24 @@ void ContactOperations::editLinkManWithDate(const AdressListBean &contact, ApiCo
     call.onSuccess = [](const DealerResponse &) { return ApiResult::successMessage(EditDoneText); };
     call.onTransportFailure = [transportFailed](const QString &) { *transportFailed = true; };
     if (done) {
-        call.done = [done = std::move(done), transportFailed](const ApiResult &result) {
-            if (!result.isSuccess() && *transportFailed)
-                done(ApiResult::failure(EditFailureText));
-            else
-                done(result);
-        };
+        call.done =
+            typedCompletion(DoneBlock([done = std::move(done), transportFailed](const Result<void> &result) {
+                if (!result.isSuccess() && *transportFailed)
+                    done(Result<void>::failed(EditFailureText, FailureKind::Transport));
+                else
+                    done(result);
+            }));
     }
     call.setGuard(guard);
     HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
 
-void ContactOperations::addLinkMan(const AdressListBean &contact, ApiCompletion done, QObject *guard)
+void ContactOperations::addLinkMan(const AdressListBean &contact, DoneBlock done, QObject *guard)
 {
     editLinkManWithDate(contact, std::move(done), guard);
 }
 
-void ContactOperations::getdestpl(ApiCompletion done, QObject *guard)
+void ContactOperations::getdestpl(ResultBlock<QString> done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/getdestpl.api"), listQuery(AccountContentBean::signedInDVAId()),
@@ -94,14 +96,14 @@ void ContactOperations::getdestpl(ApiCompletion done, QObject *guard)
                 text = DealerResponse::textValue(result);
             return ApiResult::success(emptyIfNull(text));
         },
-        std::move(done), guard);
+        typedCompletion<QString>(std::move(done)), guard);
 }
 
-void ContactOperations::savedestplWithDestpl(const QString &templateText, ApiCompletion done, QObject *guard)
+void ContactOperations::savedestplWithDestpl(const QString &templateText, DoneBlock done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->postSigned(
         QStringLiteral("dadibasic/savedestpl.api"),
         templateForm(templateText, AccountContentBean::signedInDVAId()), TemplateSaveFailureText,
-        [](const DealerResponse &) { return ApiResult::successMessage(TemplateSavedText); }, std::move(done),
-        guard);
+        [](const DealerResponse &) { return ApiResult::successMessage(TemplateSavedText); },
+        typedCompletion(std::move(done)), guard);
 }

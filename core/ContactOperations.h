@@ -7,27 +7,25 @@
 class ContactOperations
 {
 public:
-    // Signed GET "linkman/getlist.api?DVAID=..". Success: (EdReqPtr of AdressListBean rows, true).
+    // Signed GET "linkman/getlist.api?DVAID=..". Success: the contacts in the reply's order.
     // Transport failure without reply text: "获取联系人失败,请检查网络".
-    static void linkmanList(ApiCompletion done, QObject *guard = nullptr);
+    static void linkmanList(ResultBlock<QList<AdressListBeanPtr>> done, QObject *guard = nullptr);
 
     // Adds (DVLId empty or "0") or changes a contact: signed GET "linkman/edit.api" with
     // DVLId, LinkmanMobile, LinkmanName, WebChatCode, then DVAID. The values are escaped on a
-    // copy: the caller's record is left as it was. Success: ("修改联系人成功", true). Every
-    // transport failure: ("编辑联系人失败,请重试", false). Refusal: (Msg, false).
-    static void editLinkManWithDate(const AdressListBean &contact, ApiCompletion done,
-                                    QObject *guard = nullptr);
+    // copy: the caller's record is left as it was. Success: message "修改联系人成功". Every
+    // transport failure: "编辑联系人失败,请重试". Refusal: Msg.
+    static void editLinkManWithDate(const AdressListBean &contact, DoneBlock done, QObject *guard = nullptr);
     // The same request as editLinkManWithDate.
-    static void addLinkMan(const AdressListBean &contact, ApiCompletion done, QObject *guard = nullptr);
+    static void addLinkMan(const AdressListBean &contact, DoneBlock done, QObject *guard = nullptr);
 
-    // Signed GET "dadibasic/getdestpl.api?DVAID=..". Success: (the template text, true); a reply
-    // without a template gives the empty text. Transport failure without reply text: "获取模板失败".
-    static void getdestpl(ApiCompletion done, QObject *guard = nullptr);
+    // Signed GET "dadibasic/getdestpl.api?DVAID=..". Success: the template text; a reply without a
+    // template gives the empty text. Transport failure without reply text: "获取模板失败".
+    static void getdestpl(ResultBlock<QString> done, QObject *guard = nullptr);
 
     // POST "dadibasic/savedestpl.api" (POST signature) with the form dvaid, destpl. Success:
-    // ("提交模板成功", true). Transport failure without reply text: "提交模板失败".
-    static void savedestplWithDestpl(const QString &templateText, ApiCompletion done,
-                                     QObject *guard = nullptr);
+    // message "提交模板成功". Transport failure without reply text: "提交模板失败".
+    static void savedestplWithDestpl(const QString &templateText, DoneBlock done, QObject *guard = nullptr);
 
     // The edit query: "?DVLId=..&LinkmanMobile=..&LinkmanName=..&WebChatCode=..&DVAID=..", every
     // value percent-escaped (UTF-8), DVLId "0" when empty.

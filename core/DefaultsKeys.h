@@ -20,6 +20,13 @@ inline const QString ServerTime = QStringLiteral("servertime"); // seconds the s
 // Lists kept between runs.
 inline const QString CityArray = QStringLiteral("cityArray");
 inline const QString BusinessTypes = QStringLiteral("BusinessTypes");
+inline const QString SearchHistory = QStringLiteral("searchTextArray"); // recent keywords, newest first
+// The contacts remembered for new listings, one list per dealer user: the key is the user name
+// followed by this.
+inline const QString RememberedContactsSuffix = QStringLiteral("DefaultLinkManArray");
+
+// The logo title the photo editor stamps.
+inline const QString LogoTitle = QStringLiteral("logoTitleKey");
 
 // The launch advertisement.
 inline const QString AdInfo = QStringLiteral("adinfo");
@@ -42,8 +49,10 @@ inline const QString LeadQiugouTime = QStringLiteral("QiugouTime"); // 100
 inline const QString LeadErshoucheTime = QStringLiteral("ErshoucheTime"); // 101
 inline const QString LeadHuanxincheTime = QStringLiteral("huanxincheTime"); // 102
 
-// First-visit guides ("1" once dismissed).
+// First-visit guides ("1" once dismissed or shown).
 inline const QString FirstZhuye = QStringLiteral("firstZhuye");
+inline const QString FirstWeidian = QStringLiteral("firstWeidian");
+inline const QString FirstLogin = QStringLiteral("firstLogin");
 
 // Credentials earlier installations kept here in the clear; moved to the secret store at start-up.
 inline const QString LegacyLoginUserName = QStringLiteral("loginUserName");

@@ -30,13 +30,15 @@ class QUrl;
 // PublishOperations, StatisticsOperations, LeadOperations, ContactOperations,
 // ImageHttpRequest), each a few lines over the helpers below:
 //
-//     void StatisticsOperations::getstatistics(ApiCompletion done, QObject *guard)
+//     void StatisticsOperations::getstatistics(ResultBlock<StateListBeanPtr> done, QObject *guard)
 //     {
 //         HttpRequest::sharedHttpRequest()->signedGet(
 //             QStringLiteral("Account/getstatistics.api"), QStringLiteral("?DVAID=") + dvaId,
 //             QStringLiteral("获取统计失败,请检查网络"),
-//             [](const DealerResponse &r) { return ApiResult::success(r.resultVariant()); },
-//             std::move(done), guard);
+//             [](const DealerResponse &r) {
+//                 return ApiResult::success(QVariant::fromValue(StateListBean::fromResult(r.result())));
+//             },
+//             typedCompletion<StateListBeanPtr>(std::move(done)), guard);
 //     }
 //
 // Every operation ends in exactly ONE ApiResult for its completion, on the main thread, on a

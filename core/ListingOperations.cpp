@@ -3,6 +3,7 @@
 #include "AccountContentBean.h"
 #include "CarDBControl.h"
 #include "EntityHelper.h"
+#include "ListingState.h"
 #include "PercentEscape.h"
 #include "ServiceFlag.h"
 #include "Session.h"
@@ -79,7 +80,7 @@ namespace {
 // oldDraftTime / oldProblemTime: the first row's LastModifyTime of page 1 of those lists.
 void noteFirstRowTime(const EdReq &page, int statusType)
 {
-    if ((statusType != 3 && statusType != 5) || page.dataArray().isEmpty())
+    if (ListingState::fromId(statusType).seenTimeKey().isNull() || page.dataArray().isEmpty())
         return;
     const QVariant time = page.dataArray().first()->value(QStringLiteral("LastModifyTime"));
     if (time.isValid())

@@ -2,6 +2,7 @@
 
 #include "DealerResponse.h"
 #include "DefaultsKeys.h"
+#include "ListingState.h"
 
 #include "platform/UserDefaults.h"
 
@@ -219,11 +220,7 @@ QJsonValue Session::oldProblemTime()
 namespace {
 QString listSeenKey(int statusType)
 {
-    if (statusType == 3)
-        return DefaultsKeys::OldDraftTime;
-    if (statusType == 5)
-        return DefaultsKeys::OldProblemTime;
-    return QString();
+    return ListingState::fromId(statusType).seenTimeKey();
 }
 } // namespace
 

@@ -29,7 +29,7 @@ QJsonArray StatisticsOperations::storableBusinessTypes(const QJsonValue &types)
     return out;
 }
 
-void StatisticsOperations::getstatistics(ApiCompletion done, QObject *guard)
+void StatisticsOperations::getstatistics(ResultBlock<StateListBeanPtr> done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("Account/getstatistics.api"), statisticsQuery(AccountContentBean::signedInDVAId()),
@@ -41,5 +41,5 @@ void StatisticsOperations::getstatistics(ApiCompletion done, QObject *guard)
                 Session::setBusinessTypes(types);
             return ApiResult::success(QVariant::fromValue(record));
         },
-        std::move(done), guard);
+        typedCompletion<StateListBeanPtr>(std::move(done)), guard);
 }

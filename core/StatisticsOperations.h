@@ -10,11 +10,11 @@ class StatisticsOperations
 public:
     // Signed GET "Account/getstatistics.api?DVAID=<DVAId of the signed-in dealership>".
     // Success: the reply's BusinessTypes (an empty list when the reply has none) is stored under
-    // the user default "BusinessTypes" first, then the completion gets (StateListBeanPtr, true),
-    // so the record's newBusiness() already judges the new lead types.
-    // Refusal: (Msg, false). Transport failure: (reply text or "获取详情失败,请检查网络", false).
+    // the user default "BusinessTypes" first, then the completion gets the record, so its
+    // newBusiness() already judges the new lead types.
+    // Refusal: Msg. Transport failure: the reply text or "获取详情失败,请检查网络".
     // Nothing is stored on failure.
-    static void getstatistics(ApiCompletion done, QObject *guard = nullptr);
+    static void getstatistics(ResultBlock<StateListBeanPtr> done, QObject *guard = nullptr);
 
     static QString statisticsQuery(const QString &dvaId);
     // The list stored under "BusinessTypes" for a reply's value: its objects in order (null

@@ -1,5 +1,7 @@
 #include "SubmitJindu.h"
 
+#include "ListingState.h"
+
 SubmitJindu *SubmitJindu::sharedSubmitJindu()
 {
     static SubmitJindu *shared = new SubmitJindu();
@@ -10,20 +12,7 @@ SubmitJindu::SubmitJindu(QObject *parent) : QObject(parent) { }
 
 QString SubmitJindu::keyForStatusType(int statusType)
 {
-    switch (statusType) {
-    case 1:
-        return ZaishouKey;
-    case 2:
-        return XiajiaKey;
-    case 3:
-        return CaogaoKey;
-    case 5:
-        return WentiKey;
-    case 6:
-        return DaishenKey;
-    default:
-        return QString();
-    }
+    return ListingState::fromId(statusType).progressKey();
 }
 
 void SubmitJindu::setZaishouJindu(double v)

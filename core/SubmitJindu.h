@@ -24,8 +24,8 @@ public:
     static inline const QString XiajiaKey = QStringLiteral("xiajiaJindu");
     static inline const QString WentiKey = QStringLiteral("wentiJindu");
     static inline const QString DaishenKey = QStringLiteral("daishenJindu");
-    // Key of a list state (statusType 1 on sale, 2 off shelf, 3 draft, 5 problem, 6 pending);
-    // the empty text for 4 (sold) and unknown states.
+    // Key of a list state (ListingState::progressKey): the empty text for sold and unknown
+    // states.
     static QString keyForStatusType(int statusType);
 
     double zaishouJindu() const { return m_zaishou; }

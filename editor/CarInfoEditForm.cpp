@@ -11,6 +11,7 @@
 #include "core/AccountContentBean.h"
 #include "core/AccountOperations.h"
 #include "core/ContactOperations.h"
+#include "core/DefaultsKeys.h"
 #include "core/EntityHelper.h"
 #include "core/Session.h"
 #include "core/UserContentBean.h"
@@ -298,7 +299,7 @@ void CarInfoEditViewController::handChoice(int editType, const QVariant &value)
 QString CarInfoEditViewController::defaultLinkManKey()
 {
     const auto user = UserContentBean::getDate();
-    return (user ? user->UserName() : QString()) + QStringLiteral("DefaultLinkManArray");
+    return (user ? user->UserName() : QString()) + DefaultsKeys::RememberedContactsSuffix;
 }
 
 QJsonArray CarInfoEditViewController::defaultLinkManArray()
@@ -376,10 +377,10 @@ void CarInfoEditViewController::openCityPicker(int editType)
     }
     showLoadingView(QStringLiteral("获取城市列表中"), true);
     AccountOperations::getTall(
-        [this, open](const QVariant &, bool succ) {
+        [this, open](const Result<void> &result) {
             dismissLoadingView();
             m_cityArray = CityPickerView::storedCityArray();
-            if (succ && !m_cityArray.isEmpty())
+            if (result && !m_cityArray.isEmpty())
                 open();
             else
                 showToast(QStringLiteral("获取城市列表失败"));
@@ -391,19 +392,19 @@ void CarInfoEditViewController::loadTemplate(int which)
 {
     showLoadingView(QStringLiteral("加载数据中"), true);
     ContactOperations::getdestpl(
-        [this, which](const QVariant &result, bool succ) {
+        [this, which](const Result<QString> &result) {
             dismissLoadingView();
-            if (!succ) {
-                showToast(result.toString());
+            if (!result) {
+                showToast(result.message());
                 return;
             }
             if (which == 0) {
-                m_carInfo->setCarIntroduction(result.toString());
+                m_carInfo->setCarIntroduction(result.value());
                 dataTableViewReload();
                 return;
             }
             auto *templates = new TemplateController;
-            templates->setCurrentText(result.toString());
+            templates->setCurrentText(result.value());
             QPointer<CarInfoEditViewController> self(this);
             templates->addTextToTextView([self](const QString &text) {
                 if (!self)

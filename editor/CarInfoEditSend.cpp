@@ -2,6 +2,7 @@
 // and the request and its answer.
 #include "CarInfoEditViewController.h"
 #include "core/EntityHelper.h"
+#include "core/ListingState.h"
 #include "core/NewCarBean.h"
 #include "core/PublishOperations.h"
 #include "platform/ui/AlertView.h"
@@ -212,29 +213,7 @@ void CarInfoEditViewController::updataToServer(int saveKind)
                 return;
             }
             m_carStatus = after;
-            QString toast;
-            switch (result->listingState) {
-            case 1:
-                toast = QStringLiteral("上传成功,请在在售列表中查看");
-                break;
-            case 2:
-                toast = QStringLiteral("上传成功,请在过期列表中查看");
-                break;
-            case 3:
-                toast = QStringLiteral("上传成功,请在草稿列表中查看");
-                break;
-            case 4:
-                toast = QStringLiteral("上传成功,请在已售列表中查看");
-                break;
-            case 5:
-                toast = QStringLiteral("上传成功,请在问题列表中查看");
-                break;
-            case 6:
-                toast = QStringLiteral("上传成功,正在审核,请在待审列表中查看");
-                break;
-            default:
-                break;
-            }
+            const QString toast = ListingState::fromId(result->listingState).sentToast();
             // The files of this send served their purpose.
             m_preparation.sent();
             if (!toast.isEmpty())

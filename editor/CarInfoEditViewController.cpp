@@ -7,6 +7,7 @@
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
@@ -61,13 +62,14 @@ void CarInfoEditViewController::viewWillAppear(bool animated)
 
 void CarInfoEditViewController::setupBarButtons()
 {
-    const bool upload = m_carStatus == 2 || m_carStatus == 5 || m_carStatus == 6;
+    const bool upload = m_carStatus == ListingState::Expired || m_carStatus == ListingState::Problem ||
+                        m_carStatus == ListingState::InReview;
     m_publishButton = createButtonWithImage(upload ? QStringLiteral("Cshangchuan") : QStringLiteral("Cfabu"),
                                             QString(), QString(), [this] { updataButtonPressed(); });
     m_publishButton->setFrame(QRectF(0, 0, 31, 31));
     m_publishButton->setObjectName(QStringLiteral("publishButton"));
     QList<ui::BarButtonItem *> items{new ui::BarButtonItem(m_publishButton, navigationItem())};
-    if (m_carStatus == 0 || m_carStatus == 3) {
+    if (m_carStatus == ListingState::None || m_carStatus == ListingState::Draft) {
         m_saveButton = createButtonWithImage(QStringLiteral("Cbaocun"), QString(), QString(),
                                              [this] { saveButtonPressed(); });
         m_saveButton->setFrame(QRectF(0, 0, 31, 31));

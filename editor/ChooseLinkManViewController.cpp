@@ -19,21 +19,19 @@ void ChooseLinkManViewController::viewDidLoad()
     showLoadingView(QStringLiteral("获取联系人..."), true);
     QPointer<ChooseLinkManViewController> self(this);
     ContactOperations::linkmanList(
-        [self](const QVariant &result, bool succ) {
+        [self](const Result<QList<AdressListBeanPtr>> &result) {
             if (!self)
                 return;
             self->dismissLoadingView();
-            if (!succ) {
-                Toast::makeToast(self->view(), result.toString());
+            if (!result) {
+                Toast::makeToast(self->view(), result.message());
                 self->noInfoViewInit(NoInfoNetworkFailure);
                 self->ListTableView()->hide();
                 return;
             }
             QVariantList rows;
-            if (const EdReqPtr page = result.value<EdReqPtr>()) {
-                for (const AdressListBeanPtr &contact : page->rows<AdressListBean>())
-                    rows.append(QVariant::fromValue(BeanPtr(contact)));
-            }
+            for (const AdressListBeanPtr &contact : result.value())
+                rows.append(QVariant::fromValue(BeanPtr(contact)));
             self->setDataArray(rows);
             self->ListTableViewReloadData();
         },

@@ -5,6 +5,7 @@
 #include "EditPhotoView.h"
 #include "LogoView.h"
 #include "MyView.h"
+#include "core/DefaultsKeys.h"
 #include "platform/ui/TextField.h"
 #include "shell/common/UIBaseViewController.h"
 
@@ -32,7 +33,7 @@ class KXEditImageViewController : public UIBaseViewController
 public:
     using EditFinishImageBlock = std::function<void(const QImage &image)>;
     enum Type { NoTool = 0, PaintTool = 1, LogoTool = 2, BrightnessTool = 3 };
-    static inline const QString LogoTitleKey = QStringLiteral("logoTitleKey");
+    static inline const QString &LogoTitleKey = DefaultsKeys::LogoTitle;
     static constexpr qreal ScreenScale = 2;
     static constexpr int MaxTitleLength = 6;
 

@@ -61,12 +61,12 @@ void TemplateController::done()
     QPointer<TemplateController> self(this);
     ContactOperations::savedestplWithDestpl(
         text,
-        [self, text](const QVariant &result, bool succ) {
+        [self, text](const Result<void> &result) {
             if (!self)
                 return;
             self->dismissLoadingView();
-            if (!succ) {
-                Toast::makeToast(self->view(), result.toString());
+            if (!result) {
+                Toast::makeToast(self->view(), result.message());
                 return;
             }
             if (self->m_savedBlock) {

@@ -30,6 +30,16 @@
 
 namespace {
 
+// A typed completion that hands an operation's outcome on to `d` (its success or failure and its
+// text; the value was read before it arrives here).
+template<typename T>
+ResultBlock<T> relay(ApiCompletion d)
+{
+    return [d](const Result<T> &r) {
+        d(r ? ApiResult::successMessage(r.message()) : ApiResult::failure(r.failure()));
+    };
+}
+
 bool call(const std::function<void(ApiCompletion)> &start)
 {
     QEventLoop loop;
@@ -83,17 +93,17 @@ int main(int argc, char **argv)
         std::function<void(ApiCompletion)> start;
     };
     const QList<Step> steps = {
-        {"getVerson", "version/get.api", [](ApiCompletion d) { AccountOperations::getVerson(d); }},
-        {"getTall", "city/getall.api", [](ApiCompletion d) { AccountOperations::getTall(d); }},
-        {"getadinfo", "ad/getadinfo.api", [](ApiCompletion d) { AccountOperations::getadinfo(d); }},
+        {"getVerson", "version/get.api",
+         [](ApiCompletion d) { AccountOperations::getVerson(relay<AppVersionRecord>(d)); }},
+        {"getTall", "city/getall.api", [](ApiCompletion d) { AccountOperations::getTall(relay<void>(d)); }},
+        {"getadinfo", "ad/getadinfo.api",
+         [](ApiCompletion d) { AccountOperations::getadinfo(relay<Advertisement>(d)); }},
         {"getMainCarList", "pinggu/cartype.ashx",
-         [](ApiCompletion d) {
-             CatalogueOperations::getMainCarList([d](const Result<QVariantList> &r) {
-                 d(r ? ApiResult::success(r.value()) : ApiResult::failure(r.failure()));
-             });
-         }},
-        {"linkmanList", "linkman/getlist.api", [](ApiCompletion d) { ContactOperations::linkmanList(d); }},
-        {"getdestpl", "dadibasic/getdestpl.api", [](ApiCompletion d) { ContactOperations::getdestpl(d); }},
+         [](ApiCompletion d) { CatalogueOperations::getMainCarList(relay<QVariantList>(d)); }},
+        {"linkmanList", "linkman/getlist.api",
+         [](ApiCompletion d) { ContactOperations::linkmanList(relay<QList<AdressListBeanPtr>>(d)); }},
+        {"getdestpl", "dadibasic/getdestpl.api",
+         [](ApiCompletion d) { ContactOperations::getdestpl(relay<QString>(d)); }},
         {"GetBusinessList", "Buycar/GetBusinessList.api",
          [](ApiCompletion d) { LeadOperations::GetBusinessList(BusinessRepBean(), d); }},
         {"getCarList", "dadibasic/getcarlist.api",
@@ -103,10 +113,10 @@ int main(int argc, char **argv)
         {"getDealerCarCountCanRefresh", "dadibasic/getDealerCarCountCanRefresh.api",
          [](ApiCompletion d) { ListingOperations::getDealerCarCountCanRefresh(d); }},
         {"getstatistics", "Account/getstatistics.api",
-         [](ApiCompletion d) { StatisticsOperations::getstatistics(d); }},
+         [](ApiCompletion d) { StatisticsOperations::getstatistics(relay<StateListBeanPtr>(d)); }},
         {"login", "Account/Login.api",
          [](ApiCompletion d) {
-             AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), d);
+             AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), relay<void>(d));
          }},
     };
     int written = 0;

@@ -48,6 +48,16 @@
 
 namespace {
 
+// A typed completion that hands an operation's outcome on to `d` (its success or failure and its
+// text; the value was read before it arrives here).
+template<typename T>
+ResultBlock<T> relay(ApiCompletion d)
+{
+    return [d](const Result<T> &r) {
+        d(r ? ApiResult::successMessage(r.message()) : ApiResult::failure(r.failure()));
+    };
+}
+
 struct Consumer
 {
     const char *name;
@@ -86,20 +96,6 @@ const QStringList &recordClasses()
 {
     static const QStringList names = RecordClass::registeredNames();
     return names;
-}
-
-// A typed operation's completion, handed on to the one the runner listens to.
-template<typename T>
-ResultBlock<T> passOn(ApiCompletion done)
-{
-    return [done](const Result<T> &result) {
-        if (!result)
-            done(ApiResult::failure(result.failure()));
-        else if constexpr (std::is_same_v<T, QVariantList>)
-            done(ApiResult::successMessage(result.message(), result.value()));
-        else
-            done(ApiResult::successMessage(result.message()));
-    };
 }
 
 // Runs one operation against `body` answered with `status`, until its completion (or the
@@ -187,29 +183,32 @@ std::vector<Consumer> &consumers()
                          }});
         };
         op("login", [](ApiCompletion d) {
-            AccountOperations::login(QStringLiteral("demo"), QStringLiteral("pw"), d);
+            AccountOperations::login(QStringLiteral("demo"), QStringLiteral("pw"), relay<void>(d));
         });
-        op("gettoken", [](ApiCompletion d) { AccountOperations::gettoken(d); });
-        op("getVerson", [](ApiCompletion d) { AccountOperations::getVerson(d); });
-        op("getTall", [](ApiCompletion d) { AccountOperations::getTall(d); });
-        op("getadinfo", [](ApiCompletion d) { AccountOperations::getadinfo(d); });
+        op("gettoken", [](ApiCompletion d) { AccountOperations::gettoken(relay<void>(d)); });
+        op("getVerson", [](ApiCompletion d) { AccountOperations::getVerson(relay<AppVersionRecord>(d)); });
+        op("getTall", [](ApiCompletion d) { AccountOperations::getTall(relay<void>(d)); });
+        op("getadinfo", [](ApiCompletion d) { AccountOperations::getadinfo(relay<Advertisement>(d)); });
         op("codeLogin", [](ApiCompletion d) {
-            AccountOperations::codeLogin(QStringLiteral("client"), QStringLiteral("127.0.0.1:8808"), d);
+            AccountOperations::codeLogin(QStringLiteral("client"), QStringLiteral("127.0.0.1:8808"),
+                                         relay<void>(d));
         });
         op("getMainCarList",
-           [](ApiCompletion d) { CatalogueOperations::getMainCarList(passOn<QVariantList>(d)); });
+           [](ApiCompletion d) { CatalogueOperations::getMainCarList(relay<QVariantList>(d)); });
         op("getChexiCarList", [](ApiCompletion d) {
-            CatalogueOperations::getChexiCarList(QStringLiteral("1"), passOn<QVariantList>(d));
+            CatalogueOperations::getChexiCarList(QStringLiteral("1"), relay<QVariantList>(d));
         });
         op("getChexingCarList", [](ApiCompletion d) {
-            CatalogueOperations::getChexingCarList(QStringLiteral("1"), passOn<QVariantList>(d));
+            CatalogueOperations::getChexingCarList(QStringLiteral("1"), relay<QVariantList>(d));
         });
-        op("linkmanList", [](ApiCompletion d) { ContactOperations::linkmanList(d); });
+        op("linkmanList",
+           [](ApiCompletion d) { ContactOperations::linkmanList(relay<QList<AdressListBeanPtr>>(d)); });
         op("editLinkMan",
-           [](ApiCompletion d) { ContactOperations::editLinkManWithDate(AdressListBean(), d); });
-        op("getdestpl", [](ApiCompletion d) { ContactOperations::getdestpl(d); });
-        op("savedestpl",
-           [](ApiCompletion d) { ContactOperations::savedestplWithDestpl(QStringLiteral("t"), d); });
+           [](ApiCompletion d) { ContactOperations::editLinkManWithDate(AdressListBean(), relay<void>(d)); });
+        op("getdestpl", [](ApiCompletion d) { ContactOperations::getdestpl(relay<QString>(d)); });
+        op("savedestpl", [](ApiCompletion d) {
+            ContactOperations::savedestplWithDestpl(QStringLiteral("t"), relay<void>(d));
+        });
         op("GetBusinessList", [](ApiCompletion d) { LeadOperations::GetBusinessList(BusinessRepBean(), d); });
         op("UpdateBusinessState",
            [](ApiCompletion d) { LeadOperations::UpdateBusinessState(BusinessChangeBean(), d); });
@@ -229,12 +228,13 @@ std::vector<Consumer> &consumers()
         op("getDealerCarCountCanRefresh",
            [](ApiCompletion d) { ListingOperations::getDealerCarCountCanRefresh(d); });
         op("publish", [](ApiCompletion d) {
-            PublishOperations::publish(NewCarBean::create(), 1, QString(), passOn<PublishOutcome>(d));
+            PublishOperations::publish(NewCarBean::create(), 1, QString(), relay<PublishOutcome>(d));
         });
         op("uploadpic", [](ApiCompletion d) {
-            ImageHttpRequest::uploadpic(QByteArrayLiteral("\xff\xd8\xff\xd9"), passOn<UploadedPhoto>(d));
+            ImageHttpRequest::uploadpic(QByteArrayLiteral("\xff\xd8\xff\xd9"), relay<UploadedPhoto>(d));
         });
-        op("getstatistics", [](ApiCompletion d) { StatisticsOperations::getstatistics(d); });
+        op("getstatistics",
+           [](ApiCompletion d) { StatisticsOperations::getstatistics(relay<StateListBeanPtr>(d)); });
         return c;
     }();
     return list;

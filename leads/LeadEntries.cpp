@@ -15,9 +15,4 @@ ui::ViewController *leadList(int shangjiType)
     return list;
 }
 
-void install(LeadListFactory &entry)
-{
-    entry = &leadList;
-}
-
 } // namespace LeadEntries

@@ -105,8 +105,8 @@ void SJProvinceViewController::viewDidLoad()
         m_loadState = LoadState::Loading;
         showLoadingView(QStringLiteral("获取城市列表中"), true);
         AccountOperations::getTall(
-            [this](const QVariant &, bool succ) {
-                if (succ) {
+            [this](const Result<void> &result) {
+                if (result) {
                     m_loadState = LoadState::Loaded;
                     setDataArray(storedProvinces());
                     ListTableViewReloadData();

@@ -1,6 +1,6 @@
 #include "CaoGaoTableViewCell.h"
 
-#include "core/SubmitJindu.h"
+#include "core/ListingState.h"
 #include "platform/ui/Button.h"
 
 CaoGaoTableViewCell::CaoGaoTableViewCell(const QString &reuseIdentifier, QWidget *parent)
@@ -11,7 +11,7 @@ CaoGaoTableViewCell::CaoGaoTableViewCell(const QString &reuseIdentifier, QWidget
 
 QString CaoGaoTableViewCell::jinduKey() const
 {
-    return SubmitJindu::CaogaoKey;
+    return ListingState(ListingState::Draft).progressKey();
 }
 
 void CaoGaoTableViewCell::setToolBarSubViews()

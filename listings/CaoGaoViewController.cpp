@@ -2,9 +2,12 @@
 
 #include "CaoGaoTableViewCell.h"
 
+#include "core/ListingState.h"
 #include "shell/common/ResourceId.h"
 
-CaoGaoViewController::CaoGaoViewController(QObject *parent) : KXTableViewController(3, parent) { }
+CaoGaoViewController::CaoGaoViewController(QObject *parent)
+    : KXTableViewController(ListingState::Draft, parent)
+{ }
 
 KXTableViewCell *CaoGaoViewController::makeCell()
 {

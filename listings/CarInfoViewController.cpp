@@ -7,6 +7,7 @@
 #include "QMBCarImageView.h"
 
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
 #include "core/Session.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/TextMeasure.h"
@@ -85,11 +86,11 @@ struct Rights
 Rights rightsOf(int statusType)
 {
     switch (statusType) {
-    case 1:
+    case ListingState::OnSale:
         return {ResourceId::DeleteOnSale, ResourceId::EditOnSale, ResourceId::SellOnSale};
-    case 2:
+    case ListingState::Expired:
         return {ResourceId::DeleteOffShelf, ResourceId::EditOffShelf, ResourceId::SellOffShelf};
-    case 5:
+    case ListingState::Problem:
         return {ResourceId::DeleteProblem, ResourceId::EditProblem, QString()};
     default:
         return {};
@@ -141,10 +142,10 @@ void CarInfoViewController::viewDidLoad()
         connect(b, &ui::Button::clicked, this, action);
         return b;
     };
-    const bool problemDeleteOnly = m_statusType == 5 && m_listBean &&
+    const bool problemDeleteOnly = m_statusType == ListingState::Problem && m_listBean &&
                                    m_listBean->DadiStatus().trimmed().toInt() == -1 &&
                                    !m_listBean->DadiStatus().trimmed().isEmpty();
-    if (m_statusType != 4) {
+    if (m_statusType != ListingState::Sold) {
         m_deleteButton = barButton(QStringLiteral("Cshanchu"), QStringLiteral("DeleteButton"),
                                    &CarInfoViewController::delebuttonPressed);
         QList<ui::BarButtonItem *> items{new ui::BarButtonItem(m_deleteButton)};
@@ -156,7 +157,7 @@ void CarInfoViewController::viewDidLoad()
         navigationItem()->setRightBarButtonItems(items);
     }
 
-    const bool withToolBar = m_statusType == 1 || m_statusType == 2;
+    const bool withToolBar = m_statusType == ListingState::OnSale || m_statusType == ListingState::Expired;
     m_bgScrollView = new ui::ScrollView(QRectF(0, 0, v->width(), v->height() - (withToolBar ? 44 : 0)));
     m_bgScrollView->setObjectName(QStringLiteral("bgScrollView"));
     m_bgScrollView->setBackgroundColor(Qt::white);
@@ -229,7 +230,7 @@ void CarInfoViewController::ScrollViewSubViewsInit()
     };
 
     // 1. The problem banner.
-    if (m_statusType == 5) {
+    if (m_statusType == ListingState::Problem) {
         auto *banner = new ui::View(QRectF(0, 0, 320, 35));
         banner->setObjectName(QStringLiteral("ProblemBanner"));
         banner->setBackgroundColor(colorWithInt(0xfff2dedf));
@@ -384,7 +385,7 @@ ui::View *CarInfoViewController::teSeFuwuBarViewInit(qreal top)
 
 void CarInfoViewController::toolbarSubviewsInit()
 {
-    if (m_statusType != 1 && m_statusType != 2)
+    if (m_statusType != ListingState::OnSale && m_statusType != ListingState::Expired)
         return;
     ui::View *v = view();
     m_toolBar = new ui::View(QRectF(0, v->height() - 44, v->width(), 44));
@@ -403,7 +404,7 @@ void CarInfoViewController::toolbarSubviewsInit()
         return b;
     };
     const qreal W = m_toolBar->width(), third = W / 3;
-    if (m_statusType == 2) {
+    if (m_statusType == ListingState::Expired) {
         button(QStringLiteral("售出"), QRectF(0, 0, W, 44), &CarInfoViewController::selloutButtonPressed);
         return;
     }
@@ -469,7 +470,7 @@ void CarInfoViewController::delebuttonPressed()
 {
     if (!isLoaded() || !QuanXianLeiXing(rightsOf(m_statusType).remove, true))
         return;
-    const int type = m_statusType == 5 ? 5 : 0;
+    const int type = m_statusType == ListingState::Problem ? 5 : 0;
     confirm(QStringLiteral("是否确认将该车删除"), DeleteAlertTag,
             [this, type] { changeState(type, QStringLiteral("删除车辆成功"), QStringLiteral("修改失败")); });
 }

@@ -1,6 +1,6 @@
 #include "DaiShenTableViewCell.h"
 
-#include "core/SubmitJindu.h"
+#include "core/ListingState.h"
 
 DaiShenTableViewCell::DaiShenTableViewCell(const QString &reuseIdentifier, QWidget *parent)
     : CarListTypeCell(reuseIdentifier, parent)
@@ -10,7 +10,7 @@ DaiShenTableViewCell::DaiShenTableViewCell(const QString &reuseIdentifier, QWidg
 
 QString DaiShenTableViewCell::jinduKey() const
 {
-    return SubmitJindu::DaishenKey;
+    return ListingState(ListingState::InReview).progressKey();
 }
 
 void DaiShenTableViewCell::setToolBarSubViews()

@@ -2,9 +2,12 @@
 
 #include "DaiShenTableViewCell.h"
 
+#include "core/ListingState.h"
 #include "shell/common/ResourceId.h"
 
-DaiShenViewController::DaiShenViewController(QObject *parent) : KXTableViewController(6, parent) { }
+DaiShenViewController::DaiShenViewController(QObject *parent)
+    : KXTableViewController(ListingState::InReview, parent)
+{ }
 
 KXTableViewCell *DaiShenViewController::makeCell()
 {

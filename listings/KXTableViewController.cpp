@@ -6,6 +6,7 @@
 #include "core/EdReq.h"
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
 #include "platform/ui/AlertView.h"
@@ -380,7 +381,7 @@ void KXTableViewController::DeleteCar(const CarListBeanPtr &row)
     if (!row)
         return;
     const QString dadiId = row->DadiID();
-    const int code = (m_carStatus == 1 || m_carStatus == 2) ? 0 : 5;
+    const int code = (m_carStatus == ListingState::OnSale || m_carStatus == ListingState::Expired) ? 0 : 5;
     confirm(QStringLiteral("是否确认将该车删除"), CarListTypeCell::Delete, [this, dadiId, code] {
         showLoadingView(QStringLiteral("请稍等..."), true);
         QPointer<KXTableViewController> self(this);

@@ -12,9 +12,9 @@ class ViewController;
 }
 
 // The screens the listing lists open that other areas build: the listing editor, the listing
-// detail and the search. Each area registers its factory once at start-up; a list whose
-// target is not registered does nothing on that action. Each factory returns a new screen
-// without a QObject parent (the navigation stack adopts it).
+// detail and the search. The application's start-up fills them once (ScreenWiring::connectAll,
+// shell/app/ScreenWiring.cpp); a list whose target is not filled does nothing on that action.
+// Each factory returns a new screen without a QObject parent (the navigation stack adopts it).
 class ListingEntries
 {
 public:

@@ -1,6 +1,7 @@
 #include "OutboxSender.h"
 
 #include "core/CarDBControl.h"
+#include "core/ListingState.h"
 #include "core/PublishOperations.h"
 
 #include <QHash>
@@ -69,20 +70,5 @@ QString OutboxSender::toastForResult(const QVariant &result, bool succ)
     const QVariantMap map = result.toMap();
     if (!map.contains(QStringLiteral("DadiStatus")))
         return QString();
-    switch (map.value(QStringLiteral("DadiStatus")).toInt()) {
-    case 1:
-        return QStringLiteral("上传成功,请在在售列表中查看");
-    case 2:
-        return QStringLiteral("上传成功,请在过期列表中查看");
-    case 3:
-        return QStringLiteral("上传成功,请在草稿列表中查看");
-    case 4:
-        return QStringLiteral("上传成功,请在已售列表中查看");
-    case 5:
-        return QStringLiteral("上传成功,请在问题列表中查看");
-    case 6:
-        return QStringLiteral("上传成功,正在审核,请在待审列表中查看");
-    default:
-        return QString();
-    }
+    return ListingState::fromId(map.value(QStringLiteral("DadiStatus")).toInt()).sentToast();
 }

@@ -7,6 +7,7 @@
 
 #include "core/EdReq.h"
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -143,7 +144,7 @@ void SearchController::loadZaiShouCarWithKeyword(const QString &keyword)
     ++m_inFlight;
     QPointer<SearchController> self(this);
     ListingOperations::searchCarList(
-        1, m_pageIndex, keyword,
+        ListingState::OnSale, m_pageIndex, keyword,
         [self, serial](const QVariant &result, bool succ) {
             if (self)
                 self->searchFinishedWith(serial, result, succ);
@@ -265,7 +266,7 @@ void SearchController::didSelectRow(ui::TableView *table, const ui::IndexPath &i
     if (!factory)
         return;
     auto *cell = qobject_cast<KXTableViewCell *>(table->cellForRow(indexPath));
-    ui::ViewController *detail = factory(row, cell ? cell->shownImage() : QImage(), 1);
+    ui::ViewController *detail = factory(row, cell ? cell->shownImage() : QImage(), ListingState::OnSale);
     if (ui::NavigationController *nav = navigationController(); nav && detail)
         nav->pushViewController(detail, true);
 }
@@ -288,7 +289,7 @@ void SearchController::rowButtonPressed(CarListTypeCell *cell, int tag)
         ListingEntries::EditorRequest request;
         request.carId = row->DadiID();
         request.submitType = row->submitType();
-        request.carInfoListType = 1;
+        request.carInfoListType = ListingState::OnSale;
         ui::ViewController *editor = factory(request);
         if (ui::NavigationController *nav = navigationController(); nav && editor)
             nav->pushViewController(editor, true);

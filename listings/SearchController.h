@@ -3,6 +3,7 @@
 #include "CarListTypeCell.h"
 
 #include "core/CarListBean.h"
+#include "core/DefaultsKeys.h"
 #include "shell/common/FooterPageView.h"
 #include "shell/common/MTableViewController.h"
 
@@ -24,7 +25,7 @@ class SearchController : public MTableViewController,
 {
     Q_OBJECT
 public:
-    static inline const QString HistoryKey = QStringLiteral("searchTextArray");
+    static inline const QString &HistoryKey = DefaultsKeys::SearchHistory;
     static inline const QString HistoryCellId = QStringLiteral("searchDisplayCellName");
     static inline const QString CellId = QStringLiteral("cellname");
 

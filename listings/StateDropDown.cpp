@@ -1,5 +1,6 @@
 #include "StateDropDown.h"
 
+#include "core/ListingState.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -10,19 +11,7 @@
 #include <QMouseEvent>
 
 namespace {
-
-struct Tab
-{
-    const char16_t *title;
-    const char16_t *icon;
-};
-
-constexpr Tab kTabs[] = {
-    {u"在售", u"izaishou"}, {u"草稿", u"icaogao"},  {u"问题", u"iwenti"},
-    {u"过期", u"iguoqi"},   {u"待审", u"idaishen"}, {u"已售", u"iyishou"},
-};
-constexpr int kTabCount = int(sizeof(kTabs) / sizeof(kTabs[0]));
-
+constexpr int kTabCount = ListingState::Count;
 } // namespace
 
 StateDropDown::StateDropDown(const QRectF &frame, QWidget *parent) : ui::View(frame, parent)
@@ -42,12 +31,12 @@ StateDropDown::StateDropDown(const QRectF &frame, QWidget *parent) : ui::View(fr
 
 QString StateDropDown::titleAt(int index)
 {
-    return index >= 0 && index < kTabCount ? QString::fromUtf16(kTabs[index].title) : QString();
+    return ListingState::atTab(index).name();
 }
 
 QString StateDropDown::iconAt(int index)
 {
-    return index >= 0 && index < kTabCount ? QString::fromUtf16(kTabs[index].icon) : QString();
+    return ListingState::atTab(index).icon();
 }
 
 int StateDropDown::numberOfRows(ui::TableView *, int)

@@ -1,6 +1,6 @@
 #include "WenTiTableViewCell.h"
 
-#include "core/SubmitJindu.h"
+#include "core/ListingState.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
@@ -15,7 +15,7 @@ WenTiTableViewCell::WenTiTableViewCell(const QString &reuseIdentifier, QWidget *
 
 QString WenTiTableViewCell::jinduKey() const
 {
-    return SubmitJindu::WentiKey;
+    return ListingState(ListingState::Problem).progressKey();
 }
 
 void WenTiTableViewCell::setReason(const QString &reason)

@@ -2,9 +2,12 @@
 
 #include "WenTiTableViewCell.h"
 
+#include "core/ListingState.h"
 #include "shell/common/ResourceId.h"
 
-WenTiViewController::WenTiViewController(QObject *parent) : KXTableViewController(5, parent) { }
+WenTiViewController::WenTiViewController(QObject *parent)
+    : KXTableViewController(ListingState::Problem, parent)
+{ }
 
 KXTableViewCell *WenTiViewController::makeCell()
 {
@@ -25,5 +28,6 @@ void WenTiViewController::configureCell(KXTableViewCell *cell, const CarListBean
     KXTableViewController::configureCell(cell, row);
     auto *problemCell = static_cast<WenTiTableViewCell *>(cell);
     problemCell->setReason(row ? row->DadiMsg() : QString());
-    problemCell->button_Edit()->setHidden(!row || row->DadiStatus().trimmed().toInt() != 6);
+    problemCell->button_Edit()->setHidden(!row ||
+                                          row->DadiStatus().trimmed().toInt() != ListingState::InReview);
 }

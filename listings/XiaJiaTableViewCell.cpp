@@ -1,6 +1,6 @@
 #include "XiaJiaTableViewCell.h"
 
-#include "core/SubmitJindu.h"
+#include "core/ListingState.h"
 
 XiaJiaTableViewCell::XiaJiaTableViewCell(const QString &reuseIdentifier, QWidget *parent)
     : CarListTypeCell(reuseIdentifier, parent)
@@ -10,7 +10,7 @@ XiaJiaTableViewCell::XiaJiaTableViewCell(const QString &reuseIdentifier, QWidget
 
 QString XiaJiaTableViewCell::jinduKey() const
 {
-    return SubmitJindu::XiajiaKey;
+    return ListingState(ListingState::Expired).progressKey();
 }
 
 void XiaJiaTableViewCell::setToolBarSubViews()

@@ -2,9 +2,12 @@
 
 #include "XiaJiaTableViewCell.h"
 
+#include "core/ListingState.h"
 #include "shell/common/ResourceId.h"
 
-XiaJiaViewController::XiaJiaViewController(QObject *parent) : KXTableViewController(2, parent) { }
+XiaJiaViewController::XiaJiaViewController(QObject *parent)
+    : KXTableViewController(ListingState::Expired, parent)
+{ }
 
 KXTableViewCell *XiaJiaViewController::makeCell()
 {

@@ -1,8 +1,11 @@
 #include "YiShouViewController.h"
 
+#include "core/ListingState.h"
 #include "platform/ui/TableView.h"
 
-YiShouViewController::YiShouViewController(QObject *parent) : KXTableViewController(4, parent) { }
+YiShouViewController::YiShouViewController(QObject *parent)
+    : KXTableViewController(ListingState::Sold, parent)
+{ }
 
 KXTableViewCell *YiShouViewController::makeCell()
 {

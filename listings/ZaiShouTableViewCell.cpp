@@ -1,6 +1,6 @@
 #include "ZaiShouTableViewCell.h"
 
-#include "core/SubmitJindu.h"
+#include "core/ListingState.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/ui/Button.h"
 
@@ -12,7 +12,7 @@ ZaiShouTableViewCell::ZaiShouTableViewCell(const QString &reuseIdentifier, QWidg
 
 QString ZaiShouTableViewCell::jinduKey() const
 {
-    return SubmitJindu::ZaishouKey;
+    return ListingState(ListingState::OnSale).progressKey();
 }
 
 void ZaiShouTableViewCell::setToolBarSubViews()

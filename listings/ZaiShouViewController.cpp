@@ -3,12 +3,15 @@
 #include "ZaiShouTableViewCell.h"
 
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationItem.h"
 #include "shell/common/ResourceId.h"
 
-ZaiShouViewController::ZaiShouViewController(QObject *parent) : KXTableViewController(1, parent) { }
+ZaiShouViewController::ZaiShouViewController(QObject *parent)
+    : KXTableViewController(ListingState::OnSale, parent)
+{ }
 
 KXTableViewCell *ZaiShouViewController::makeCell()
 {

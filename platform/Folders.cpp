@@ -1,5 +1,7 @@
 #include "Folders.h"
 
+#include "Settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDevice>
@@ -21,7 +23,7 @@ QString rootPath()
         if (!g_override.isEmpty())
             return g_override;
     }
-    QString root = qEnvironmentVariable("MORVALINE_HOME");
+    QString root = Settings::dataHome();
     if (root.isEmpty())
         root = QDir::homePath() + QStringLiteral("/.local/share/morvaline");
     return QDir::cleanPath(QDir(root).absolutePath());

@@ -1,6 +1,7 @@
 #include "PhotoLibrary.h"
 
 #include "MainQueue.h"
+#include "Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ QString PhotoLibrary::folder()
         if (!g_override.isEmpty())
             return g_override;
     }
-    const QString configured = qEnvironmentVariable("MORVALINE_PICTURES_DIR");
+    const QString configured = Settings::picturesFolder();
     if (!configured.isEmpty())
         return configured;
     QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);

@@ -3,6 +3,7 @@
 #include "Folders.h"
 #include "MainQueue.h"
 #include "SafeFile.h"
+#include "Settings.h"
 #include "UserDefaults.h"
 
 #include <QFile>
@@ -23,7 +24,7 @@ enum class Mode { Auto, File, Keyring };
 
 Mode modeFromEnvironment()
 {
-    const QString v = qEnvironmentVariable("MORVALINE_SECRET_BACKEND").trimmed().toLower();
+    const QString v = Settings::secretBackend();
     if (v == QLatin1String("file"))
         return Mode::File;
     if (v == QLatin1String("keyring"))
@@ -125,7 +126,7 @@ void SecretStore::resetBackend()
         d->backend = Keyring;
         break;
     case Mode::Auto:
-        d->backend = qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ? File : Keyring;
+        d->backend = Settings::hasSessionBus() ? Keyring : File;
         break;
     }
 }

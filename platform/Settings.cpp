@@ -95,7 +95,7 @@ void loadIni()
 
 QString dataRootForIni()
 {
-    QString root = qEnvironmentVariable("MORVALINE_HOME");
+    QString root = Settings::dataHome();
     if (root.isEmpty())
         root = QDir::homePath() + QStringLiteral("/.local/share/morvaline");
     return root;
@@ -319,4 +319,59 @@ void Settings::reload()
     QMutexLocker lock(&g_mutex);
     g_iniLoaded = false;
     g_ini.clear();
+}
+
+QString Settings::dataHome()
+{
+    return qEnvironmentVariable("MORVALINE_HOME");
+}
+
+QString Settings::picturesFolder()
+{
+    return qEnvironmentVariable("MORVALINE_PICTURES_DIR");
+}
+
+QString Settings::secretBackend()
+{
+    return qEnvironmentVariable("MORVALINE_SECRET_BACKEND").trimmed().toLower();
+}
+
+bool Settings::hasSessionBus()
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
+bool Settings::smallScreen()
+{
+    return qgetenv("MORVALINE_SCREEN") == "480";
+}
+
+QString Settings::binaryFolder()
+{
+    return qEnvironmentVariable("MORVALINE_BINARY_DIR", QStringLiteral("."));
+}
+
+int Settings::requestTimeoutMs(bool *ok)
+{
+    return qEnvironmentVariableIntValue("MORVALINE_REQUEST_TIMEOUT_MS", ok);
+}
+
+QByteArray Settings::startupExitAt()
+{
+    return qgetenv("MORVALINE_EXIT_AT");
+}
+
+int Settings::startupExitAfterMs(bool *ok)
+{
+    return qEnvironmentVariableIntValue("MORVALINE_EXIT_AFTER_MS", ok);
+}
+
+QString Settings::startupSnapshotPath()
+{
+    return qEnvironmentVariable("MORVALINE_SNAPSHOT");
+}
+
+bool Settings::webEngineSandboxChosen()
+{
+    return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
 }

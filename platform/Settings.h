@@ -75,6 +75,33 @@ public:
     // setting is in seconds, 1 to 600; default 15): past it the sign-in fails with its text.
     static qint64 signInDeadlineMs();
 
+    // The rest of the process environment the application reads, all of it here. These are not
+    // settings of the table above (no INI key, no override): each reads its own variable as the
+    // process was started, under the name given.
+    // MORVALINE_HOME: the data folder; empty when unset or empty.
+    static QString dataHome();
+    // MORVALINE_PICTURES_DIR: the album's folder; empty when unset or empty.
+    static QString picturesFolder();
+    // MORVALINE_SECRET_BACKEND, trimmed and lower-cased ("file", "keyring"; empty when unset).
+    static QString secretBackend();
+    // Whether DBUS_SESSION_BUS_ADDRESS is set and not empty.
+    static bool hasSessionBus();
+    // Whether MORVALINE_SCREEN is "480" (the small phone profile).
+    static bool smallScreen();
+    // MORVALINE_BINARY_DIR, where the galleries write their pictures; "." when unset.
+    static QString binaryFolder();
+    // MORVALINE_REQUEST_TIMEOUT_MS as a whole number; *ok false when unset or not a number.
+    static int requestTimeoutMs(bool *ok);
+    // MORVALINE_EXIT_AT: the screen the start-up probe ends the process at ("login", "home",
+    // "shop"); empty when unset.
+    static QByteArray startupExitAt();
+    // MORVALINE_EXIT_AFTER_MS as a whole number; *ok false when unset or not a number.
+    static int startupExitAfterMs(bool *ok);
+    // MORVALINE_SNAPSHOT: where the start-up probe saves the window's picture; empty when unset.
+    static QString startupSnapshotPath();
+    // Whether QTWEBENGINE_DISABLE_SANDBOX is set (to anything).
+    static bool webEngineSandboxChosen();
+
     // Any setting by name (one of the names above); empty for an unknown name.
     static QString value(const QString &name);
     static QString defaultValue(const QString &name);

@@ -2,14 +2,11 @@
 
 #include "shell/common/Color16.h"
 #include "shell/common/PQLabel.h"
+#include "shell/common/WebPage.h"
 
 #include "core/EntityHelper.h"
 #include "core/Session.h"
-#include "platform/AnalyticsClient.h"
-#include "platform/Settings.h"
-#include "platform/ShareClient.h"
 #include "platform/UrlOpener.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/NavigationController.h"
@@ -42,9 +39,7 @@ void AdWebViewController::viewDidLoad()
     m_webView = WebView::create(view());
     m_webView->setGeometry(0, TopAreaHeight, 320, webViewHeight());
     // Only a web address is loaded; anything else the reply carried stays unopened.
-    const QUrl url(m_webUrl.trimmed(), QUrl::StrictMode);
-    if (UrlOpener::isWebAddress(url))
-        m_webView->loadUrl(url);
+    WebPage::load(m_webView, QUrl(m_webUrl.trimmed(), QUrl::StrictMode));
 
     view()->setBackgroundColor(QColor::fromRgbF(0.224f, 0.408f, 0.592f, 1.0f));
 
@@ -101,17 +96,8 @@ void AdWebViewController::clickBackBtn()
 
 void AdWebViewController::clickMoreBtn()
 {
-    auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(),
-                                      {QStringLiteral("分享"), QStringLiteral("通过safari打开")});
-    QPointer<AdWebViewController> self(this);
-    sheet->showInView(view(), [self](int index) {
-        if (!self)
-            return;
-        if (index == 0)
-            self->clickShare();
-        else if (index == 1)
-            self->clickSafari();
-    });
+    WebPage::showMoreSheet(
+        view(), this, [this] { clickShare(); }, [this] { clickSafari(); });
 }
 
 void AdWebViewController::clickSafari()
@@ -121,15 +107,10 @@ void AdWebViewController::clickSafari()
 
 void AdWebViewController::clickShare()
 {
-    AnalyticsClient::instance()->event(QStringLiteral("clickShare"));
-    ShareClient *share = ShareClient::instance();
-    share->setWeChat(Settings::weChatAppId(), Settings::weChatAppSecret(), m_webUrl);
-    share->setWeChatMessageType(ShareClient::WeChatWeb);
-    share->setWeChatSessionUrl(m_webUrl);
-    share->setSinaText(QStringLiteral("%1 @Morvaline 链接：%2").arg(m_adTitle, m_webUrl));
-    share->setSmsImage(QImage());
-    share->setSmsText(m_adTitle);
-    share->presentSnsIconSheet(this, QString(), m_adTitle, QImage(),
-                               {ShareClient::TargetSina, ShareClient::TargetWxSession,
-                                ShareClient::TargetWxTimeline, ShareClient::TargetSms});
+    WebPage::Shared page;
+    page.address = m_webUrl;
+    page.sinaText = QStringLiteral("%1 @Morvaline 链接：%2").arg(m_adTitle, m_webUrl);
+    page.smsText = m_adTitle;
+    page.sheetText = m_adTitle;
+    WebPage::share(this, page);
 }

@@ -96,8 +96,8 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &launchOptions)
     ensureEquipmentNumber();
 
     // 4. The city list.
-    AccountOperations::getTall([](const QVariant &, bool succ) {
-        qInfo().noquote() << (succ ? QStringLiteral("获取城市成功") : QStringLiteral("获取城市失败"));
+    AccountOperations::getTall([](const Result<void> &result) {
+        qInfo().noquote() << (result ? QStringLiteral("获取城市成功") : QStringLiteral("获取城市失败"));
     });
 
     // 5. The platform services.

@@ -8,10 +8,10 @@ namespace ui {
 class ViewController;
 }
 
-// Where the home screen's entries lead. The areas built on the shell (the listing editor and
-// photo assistant, the listing lists, the leads) and the account-side screens register the
-// screens they make, once, at start-up (shell/app/main.cpp); an entry that nobody registered
-// does nothing when pressed.
+// Where the home screen's entries lead. The application's start-up fills every entry, once, with
+// the screens of the areas built on the shell (the listing editor and photo assistant, the
+// listing lists, the leads) and of the account side (ScreenWiring::connectAll,
+// shell/app/ScreenWiring.cpp); an entry that nobody filled does nothing when pressed.
 //
 // Each factory returns a new screen without a QObject parent (the navigation stack adopts it).
 class HomeEntries
@@ -34,8 +34,6 @@ public:
     std::function<ui::ViewController *(const QString &storeUrl, const QString &companyName)> microShop;
 
     static HomeEntries &instance();
-    // Registers the screens of the areas built on the shell (called once by main()).
-    static void registerAreas();
-    // Forgets every registration (tests).
+    // Forgets every entry (tests).
     static void reset();
 };

@@ -12,6 +12,7 @@
 #include "core/AccountContentBean.h"
 #include "core/EntityHelper.h"
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
 #include "core/Session.h"
 #include "core/StatisticsOperations.h"
 #include "platform/AnalyticsClient.h"
@@ -34,17 +35,7 @@ constexpr int StripHeight = 105;
 constexpr int RotateStepMs = 10;
 constexpr float RotateStepDegrees = 5;
 
-struct TileInfo
-{
-    const char *title;
-    QString (StateListBean::*count)() const;
-};
-
-const TileInfo Tiles[HomePageViewController::TileCount] = {
-    {"在售", &StateListBean::OnSaleCount},  {"草稿", &StateListBean::DraftCount},
-    {"问题", &StateListBean::ProblemCount}, {"过期", &StateListBean::DownCount},
-    {"待审", &StateListBean::ExamCarCount}, {"已售", &StateListBean::SaledCount},
-};
+static_assert(HomePageViewController::TileCount == ListingState::Count, "one tile per listing state");
 
 QString rectText(const QRect &r)
 {
@@ -55,8 +46,8 @@ QString rectText(const QRect &r)
 QStringList HomePageViewController::tileTitles()
 {
     QStringList titles;
-    for (const TileInfo &tile : Tiles)
-        titles.append(QString::fromUtf8(tile.title));
+    for (const ListingState state : ListingState::inTabOrder())
+        titles.append(state.name());
     return titles;
 }
 
@@ -238,7 +229,7 @@ void HomePageViewController::businessDataButtonInit()
     for (int i = 0; i < TileCount; ++i) {
         HomePageButton *tile =
             HomePageButton::homePageButtonWithType(5, QRectF(14 + 102 * (i % 3) + w * (i / 3), 5, 85, 85));
-        tile->setTitle(QString::fromUtf8(Tiles[i].title));
+        tile->setTitle(ListingState::atTab(i).name());
         tile->setData(QStringLiteral("--"));
         tile->setBackgroundImage(QStringLiteral("kuangkuang"));
         tile->setTag(FirstTileTag + i);
@@ -332,7 +323,7 @@ void HomePageViewController::viewWillDisappear(bool animated)
 void HomePageViewController::loadCarInfoListCount()
 {
     StatisticsOperations::getstatistics(
-        [this](const QVariant &result, bool succ) { applyStatistics(result, succ); }, this);
+        [this](const Result<StateListBeanPtr> &result) { applyStatistics(result); }, this);
 }
 
 void HomePageViewController::stopSpinning()
@@ -345,15 +336,15 @@ void HomePageViewController::stopSpinning()
     m_buttonRefresh->setRotation(0);
 }
 
-void HomePageViewController::applyStatistics(const QVariant &result, bool succ)
+void HomePageViewController::applyStatistics(const Result<StateListBeanPtr> &result)
 {
     stopSpinning();
-    if (!succ) {
+    if (!result) {
         Toast::makeToast(view(), QStringLiteral("加载失败"));
         Q_EMIT statisticsApplied(false);
         return;
     }
-    const StateListBeanPtr reply = result.value<StateListBeanPtr>();
+    const StateListBeanPtr reply = result.value();
     if (!reply) {
         Toast::makeToast(view(), QStringLiteral("加载失败"));
         Q_EMIT statisticsApplied(false);
@@ -363,15 +354,16 @@ void HomePageViewController::applyStatistics(const QVariant &result, bool succ)
     m_labelRefreshTime->setText(
         QStringLiteral("更新时间：%1").arg(EntityHelper::DateStrWithDateAndTime(m_state->CurrentTime())));
     for (int i = 0; i < TileCount; ++i) {
-        const QString count = (m_state.data()->*Tiles[i].count)();
+        const QString count = ListingState::atTab(i).shownCount(*m_state);
         if (count.isNull())
             continue; // a count the reply lacks leaves the tile as it was
         if (HomePageButton *tile = buttonWithTag(FirstTileTag + i))
             tile->setData(count);
     }
-    if (HomePageButton *problem = buttonWithTag(FirstTileTag + 2))
+    if (HomePageButton *problem =
+            buttonWithTag(FirstTileTag + ListingState(ListingState::Problem).tabIndex()))
         problem->setRemindPointHidden(!m_state->newProblem());
-    if (HomePageButton *draft = buttonWithTag(FirstTileTag + 1))
+    if (HomePageButton *draft = buttonWithTag(FirstTileTag + ListingState(ListingState::Draft).tabIndex()))
         draft->setRemindPointHidden(!m_state->newDraft());
     if (HomePageButton *leads = buttonWithTag(MyLeadsTag))
         leads->setRemindPointHidden(!m_state->newBusiness());

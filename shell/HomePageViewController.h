@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 #include "shell/common/UIBaseViewController.h"
 
+#include "core/ApiResult.h"
 #include "core/StateListBean.h"
 #include "platform/ui/Scheduler.h"
 
@@ -116,7 +117,7 @@ private:
     void updateAdvertisementMarker();
     void pushOnHomeStack(ui::ViewController *screen);
     void pushOnSignedInStack(ui::ViewController *screen);
-    void applyStatistics(const QVariant &result, bool succ);
+    void applyStatistics(const Result<StateListBeanPtr> &result);
     void stopSpinning();
 
     ui::ScrollView *m_bgScrollView = nullptr;

@@ -53,15 +53,11 @@ void LoginViewController::viewDidLoad()
 void LoginViewController::prefetchNextAdvertisement()
 {
     AccountOperations::getadinfo(
-        [](const QVariant &result, bool succ) {
-            if (!succ)
+        [](const Result<Advertisement> &result) {
+            if (!result)
                 return;
-            const QVariantMap adinfo = result.toMap();
-            for (const QString &key : {QStringLiteral("img_iphone_1"), QStringLiteral("img_iphone_2")}) {
-                const QString address = adinfo.value(key).toString().trimmed();
-                if (!address.isEmpty())
-                    ImageCache::instance()->prefetch(QUrl(address));
-            }
+            for (const QString &address : result->imageAddresses())
+                ImageCache::instance()->prefetch(QUrl(address));
         },
         this);
 }
@@ -215,17 +211,17 @@ void LoginViewController::loginButtonPressed()
     m_pendingUserName = userName;
     m_pendingPassword = password;
     m_signInDeadline.setRemainingTime(Settings::signInDeadlineMs());
-    AccountOperations::getVerson([this](const QVariant &result, bool succ) { versionArrived(result, succ); },
+    AccountOperations::getVerson([this](const Result<AppVersionRecord> &result) { versionArrived(result); },
                                  this, remainingSignInMs());
 }
 
-void LoginViewController::versionArrived(const QVariant &result, bool succ)
+void LoginViewController::versionArrived(const Result<AppVersionRecord> &result)
 {
-    if (!succ) {
+    if (!result) {
         login(remainingSignInMs()); // a failed version request lets the sign-in go on
         return;
     }
-    const QVariantMap ios = result.toMap();
+    const AppVersionRecord &ios = result.value();
     const QString note = VersionGate::updateNote(ios);
     const QString url = VersionGate::updateUrl(ios);
     switch (VersionGate::decide(ios)) {
@@ -272,8 +268,8 @@ void LoginViewController::login(qint64 deadlineMs)
 {
     Q_EMIT signInRequested(m_pendingUserName);
     AccountOperations::login(
-        m_pendingUserName, m_pendingPassword,
-        [this](const QVariant &result, bool succ) { loginFinished(result, succ); }, this, deadlineMs);
+        m_pendingUserName, m_pendingPassword, [this](const Result<void> &result) { loginFinished(result); },
+        this, deadlineMs);
 }
 
 qint64 LoginViewController::remainingSignInMs() const
@@ -283,12 +279,12 @@ qint64 LoginViewController::remainingSignInMs() const
     return qBound<qint64>(1, m_signInDeadline.remainingTime(), Settings::requestDeadlineMs());
 }
 
-void LoginViewController::loginFinished(const QVariant &result, bool succ)
+void LoginViewController::loginFinished(const Result<void> &result)
 {
     m_signingIn = false;
-    if (!succ) {
+    if (!result) {
         m_pendingPassword.clear();
-        const QString message = result.toString();
+        const QString message = result.message();
         reminderType(Refused, message);
         Q_EMIT signInFinished(false, message);
         return;
@@ -310,7 +306,7 @@ void LoginViewController::loginFinished(const QVariant &result, bool succ)
     m_pendingPassword.clear();
 
     Q_EMIT signedIn();
-    Q_EMIT signInFinished(true, result.toString());
+    Q_EMIT signInFinished(true, result.message());
 }
 
 void LoginViewController::setNav(HPNavigationController *nav)

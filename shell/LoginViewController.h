@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HPNavigationController.h"
+#include "core/AccountOperations.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "shell/common/PQLabel.h"
@@ -8,7 +9,6 @@
 
 #include <QDeadlineTimer>
 #include <QPointer>
-#include <QVariant>
 
 class HPNavigationController;
 class PQLabel;
@@ -94,11 +94,11 @@ private:
     void connectFields();
     void loadCredentials();
     void tryAutomaticSignIn();
-    void versionArrived(const QVariant &result, bool succ);
+    void versionArrived(const Result<AppVersionRecord> &result);
     void login(qint64 deadlineMs);
     // The time the next call of the sign-in may take.
     qint64 remainingSignInMs() const;
-    void loginFinished(const QVariant &result, bool succ);
+    void loginFinished(const Result<void> &result);
     void moveView(int y);
 
     ui::TextField *m_userIDTextField = nullptr;

@@ -1,5 +1,6 @@
 #include "QidongyeViewController.h"
 
+#include "core/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -49,7 +50,7 @@ void QidongyeViewController::viewDidLoad()
     connect(m_enterButton, &ui::Button::clicked, this, &QidongyeViewController::qiehuan);
 
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
-    defaults.setString(QStringLiteral("1"), QStringLiteral("firstLogin"));
+    defaults.setString(QStringLiteral("1"), DefaultsKeys::FirstLogin);
     defaults.synchronize();
 }
 

@@ -131,23 +131,23 @@ QString VersionGate::canonicalNumber(const QVariant &value)
     return d.negative ? QLatin1Char('-') + text : text;
 }
 
-VersionGate::Decision VersionGate::decide(const QVariantMap &ios, const QString &appVersion)
+VersionGate::Decision VersionGate::decide(const AppVersionRecord &ios, const QString &appVersion)
 {
-    if (isNewer(ios.value(QStringLiteral("MinVer")), appVersion))
+    if (isNewer(ios.minVersion, appVersion))
         return Blocked;
-    if (isNewer(ios.value(QStringLiteral("MaxVer")), appVersion))
+    if (isNewer(ios.maxVersion, appVersion))
         return OfferUpdate;
     return Proceed;
 }
 
-QString VersionGate::updateNote(const QVariantMap &ios)
+QString VersionGate::updateNote(const AppVersionRecord &ios)
 {
-    QString note = ios.value(QStringLiteral("Description")).toString();
+    QString note = ios.description;
     note.replace(QLatin1Char('|'), QLatin1Char('\n'));
     return note;
 }
 
-QString VersionGate::updateUrl(const QVariantMap &ios)
+QString VersionGate::updateUrl(const AppVersionRecord &ios)
 {
-    return ios.value(QStringLiteral("Url")).toString().trimmed();
+    return ios.url.trimmed();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/AccountOperations.h"
+
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
 
-// The version gate of the sign-in: the dealer service's version record (`ios`: `Url`,
-// `Description`, `MinVer`, `MaxVer`) against the application's own version.
+// The version gate of the sign-in: the dealer service's version record (AppVersionRecord) against
+// the application's own version.
 //
 // Versions are compared as exact decimal numbers, never through a binary float: "1.30" equals
 // 1.3, 1.3 (a JSON number) equals "1.3", and neither is newer than 1.3. A value is read as the
@@ -22,10 +23,11 @@ public:
         OfferUpdate // MaxVer above the app's version: optional update prompt
     };
 
-    static Decision decide(const QVariantMap &ios, const QString &appVersion = QLatin1String(AppVersion));
-    // The update note: Description with every "|" made a line break.
-    static QString updateNote(const QVariantMap &ios);
-    static QString updateUrl(const QVariantMap &ios);
+    static Decision decide(const AppVersionRecord &ios,
+                           const QString &appVersion = QLatin1String(AppVersion));
+    // The update note: the description with every "|" made a line break.
+    static QString updateNote(const AppVersionRecord &ios);
+    static QString updateUrl(const AppVersionRecord &ios);
 
     // -1, 0 or 1 as a is below, equal to or above b; 2 when either has no number.
     static int compare(const QVariant &a, const QVariant &b);

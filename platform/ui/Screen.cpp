@@ -1,6 +1,6 @@
 #include "Screen.h"
 
-#include <QByteArray>
+#include "platform/Settings.h"
 
 namespace ui {
 
@@ -8,7 +8,7 @@ namespace {
 int initialHeight()
 {
     // MORVALINE_SCREEN=480 selects the small phone profile.
-    return qgetenv("MORVALINE_SCREEN") == "480" ? 480 : 568;
+    return Settings::smallScreen() ? 480 : 568;
 }
 int g_height = initialHeight();
 } // namespace

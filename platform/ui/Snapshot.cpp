@@ -1,5 +1,7 @@
 #include "Snapshot.h"
 
+#include "platform/Settings.h"
+
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
@@ -8,7 +10,7 @@ namespace ui {
 
 QString Snapshot::galleryFolder()
 {
-    const QString base = qEnvironmentVariable("MORVALINE_BINARY_DIR", QStringLiteral("."));
+    const QString base = Settings::binaryFolder();
     return QDir(base).filePath(QStringLiteral("gallery"));
 }
 

@@ -10,6 +10,7 @@
 #include "shell/common/StringAdd.h"
 #include "shell/common/Toast.h"
 
+#include "core/DefaultsKeys.h"
 #include "core/EntityHelper.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/TextMeasure.h"
@@ -46,7 +47,7 @@ void addHairline(QWidget *cell, const QRectF &frame, const QColor &color)
 QJsonValue storedPicUrl()
 {
     return UserDefaults::standardUserDefaults()
-        .dictionaryForKey(QStringLiteral("adinfo"))
+        .dictionaryForKey(DefaultsKeys::AdInfo)
         .value(QStringLiteral("PicUrl"));
 }
 } // namespace
@@ -124,8 +125,8 @@ QString AccountInfoViewController::latestActivityImage()
 {
     const UserDefaults &defaults = UserDefaults::standardUserDefaults();
     const bool isNew = HomePageViewController::showsAdvertisementMarker(
-        storedPicUrl(), defaults.stringForKey(QStringLiteral("startDate")),
-        defaults.stringForKey(QStringLiteral("lastDate")), defaults.stringForKey(QStringLiteral("endDate")),
+        storedPicUrl(), defaults.stringForKey(DefaultsKeys::AdStartDate),
+        defaults.stringForKey(DefaultsKeys::AdLastDate), defaults.stringForKey(DefaultsKeys::AdEndDate),
         EntityHelper::nowDate());
     return isNew ? QStringLiteral("new_act1") : QStringLiteral("new_act");
 }
@@ -189,7 +190,7 @@ void AccountInfoViewController::didSelectRow(ui::TableView *, const ui::IndexPat
         if (!nav)
             return;
         const QJsonObject adinfo =
-            UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("adinfo"));
+            UserDefaults::standardUserDefaults().dictionaryForKey(DefaultsKeys::AdInfo);
         auto *page = new AdWebViewController;
         page->setWebUrl(picUrl.toVariant().toString());
         page->setADTitle(adinfo.value(QStringLiteral("adTitle")).toVariant().toString());

@@ -1,5 +1,6 @@
 #include "ContactForm.h"
 
+#include "core/DefaultsKeys.h"
 #include "core/FileManger.h"
 #include "core/UserContentBean.h"
 #include "platform/UserDefaults.h"
@@ -33,7 +34,7 @@ QString rememberedContactsKey()
 {
     const UserContentBeanPtr user = UserContentBean::getDate();
     return QStringLiteral("%1%2").arg(user ? user->UserName() : QString(),
-                                      QStringLiteral("DefaultLinkManArray"));
+                                      DefaultsKeys::RememberedContactsSuffix);
 }
 
 void forgetRemembered(const QString &dvlId)

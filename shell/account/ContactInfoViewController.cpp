@@ -142,11 +142,11 @@ void ContactInfoViewController::doneButtonPressed()
     QPointer<ContactInfoViewController> self(this);
     ContactOperations::editLinkManWithDate(
         *edited,
-        [self, edited](const QVariant &result, bool succ) {
+        [self, edited](const Result<void> &result) {
             if (!self)
                 return;
-            const QString message = result.toString();
-            if (succ) {
+            const QString message = result.message();
+            if (result) {
                 self->m_contactInfo->setLinkmanName(edited->LinkmanName());
                 self->m_contactInfo->setLinkmanMobile(edited->LinkmanMobile());
                 self->m_contactInfo->setWebChatCode(edited->WebChatCode());

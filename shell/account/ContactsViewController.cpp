@@ -39,17 +39,16 @@ void ContactsViewController::loadContacts()
 {
     showLoadingView(QStringLiteral("获取联系人..."), true);
     ContactOperations::linkmanList(
-        [this](const QVariant &result, bool succ) {
-            if (succ) {
-                const EdReqPtr page = result.value<EdReqPtr>();
-                m_contactsArray = page ? page->rows<AdressListBean>() : QList<AdressListBeanPtr>();
+        [this](const Result<QList<AdressListBeanPtr>> &result) {
+            if (result) {
+                m_contactsArray = result.value();
                 ui::setHidden(m_infoTableView, false);
                 m_infoTableView->reloadData();
             } else {
-                Toast::makeToast(view(), result.toString());
+                Toast::makeToast(view(), result.message());
             }
             dismissLoadingView();
-            Q_EMIT contactsLoaded(succ);
+            Q_EMIT contactsLoaded(result.isSuccess());
         },
         this);
 }

@@ -101,9 +101,10 @@ void NewContactViewController::doneButtonPressed()
     QPointer<NewContactViewController> self(this);
     ContactOperations::editLinkManWithDate(
         contact,
-        [self](const QVariant &, bool succ) {
+        [self](const Result<void> &result) {
             if (!self)
                 return;
+            const bool succ = result.isSuccess();
             // The service's own reason is not shown for a new contact.
             const QString message =
                 succ ? QStringLiteral("新建联系人成功") : QStringLiteral("新建联系人失败");

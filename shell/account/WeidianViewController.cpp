@@ -1,13 +1,11 @@
 #include "WeidianViewController.h"
 
 #include "shell/common/Toast.h"
+#include "shell/common/WebPage.h"
 
-#include "platform/AnalyticsClient.h"
-#include "platform/Settings.h"
-#include "platform/ShareClient.h"
+#include "core/DefaultsKeys.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
@@ -16,10 +14,6 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
 #include "platform/ui/WebView.h"
-
-namespace {
-const QString FirstVisitKey = QStringLiteral("firstWeidian");
-}
 
 WeidianViewController::WeidianViewController(QObject *parent) : UIBaseViewController(parent) { }
 
@@ -40,10 +34,8 @@ void WeidianViewController::viewDidLoad()
         else
             didFailLoad();
     });
-    const QUrl url(m_webUrl.trimmed(), QUrl::StrictMode);
-    if (UrlOpener::isWebAddress(url))
-        m_webView->loadUrl(url);
-    else
+    // An address the view refuses never finishes a load: it fails at once instead.
+    if (!WebPage::load(m_webView, QUrl(m_webUrl.trimmed(), QUrl::StrictMode)))
         after(0, [this] { didFailLoad(); });
 
     const int screenHeight = ui::Screen::height();
@@ -76,7 +68,7 @@ void WeidianViewController::didFailLoad()
 void WeidianViewController::webViewDidFinishLoad()
 {
     dismissLoadingView();
-    if (!UserDefaults::standardUserDefaults().boolForKey(FirstVisitKey) && !m_firstBaseView) {
+    if (!UserDefaults::standardUserDefaults().boolForKey(DefaultsKeys::FirstWeidian) && !m_firstBaseView) {
         m_firstBaseView = new ui::View(QRectF(view()->rect()));
         m_firstBaseView->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.8f));
         auto *tap = new ui::TapRecognizer(m_firstBaseView);
@@ -97,7 +89,7 @@ void WeidianViewController::dismissImage()
         m_firstBaseView->deleteLater();
         m_firstBaseView = nullptr;
     }
-    UserDefaults::standardUserDefaults().setString(QStringLiteral("1"), FirstVisitKey);
+    UserDefaults::standardUserDefaults().setString(QStringLiteral("1"), DefaultsKeys::FirstWeidian);
 }
 
 void WeidianViewController::hideMorePanel()
@@ -108,34 +100,19 @@ void WeidianViewController::hideMorePanel()
 
 void WeidianViewController::clickMoreBtn()
 {
-    auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(),
-                                      {QStringLiteral("分享"), QStringLiteral("通过safari打开")});
-    QPointer<WeidianViewController> self(this);
-    sheet->showInView(view(), [self](int index) {
-        if (!self)
-            return;
-        if (index == 0)
-            self->clickShare();
-        else if (index == 1)
-            self->clickSafari();
-    });
+    WebPage::showMoreSheet(
+        view(), this, [this] { clickShare(); }, [this] { clickSafari(); });
 }
 
 void WeidianViewController::clickShare()
 {
-    AnalyticsClient::instance()->event(QStringLiteral("clickShare"));
-    ShareClient *share = ShareClient::instance();
-    share->setWeChat(Settings::weChatAppId(), Settings::weChatAppSecret(), m_webUrl);
-    share->setWeChatMessageType(ShareClient::WeChatWeb);
-    share->setWeChatSessionUrl(m_webUrl);
-    share->setSinaText(
-        QStringLiteral("【求关注】进入%1的微店 @Morvaline 链接：%2").arg(m_companyName, m_webUrl));
-    share->setSmsImage(QImage());
-    share->setSmsText(QStringLiteral("【求关注】进入%1的微店,详情见地址:%2").arg(m_companyName, m_webUrl));
-    share->presentSnsIconSheet(this, QString(), QStringLiteral("[求关注]进入%1的微店").arg(m_companyName),
-                               ui::Images::largest(QStringLiteral("weid.png")).toImage(),
-                               {ShareClient::TargetSina, ShareClient::TargetWxSession,
-                                ShareClient::TargetWxTimeline, ShareClient::TargetSms});
+    WebPage::Shared page;
+    page.address = m_webUrl;
+    page.sinaText = QStringLiteral("【求关注】进入%1的微店 @Morvaline 链接：%2").arg(m_companyName, m_webUrl);
+    page.smsText = QStringLiteral("【求关注】进入%1的微店,详情见地址:%2").arg(m_companyName, m_webUrl);
+    page.sheetText = QStringLiteral("[求关注]进入%1的微店").arg(m_companyName);
+    page.sheetImage = ui::Images::largest(QStringLiteral("weid.png")).toImage();
+    WebPage::share(this, page);
 }
 
 void WeidianViewController::clickSafari()

@@ -8,6 +8,8 @@
 #include "shell/LoginViewController.h"
 #include "shell/account/WeidianViewController.h"
 
+#include "platform/Settings.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -17,10 +19,10 @@
 #include <cstdio>
 
 StartupProbe::StartupProbe(AppDelegate *app, QObject *parent)
-    : QObject(parent), m_app(app), m_target(qgetenv("MORVALINE_EXIT_AT"))
+    : QObject(parent), m_app(app), m_target(Settings::startupExitAt())
 {
     bool ok = false;
-    int limit = qEnvironmentVariableIntValue("MORVALINE_EXIT_AFTER_MS", &ok);
+    int limit = Settings::startupExitAfterMs(&ok);
     if (!ok || limit <= 0)
         limit = 60000;
     QTimer::singleShot(limit, this, [this] { finish("timeout " + m_target, 2); });
@@ -32,7 +34,7 @@ StartupProbe::StartupProbe(AppDelegate *app, QObject *parent)
 
 bool StartupProbe::requested()
 {
-    const QByteArray target = qgetenv("MORVALINE_EXIT_AT");
+    const QByteArray target = Settings::startupExitAt();
     return target == "login" || target == "home" || target == "shop";
 }
 
@@ -165,7 +167,7 @@ void StartupProbe::finish(const QByteArray &line, int status)
     if (m_done)
         return;
     m_done = true;
-    const QString shot = qEnvironmentVariable("MORVALINE_SNAPSHOT");
+    const QString shot = Settings::startupSnapshotPath();
     if (!shot.isEmpty() && m_app && m_app->window())
         m_app->window()->snapshot().save(shot);
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);

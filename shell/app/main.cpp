@@ -1,11 +1,10 @@
+#include "ScreenWiring.h"
 #include "StartupProbe.h"
 
-#include "leads/LeadEntries.h"
+#include "platform/Settings.h"
 #include "platform/ui/EngineWebView.h"
 #include "platform/ui/Fonts.h"
 #include "shell/AppDelegate.h"
-#include "shell/HomeEntries.h"
-#include "shell/account/AccountEntries.h"
 
 #include <QApplication>
 
@@ -14,7 +13,7 @@
 int main(int argc, char **argv)
 {
     // The web engine refuses to run its sandbox as root.
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+    if (::geteuid() == 0 && !Settings::webEngineSandboxChosen())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // Qt::AA_ShareOpenGLContexts stays unset: with it the application object creates an OpenGL
     // context under a display and loads the OpenGL stack at start-up. The web engine, loaded
@@ -25,12 +24,9 @@ int main(int argc, char **argv)
     ui::Fonts::install();
     EngineWebView::install(EngineWebView::defaultModulePath());
 
-    // The areas built on the shell register their screens here (HomeEntries).
-    HomeEntries::registerAreas();
-    LeadEntries::install(HomeEntries::instance().leadList);
-
     AppDelegate delegate;
-    AccountEntries::install(&delegate);
+    // Every area's screens, connected before the first screen shows.
+    ScreenWiring::connectAll(&delegate);
     delegate.didFinishLaunching(QVariantMap());
     // The hand-over runs from the event loop, so a probe made now sees it.
     if (StartupProbe::requested())

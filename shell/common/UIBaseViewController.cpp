@@ -5,6 +5,7 @@
 #include "StateListScreen.h"
 #include "StatePager.h"
 #include "Toast.h"
+#include "core/ListingState.h"
 #include "core/ServiceFlag.h"
 #include "core/Session.h"
 #include "platform/TextMeasure.h"
@@ -288,22 +289,9 @@ bool UIBaseViewController::QuanXianLeiXing(const QString &resourceId, bool hasRe
 
 int UIBaseViewController::pageIndex(int dadiStatusType)
 {
-    switch (dadiStatusType) {
-    case 1:
-        return 0;
-    case 2:
-        return 3;
-    case 3:
-        return 1;
-    case 4:
-        return 5;
-    case 5:
-        return 2;
-    case 6:
-        return 4;
-    default:
-        return 0;
-    }
+    // An unknown state shows the first tab.
+    const int tab = ListingState::fromId(dadiStatusType).tabIndex();
+    return tab < 0 ? 0 : tab;
 }
 
 void UIBaseViewController::refreshCheYuanList(int dadiStatusType)

@@ -2,10 +2,7 @@
 
 #include "core/AccountOperations.h"
 #include "platform/AnalyticsClient.h"
-#include "platform/Settings.h"
-#include "platform/ShareClient.h"
 #include "platform/UrlOpener.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/ImageView.h"
@@ -14,6 +11,7 @@
 #include "platform/ui/ViewTree.h"
 #include "platform/ui/WebView.h"
 #include "shell/common/Toast.h"
+#include "shell/common/WebPage.h"
 
 #include <QEvent>
 #include <QLoggingCategory>
@@ -149,12 +147,9 @@ void SaoMiaoLoginViewController::createShowWebView()
     if (m_scanned.isAdWeb())
         rightBarButtomItemWithTitle(QStringLiteral("更多"), [this] { clickMoreBtn(); });
     showLoadingView(QStringLiteral("请稍候"), false);
-    // The view refuses an address its policy does not take (user-info in it, no host, a host it
-    // cannot read) without ever finishing a load: such a scan fails at once instead.
-    const QUrl address(m_scanned.text());
-    if (UrlOpener::isWebAddress(address))
-        m_showWebView->loadUrl(address);
-    else
+    // An address the view refuses (user-info in it, no host, a host it cannot read) never
+    // finishes a load: such a scan fails at once instead.
+    if (!WebPage::load(m_showWebView, QUrl(m_scanned.text())))
         after(0, [this] { didFailLoad(); });
 }
 
@@ -210,10 +205,11 @@ void SaoMiaoLoginViewController::initLoginHttpRequest()
     showLoadingView(QStringLiteral("请稍候"), true);
     AccountOperations::codeLogin(
         m_scanned.clientId(), m_scanned.loginUrl(),
-        [this](const QVariant &result, bool succ) {
+        [this](const Result<void> &result) {
             m_requesting = false;
             dismissLoadingView();
-            const QString message = result.toString();
+            const QString message = result.message();
+            const bool succ = result.isSuccess();
             if (succ) {
                 succesLogin();
             } else {
@@ -268,34 +264,20 @@ void SaoMiaoLoginViewController::back()
 
 void SaoMiaoLoginViewController::clickMoreBtn()
 {
-    auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(),
-                                      {QStringLiteral("分享"), QStringLiteral("通过safari打开")});
-    QPointer<SaoMiaoLoginViewController> self(this);
-    sheet->showInView(view(), [self](int index) {
-        if (!self)
-            return;
-        if (index == 0)
-            self->clickShare();
-        else if (index == 1)
-            self->clickSafari();
-    });
+    WebPage::showMoreSheet(
+        view(), this, [this] { clickShare(); }, [this] { clickSafari(); });
 }
 
 void SaoMiaoLoginViewController::clickShare()
 {
-    AnalyticsClient::instance()->event(QStringLiteral("clickShare"));
     const QString address = m_scanned.text();
     const QString name = title();
-    ShareClient *share = ShareClient::instance();
-    share->setWeChat(Settings::weChatAppId(), Settings::weChatAppSecret(), address);
-    share->setWeChatMessageType(ShareClient::WeChatWeb);
-    share->setWeChatSessionUrl(address);
-    share->setSinaText(QStringLiteral("来自%1的分享  %2").arg(name, address));
-    share->setSmsImage(QImage());
-    share->setSmsText(QStringLiteral("来自%1的分享,详情见地址:%2").arg(name, address));
-    share->presentSnsIconSheet(this, QString(), QStringLiteral("来自%1的分享").arg(name), QImage(),
-                               {ShareClient::TargetSina, ShareClient::TargetWxSession,
-                                ShareClient::TargetWxTimeline, ShareClient::TargetSms});
+    WebPage::Shared page;
+    page.address = address;
+    page.sinaText = QStringLiteral("来自%1的分享  %2").arg(name, address);
+    page.smsText = QStringLiteral("来自%1的分享,详情见地址:%2").arg(name, address);
+    page.sheetText = QStringLiteral("来自%1的分享").arg(name);
+    WebPage::share(this, page);
 }
 
 void SaoMiaoLoginViewController::clickSafari()

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 Q_DECLARE_METATYPE(ApiResult)
 
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void bothCompletionShapesHearTheOutcome_data();
     void bothCompletionShapesHearTheOutcome();
     void typedPayload();
+    void typedCompletionsHearTheOutcome_data();
+    void typedCompletionsHearTheOutcome();
     void deliveredOnceOnALaterTurnUnlessTheGuardIsGone_data();
     void deliveredOnceOnALaterTurnUnlessTheGuardIsGone();
     void emptyCompletionsHearNothing();
@@ -92,6 +95,71 @@ void tst_ApiResult::typedPayload()
     QCOMPARE(result.value<EdReqPtr>(), page);
     QVERIFY(result.value<QString>().isEmpty());
     QVERIFY(!ApiResult::failure(QStringLiteral("x")).value<EdReqPtr>());
+}
+
+void tst_ApiResult::typedCompletionsHearTheOutcome_data()
+{
+    QTest::addColumn<ApiResult>("result");
+    QTest::addColumn<bool>("succ");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("value") << ApiResult::success(7) << true << 7 << QString() << int(FailureKind::Unknown);
+    QTest::newRow("value with the service's text")
+        << ApiResult::successMessage(QStringLiteral("能发"), 3) << true << 3 << QStringLiteral("能发")
+        << int(FailureKind::Unknown);
+    QTest::newRow("refused") << ApiResult::failure(QStringLiteral("账号或密码错误"), FailureKind::Refused)
+                             << false << 0 << QStringLiteral("账号或密码错误") << int(FailureKind::Refused);
+    QTest::newRow("no network") << ApiResult::failure(QStringLiteral("获取列表失败,请检查网络"),
+                                                      FailureKind::Transport)
+                                << false << 0 << QStringLiteral("获取列表失败,请检查网络")
+                                << int(FailureKind::Transport);
+    QTest::newRow("photos refused") << ApiResult::failure(ApiFailure{FailureKind::PhotosRefused,
+                                                                     QStringLiteral("图片信息有误")})
+                                    << false << 0 << QStringLiteral("图片信息有误")
+                                    << int(FailureKind::PhotosRefused);
+    QTest::newRow("failure without a kind")
+        << ApiResult() << false << 0 << QString() << int(FailureKind::Unknown);
+}
+
+void tst_ApiResult::typedCompletionsHearTheOutcome()
+{
+    QFETCH(ApiResult, result);
+    QFETCH(bool, succ);
+    QFETCH(int, number);
+    QFETCH(QString, message);
+    QFETCH(int, kind);
+
+    // A value read from the payload, a value made by the operation, and no value at all.
+    std::optional<Result<int>> read;
+    std::optional<Result<QString>> made;
+    std::optional<Result<void>> done;
+    int calls = 0;
+    typedCompletion<int>([&](const Result<int> &r) { read = r, ++calls; })(result);
+    typedCompletion<QString>([&](const Result<QString> &r) { made = r, ++calls; },
+                             [](const ApiResult &r) { return QString::number(r.value<int>() * 2); })(result);
+    typedCompletion(DoneBlock([&](const Result<void> &r) { done = r, ++calls; }))(result);
+
+    QCOMPARE(calls, 3);
+    QCOMPARE(read->isSuccess(), succ);
+    QCOMPARE(made->isSuccess(), succ);
+    QCOMPARE(done->isSuccess(), succ);
+    QCOMPARE(read->message(), message);
+    QCOMPARE(made->message(), message);
+    QCOMPARE(done->message(), message);
+    if (succ) {
+        QCOMPARE(read->value(), number);
+        QCOMPARE(made->value(), QString::number(number * 2));
+    } else {
+        QCOMPARE(int(read->failure().kind), kind);
+        QCOMPARE(int(made->failure().kind), kind);
+        QCOMPARE(int(done->failure().kind), kind);
+        QCOMPARE(done->failure().message, message);
+    }
+    // An empty typed completion hears nothing and is empty.
+    QVERIFY(!typedCompletion<int>(ResultBlock<int>()));
+    QVERIFY(!typedCompletion(DoneBlock()));
 }
 
 void tst_ApiResult::deliveredOnceOnALaterTurnUnlessTheGuardIsGone_data()

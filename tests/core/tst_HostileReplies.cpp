@@ -28,21 +28,23 @@ struct Completion
     int calls = 0;
     ApiResult result;
 
-    ApiCompletion block()
+    // A completion of either shape: the ApiResult itself, or a typed result kept as one (its
+    // success or failure and its text).
+    struct Block
     {
-        return [this](const ApiResult &r) {
-            ++calls;
-            result = r;
-        };
-    }
-    // A catalogue list's completion, kept as the ApiResult it stands for.
-    ResultBlock<QVariantList> entries()
-    {
-        return [this](const Result<QVariantList> &r) {
-            ++calls;
-            result = r ? ApiResult::success(r.value()) : ApiResult::failure(r.failure());
-        };
-    }
+        Completion *c;
+        void operator()(const ApiResult &r) const
+        {
+            ++c->calls;
+            c->result = r;
+        }
+        template<typename T>
+        void operator()(const Result<T> &r) const
+        {
+            (*this)(r ? ApiResult::successMessage(r.message()) : ApiResult::failure(r.failure()));
+        }
+    };
+    Block block() { return Block{this}; }
 };
 
 QStringList g_logLines;
@@ -95,6 +97,8 @@ private Q_SLOTS:
 
     void failedTransportNeverShowsSuccess_data();
     void failedTransportNeverShowsSuccess();
+    void failuresSayWhatFailed_data();
+    void failuresSayWhatFailed();
     void longRefusalsAreLoggedCut_data();
     void longRefusalsAreLoggedCut();
     void repliesPastTheirLimitFail_data();
@@ -175,6 +179,40 @@ void tst_HostileReplies::failedTransportNeverShowsSuccess()
     QVERIFY(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("Token")).isEmpty());
 }
 
+void tst_HostileReplies::failuresSayWhatFailed_data()
+{
+    QTest::addColumn<sim::SimFault>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    const QString failed = QStringLiteral("获取失败");
+    QTest::newRow("500 with a page") << sim::SimFault::html500() << int(FailureKind::Transport) << failed;
+    QTest::newRow("500 without a body") << sim::SimFault::empty500() << int(FailureKind::Transport) << failed;
+    QTest::newRow("refused with the service's text")
+        << sim::SimFault::refusal(QStringLiteral("车源不存在")) << int(FailureKind::Refused)
+        << QStringLiteral("车源不存在");
+    QTest::newRow("refused without a text")
+        << sim::SimFault::refusalWithoutMsg() << int(FailureKind::Refused) << failed;
+    QTest::newRow("200 that is no JSON")
+        << sim::SimFault::notJson() << int(FailureKind::Unreadable) << failed;
+}
+
+// Beside its text, a failure says what failed: no usable reply, a refusal, or a reply that could
+// not be read.
+void tst_HostileReplies::failuresSayWhatFailed()
+{
+    QFETCH(sim::SimFault, fault);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    server().failNext(QStringLiteral("version/get.api"), fault);
+    Completion c;
+    api()->signedGet(QStringLiteral("version/get.api"), QString(), QStringLiteral("获取失败"), {}, c.block());
+    waitFor(c);
+    QCOMPARE(c.calls, 1);
+    QVERIFY(!c.result.isSuccess());
+    QCOMPARE(int(c.result.failureKind()), kind);
+    QCOMPARE(c.result.message(), message);
+}
+
 void tst_HostileReplies::longRefusalsAreLoggedCut_data()
 {
     QTest::addColumn<QString>("route");
@@ -200,7 +238,7 @@ void tst_HostileReplies::longRefusalsAreLoggedCut()
     LogCapture log;
     Completion c;
     if (route.startsWith(QLatin1String("pinggu")))
-        CatalogueOperations::getMainCarList(c.entries());
+        CatalogueOperations::getMainCarList(c.block());
     else
         AccountOperations::getVerson(c.block());
     waitFor(c);
@@ -249,7 +287,7 @@ void tst_HostileReplies::repliesPastTheirLimitFail()
     if (route == QLatin1String("Account/Login.api")) {
         AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
     } else if (route.startsWith(QLatin1String("pinggu"))) {
-        CatalogueOperations::getMainCarList(c.entries());
+        CatalogueOperations::getMainCarList(c.block());
     } else {
         ApiCall call;
         call.path = route;

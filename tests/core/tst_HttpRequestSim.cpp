@@ -31,33 +31,31 @@ struct Completion
     bool afterReturn = true;
     bool returned = false;
 
-    RequestFinishBlock block()
+    void record(const QVariant &r, bool s)
     {
-        return [this](const QVariant &r, bool s) {
-            ++calls;
-            result = r;
-            succ = s;
-            onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-            afterReturn = afterReturn && returned;
-        };
+        ++calls;
+        result = r;
+        succ = s;
+        onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        afterReturn = afterReturn && returned;
     }
-    // A photo upload's completion: its names in `photo`, a failure's text in `result`.
-    ResultBlock<UploadedPhoto> uploaded()
+    // A completion of either shape: (result, succ), or a typed result, kept as the value on
+    // success (the text when it has no value) and the text on failure.
+    struct Block
     {
-        return [this, block = block()](const Result<UploadedPhoto> &r) {
-            if (r)
-                photo = r.value();
-            block(r ? QVariant() : QVariant(r.message()), r.isSuccess());
-        };
-    }
-    // A catalogue list's completion: its entries in `result` as a list, a failure's text there.
-    ResultBlock<QVariantList> entries()
-    {
-        return [block = block()](const Result<QVariantList> &r) {
-            block(r ? QVariant(r.value()) : QVariant(r.message()), r.isSuccess());
-        };
-    }
-    UploadedPhoto photo;
+        Completion *c;
+        void operator()(const QVariant &r, bool s) const { c->record(r, s); }
+        void operator()(const Result<void> &r) const
+        {
+            c->record(r.message().isNull() ? QVariant() : QVariant(r.message()), r.isSuccess());
+        }
+        template<typename T>
+        void operator()(const Result<T> &r) const
+        {
+            c->record(r ? QVariant::fromValue(r.value()) : QVariant(r.message()), r.isSuccess());
+        }
+    };
+    Block block() { return Block{this}; }
     QString text() const { return result.toString(); }
 };
 
@@ -307,7 +305,7 @@ void tst_HttpRequestSim::versionStoresClockOffsetUsedByGetSignatures()
     AccountOperations::getVerson(c.block());
     waitFor(c);
     QVERIFY2(c.succ, qPrintable(c.text()));
-    QVERIFY(c.result.toMap().contains(QStringLiteral("MinVer")));
+    QVERIFY(c.result.value<AppVersionRecord>().minVersion.isValid());
     // The server time has minutes only: the offset lies within the minute below 7200 s.
     const double offset = defaults().doubleForKey(QStringLiteral("servertime"));
     QVERIFY2(offset > 7200 - 61 && offset <= 7200, qPrintable(QString::number(offset)));
@@ -357,7 +355,7 @@ void tst_HttpRequestSim::advertisementStored()
     AccountOperations::getadinfo(c.block());
     waitFor(c);
     QVERIFY2(c.succ, qPrintable(c.text()));
-    const QVariantMap ad = c.result.toMap();
+    const QVariantMap ad = c.result.value<Advertisement>().record.toVariantMap();
     QVERIFY(!ad.value(QStringLiteral("img_iphone_1")).toString().isEmpty());
     QCOMPARE(defaults().dictionaryForKey(QStringLiteral("adinfo")).toVariantMap(), ad);
     QCOMPARE(defaults().stringForKey(QStringLiteral("endDate")),
@@ -417,7 +415,7 @@ void tst_HttpRequestSim::failures()
     QCOMPARE(c.calls, 1);
     if (message == QLatin1String("<success>")) {
         QVERIFY(c.succ);
-        QCOMPARE(c.result.toMap().value(QStringLiteral("MinVer")).toString(), QStringLiteral("1.0"));
+        QCOMPARE(c.result.value<AppVersionRecord>().minVersion.toString(), QStringLiteral("1.0"));
     } else {
         QVERIFY(!c.succ);
         QCOMPARE(c.text(), message);
@@ -883,7 +881,7 @@ void tst_HttpRequestSim::hostsMayCarryScheme()
     Completion dealer;
     AccountOperations::getadinfo(dealer.block());
     Completion catalogue;
-    CatalogueOperations::getMainCarList(catalogue.entries());
+    CatalogueOperations::getMainCarList(catalogue.block());
     waitFor(dealer);
     waitFor(catalogue);
     Settings::setOverride(Settings::DealerApiHost, m_harness->hostText());
@@ -944,7 +942,7 @@ void tst_HttpRequestSim::logCarriesNoSecrets()
 void tst_HttpRequestSim::catalogue()
 {
     Completion brands;
-    CatalogueOperations::getMainCarList(brands.entries());
+    CatalogueOperations::getMainCarList(brands.block());
     waitFor(brands);
     QVERIFY2(brands.succ, qPrintable(brands.text()));
     const QVariantList groups = brands.result.toList();
@@ -958,7 +956,7 @@ void tst_HttpRequestSim::catalogue()
     QVERIFY(!server().lastRequest().target.contains("timestamp"));
 
     Completion series;
-    CatalogueOperations::getChexiCarList(brandId, series.entries());
+    CatalogueOperations::getChexiCarList(brandId, series.block());
     waitFor(series);
     QVERIFY2(series.succ, qPrintable(series.text()));
     QVERIFY(server().lastRequest().target.contains("apiname=gets&bsid=" + brandId.toUtf8() + "&sign="));
@@ -967,7 +965,7 @@ void tst_HttpRequestSim::catalogue()
 
     Completion models;
     CatalogueOperations::getChexingCarList(seriesItem.value(QStringLiteral("SerialID")).toString(),
-                                           models.entries());
+                                           models.block());
     waitFor(models);
     QVERIFY2(models.succ, qPrintable(models.text()));
     const QVariantMap model = models.result.toList().first().toMap();
@@ -993,7 +991,7 @@ void tst_HttpRequestSim::catalogueFailures()
     QFETCH(QString, message);
     server().failNext(QStringLiteral("pinggu/cartype.ashx"), fault);
     Completion c;
-    CatalogueOperations::getChexiCarList(QStringLiteral("9"), c.entries());
+    CatalogueOperations::getChexiCarList(QStringLiteral("9"), c.block());
     waitFor(c);
     QCOMPARE(c.calls, 1);
     QVERIFY(!c.succ);
@@ -1018,11 +1016,12 @@ void tst_HttpRequestSim::uploadSendsShortSignatureAndMultipart()
     const QByteArray jpeg = smallJpeg();
     QList<double> progress;
     Completion c;
-    ImageHttpRequest::uploadpic(jpeg, c.uploaded(), nullptr, [&](double f) { progress << f; });
+    ImageHttpRequest::uploadpic(jpeg, c.block(), nullptr, [&](double f) { progress << f; });
     waitFor(c);
     QVERIFY2(c.succ, qPrintable(c.text()));
-    QVERIFY(!c.photo.name.isEmpty());
-    QCOMPARE(c.photo.md5,
+    const UploadedPhoto photo = c.result.value<UploadedPhoto>();
+    QVERIFY(!photo.name.isEmpty());
+    QCOMPARE(photo.md5,
              QString::fromLatin1(QCryptographicHash::hash(jpeg, QCryptographicHash::Md5).toHex().toUpper()));
 
     const sim::SimRecordedRequest request = server().lastRequest(QStringLiteral("dadibasic/uploadpic.api"));
@@ -1052,7 +1051,7 @@ void tst_HttpRequestSim::uploadFailures()
     const int renewals = server().requestCount(QStringLiteral("Account/gettoken.api"));
     server().failNext(QStringLiteral("dadibasic/uploadpic.api"), fault);
     Completion c;
-    ImageHttpRequest::uploadpic(smallJpeg(), c.uploaded());
+    ImageHttpRequest::uploadpic(smallJpeg(), c.block());
     waitFor(c);
     QTest::qWait(100);
     QVERIFY(!c.succ);
@@ -1067,7 +1066,7 @@ void tst_HttpRequestSim::uploadFailures()
 void tst_HttpRequestSim::uploadFromBackgroundThread()
 {
     Completion c;
-    QThread *worker = QThread::create([&] { ImageHttpRequest::uploadpic(smallJpeg(), c.uploaded()); });
+    QThread *worker = QThread::create([&] { ImageHttpRequest::uploadpic(smallJpeg(), c.block()); });
     worker->start();
     QVERIFY(worker->wait(10000));
     delete worker;

@@ -32,19 +32,38 @@ struct Reply
     QString text() const { return result.toString(); }
 };
 
+// A completion of either shape: (result, succ), or a typed result, kept as the value on success
+// (the text when it has no value) and the text on failure.
+struct ReplySink
+{
+    std::shared_ptr<Reply> reply;
+
+    void operator()(const QVariant &result, bool succ) const
+    {
+        reply->result = result;
+        reply->succ = succ;
+        ++reply->calls;
+        reply->onMainThread =
+            reply->onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
+    void operator()(const Result<void> &r) const
+    {
+        (*this)(r.message().isNull() ? QVariant() : QVariant(r.message()), r.isSuccess());
+    }
+    template<typename T>
+    void operator()(const Result<T> &r) const
+    {
+        (*this)(r ? QVariant::fromValue(r.value()) : QVariant(r.message()), r.isSuccess());
+    }
+};
+
 // Runs one operation and waits for its completion (the service answers in well under the
 // limit; the limit only keeps a broken build from hanging).
 template<class Start>
 Reply run(Start start)
 {
     auto reply = std::make_shared<Reply>();
-    start([reply](const QVariant &result, bool succ) {
-        reply->result = result;
-        reply->succ = succ;
-        ++reply->calls;
-        reply->onMainThread =
-            reply->onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-    });
+    start(ReplySink{reply});
     QDeadlineTimer limit(20000);
     while (reply->calls == 0 && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -166,7 +185,7 @@ void tst_RecordOperations::init()
 
 void tst_RecordOperations::statisticsMatchTheDealership()
 {
-    const Reply reply = run([](RequestFinishBlock done) { StatisticsOperations::getstatistics(done); });
+    const Reply reply = run([](auto done) { StatisticsOperations::getstatistics(done); });
     QCOMPARE(reply.calls, 1);
     QVERIFY(reply.onMainThread);
     QVERIFY2(reply.succ, qPrintable(reply.text()));
@@ -219,7 +238,7 @@ void tst_RecordOperations::statisticsFailures()
     const QJsonArray previous{QJsonObject{{"BId", 1}, {"BName", "买车"}, {"BTime", "2014-05-01 10:00"}}};
     defaults().setObject(previous, StateListBean::BusinessTypesKey);
     m_harness.sim().failNext("Account/getstatistics.api", fault);
-    const Reply reply = run([](RequestFinishBlock done) { StatisticsOperations::getstatistics(done); });
+    const Reply reply = run([](auto done) { StatisticsOperations::getstatistics(done); });
     QCOMPARE(reply.calls, 1);
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), message);
@@ -236,7 +255,7 @@ void tst_RecordOperations::statisticsWithoutService()
     probe.close();
     const QString liveHost = Settings::dealerApiHost();
     Settings::setOverride(Settings::DealerApiHost, deadHost);
-    const Reply reply = run([](RequestFinishBlock done) { StatisticsOperations::getstatistics(done); });
+    const Reply reply = run([](auto done) { StatisticsOperations::getstatistics(done); });
     Settings::setOverride(Settings::DealerApiHost, liveHost);
     QCOMPARE(reply.calls, 1);
     QVERIFY(!reply.succ);
@@ -431,12 +450,11 @@ void tst_RecordOperations::leadStateFailures()
 
 void tst_RecordOperations::contactList()
 {
-    const Reply reply = run([](RequestFinishBlock done) { ContactOperations::linkmanList(done); });
+    const Reply reply = run([](auto done) { ContactOperations::linkmanList(done); });
     QVERIFY2(reply.succ, qPrintable(reply.text()));
-    const EdReqPtr page = reply.result.value<EdReqPtr>();
-    QVERIFY(page);
+    QCOMPARE(reply.result.metaType(), QMetaType::fromType<QList<AdressListBeanPtr>>());
     const QJsonArray expected = m_hooks->contacts(dvaId());
-    const QList<AdressListBeanPtr> contacts = page->rows<AdressListBean>();
+    const QList<AdressListBeanPtr> contacts = reply.result.value<QList<AdressListBeanPtr>>();
     QCOMPARE(contacts.size(), expected.size());
     QVERIFY(!contacts.isEmpty());
     for (int i = 0; i < contacts.size(); ++i) {
@@ -451,8 +469,7 @@ void tst_RecordOperations::contactAddWithReservedCharacters()
     QVERIFY(before < 10);
     AdressListBean contact = contactOf(QString(), QStringLiteral("王 &=+"), QStringLiteral("13912345678"),
                                        QStringLiteral("wx&DVAID=1+2"));
-    const Reply reply =
-        run([&](RequestFinishBlock done) { ContactOperations::editLinkManWithDate(contact, done); });
+    const Reply reply = run([&](auto done) { ContactOperations::editLinkManWithDate(contact, done); });
     QCOMPARE(reply.calls, 1);
     QVERIFY2(reply.succ, qPrintable(reply.text()));
     QCOMPARE(reply.text(), QStringLiteral("修改联系人成功"));
@@ -475,7 +492,7 @@ void tst_RecordOperations::contactEditKeepsId()
     const int before = m_hooks->contacts(dvaId()).size();
     const AdressListBean contact =
         contactOf(id, QStringLiteral("赵经理"), QStringLiteral("13700001111"), QStringLiteral("zhao_car"));
-    const Reply reply = run([&](RequestFinishBlock done) { ContactOperations::addLinkMan(contact, done); });
+    const Reply reply = run([&](auto done) { ContactOperations::addLinkMan(contact, done); });
     QVERIFY2(reply.succ, qPrintable(reply.text()));
     const QJsonArray after = m_hooks->contacts(dvaId());
     QCOMPARE(after.size(), before);
@@ -512,8 +529,7 @@ void tst_RecordOperations::contactFailures()
         m_harness.sim().failNext("linkman/edit.api", fault);
     const AdressListBean contact = contactOf(QString(), name.isEmpty() ? QStringLiteral("钱先生") : name,
                                              QStringLiteral("13912340000"), QString());
-    const Reply reply =
-        run([&](RequestFinishBlock done) { ContactOperations::editLinkManWithDate(contact, done); });
+    const Reply reply = run([&](auto done) { ContactOperations::editLinkManWithDate(contact, done); });
     QCOMPARE(reply.calls, 1);
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), message);
@@ -527,14 +543,11 @@ void tst_RecordOperations::contactLimit()
     for (int i = 0; count < 10; ++i, ++count) {
         const AdressListBean contact = contactOf(QStringLiteral("0"), QStringLiteral("员工%1").arg(i),
                                                  QStringLiteral("1360000%1").arg(1000 + i), QString());
-        QVERIFY(run([&](RequestFinishBlock done) {
-                    ContactOperations::editLinkManWithDate(contact, done);
-                }).succ);
+        QVERIFY(run([&](auto done) { ContactOperations::editLinkManWithDate(contact, done); }).succ);
     }
     const AdressListBean extra =
         contactOf(QString(), QStringLiteral("多余"), QStringLiteral("13600009999"), QString());
-    const Reply reply =
-        run([&](RequestFinishBlock done) { ContactOperations::editLinkManWithDate(extra, done); });
+    const Reply reply = run([&](auto done) { ContactOperations::editLinkManWithDate(extra, done); });
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), QStringLiteral("联系人不得多于10个"));
     QCOMPARE(m_hooks->contacts(dvaId()).size(), 10);
@@ -555,14 +568,13 @@ void tst_RecordOperations::templateRoundTrip()
 {
     QFETCH(QString, text);
 
-    const Reply saved =
-        run([&](RequestFinishBlock done) { ContactOperations::savedestplWithDestpl(text, done); });
+    const Reply saved = run([&](auto done) { ContactOperations::savedestplWithDestpl(text, done); });
     QCOMPARE(saved.calls, 1);
     QVERIFY2(saved.succ, qPrintable(saved.text()));
     QCOMPARE(saved.text(), QStringLiteral("提交模板成功"));
     QCOMPARE(m_hooks->descriptionTemplate(dvaId()), text);
 
-    const Reply read = run([](RequestFinishBlock done) { ContactOperations::getdestpl(done); });
+    const Reply read = run([](auto done) { ContactOperations::getdestpl(done); });
     QVERIFY(read.succ);
     QCOMPARE(read.result.typeId(), QMetaType::QString);
     QCOMPARE(read.text(), text);
@@ -572,31 +584,29 @@ void tst_RecordOperations::templateFailures()
 {
     const QString kept = m_hooks->descriptionTemplate(dvaId());
 
-    const Reply tooLong = run([](RequestFinishBlock done) {
-        ContactOperations::savedestplWithDestpl(QString(1001, QLatin1Char('x')), done);
-    });
+    const Reply tooLong = run(
+        [](auto done) { ContactOperations::savedestplWithDestpl(QString(1001, QLatin1Char('x')), done); });
     QVERIFY(!tooLong.succ);
     QCOMPARE(tooLong.text(), QStringLiteral("模板内容不能超过1000字"));
 
     m_harness.sim().failNext("dadibasic/savedestpl.api", sim::SimFault::html500());
-    const Reply saveFailed =
-        run([](RequestFinishBlock done) { ContactOperations::savedestplWithDestpl("新模板", done); });
+    const Reply saveFailed = run([](auto done) { ContactOperations::savedestplWithDestpl("新模板", done); });
     QVERIFY(!saveFailed.succ);
     QCOMPARE(saveFailed.text(), QStringLiteral("提交模板失败"));
     QCOMPARE(m_hooks->descriptionTemplate(dvaId()), kept);
 
     m_harness.sim().failNext("dadibasic/getdestpl.api", sim::SimFault::empty500());
-    const Reply readFailed = run([](RequestFinishBlock done) { ContactOperations::getdestpl(done); });
+    const Reply readFailed = run([](auto done) { ContactOperations::getdestpl(done); });
     QVERIFY(!readFailed.succ);
     QCOMPARE(readFailed.text(), QStringLiteral("获取模板失败"));
 
     m_harness.sim().failNext("dadibasic/getdestpl.api", sim::SimFault::refusal("模板服务关闭"));
-    const Reply refused = run([](RequestFinishBlock done) { ContactOperations::getdestpl(done); });
+    const Reply refused = run([](auto done) { ContactOperations::getdestpl(done); });
     QVERIFY(!refused.succ);
     QCOMPARE(refused.text(), QStringLiteral("模板服务关闭"));
 
     m_harness.sim().failNext("linkman/getlist.api", sim::SimFault::empty500());
-    const Reply listFailed = run([](RequestFinishBlock done) { ContactOperations::linkmanList(done); });
+    const Reply listFailed = run([](auto done) { ContactOperations::linkmanList(done); });
     QVERIFY(!listFailed.succ);
     QCOMPARE(listFailed.text(), QStringLiteral("获取联系人失败,请检查网络"));
 }
@@ -641,7 +651,7 @@ void tst_RecordOperations::wrongShapeReplies()
     if (operation == QLatin1String("statistics")) {
         defaults().setObject(QJsonArray{QJsonObject{{"BId", 1}}}, StateListBean::BusinessTypesKey);
         m_harness.sim().failNext("Account/getstatistics.api", fault);
-        reply = run([](RequestFinishBlock done) { StatisticsOperations::getstatistics(done); });
+        reply = run([](auto done) { StatisticsOperations::getstatistics(done); });
         const StateListBeanPtr stats = reply.result.value<StateListBeanPtr>();
         QVERIFY(stats);
         QVERIFY(stats->DraftCount().isNull());
@@ -667,12 +677,12 @@ void tst_RecordOperations::wrongShapeReplies()
         QCOMPARE(reply.text(), QStringLiteral("操作失败"));
     } else if (operation == QLatin1String("contacts")) {
         m_harness.sim().failNext("linkman/getlist.api", fault);
-        reply = run([](RequestFinishBlock done) { ContactOperations::linkmanList(done); });
-        QVERIFY(reply.result.value<EdReqPtr>());
-        QVERIFY(reply.result.value<EdReqPtr>()->dataArray().isEmpty());
+        reply = run([](auto done) { ContactOperations::linkmanList(done); });
+        QCOMPARE(reply.result.metaType(), QMetaType::fromType<QList<AdressListBeanPtr>>());
+        QVERIFY(reply.result.value<QList<AdressListBeanPtr>>().isEmpty());
     } else {
         m_harness.sim().failNext("dadibasic/getdestpl.api", fault);
-        reply = run([](RequestFinishBlock done) { ContactOperations::getdestpl(done); });
+        reply = run([](auto done) { ContactOperations::getdestpl(done); });
         QCOMPARE(reply.result.typeId(), QMetaType::QString);
         QCOMPARE(reply.text(), QStringLiteral(""));
     }

@@ -15,6 +15,7 @@
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
+#include "shell/app/ScreenWiring.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
@@ -35,7 +36,7 @@ private Q_SLOTS:
     {
         m_harness = std::make_unique<SimHarness>();
         QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        HomeEntries::registerAreas(); // as main() does
+        ScreenWiring::connectAll(nullptr); // as main() does
         Settings::setOverride(Settings::WifiInterface, QStringLiteral("lo"));
         FTPServerController::setServerPort(0);
     }

@@ -27,6 +27,7 @@
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
+#include "shell/app/ScreenWiring.h"
 #include "shell/common/KXPickerView.h"
 #include "sim/SimListingBook.h"
 #include "sim/SimStore.h"
@@ -50,7 +51,7 @@ private Q_SLOTS:
     {
         m_harness = std::make_unique<SimHarness>();
         QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        HomeEntries::registerAreas(); // as main() does
+        ScreenWiring::connectAll(nullptr); // as main() does
     }
     void cleanupTestCase()
     {

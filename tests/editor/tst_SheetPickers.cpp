@@ -246,9 +246,9 @@ void tst_SheetPickers::cityFromTheStoredList()
 {
     QVERIFY(EditorFixture::startService());
     bool done = false, ok = false;
-    AccountOperations::getTall([&](const QVariant &, bool succ) {
+    AccountOperations::getTall([&](const Result<void> &result) {
         done = true;
-        ok = succ;
+        ok = result.isSuccess();
     });
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
     QVERIFY(ok);

@@ -12,9 +12,9 @@ QString storedTemplate()
 {
     QString text;
     bool done = false;
-    ContactOperations::getdestpl([&](const QVariant &result, bool succ) {
+    ContactOperations::getdestpl([&](const Result<QString> &result) {
         done = true;
-        text = succ ? result.toString() : QStringLiteral("<failed>");
+        text = result ? result.value() : QStringLiteral("<failed>");
     });
     if (!QTest::qWaitFor([&done] { return done; }, 10000))
         return QStringLiteral("<no answer>");
@@ -33,7 +33,7 @@ void typeCharacter(QWidget *input, QChar c)
 void setStored(const QString &text)
 {
     bool done = false;
-    ContactOperations::savedestplWithDestpl(text, [&](const QVariant &, bool) { done = true; });
+    ContactOperations::savedestplWithDestpl(text, [&](const Result<void> &) { done = true; });
     QVERIFY(QTest::qWaitFor([&done] { return done; }, 10000));
 }
 

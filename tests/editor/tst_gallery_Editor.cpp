@@ -193,7 +193,7 @@ void tst_gallery_Editor::city()
 {
     EditorFixture f;
     bool done = false;
-    AccountOperations::getTall([&done](const QVariant &, bool) { done = true; });
+    AccountOperations::getTall([&done](const Result<void> &) { done = true; });
     QVERIFY(QTest::qWaitFor([&done] { return done; }, 10000));
     auto *sheet = new CityPickerView;
     sheet->setCityArray(CityPickerView::storedCityArray());

@@ -59,8 +59,8 @@ public:
         bool done = false, ok = false;
         QObject guard;
         StatisticsOperations::getstatistics(
-            [&](const QVariant &, bool succ) {
-                ok = succ;
+            [&](const Result<StateListBeanPtr> &result) {
+                ok = result.isSuccess();
                 done = true;
             },
             &guard);
@@ -75,8 +75,8 @@ public:
         bool done = false, ok = false;
         QObject guard;
         AccountOperations::getTall(
-            [&](const QVariant &, bool succ) {
-                ok = succ;
+            [&](const Result<void> &result) {
+                ok = result.isSuccess();
                 done = true;
             },
             &guard);

@@ -6,7 +6,6 @@
 #include "LeadsFixture.h"
 
 #include "core/Session.h"
-#include "leads/LeadEntries.h"
 #include "leads/SJOptionView.h"
 #include "platform/ui/PhoneWindow.h"
 #include "platform/ui/ViewTree.h"
@@ -14,6 +13,7 @@
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
+#include "shell/app/ScreenWiring.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
 
@@ -29,8 +29,7 @@ private Q_SLOTS:
     {
         m_harness = std::make_unique<SimHarness>();
         QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        HomeEntries::registerAreas(); // as main() does
-        LeadEntries::install(HomeEntries::instance().leadList);
+        ScreenWiring::connectAll(nullptr); // as main() does
     }
     void cleanupTestCase()
     {

@@ -24,6 +24,7 @@
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
+#include "shell/app/ScreenWiring.h"
 #include "sim/SimDealerHooks.h"
 #include "sim/SimListingBook.h"
 #include "tests/support/HomeTip.h"
@@ -44,7 +45,7 @@ private Q_SLOTS:
         m_harness = std::make_unique<SimHarness>();
         QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
         // As the application registers them at start-up.
-        HomeEntries::registerAreas();
+        ScreenWiring::connectAll(nullptr); // as main() does
     }
     void cleanupTestCase()
     {

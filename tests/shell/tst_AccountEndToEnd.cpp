@@ -9,7 +9,6 @@
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
-#include "shell/account/AccountEntries.h"
 #include "shell/account/AccountInfoViewController.h"
 #include "shell/account/CompanyInfoCell.h"
 #include "shell/account/CompanyInfoViewController.h"
@@ -20,6 +19,7 @@
 #include "shell/account/SetViewController.h"
 #include "shell/account/ShareQuenbarController.h"
 #include "shell/account/WeidianViewController.h"
+#include "shell/app/ScreenWiring.h"
 #include "shell/common/Toast.h"
 
 #include "platform/FeedbackClient.h"
@@ -70,7 +70,7 @@ public:
     {
         ok = FreshHome::storeCredentials(QStringLiteral("demo"), QStringLiteral("demo1234"));
         app = std::make_unique<AppDelegate>();
-        AccountEntries::install(app.get());
+        ScreenWiring::connectAll(app.get()); // as main() does
         app->didFinishLaunching(QVariantMap());
         ok = ok && QTest::qWaitFor([this] { return home() && home()->state(); }, 20000);
         // The first visit's tip is tapped away, as the dealer does.

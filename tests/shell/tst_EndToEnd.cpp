@@ -31,9 +31,9 @@ QStringList servedCounts()
 {
     StateListBeanPtr state;
     bool done = false;
-    StatisticsOperations::getstatistics([&](const QVariant &result, bool succ) {
-        if (succ)
-            state = result.value<StateListBeanPtr>();
+    StatisticsOperations::getstatistics([&](const Result<StateListBeanPtr> &result) {
+        if (result)
+            state = result.value();
         done = true;
     });
     if (!QTest::qWaitFor([&] { return done; }, 10000) || !state)

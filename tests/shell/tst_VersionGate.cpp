@@ -44,7 +44,7 @@ private Q_SLOTS:
             ios.insert(QStringLiteral("MinVer"), minVer);
         if (maxVer.isValid())
             ios.insert(QStringLiteral("MaxVer"), maxVer);
-        QCOMPARE(int(VersionGate::decide(ios)), decision);
+        QCOMPARE(int(VersionGate::decide(AppVersionRecord::fromMap(ios))), decision);
     }
 
     void canonicalNumber_data()
@@ -70,8 +70,10 @@ private Q_SLOTS:
     {
         const QVariantMap ios{{QStringLiteral("Description"), QStringLiteral("修复问题|新增功能")},
                               {QStringLiteral("Url"), QStringLiteral(" http://127.0.0.1/app ")}};
-        QCOMPARE(VersionGate::updateNote(ios), QStringLiteral("修复问题\n新增功能"));
-        QCOMPARE(VersionGate::updateUrl(ios), QStringLiteral("http://127.0.0.1/app"));
+        QCOMPARE(VersionGate::updateNote(AppVersionRecord::fromMap(ios)),
+                 QStringLiteral("修复问题\n新增功能"));
+        QCOMPARE(VersionGate::updateUrl(AppVersionRecord::fromMap(ios)),
+                 QStringLiteral("http://127.0.0.1/app"));
     }
 };
 

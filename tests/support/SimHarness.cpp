@@ -113,8 +113,8 @@ bool SimHarness::signIn(const QString &userName, const QString &password)
 {
     bool answered = false;
     bool ok = false;
-    AccountOperations::login(userName, password, [&](const QVariant &, bool succ) {
-        ok = succ;
+    AccountOperations::login(userName, password, [&](const Result<void> &result) {
+        ok = result.isSuccess();
         answered = true;
     });
     waitFor(answered);

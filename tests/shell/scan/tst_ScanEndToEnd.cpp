@@ -5,6 +5,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageViewController.h"
+#include "shell/app/ScreenWiring.h"
 #include "shell/scan/SaoMiaoLoginViewController.h"
 #include "shell/scan/SaoMiaoZhuShouViewController.h"
 
@@ -31,7 +32,7 @@ private Q_SLOTS:
     {
         m_harness = std::make_unique<SimHarness>();
         QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        HomeEntries::registerAreas();
+        ScreenWiring::connectAll(nullptr); // as main() does
     }
     void cleanupTestCase()
     {

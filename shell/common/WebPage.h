@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QObject;
+class QWidget;
+class WebView;
+
+// What the web page screens (the advertisement, a scanned address, the micro shop) have in common:
+// the load of their address, their "more" sheet and the sharing it offers.
+namespace WebPage {
+
+// Loads `address` in `view` when it is a web address (UrlOpener::isWebAddress) and says whether it
+// did. The view refuses any other address without ever finishing a load, so a screen that waits
+// for the load tells that failure itself.
+bool load(WebView *view, const QUrl &address);
+
+// The "more" sheet over `view`: "分享" and "通过safari打开" above "取消". A choice runs `share` or
+// `openInBrowser`, unless `owner` is gone by then.
+void showMoreSheet(QWidget *view, QObject *owner, std::function<void()> share,
+                   std::function<void()> openInBrowser);
+
+// What one page shares.
+struct Shared
+{
+    QString address;
+    QString sinaText; // the Weibo text
+    QString smsText; // the text message
+    QString sheetText; // the text the share sheet shows
+    QImage sheetImage; // the picture the share sheet shows (none when null)
+};
+// Shares a page (counted as "clickShare") to Weibo, a WeChat chat or moments, or a text message,
+// the sheet presented by `presenter`.
+void share(QObject *presenter, const Shared &page);
+
+} // namespace WebPage
