@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ApiResult.h"
 #include "FormEncoder.h"
-#include "HttpRequest.h"
 #include "ImageHttpRequest.h"
 #include "NewCarBean.h"
 

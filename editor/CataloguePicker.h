@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CheXingChoice.h"
-#include "core/HttpRequest.h"
+#include "core/ApiResult.h"
 #include "shell/common/MTableViewController.h"
 
 #include <QPointer>
