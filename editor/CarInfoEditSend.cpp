@@ -70,7 +70,8 @@ void CarInfoEditViewController::updataButtonPressed()
         showToast(UploadingText);
         return;
     }
-    const bool upload = m_carStatus == 2 || m_carStatus == 5 || m_carStatus == 6;
+    const bool upload = m_carStatus == ListingState::Expired || m_carStatus == ListingState::Problem ||
+                        m_carStatus == ListingState::InReview;
     auto *alert = new ui::AlertView(
         QString(), upload ? QStringLiteral("是否确认将该车上传") : QStringLiteral("是否确认将该车发布"),
         QStringLiteral("取消"), {QStringLiteral("确定")});

@@ -6,6 +6,7 @@
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
 #include "core/ImageDBControl.h"
+#include "core/ListingState.h"
 #include "platform/MainQueue.h"
 
 #include <QPointer>
@@ -59,15 +60,15 @@ QString PublishPreparation::operationType(const CarMoreDeatilBean *record, int c
     if (record && record->isNewCarInfo() == QLatin1String("1"))
         return QStringLiteral("5");
     switch (carStatus) {
-    case 0:
+    case ListingState::None:
         return QStringLiteral("5");
-    case 1:
-    case 2:
-    case 6:
+    case ListingState::OnSale:
+    case ListingState::Expired:
+    case ListingState::InReview:
         return QStringLiteral("2");
-    case 3:
+    case ListingState::Draft:
         return QStringLiteral("3");
-    case 5:
+    case ListingState::Problem:
         return QStringLiteral("4");
     default:
         return record ? record->OperationType() : QString();
@@ -76,10 +77,10 @@ QString PublishPreparation::operationType(const CarMoreDeatilBean *record, int c
 
 int PublishPreparation::statusAfter(int carStatus, bool draft)
 {
-    if (carStatus == 0)
-        return draft ? 3 : 1;
-    if (carStatus == 3 && !draft)
-        return 1;
+    if (carStatus == ListingState::None)
+        return draft ? ListingState::Draft : ListingState::OnSale;
+    if (carStatus == ListingState::Draft && !draft)
+        return ListingState::OnSale;
     return carStatus;
 }
 
