@@ -22,7 +22,7 @@
 
 namespace {
 
-QVariant g_catalogue;
+QVariantList g_catalogue;
 QStringList g_names;
 ui::PhoneWindow *g_window = nullptr;
 ui::NavigationController *g_nav = nullptr;
@@ -37,7 +37,8 @@ void BM_BrandPickerFirstFrame(benchmark::State &state)
 {
     for (auto _ : state) {
         auto *brands = new PinPaiController;
-        brands->setCatalogueLoader([](RequestFinishBlock done, QObject *) { done(g_catalogue, true); });
+        brands->setCatalogueLoader(
+            [](ResultBlock<QVariantList> done, QObject *) { done(Result<QVariantList>::ok(g_catalogue)); });
         g_nav->pushViewController(brands, false);
         const QPixmap frame = g_window->grab();
         benchmark::DoNotOptimize(frame.cacheKey());
@@ -96,15 +97,18 @@ int main(int argc, char **argv)
     {
         QEventLoop loop;
         bool ok = false;
-        CatalogueOperations::getMainCarList([&](const QVariant &result, bool succ) {
-            ok = succ;
-            g_catalogue = result;
+        QString failure;
+        CatalogueOperations::getMainCarList([&](const Result<QVariantList> &result) {
+            ok = result.isSuccess();
+            if (ok)
+                g_catalogue = result.value();
+            else
+                failure = result.message();
             loop.quit();
         });
         loop.exec();
         if (!ok) {
-            std::fprintf(stderr, "bench_pickers: the catalogue did not load: %s\n",
-                         qPrintable(g_catalogue.toString()));
+            std::fprintf(stderr, "bench_pickers: the catalogue did not load: %s\n", qPrintable(failure));
             return 1;
         }
     }

@@ -113,8 +113,8 @@ double send(const QString &id)
     timer.start();
     bool ok = false;
     bool finished = false;
-    if (!PublishOperations::sendWaitingRow(id, [&](const QVariant &, bool succ) {
-            ok = succ;
+    if (!PublishOperations::sendWaitingRow(id, [&](const Result<PublishOutcome> &result) {
+            ok = result.isSuccess();
             finished = true;
         }))
         return -1;

@@ -22,11 +22,20 @@ ApiCall ImageHttpRequest::uploadCall(const QByteArray &jpeg)
     return call;
 }
 
-void ImageHttpRequest::uploadpic(const QByteArray &jpeg, ApiCompletion done, QObject *guard,
+ApiCompletion ImageHttpRequest::uploadedCompletion(ResultBlock<UploadedPhoto> done)
+{
+    return typedCompletion<UploadedPhoto>(std::move(done), [](const ApiResult &r) {
+        const QVariantMap reply = r.toMap();
+        return UploadedPhoto{reply.value(QStringLiteral("PictureName")).toString(),
+                             reply.value(QStringLiteral("PictureMd5")).toString()};
+    });
+}
+
+void ImageHttpRequest::uploadpic(const QByteArray &jpeg, ResultBlock<UploadedPhoto> done, QObject *guard,
                                  ProgressBlock progress)
 {
     ApiCall call = uploadCall(jpeg);
-    call.done = std::move(done);
+    call.done = uploadedCompletion(std::move(done));
     call.progress = std::move(progress);
     call.setGuard(guard);
     HttpRequest::sharedHttpRequest()->send(std::move(call));

@@ -22,6 +22,7 @@
 const QString PublishOperations::FailureText = QStringLiteral("编辑车辆失败,请检查网络");
 const QString PublishOperations::UploadFailureText = QStringLiteral("上传图片失败,请检查网络");
 const QString PublishOperations::MissingPhotoText = QStringLiteral("图片文件丢失,请重新编辑后发布");
+const QString PublishOperations::PhotosRefusedText = QStringLiteral("图片信息有误");
 
 namespace {
 
@@ -40,6 +41,28 @@ QString logList(const QStringList &entries)
     for (const QString &e : entries)
         out += e + QLatin1Char('|');
     return out;
+}
+
+// The completion of a send: an accepted listing's outcome read from the reply's Result, a
+// refusal of its photos told by its kind.
+ApiCompletion outcomeCompletion(ResultBlock<PublishOutcome> done)
+{
+    if (!done)
+        return {};
+    return ApiResultBlock([done = std::move(done)](const ApiResult &r) {
+        if (!r.isSuccess()) {
+            ApiFailure failure = r.failure();
+            if (failure.message == PublishOperations::PhotosRefusedText)
+                failure.kind = FailureKind::PhotosRefused;
+            done(Result<PublishOutcome>::failed(failure));
+            return;
+        }
+        const QVariantMap reply = r.toMap();
+        PublishOutcome outcome;
+        outcome.listingState = reply.value(QStringLiteral("DadiStatus")).toInt();
+        outcome.listingId = reply.value(QStringLiteral("DadiID")).toString();
+        done(Result<PublishOutcome>::ok(outcome, r.message()));
+    });
 }
 
 QString entryAt(const QStringList &list, qsizetype i)
@@ -92,11 +115,11 @@ FormFields PublishOperations::formOf(const BaseBean &listing)
     return form;
 }
 
-void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType, ApiCompletion done,
-                                QObject *guard)
+void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType, const QString &outboxRowId,
+                                ResultBlock<PublishOutcome> done, QObject *guard)
 {
     if (!listing) {
-        deliverApiResult(guard, std::move(done), ApiResult::failure(FailureText));
+        deliverApiResult(guard, outcomeCompletion(std::move(done)), ApiResult::failure(FailureText));
         return;
     }
     if (IsEmptyValue(listing->Color()))
@@ -111,8 +134,11 @@ void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType,
     call.signature = ApiCall::Signature::Post;
     call.form = std::move(form);
     call.failureText = FailureText;
-    call.onSuccess = [](const DealerResponse &response) {
+    call.onSuccess = [outboxRowId](const DealerResponse &response) {
         ApiLog::info(QStringLiteral("发布车成功 ===%1").arg(bodyText(response)));
+        // The service has the listing: the row it was opened from is never sent again.
+        if (!outboxRowId.isEmpty())
+            CarDBControl::finishAccepted(outboxRowId);
         return ApiResult::success(response.resultVariant());
     };
     call.onTransportFailure = [rowId](const QString &message) {
@@ -120,18 +146,19 @@ void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType,
         if (!rowId.isEmpty())
             CarDBControl::markFailed(rowId);
     };
-    call.done = std::move(done);
+    call.done = outcomeCompletion(std::move(done));
     call.setGuard(guard);
     HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
 
-void PublishOperations::uploadpic(const QImage &image, ApiCompletion done, QObject *guard)
+void PublishOperations::uploadpic(const QImage &image, ResultBlock<UploadedPhoto> done, QObject *guard)
 {
     ImageDBControl *photos = ImageDBControl::sharedImageDBControl();
     const QString name = photos->storeImageToLocal(image);
     const QByteArray jpeg = name.isEmpty() ? QByteArray() : FileManger::readFile(photos->getPathByFile(name));
     if (jpeg.isEmpty()) {
-        deliverApiResult(guard, std::move(done), ApiResult::failure(UploadFailureText));
+        deliverApiResult(guard, ImageHttpRequest::uploadedCompletion(std::move(done)),
+                         ApiResult::failure(UploadFailureText));
         return;
     }
     ApiCall call;
@@ -142,7 +169,7 @@ void PublishOperations::uploadpic(const QImage &image, ApiCompletion done, QObje
     MultipartBody body;
     body.addFile(QStringLiteral("pic"), name, QByteArrayLiteral("image/jpeg"), jpeg);
     call.multipart = body;
-    call.done = std::move(done);
+    call.done = ImageHttpRequest::uploadedCompletion(std::move(done));
     call.setGuard(guard);
     HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
@@ -202,9 +229,10 @@ void PublishOperations::encodePhotos(PhotoFields &fields)
     collect(fields, entries);
 }
 
-void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType, ApiCompletion done,
-                                        QObject *guard)
+void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType,
+                                        ResultBlock<PublishOutcome> typedDone, QObject *guard)
 {
+    ApiCompletion done = outcomeCompletion(std::move(typedDone));
     if (!listing) {
         deliverApiResult(guard, std::move(done), ApiResult::failure(FailureText));
         return;
@@ -240,7 +268,8 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
             ApiLog::warning(
                 QStringLiteral("发布车失败 ===图片文件丢失 %1").arg(photos->missing.join(QLatin1Char(','))));
             CarDBControl::markFailed(rowId);
-            deliverApiResult(caller, std::move(done), ApiResult::failure(MissingPhotoText));
+            deliverApiResult(caller, std::move(done),
+                             ApiResult::failure(MissingPhotoText, FailureKind::MissingPhoto));
             return;
         }
         FormEncoder::set(form, QStringLiteral("PicturePosition"), photos->positions.join(QLatin1Char('|')));
@@ -283,7 +312,7 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
         positions, [photos](int i) { return photoEntry(photos->operations.at(i), photos->files.at(i)); }));
 }
 
-bool PublishOperations::sendWaitingRow(const QString &rowId, ApiCompletion done, QObject *guard)
+bool PublishOperations::sendWaitingRow(const QString &rowId, ResultBlock<PublishOutcome> done, QObject *guard)
 {
     const CarMoreDeatilBeanPtr row = CarDBControl::takeForSending(rowId);
     if (!row)

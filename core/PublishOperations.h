@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ApiResult.h"
 #include "FormEncoder.h"
-#include "HttpRequest.h"
+#include "ImageHttpRequest.h"
 #include "NewCarBean.h"
 
 #include <QByteArrayList>
@@ -12,44 +13,56 @@
 // ---------------------------------------------------------------------------------------------
 // Sending listings to the dealer service: the editor's publish, the outbox send of a stored
 // listing with its photos inline, and a plain photo upload. One completion each, on the main
-// thread; on success the result is the reply's Result (a QVariantMap whose "DadiStatus" tells
-// the state the service gave the listing).
+// thread; an accepted listing's outcome tells the state the service gave it. A refusal of the
+// listing's photos ("图片信息有误") fails as FailureKind::PhotosRefused.
 //
 // Forms carry every field NewCarBean declares under its name; a field without a value goes as
 // the null marker "<null>" (FormEncoder), a field holding text (the empty text included) as that
 // text.
 // ---------------------------------------------------------------------------------------------
+// What the service says of a listing it accepted.
+struct PublishOutcome
+{
+    int listingState = 0; // the state it gave the listing (its "DadiStatus"); 0 when it did not say
+    QString listingId; // the service's id of the listing ("DadiID")
+};
+
 class PublishOperations
 {
 public:
     // POST "dadibasic/publish.api" (POST signature), form + "OperationType" (a number). An empty
     // Color is set to the empty text on the caller's record first. A transport failure marks the
     // outbox row with the record's id failed ("4") before the completion; a refusal leaves it.
-    static void publish(const NewCarBeanPtr &listing, int operationType, ApiCompletion done,
-                        QObject *guard = nullptr);
+    // `outboxRowId`: the outbox row the listing was opened from (none: a listing of the service or
+    // a new one). Once the service accepts the listing that row is finished as the lists' sender
+    // finishes a sent row (never offered again, whatever its clean-up gives), before the
+    // completion and also when the guard is gone by then.
+    static void publish(const NewCarBeanPtr &listing, int operationType, const QString &outboxRowId,
+                        ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
 
     // Stores the image as a photo file and posts it as the multipart field "pic" to
-    // "dadibasic/uploadpic.api" (POST signature). Success: the reply's Result.
-    static void uploadpic(const QImage &image, ApiCompletion done, QObject *guard = nullptr);
+    // "dadibasic/uploadpic.api" (POST signature). Success: the photo's names on the service.
+    static void uploadpic(const QImage &image, ResultBlock<UploadedPhoto> done, QObject *guard = nullptr);
 
     // The outbox send of a row the caller has taken for sending (CarDBControl::takeForSending):
     // POST "dadibasic/AddOrUpdateDadi.api" without signature, the form with "OperationType",
     // "PicturePosition", "PictureOperateDec" and "PictureInfoList" (the changed photos, entry by
     // entry: a removed photo "", any other its JPEG in Base64), progress to SubmitJindu under the
     // record's statusType.
-    //   accepted: the row and its photos are deleted; (Result, true) - also when the row could
+    //   accepted: the row and its photos are deleted; the outcome - also when the row could
     //             not be deleted: it is then kept as sent, never offered again, and cleaned up later;
-    //   refused / transport failure: the row is marked failed ("4"); (message, false);
+    //   refused / transport failure: the row is marked failed ("4"); the failure;
     //   a changed photo whose file cannot be read: nothing is posted, the row is marked failed;
-    //             (MissingPhotoText, false).
+    //             a MissingPhoto failure (MissingPhotoText).
     // The photos are read and encoded off the main thread.
-    static void AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType, ApiCompletion done,
-                                QObject *guard = nullptr);
+    static void AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType,
+                                ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
 
     // The lists' sender step: takes the waiting row for sending (one statement: "2" -> "3") and
     // sends it. False, with no completion, when the row was not waiting (already taken by
     // another load, cancelled, or gone).
-    static bool sendWaitingRow(const QString &rowId, ApiCompletion done, QObject *guard = nullptr);
+    static bool sendWaitingRow(const QString &rowId, ResultBlock<PublishOutcome> done,
+                               QObject *guard = nullptr);
 
     // The form of a listing: its declared fields, absent ones without a value (sent as "<null>").
     static FormFields formOf(const BaseBean &listing);
@@ -73,4 +86,6 @@ public:
     static const QString FailureText;
     static const QString UploadFailureText;
     static const QString MissingPhotoText;
+    // The service's text when it refuses a listing's photos.
+    static const QString PhotosRefusedText;
 };

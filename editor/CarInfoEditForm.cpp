@@ -1,22 +1,15 @@
-// The listing editor's form: its four sections, what each row shows, what a tap opens and how
-// every answer is written back into the record.
-#include "CarBasicSetViewController.h"
-#include "CarColorViewController.h"
+// The listing editor's form: its four sections and the rows drawn from the row table (what each
+// row shows, what a tap opens and how every answer is written back into the record).
 #include "CarInfoEditCell.h"
 #include "CarInfoEditViewController.h"
-#include "CarServeViewController.h"
 #include "CheXingChoice.h"
-#include "CheXingController.h"
-#include "ChooseLinkManViewController.h"
 #include "CityPickerView.h"
 #include "DLImageView.h"
-#include "DatePickerView.h"
 #include "ListingForm.h"
-#include "PinPaiController.h"
+#include "ListingRows.h"
 #include "TemplateController.h"
 #include "core/AccountContentBean.h"
 #include "core/AccountOperations.h"
-#include "core/AdressListBean.h"
 #include "core/ContactOperations.h"
 #include "core/DefaultsKeys.h"
 #include "core/EntityHelper.h"
@@ -28,40 +21,18 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewTree.h"
 #include "shell/common/PQLabel.h"
-#include "shell/common/ResourceId.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
 
 namespace {
 
 const QString ExpiredText = QStringLiteral("已过期");
 const QString ExpiredStored = QStringLiteral("1900-01");
 
-bool readsTrue(const QString &text)
-{
-    return ListingForm::leadingNumber(text) != 0;
-}
-
 int styleFor(int editType)
 {
-    switch (editType) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 201:
-        return CarInfoEditCell::TextStyle;
-    case 6:
-    case 7:
-    case 12:
-    case 200:
-        return CarInfoEditCell::SwitchStyle;
-    case 300:
-        return CarInfoEditCell::DescriptionStyle;
-    default:
-        return CarInfoEditCell::DetailStyle;
-    }
+    const ListingRow *row = ListingRows::find(editType);
+    return row ? row->style : int(CarInfoEditCell::DetailStyle);
 }
 
 QString identifierFor(int style)
@@ -92,7 +63,7 @@ int CarInfoEditViewController::numberOfRows(ui::TableView *, int section)
     case MainSection:
         return int(m_editTypeArray.size());
     case OptionalSection:
-        return 4;
+        return int(ListingRows::codesIn(OptionalSection).size());
     case DescriptionSection:
         return 1;
     default:
@@ -106,7 +77,7 @@ int CarInfoEditViewController::editTypeAt(const ui::IndexPath &indexPath) const
     case MainSection:
         return m_editTypeArray.value(indexPath.row, QStringLiteral("-1")).toInt();
     case OptionalSection:
-        return 200 + indexPath.row;
+        return ListingRows::codesIn(OptionalSection).value(indexPath.row, -1);
     case DescriptionSection:
         return DescriptionRow;
     default:
@@ -118,8 +89,9 @@ ui::IndexPath CarInfoEditViewController::indexPathOfEditType(int editType) const
 {
     if (editType == DescriptionRow)
         return ui::IndexPath(DescriptionSection, 0);
-    if (editType >= 200 && editType <= 203)
-        return ui::IndexPath(OptionalSection, editType - 200);
+    const qsizetype optional = ListingRows::codesIn(OptionalSection).indexOf(editType);
+    if (optional >= 0)
+        return ui::IndexPath(OptionalSection, int(optional));
     const qsizetype row = m_editTypeArray.indexOf(QString::number(editType));
     return row < 0 ? ui::IndexPath() : ui::IndexPath(MainSection, int(row));
 }
@@ -179,7 +151,8 @@ ui::TableViewCell *CarInfoEditViewController::cellForRow(ui::TableView *table, c
         cell->detailBgView()->hide();
     setCellDataWithCell(cell, indexPath);
     const bool lastRow = (indexPath.section == MainSection && indexPath.row == m_editTypeArray.size() - 1) ||
-                         (indexPath.section == OptionalSection && indexPath.row == 3);
+                         (indexPath.section == OptionalSection &&
+                          indexPath.row == ListingRows::codesIn(OptionalSection).size() - 1);
     if (cell->lineView())
         cell->lineView()->setHidden(lastRow);
     // A reused cell lays its title out for what it shows now (with or without the hint line).
@@ -193,24 +166,8 @@ bool CarInfoEditViewController::isRowSelectable(int editType) const
 {
     if (!m_carInfo)
         return false;
-    switch (editType) {
-    case PlateCityRow:
-    case LicensedTimeRow:
-    case ExamineRow:
-    case InsuranceRow:
-    case FullCardsRow:
-        return readsTrue(m_carInfo->Islicensed());
-    case LinkManRow:
-        return hasRight(ResourceId::ManageContacts);
-    case CertificationRow:
-        return hasRight(ResourceId::SetVendorCertification);
-    case ConfigurationRow:
-        return !IsEmptyValue(m_carInfo->CarName());
-    case ServicesRow:
-        return hasRight(ResourceId::ChooseDealerServices);
-    default:
-        return true;
-    }
+    const ListingRow *row = ListingRows::find(editType);
+    return !row || !row->right || row->right(*this, *m_carInfo);
 }
 
 QString CarInfoEditViewController::contactText() const
@@ -220,57 +177,8 @@ QString CarInfoEditViewController::contactText() const
 
 QString CarInfoEditViewController::shownValue(int editType) const
 {
-    const CarMoreDeatilBean &r = *m_carInfo;
-    switch (editType) {
-    case ModelRow:
-        return m_diyCheXing ? QStringLiteral("新建车型") : r.CarName();
-    case ModelNameRow:
-        return r.CarName();
-    case ExhaustRow:
-        return r.Exhaust();
-    case GearBoxRow:
-        return r.GearBoxType();
-    case MileageRow:
-        return r.DrivingMileage();
-    case PriceRow:
-        return r.SalePrice();
-    case TransferFeeRow:
-        return r.IsIncTransFee();
-    case LicensedRow:
-        return r.Islicensed();
-    case PlateCityRow:
-        return r.LicenseCityName();
-    case LicensedTimeRow:
-        return r.LicensedTime();
-    case ExamineRow:
-        return r.ExamineExpireDate();
-    case InsuranceRow:
-        return r.InsuranceExpireDate();
-    case FullCardsRow:
-        return r.IsFullCards();
-    case ColorRow:
-        return r.Color();
-    case InnerColorRow:
-        return r.InnerColor();
-    case MaintainRow:
-        return ListingForm::maintenanceTitle(r.MaintainRecord());
-    case PurposeRow:
-        return ListingForm::purposeTitle(r.CarPurpose());
-    case LinkManRow:
-        return contactText();
-    case CertificationRow:
-        return r.IsVendorCertification();
-    case LowestPriceRow:
-        return r.LowestPrice();
-    case ConfigurationRow:
-        return ListingForm::configurationSummary(r.BasicSetOBJList());
-    case ServicesRow:
-        return ListingForm::servicesSummary(r.DealerBusiness(), Session::business().toArray());
-    case DescriptionRow:
-        return r.CarIntroduction();
-    default:
-        return QString();
-    }
+    const ListingRow *row = ListingRows::find(editType);
+    return row ? row->shown(*this, *m_carInfo) : QString();
 }
 
 void CarInfoEditViewController::applyDefaults()
@@ -335,121 +243,22 @@ void CarInfoEditViewController::setCellDataWithCell(CarInfoEditCell *cell, const
 
 void CarInfoEditViewController::writeBack(int editType, const QVariant &value)
 {
-    CarMoreDeatilBean &r = *m_carInfo;
-    const QString text = value.toString();
-    switch (editType) {
-    case ModelRow:
-        chooseCheXing(CheXingChoice::fromVariant(value));
+    const ListingRow *row = ListingRows::find(editType);
+    if (!row)
         return;
-    case ModelNameRow:
-        r.setCarName(text);
-        break;
-    case ExhaustRow:
-        r.setExhaust(text);
-        break;
-    case GearBoxRow:
-        r.setGearBoxType(text);
-        break;
-    case MileageRow:
-        r.setDrivingMileage(text);
-        break;
-    case PriceRow:
-        r.setSalePrice(text);
-        break;
-    case TransferFeeRow:
-        r.setIsIncTransFee(text);
-        break;
-    case LicensedRow: {
-        r.setIslicensed(text);
-        // Cleared to "no value", so the dealership's city comes back as the plate city.
-        r.setLicenseCityId(QString());
-        r.setLicenseCityName(QString());
-        r.setLicensedTime(QString());
-        r.setExamineExpireDate(QString());
-        r.setInsuranceExpireDate(QString());
-        r.setIsFullCards(readsTrue(text) ? QStringLiteral("1") : QStringLiteral("0"));
-        dataTableViewReload();
-        return;
-    }
-    case PlateCityRow: {
-        const QVariantMap city = value.toMap();
-        r.setLicenseCityId(city.value(QStringLiteral("city_Id")).toString());
-        r.setLicenseCityName(city.value(QStringLiteral("city_Name")).toString());
-        break;
-    }
-    case LicensedTimeRow:
-        r.setLicensedTime(text);
-        break;
-    case ExamineRow:
-        r.setExamineExpireDate(text);
-        break;
-    case InsuranceRow:
-        r.setInsuranceExpireDate(text);
-        break;
-    case FullCardsRow:
-        r.setIsFullCards(text);
-        break;
-    case ColorRow:
-        r.setColor(text);
-        break;
-    case InnerColorRow:
-        r.setInnerColor(text);
-        break;
-    case MaintainRow: {
-        const QString stored = ListingForm::maintenanceValue(text);
-        if (!stored.isNull())
-            r.setMaintainRecord(stored);
-        break;
-    }
-    case PurposeRow: {
-        const QString stored = ListingForm::purposeValue(text);
-        if (!stored.isNull())
-            r.setCarPurpose(stored);
-        break;
-    }
-    case LinkManRow: {
-        const auto contacts = value.value<QList<AdressListBeanPtr>>();
-        if (contacts.size() == 1 || contacts.size() == 2) {
-            r.setLinkManId(contacts.at(0)->DVLId());
-            r.setLinkManName(contacts.at(0)->LinkmanName());
-            r.setLinkManId2(contacts.size() == 2 ? contacts.at(1)->DVLId() : QStringLiteral(""));
-            r.setLinkManName2(contacts.size() == 2 ? contacts.at(1)->LinkmanName() : QStringLiteral(""));
-            QJsonArray remembered;
-            for (const AdressListBeanPtr &c : contacts)
-                remembered.append(QJsonObject{{QStringLiteral("linkmanid"), c->DVLId()},
-                                              {QStringLiteral("linkmanname"), c->LinkmanName()}});
-            setDefaultLinkManArray(remembered);
+    switch (row->writeBack(*this, *m_carInfo, value)) {
+    case ListingRow::After::ShowValue:
+        // Show the stored value again.
+        if (CarInfoEditCell *cell = cellForEditType(editType)) {
+            if (cell->carInfoEditCellStyle() == CarInfoEditCell::DetailStyle)
+                cell->setData(shownValue(editType));
         }
+        return;
+    case ListingRow::After::ReloadForm:
         dataTableViewReload();
         return;
-    }
-    case CertificationRow:
-        r.setIsVendorCertification(text);
-        break;
-    case LowestPriceRow:
-        r.setLowestPrice(text);
-        break;
-    case ConfigurationRow: {
-        const auto items = value.value<QList<BasicSetBeanPtr>>();
-        r.setBasicSet(EntityHelper::entityArrayToArray(toBeanList(items)));
-        r.setBasicSetOBJList({});
-        dataTableViewReload();
+    case ListingRow::After::Nothing:
         return;
-    }
-    case ServicesRow:
-        r.setDealerBusiness(text);
-        dataTableViewReload();
-        return;
-    case DescriptionRow:
-        r.setCarIntroduction(text);
-        return;
-    default:
-        return;
-    }
-    // Show the stored value again.
-    if (CarInfoEditCell *cell = cellForEditType(editType)) {
-        if (cell->carInfoEditCellStyle() == CarInfoEditCell::DetailStyle)
-            cell->setData(shownValue(editType));
     }
 }
 
@@ -539,94 +348,9 @@ void CarInfoEditViewController::didSelectRow(ui::TableView *table, const ui::Ind
         return;
     if (!isRowSelectable(editType))
         return;
-    CarMoreDeatilBean &r = *m_carInfo;
-    switch (editType) {
-    case ModelRow: {
-        auto chosen = [this](const CheXingChoice &choice) {
-            m_carInfo->setBasicSet(QJsonArray());
-            m_carInfo->setBasicSetOBJList({});
-            handChoice(ModelRow, choice.toVariant());
-            loadPriceRange();
-        };
-        CataloguePicker *picker = nullptr;
-        if (m_canChangeCarPinPai) {
-            picker = new PinPaiController;
-        } else {
-            picker = new CheXingController(r.CarSerialId());
-        }
-        picker->chooseCheXing(chosen);
-        pushScreen(picker);
-        return;
-    }
-    case GearBoxRow:
-    case InnerColorRow:
-    case MaintainRow:
-    case PurposeRow: {
-        auto *picker = new KXPickerView;
-        QVariantList rows;
-        for (const QString &option : ListingForm::options(editType))
-            rows.append(option);
-        picker->setDataArray(rows);
-        picker->setTitle(ListingForm::title(editType));
-        if (editType == MaintainRow)
-            picker->setSelectedRow(ListingForm::pickerRow(editType, r.MaintainRecord()));
-        else if (editType == PurposeRow)
-            picker->setSelectedRow(ListingForm::pickerRow(editType, r.CarPurpose()));
-        showPicker(picker, editType);
-        return;
-    }
-    case PlateCityRow:
-        openCityPicker(editType);
-        return;
-    case LicensedTimeRow:
-    case ExamineRow:
-    case InsuranceRow: {
-        DatePickerView *picker = nullptr;
-        if (editType == LicensedTimeRow)
-            picker = new DatePickerView(r.LicensedTime(), 1994, 0);
-        else if (editType == ExamineRow)
-            picker = new DatePickerView(r.ExamineExpireDate(), 0, 6);
-        else
-            picker = new DatePickerView(r.InsuranceExpireDate(), 0, 5);
-        picker->setTitle(ListingForm::title(editType));
-        showPicker(picker, editType);
-        return;
-    }
-    case ColorRow: {
-        auto *colours = new CarColorViewController;
-        colours->chooseColor([this](const QString &colour) { handChoice(ColorRow, colour); });
-        pushScreen(colours);
-        return;
-    }
-    case LinkManRow: {
-        auto *contacts = new ChooseLinkManViewController(r.LinkManId(), r.LinkManId2());
-        contacts->chooseLinkMan([this](const QList<AdressListBeanPtr> &chosen) {
-            handChoice(LinkManRow, QVariant::fromValue(chosen));
-        });
-        pushScreen(contacts);
-        return;
-    }
-    case ConfigurationRow: {
-        if (IsEmptyValue(r.CarId())) {
-            showToast(QStringLiteral("请先选择车型"));
-            return;
-        }
-        auto *configuration = new CarBasicSetViewController(r.CarId(), r.BasicSetOBJList());
-        configuration->chooseBasicSet([this](const QList<BasicSetBeanPtr> &items) {
-            handChoice(ConfigurationRow, QVariant::fromValue(items));
-        });
-        pushScreen(configuration);
-        return;
-    }
-    case ServicesRow: {
-        auto *services = new CarServeViewController(r.DealerBusiness());
-        services->chooseServe([this](const QString &business) { handChoice(ServicesRow, business); });
-        pushScreen(services);
-        return;
-    }
-    default:
-        return;
-    }
+    const ListingRow *row = ListingRows::find(editType);
+    if (row && row->picker)
+        row->picker(*this, *m_carInfo);
 }
 
 void CarInfoEditViewController::showPicker(KXPickerView *picker, int editType)

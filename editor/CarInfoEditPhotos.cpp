@@ -349,14 +349,11 @@ void CarInfoEditViewController::startUpload(const PicEditItemPtr &item, const QB
     QPointer<CarInfoEditViewController> self(this);
     ImageHttpRequest::uploadpic(
         jpeg,
-        [self, item](const QVariant &result, bool succ) {
-            const QVariantMap reply = result.toMap();
-            const QString name = reply.value(QStringLiteral("PictureName")).toString();
-            const QString md5 = reply.value(QStringLiteral("PictureMd5")).toString();
+        [self, item](const Result<UploadedPhoto> &result) {
             // A reply without both names is no upload.
-            if (succ && !name.isEmpty() && !md5.isEmpty()) {
+            if (result && !result->name.isEmpty() && !result->md5.isEmpty()) {
                 item->canUpdate = PicEditItem::Uploaded;
-                item->picName = QStringLiteral("%1,%2").arg(name, md5);
+                item->picName = QStringLiteral("%1,%2").arg(result->name, result->md5);
             } else {
                 item->canUpdate = PicEditItem::UploadFailed;
             }

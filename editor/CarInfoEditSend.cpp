@@ -1,29 +1,19 @@
-// The listing editor's checks, draft save and publish: the form check, the preparation of the
-// record (photo files, lists, operation code and state), the request and its answer.
+// The listing editor's draft save and publish: the buttons, the preparation (PublishPreparation)
+// and the request and its answer.
 #include "CarInfoEditViewController.h"
-#include "ListingForm.h"
-#include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
-#include "core/ImageDBControl.h"
 #include "core/ListingState.h"
 #include "core/NewCarBean.h"
 #include "core/PublishOperations.h"
-#include "platform/MainQueue.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 
 #include <QPointer>
-#include <QSet>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <optional>
-#include <utility>
 
 namespace {
 
-const QString ExpiredText = QStringLiteral("已过期");
-const QString ExpiredStored = QStringLiteral("1900-01");
 const QString UploadFailedText = QStringLiteral("请确认图片均已上传成功");
 const QString UploadingText = QStringLiteral("照片正在上传，请稍候再试");
 
@@ -32,72 +22,18 @@ bool empty(const QString &text)
     return IsEmptyValue(text);
 }
 
-double number(const QString &text)
-{
-    return ListingForm::leadingNumber(text);
-}
-
 } // namespace
 
 // ---- the form check ---------------------------------------------------------------------------
 
 QString CarInfoEditViewController::checkMessage() const
 {
-    if (countedPhotos() < MinPhotos)
-        return QStringLiteral("请添加4-15张图片");
-    const CarMoreDeatilBean &r = *m_carInfo;
-    if (empty(r.CarId()))
-        return QStringLiteral("请选择品牌、车型、车款！");
-    if (m_diyCheXing) {
-        if (empty(r.CarName()))
-            return QStringLiteral("请输入您的车型名称");
-        const double exhaust = number(r.Exhaust());
-        if (!(exhaust > 0) || exhaust > 100)
-            return QStringLiteral("请填写正确的排量(0~100L)");
-        if (empty(r.GearBoxType()))
-            return QStringLiteral("请输入您的变速箱类型");
-    }
-    const double mileage = number(r.DrivingMileage());
-    if (empty(r.DrivingMileage()) || mileage < 0 || mileage > 60)
-        return QStringLiteral("请填写正确的行驶公里数(0~60公里)");
-    if (empty(r.SalePrice()))
-        return QStringLiteral("请填写正确的预售价格");
-    const double price = number(r.SalePrice());
-    if (price >= 1000 || price < 0.2)
-        return QStringLiteral("价格应在0.2万到999.99万之间");
-    const double lowest = number(r.LowestPrice());
-    if (!empty(r.LowestPrice()) && lowest >= 1000)
-        return QStringLiteral("价格应在0.2万到999.99万之间");
-    if (lowest > price)
-        return QStringLiteral("最低价不得高于预售价格");
-    if (number(r.Islicensed()) != 0) {
-        if (empty(r.LicenseCityId()))
-            return QStringLiteral("请选择车牌所在地");
-        if (empty(r.LicensedTime()))
-            return QStringLiteral("请选择上牌时间");
-        if (empty(r.ExamineExpireDate()))
-            return QStringLiteral("请选择年检有效期");
-        if (empty(r.InsuranceExpireDate()))
-            return QStringLiteral("请选择保险有效期");
-    }
-    if (empty(r.Color()))
-        return QStringLiteral("请选择车身颜色");
-    if (empty(r.InnerColor()))
-        return QStringLiteral("请选择内饰颜色");
-    if (empty(r.MaintainRecord()))
-        return QStringLiteral("请选择定期保养类型");
-    if (empty(r.CarPurpose()))
-        return QStringLiteral("请选择车辆用途");
-    if (empty(r.LinkManId()) && empty(r.LinkManId2()))
-        return QStringLiteral("请选择联系人");
-    return QString();
+    return PublishPreparation::checkMessage(*this);
 }
 
 bool CarInfoEditViewController::photosMissingNames() const
 {
-    return std::any_of(m_imageEditArray.cbegin(), m_imageEditArray.cend(), [](const PicEditItemPtr &item) {
-        return !item->isDeleted() && item->canUpdate != PicEditItem::Uploading && item->picName.isEmpty();
-    });
+    return PublishPreparation::photosMissingNames(m_imageEditArray);
 }
 
 bool CarInfoEditViewController::checkData()
@@ -134,7 +70,8 @@ void CarInfoEditViewController::updataButtonPressed()
         showToast(UploadingText);
         return;
     }
-    const bool upload = m_carStatus == 2 || m_carStatus == 5 || m_carStatus == 6;
+    const bool upload = m_carStatus == ListingState::Expired || m_carStatus == ListingState::Problem ||
+                        m_carStatus == ListingState::InReview;
     auto *alert = new ui::AlertView(
         QString(), upload ? QStringLiteral("是否确认将该车上传") : QStringLiteral("是否确认将该车发布"),
         QStringLiteral("取消"), {QStringLiteral("确定")});
@@ -204,33 +141,12 @@ void CarInfoEditViewController::dataTableViewReload()
 
 QString CarInfoEditViewController::operationTypeFor(int saveKind) const
 {
-    if (saveKind == SaveKindDraft)
-        return QStringLiteral("1");
-    if (m_carInfo && m_carInfo->isNewCarInfo() == QLatin1String("1"))
-        return QStringLiteral("5");
-    switch (m_carStatus) {
-    case 0:
-        return QStringLiteral("5");
-    case 1:
-    case 2:
-    case 6:
-        return QStringLiteral("2");
-    case 3:
-        return QStringLiteral("3");
-    case 5:
-        return QStringLiteral("4");
-    default:
-        return m_carInfo ? m_carInfo->OperationType() : QString();
-    }
+    return PublishPreparation::operationType(m_carInfo.data(), m_carStatus, saveKind == SaveKindDraft);
 }
 
 int CarInfoEditViewController::statusAfter(int saveKind) const
 {
-    if (m_carStatus == 0)
-        return saveKind == SaveKindDraft ? 3 : 1;
-    if (m_carStatus == 3 && saveKind == SaveKindPublish)
-        return 1;
-    return m_carStatus;
+    return PublishPreparation::statusAfter(m_carStatus, saveKind == SaveKindDraft);
 }
 
 void CarInfoEditViewController::setNewCarInfoOperationType()
@@ -240,20 +156,12 @@ void CarInfoEditViewController::setNewCarInfoOperationType()
 
 QString CarInfoEditViewController::listingIdForSend() const
 {
-    // An outbox row's id is the phone's own; the listing keeps the service's id in its record.
-    if (opensOutboxRow())
-        return empty(m_carInfo->DadiId()) ? QStringLiteral("0") : m_carInfo->DadiId();
-    return m_carID.isEmpty() ? QStringLiteral("0") : m_carID;
+    return PublishPreparation::listingId(*m_carInfo, m_carID, opensOutboxRow());
 }
 
 QString CarInfoEditViewController::piclistText() const
 {
-    QStringList names;
-    for (const PicEditItemPtr &item : m_imageEditArray) {
-        if (!item->isDeleted() && !item->picName.isEmpty())
-            names.append(item->picName);
-    }
-    return names.isEmpty() ? QStringLiteral("") : names.join(QLatin1Char('|'));
+    return PublishPreparation::piclist(m_imageEditArray);
 }
 
 bool CarInfoEditViewController::saveBeanToDb(int saveKind, int sendType)
@@ -267,152 +175,52 @@ bool CarInfoEditViewController::saveBeanToDb(int saveKind, int sendType)
     }
     m_sending = true;
     showLoadingView(QStringLiteral("正在上传"), true);
-    if (!infoToNewCarBean(sendType)) {
-        m_sending = false;
-        dismissLoadingView();
-        return false;
-    }
-    m_newCarInfo->setOperationType(operationTypeFor(saveKind));
-    m_newCarInfo->setStatusType(QString::number(statusAfter(saveKind)));
-
-    // The photo files are written off the main thread; the request follows.
-    QList<QImage> images;
-    QStringList types;
-    for (const PicEditItemPtr &item : std::as_const(m_imageEditArray)) {
-        images.append(item->image);
-        types.append(QString::number(item->editType));
-    }
-    QPointer<CarInfoEditViewController> self(this);
-    QThreadPool::globalInstance()->start([self, images, types, saveKind] {
-        QStringList files;
-        for (const QImage &image : images)
-            files.append(image.isNull() ? QString()
-                                        : ImageDBControl::sharedImageDBControl()->storeImageToLocal(image));
-        MainQueue::post(self.data(), [self, files, types, saveKind] {
-            if (!self) {
-                for (const QString &file : files)
-                    ImageDBControl::sharedImageDBControl()->deletePicByFileName(file);
-                return;
-            }
-            CarMoreDeatilBean &r = *self->m_newCarInfo;
-            for (qsizetype i = 0; i < files.size(); ++i) {
-                if (r.CarPicName().isEmpty() && !files.at(i).isEmpty() && types.at(i) != QLatin1String("2"))
-                    r.setCarPicName(files.at(i));
-            }
-            r.setPictureFilePathStr(files.isEmpty() ? QStringLiteral("") : files.join(QLatin1Char('|')));
-            r.setPictureEditTypeStr(types.isEmpty() ? QStringLiteral("") : types.join(QLatin1Char('|')));
-            // The files of an earlier preparation of this editor go; files an outbox row names
-            // were never written here and stay.
-            self->deletePreviousFiles(self->m_preparedFiles);
-            self->m_preparedFiles = files;
-            self->updataToServer(saveKind);
-        });
-    });
-    return true;
-}
-
-bool CarInfoEditViewController::infoToNewCarBean(int sendType)
-{
-    CarMoreDeatilBean &r = *m_carInfo;
-    const QStringList previous = CarMoreDeatilBean::photoEntries(r.PictureFilePathStr());
-    if (previous.contains(r.CarPicName()))
-        r.setCarPicName(QStringLiteral(""));
-    else if (r.CarPicName().isNull())
-        r.setCarPicName(QStringLiteral(""));
     // Defaults are part of what the dealer sees; they go out whether or not a row was drawn.
     applyDefaults();
-    const QString dadiId = listingIdForSend();
-    m_newCarInfo = CarMoreDeatilBean::initWithCarDeatilBean(m_carInfo);
-    m_newCarInfo->setDadiId(dadiId);
-    m_newCarInfo->setSubmitType(QString::number(sendType));
-    QString config;
-    for (const BasicSetBeanPtr &item : r.BasicSetOBJList())
-        config += item->CCStatus();
-    r.setCarTypeConfig(config);
+    PublishPreparation::prepareRecord(m_carInfo, listingIdForSend(), sendType, operationTypeFor(saveKind),
+                                      statusAfter(saveKind));
+    // The photo files are written off the main thread; the request follows.
+    m_preparation.writePhotoFiles(m_carInfo, m_imageEditArray, this,
+                                  [this, saveKind] { updataToServer(saveKind); });
     return true;
-}
-
-void CarInfoEditViewController::deletePreviousFiles(const QStringList &files)
-{
-    for (const QString &file : files) {
-        if (!file.isEmpty())
-            ImageDBControl::sharedImageDBControl()->deletePicByFileName(file);
-    }
 }
 
 // ---- the request ---------------------------------------------------------------------------------
 
 void CarInfoEditViewController::updataToServer(int saveKind)
 {
-    if (!m_newCarInfo) {
+    if (!m_carInfo) {
         m_sending = false;
         dismissLoadingView();
         return;
     }
-    NewCarBeanPtr request = NewCarBean::initWithCarDeatilBean(*m_newCarInfo);
-    request->setPiclist(piclistText());
-    // Expired dates are shown as "已过期" and sent as the service's marker; the form keeps
-    // showing them as the dealer left them.
-    if (request->ExamineExpireDate() == ExpiredText)
-        request->setExamineExpireDate(ExpiredStored);
-    if (request->InsuranceExpireDate() == ExpiredText)
-        request->setInsuranceExpireDate(ExpiredStored);
-    const int operation = m_newCarInfo->OperationType().toInt();
+    NewCarBeanPtr request = PublishPreparation::request(*m_carInfo, piclistText());
+    const int operation = m_carInfo->OperationType().toInt();
     const int after = statusAfter(saveKind);
-    // The outbox row this listing was opened from is on the service once the send is accepted:
-    // it is finished as the lists' sender finishes a sent row (never offered again, whatever its
-    // clean-up gives), also when the editor is gone by the time the answer comes.
+    // The outbox row this listing was opened from is finished by the publish once the service
+    // accepts the listing, also when the editor is gone by the time the answer comes.
     const QString outboxRowId = opensOutboxRow() ? m_carID : QString();
     PublishOperations::publish(
-        request, operation,
-        [self = QPointer<CarInfoEditViewController>(this), this, after, outboxRowId](const QVariant &result,
-                                                                                     bool succ) {
-            if (succ && !outboxRowId.isEmpty())
-                CarDBControl::finishAccepted(outboxRowId);
-            if (!self)
-                return;
+        request, operation, outboxRowId,
+        [this, after](const Result<PublishOutcome> &result) {
             m_sending = false;
             dismissLoadingView();
-            if (!succ) {
-                QString message = result.toString();
-                if (message == QStringLiteral("图片信息有误"))
+            if (!result) {
+                QString message = result.message();
+                if (result.failure().is(FailureKind::PhotosRefused))
                     message = QStringLiteral("请确认所有图片均已上传");
                 showToast(message);
                 Q_EMIT sendFinished(false, message);
                 return;
             }
             m_carStatus = after;
-            const QString toast =
-                ListingState::fromId(result.toMap().value(QStringLiteral("DadiStatus")).toString().toInt())
-                    .sentToast();
+            const QString toast = ListingState::fromId(result->listingState).sentToast();
             // The files of this send served their purpose.
-            deletePreviousFiles(m_preparedFiles);
-            m_preparedFiles.clear();
+            m_preparation.sent();
             if (!toast.isEmpty())
                 showToast(toast);
             Q_EMIT sendFinished(true, toast);
             popBack();
-        });
-}
-
-void CarInfoEditViewController::deleteUnnamedPreparedFiles()
-{
-    if (m_preparedFiles.isEmpty())
-        return;
-    // Files of a preparation whose send did not go through. A file a stored row names stays, and
-    // so does every file when the rows cannot be read.
-    const std::optional<QSet<QString>> named = CarDBControl::namedPhotoFiles();
-    if (!named)
-        return;
-    QStringList unnamed;
-    for (const QString &file : std::exchange(m_preparedFiles, {})) {
-        if (!file.isEmpty() && !named->contains(file))
-            unnamed.append(file);
-    }
-    if (unnamed.isEmpty())
-        return;
-    QThreadPool::globalInstance()->start([unnamed] {
-        for (const QString &file : unnamed)
-            ImageDBControl::sharedImageDBControl()->deletePicByFileName(file);
-    });
+        },
+        this);
 }

@@ -2,6 +2,7 @@
 // and leaving.
 #include "CarInfoEditViewController.h"
 #include "CarInfoEditCell.h"
+#include "ListingRows.h"
 
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
@@ -18,26 +19,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QStringList catalogueCodes()
-{
-    QStringList codes{QStringLiteral("0")};
-    for (int code = 4; code <= 17; ++code)
-        codes.append(QString::number(code));
-    return codes;
-}
-
-QStringList dealerNamedCodes()
-{
-    QStringList codes;
-    for (int code = 0; code <= 17; ++code)
-        codes.append(QString::number(code));
-    return codes;
-}
-
-} // namespace
-
 CarInfoEditViewController::CarInfoEditViewController(const QString &carID, const QString &submitType,
                                                      int carStatus, QObject *parent)
     : UIBaseViewController(parent), m_carID(carID), m_submitType(submitType), m_carStatus(carStatus)
@@ -48,7 +29,7 @@ CarInfoEditViewController::CarInfoEditViewController(const QString &carID, const
 CarInfoEditViewController::~CarInfoEditViewController()
 {
     // The files prepared for a send that did not go through serve nothing once the dealer left.
-    deleteUnnamedPreparedFiles();
+    m_preparation.discardUnnamed();
 }
 
 bool CarInfoEditViewController::opensOutboxRow() const
@@ -227,13 +208,13 @@ void CarInfoEditViewController::setDIYCheXing(bool on)
             m_carInfo->setCarSerialId(QStringLiteral("-1"));
             m_carInfo->setCarId(QStringLiteral("0"));
         }
-        m_editTypeArray = dealerNamedCodes();
+        m_editTypeArray = ListingRows::mainCodes(true);
     } else {
         if (m_carInfo) {
             m_carInfo->setExhaust(QStringLiteral(""));
             m_carInfo->setGearBoxType(QStringLiteral(""));
         }
-        m_editTypeArray = catalogueCodes();
+        m_editTypeArray = ListingRows::mainCodes(false);
     }
 }
 

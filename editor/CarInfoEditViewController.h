@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PicEditItem.h"
+#include "PublishPreparation.h"
 #include "core/CarMoreDeatilBean.h"
 #include "shell/common/KXPickerView.h"
 #include "shell/common/UIBaseViewController.h"
@@ -35,6 +36,9 @@ class TableView;
 class CarInfoEditViewController : public UIBaseViewController
 {
     Q_OBJECT
+    // The rows' pickers open through the editor's own screens and pickers.
+    friend class ListingRows;
+
 public:
     // Row codes of the form.
     enum EditType {
@@ -90,7 +94,6 @@ public:
 
     // ---- state -----------------------------------------------------------------------------
     CarMoreDeatilBeanPtr carInfo() const { return m_carInfo; }
-    CarMoreDeatilBeanPtr newCarInfo() const { return m_newCarInfo; }
     bool DIYCheXing() const { return m_diyCheXing; }
     void setDIYCheXing(bool on);
     bool CanChangeCarPinPai() const { return m_canChangeCarPinPai; }
@@ -182,7 +185,7 @@ public:
     void updataButtonPressed();
     void saveButtonPressed();
     void FabuPressed();
-    // Prepares newCarInfo for sending; false (with a toast) when a photo file cannot be written.
+    // Prepares the record for sending; false (with a toast) when a photo file cannot be written.
     bool saveBeanToDb(int saveKind, int sendType);
     void setNewCarInfoOperationType();
     void updataToServer(int saveKind);
@@ -241,10 +244,6 @@ private:
     void loadWholePhotos();
     void startUpload(const PicEditItemPtr &item, const QByteArray &jpeg);
     void appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg, int position);
-    bool infoToNewCarBean(int sendType);
-    void deletePreviousFiles(const QStringList &files);
-    // Deletes the photo files of the last preparation that no stored row names.
-    void deleteUnnamedPreparedFiles();
 
     QString m_carID;
     QString m_submitType;
@@ -263,16 +262,15 @@ private:
     QString m_priceRange;
     int m_priceRequests = 0;
     CarMoreDeatilBeanPtr m_carInfo;
-    CarMoreDeatilBeanPtr m_newCarInfo;
     QList<PicEditItemPtr> m_imageEditArray;
     int m_pendingPhotos = 0;
     // Listing photos still downloading or being read from their files.
     int m_pendingLoads = 0;
     // Listing photos shown by their small copy, whose whole photo is still to load.
     QList<PicEditItemPtr> m_awaitingWhole;
-    // Photo files this editor wrote at its last preparation, deleted after a successful send,
-    // by the next preparation or when the editor goes.
-    QStringList m_preparedFiles;
+    // The checks and photo files of a draft save or publish; the files it wrote are deleted after
+    // a successful send, by the next preparation or when the editor goes.
+    PublishPreparation m_preparation;
     QVariantList m_cityArray;
     QPointer<KXPickerView> m_pickerview;
     ui::TableView *m_table = nullptr;

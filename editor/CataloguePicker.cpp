@@ -24,9 +24,9 @@ void CataloguePicker::viewDidLoad()
     setTitle(screenTitle());
     showLoadingView(loadingText(), true);
     QPointer<CataloguePicker> self(this);
-    RequestFinishBlock done = [self](const QVariant &result, bool succ) {
+    ResultBlock<QVariantList> done = [self](const Result<QVariantList> &result) {
         if (self)
-            self->loaded(result, succ);
+            self->loaded(result);
     };
     if (m_loader)
         m_loader(std::move(done), this);
@@ -34,10 +34,10 @@ void CataloguePicker::viewDidLoad()
         request(std::move(done));
 }
 
-void CataloguePicker::loaded(const QVariant &result, bool succ)
+void CataloguePicker::loaded(const Result<QVariantList> &result)
 {
     dismissLoadingView();
-    if (!succ) {
+    if (!result) {
         // The client's own message is not shown: the dealer sees which list failed.
         m_loadState = LoadState::Failed;
         setDataArray({});
@@ -47,7 +47,7 @@ void CataloguePicker::loaded(const QVariant &result, bool succ)
         return;
     }
     m_loadState = LoadState::Loaded;
-    setDataArray(groupsFrom(result));
+    setDataArray(groupsFrom(result.value()));
     ListTableViewReloadData();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CheXingChoice.h"
-#include "core/HttpRequest.h"
+#include "core/ApiResult.h"
 #include "shell/common/MTableViewController.h"
 
 #include <QPointer>
@@ -29,7 +29,7 @@ struct CataloguePickerOptions
 using CheXingChoiceBlock = std::function<void(const CheXingChoice &choice)>;
 // Starts a catalogue request that ends in `done` (on the main thread, dropped when guard is
 // gone). The pickers use the catalogue operations of the API client unless given another.
-using CatalogueLoader = std::function<void(RequestFinishBlock done, QObject *guard)>;
+using CatalogueLoader = std::function<void(ResultBlock<QVariantList> done, QObject *guard)>;
 
 // The base of the brand, series and model pickers: a list screen that loads one catalogue list
 // when its view loads (behind the blocking popup), shows it in groups with 25-point headers and
@@ -95,7 +95,7 @@ protected:
     virtual QString loadingText() const = 0;
     virtual QString failureText() const = 0;
     // The catalogue request of this screen.
-    virtual void request(RequestFinishBlock done) = 0;
+    virtual void request(ResultBlock<QVariantList> done) = 0;
     // The groups to show from the request's payload.
     virtual QVariantList groupsFrom(const QVariant &data) const = 0;
     virtual QString groupTitleKey() const { return QStringLiteral("GroupName"); }
@@ -114,7 +114,7 @@ protected:
     void pushNext(CataloguePicker *next);
 
 private:
-    void loaded(const QVariant &result, bool succ);
+    void loaded(const Result<QVariantList> &result);
 
     CataloguePickerOptions m_options;
     CheXingChoiceBlock m_chooseCheXingBlock;

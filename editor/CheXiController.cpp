@@ -9,7 +9,7 @@ CheXiController::CheXiController(const QString &pinpaiID, const CataloguePickerO
     : CataloguePicker(options, parent), m_pinpaiID(pinpaiID)
 { }
 
-void CheXiController::request(RequestFinishBlock done)
+void CheXiController::request(ResultBlock<QVariantList> done)
 {
     CatalogueOperations::getChexiCarList(m_pinpaiID, std::move(done), this);
 }

@@ -18,7 +18,7 @@ protected:
     QString screenTitle() const override { return QStringLiteral("车系选择"); }
     QString loadingText() const override { return QStringLiteral("获取车系列表中"); }
     QString failureText() const override { return QStringLiteral("获取车系列表失败"); }
-    void request(RequestFinishBlock done) override;
+    void request(ResultBlock<QVariantList> done) override;
     QVariantList groupsFrom(const QVariant &data) const override;
     QString groupTitleKey() const override { return QStringLiteral("BrandName"); }
     QString groupRecordsKey() const override { return QStringLiteral("SerialDetail"); }

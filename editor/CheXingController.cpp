@@ -8,7 +8,7 @@ CheXingController::CheXingController(const QString &chexiID, const CataloguePick
     : CataloguePicker(options, parent), m_chexiID(chexiID)
 { }
 
-void CheXingController::request(RequestFinishBlock done)
+void CheXingController::request(ResultBlock<QVariantList> done)
 {
     CatalogueOperations::getChexingCarList(m_chexiID, std::move(done), this);
 }

@@ -18,7 +18,7 @@ protected:
     QString screenTitle() const override { return QStringLiteral("车型选择"); }
     QString loadingText() const override { return QStringLiteral("获取车型列表中"); }
     QString failureText() const override { return QStringLiteral("获取车型列表失败"); }
-    void request(RequestFinishBlock done) override;
+    void request(ResultBlock<QVariantList> done) override;
     QVariantList groupsFrom(const QVariant &data) const override;
     QString recordNameKey() const override { return QStringLiteral("car_Name"); }
     void choose(const QVariantMap &model) override;

@@ -1,5 +1,7 @@
 #include "ListingForm.h"
 
+#include "ListingRows.h"
+
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -7,72 +9,14 @@ namespace ListingForm {
 
 QString title(int editType)
 {
-    switch (editType) {
-    case 0:
-        return QStringLiteral("车型名称");
-    case 1:
-        return QStringLiteral("新建车型");
-    case 2:
-        return QStringLiteral("排量（L）");
-    case 3:
-        return QStringLiteral("变速箱");
-    case 4:
-        return QStringLiteral("行驶里程(万公里)");
-    case 5:
-        return QStringLiteral("预售价格(万元)");
-    case 6:
-        return QStringLiteral("是否包含过户费");
-    case 7:
-        return QStringLiteral("是否上牌");
-    case 8:
-        return QStringLiteral("车牌所在地");
-    case 9:
-        return QStringLiteral("上牌时间");
-    case 10:
-        return QStringLiteral("年检有效期至");
-    case 11:
-        return QStringLiteral("保险有效期至");
-    case 12:
-        return QStringLiteral("证件是否齐全");
-    case 13:
-        return QStringLiteral("车身颜色");
-    case 14:
-        return QStringLiteral("内饰颜色");
-    case 15:
-        return QStringLiteral("定期保养");
-    case 16:
-        return QStringLiteral("车辆用途");
-    case 17:
-        return QStringLiteral("联系人");
-    case 200:
-        return QStringLiteral("厂商认证");
-    case 201:
-        return QStringLiteral("最低售价(万元)");
-    case 202:
-        return QStringLiteral("配置");
-    case 203:
-        return QStringLiteral("特色服务");
-    default:
-        return QString();
-    }
+    const ListingRow *row = ListingRows::find(editType);
+    return row ? row->title : QString();
 }
 
 QStringList options(int editType)
 {
-    switch (editType) {
-    case 3:
-        return {QStringLiteral("自动"), QStringLiteral("手动"), QStringLiteral("手自一体")};
-    case 14:
-        return {QStringLiteral("浅"), QStringLiteral("深")};
-    case 15:
-        return {QStringLiteral("4s店定期保养"), QStringLiteral("非4s店定期保养"),
-                QStringLiteral("无定期保养")};
-    case 16:
-        return {QStringLiteral("非营运"), QStringLiteral("营运"), QStringLiteral("营转非"),
-                QStringLiteral("租赁")};
-    default:
-        return {};
-    }
+    const ListingRow *row = ListingRows::find(editType);
+    return row ? row->options : QStringList();
 }
 
 namespace {

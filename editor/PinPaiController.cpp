@@ -18,7 +18,7 @@ void PinPaiController::viewDidLoad()
     }
 }
 
-void PinPaiController::request(RequestFinishBlock done)
+void PinPaiController::request(ResultBlock<QVariantList> done)
 {
     CatalogueOperations::getMainCarList(std::move(done), this);
 }

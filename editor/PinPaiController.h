@@ -23,7 +23,7 @@ protected:
     QString screenTitle() const override { return QStringLiteral("品牌选择"); }
     QString loadingText() const override { return QStringLiteral("获取品牌列表中"); }
     QString failureText() const override { return QStringLiteral("获取品牌列表失败"); }
-    void request(RequestFinishBlock done) override;
+    void request(ResultBlock<QVariantList> done) override;
     QVariantList groupsFrom(const QVariant &data) const override;
     QString recordNameKey() const override { return QStringLiteral("bs_Name"); }
     qreal headerLabelWidth() const override { return 30; }

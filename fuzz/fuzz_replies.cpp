@@ -193,11 +193,14 @@ std::vector<Consumer> &consumers()
             AccountOperations::codeLogin(QStringLiteral("client"), QStringLiteral("127.0.0.1:8808"),
                                          relay<void>(d));
         });
-        op("getMainCarList", [](ApiCompletion d) { CatalogueOperations::getMainCarList(d); });
-        op("getChexiCarList",
-           [](ApiCompletion d) { CatalogueOperations::getChexiCarList(QStringLiteral("1"), d); });
-        op("getChexingCarList",
-           [](ApiCompletion d) { CatalogueOperations::getChexingCarList(QStringLiteral("1"), d); });
+        op("getMainCarList",
+           [](ApiCompletion d) { CatalogueOperations::getMainCarList(relay<QVariantList>(d)); });
+        op("getChexiCarList", [](ApiCompletion d) {
+            CatalogueOperations::getChexiCarList(QStringLiteral("1"), relay<QVariantList>(d));
+        });
+        op("getChexingCarList", [](ApiCompletion d) {
+            CatalogueOperations::getChexingCarList(QStringLiteral("1"), relay<QVariantList>(d));
+        });
         op("linkmanList",
            [](ApiCompletion d) { ContactOperations::linkmanList(relay<QList<AdressListBeanPtr>>(d)); });
         op("editLinkMan",
@@ -235,9 +238,12 @@ std::vector<Consumer> &consumers()
         op("IsCanPublishCar", [](ApiCompletion d) { ListingOperations::IsCanPublishCar(relay<void>(d)); });
         op("getDealerCarCountCanRefresh",
            [](ApiCompletion d) { ListingOperations::getDealerCarCountCanRefresh(relay<int>(d)); });
-        op("publish", [](ApiCompletion d) { PublishOperations::publish(NewCarBean::create(), 1, d); });
-        op("uploadpic",
-           [](ApiCompletion d) { ImageHttpRequest::uploadpic(QByteArrayLiteral("\xff\xd8\xff\xd9"), d); });
+        op("publish", [](ApiCompletion d) {
+            PublishOperations::publish(NewCarBean::create(), 1, QString(), relay<PublishOutcome>(d));
+        });
+        op("uploadpic", [](ApiCompletion d) {
+            ImageHttpRequest::uploadpic(QByteArrayLiteral("\xff\xd8\xff\xd9"), relay<UploadedPhoto>(d));
+        });
         op("getstatistics",
            [](ApiCompletion d) { StatisticsOperations::getstatistics(relay<StateListBeanPtr>(d)); });
         return c;

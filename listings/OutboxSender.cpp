@@ -29,9 +29,14 @@ bool OutboxSender::offer(const QList<CarListBeanPtr> &waiting)
         QPointer<OutboxSender> self(this);
         const bool started = PublishOperations::sendWaitingRow(
             rowId,
-            [self, rowId](const QVariant &result, bool succ) {
-                if (self)
-                    self->finished(rowId, result, succ);
+            [self, rowId](const Result<PublishOutcome> &result) {
+                if (!self)
+                    return;
+                if (result)
+                    self->finished(rowId, QVariantMap{{QStringLiteral("DadiStatus"), result->listingState}},
+                                   true);
+                else
+                    self->finished(rowId, result.message(), false);
             },
             this);
         if (started) {

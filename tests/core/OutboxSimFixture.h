@@ -9,6 +9,7 @@
 #include "core/AccountContentBean.h"
 #include "core/HttpRequest.h"
 #include "core/ImageDBControl.h"
+#include "core/PublishOperations.h"
 #include "core/UserContentBean.h"
 #include "sim/SimDealerHooks.h"
 
@@ -25,17 +26,38 @@ struct Reply
     QVariant result;
     bool succ = false;
     int calls = 0;
+    // A send's outcome (on success) and failure (on failure).
+    PublishOutcome outcome;
+    ApiFailure failure;
     bool done() const { return calls > 0; }
     QString text() const { return result.toString(); }
 };
 
-inline RequestFinishBlock into(Reply &reply)
+// The completion that keeps what it is handed in a Reply: a send's typed result, or the
+// (result, succ) pair of the other operations.
+struct ReplyInto
 {
-    return [&reply](const QVariant &result, bool succ) {
-        reply.result = result;
-        reply.succ = succ;
-        ++reply.calls;
-    };
+    Reply *reply;
+
+    void operator()(const QVariant &result, bool succ) const
+    {
+        reply->result = result;
+        reply->succ = succ;
+        ++reply->calls;
+    }
+    void operator()(const Result<PublishOutcome> &result) const
+    {
+        reply->succ = result.isSuccess();
+        reply->result = result.isSuccess() ? QVariant() : QVariant(result.message());
+        reply->outcome = result.isSuccess() ? result.value() : PublishOutcome();
+        reply->failure = result.isSuccess() ? ApiFailure() : result.failure();
+        ++reply->calls;
+    }
+};
+
+inline ReplyInto into(Reply &reply)
+{
+    return ReplyInto{&reply};
 }
 
 // Declared in this order, the service stops before the data folder goes (the folder's end

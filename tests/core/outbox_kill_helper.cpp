@@ -65,10 +65,11 @@ int main(int argc, char **argv)
 
         QEventLoop loop;
         bool finished = false;
-        if (!PublishOperations::sendWaitingRow(listing->id(), [&](const QVariant &result, bool succ) {
+        if (!PublishOperations::sendWaitingRow(listing->id(), [&](const Result<PublishOutcome> &result) {
                 journal.write(QStringLiteral("done %1 %2 %3\n")
-                                  .arg(listing->id(), succ ? QStringLiteral("ok") : QStringLiteral("failed"),
-                                       succ ? QString() : result.toString())
+                                  .arg(listing->id(),
+                                       result ? QStringLiteral("ok") : QStringLiteral("failed"),
+                                       result ? QString() : result.message())
                                   .toUtf8());
                 journal.flush();
                 finished = true;

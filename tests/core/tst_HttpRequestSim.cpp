@@ -1019,9 +1019,9 @@ void tst_HttpRequestSim::uploadSendsShortSignatureAndMultipart()
     ImageHttpRequest::uploadpic(jpeg, c.block(), nullptr, [&](double f) { progress << f; });
     waitFor(c);
     QVERIFY2(c.succ, qPrintable(c.text()));
-    const QVariantMap result = c.result.toMap();
-    QVERIFY(!result.value(QStringLiteral("PictureName")).toString().isEmpty());
-    QCOMPARE(result.value(QStringLiteral("PictureMd5")).toString(),
+    const UploadedPhoto photo = c.result.value<UploadedPhoto>();
+    QVERIFY(!photo.name.isEmpty());
+    QCOMPARE(photo.md5,
              QString::fromLatin1(QCryptographicHash::hash(jpeg, QCryptographicHash::Md5).toHex().toUpper()));
 
     const sim::SimRecordedRequest request = server().lastRequest(QStringLiteral("dadibasic/uploadpic.api"));

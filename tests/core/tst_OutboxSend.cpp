@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 using namespace outboxtest;
 
 namespace {
@@ -73,6 +75,10 @@ private Q_SLOTS:
     void progressFollowsTheListState_data();
     void progressFollowsTheListState();
     void publishFromTheEditor();
+    void publishAcceptedFinishesItsOutboxRow_data();
+    void publishAcceptedFinishesItsOutboxRow();
+    void publishFailureKinds_data();
+    void publishFailureKinds();
     void publishTransportFailureMarksTheRow_data();
     void publishTransportFailureMarksTheRow();
 };
@@ -90,8 +96,7 @@ void tst_OutboxSend::acceptedSendCarriesChangedPhotos()
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY2(r.succ, qPrintable(r.text()));
     QCOMPARE(r.calls, 1);
-    const QVariantMap result = r.result.toMap();
-    QCOMPARE(result.value("DadiStatus").toInt(), 3);
+    QCOMPARE(r.outcome.listingState, 3);
 
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
     QCOMPARE(s.sim().requestCount(kSend), 1);
@@ -109,7 +114,7 @@ void tst_OutboxSend::acceptedSendCarriesChangedPhotos()
     QCOMPARE(formValue(sent, "DVAID"), s.dvaId);
 
     // The service has it once, with the new photo; the row and all its files are gone.
-    const QString dadiId = result.value("DadiID").toString();
+    const QString dadiId = r.outcome.listingId;
     const auto stored = s.hooks().listing(s.dvaId, dadiId);
     QVERIFY(stored);
     QCOMPARE(stored->value("Photos").toArray().size(), 1);
@@ -143,7 +148,7 @@ void tst_OutboxSend::fifteenPhonePhotos()
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 30000);
     QVERIFY2(r.succ, qPrintable(r.text()));
     QVERIFY(s.sim().lastRequest(kSend).body.size() > 1000000);
-    const auto stored = s.hooks().listing(s.dvaId, r.result.toMap().value("DadiID").toString());
+    const auto stored = s.hooks().listing(s.dvaId, r.outcome.listingId);
     QVERIFY(stored);
     QCOMPARE(stored->value("Photos").toArray().size(), 15);
     QCOMPARE(RawDb().rowCount(), 0);
@@ -232,7 +237,7 @@ void tst_OutboxSend::fieldsWithoutValueGoAsNullMarker()
     QVERIFY(formHas(sent, "InnerColor"));
     QCOMPARE(formValue(sent, "InnerColor"), QString());
     // The service reads the marker as "not set": it stores no text "<null>".
-    const auto stored = s.hooks().listing(s.dvaId, r.result.toMap().value("DadiID").toString());
+    const auto stored = s.hooks().listing(s.dvaId, r.outcome.listingId);
     QVERIFY(stored);
     const QJsonObject fields = stored->value("Fields").toObject();
     for (const char *key : {"Color", "LinkManId", "CarIntroduction"})
@@ -299,7 +304,7 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     QVERIFY(PublishOperations::sendWaitingRow(row.id, into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY2(r.succ, qPrintable(r.text())); // the service has it: a success
-    QCOMPARE(r.result.toMap().value("DadiStatus").toInt(), 3);
+    QCOMPARE(r.outcome.listingState, 3);
     QCOMPARE(submitTypeOf(row.id), QStringLiteral("5"));
     QVERIFY(photoExists(row.c));
 
@@ -473,12 +478,12 @@ void tst_OutboxSend::publishFromTheEditor()
     form->setColor(QString());
     QVERIFY(form->Color().isNull());
     Reply r;
-    PublishOperations::publish(form, 1, into(r));
+    PublishOperations::publish(form, 1, QString(), into(r));
     QVERIFY(!form->Color().isNull()); // set to the empty text on the caller's record
     QCOMPARE(form->Color(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY2(r.succ, qPrintable(r.text()));
-    QCOMPARE(r.result.toMap().value("DadiStatus").toInt(), 3);
+    QCOMPARE(r.outcome.listingState, 3);
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kPublish);
     QVERIFY(QString::fromUtf8(sent.target).contains("publish.api?timestamp="));
     QVERIFY(formHas(sent, "Color"));
@@ -489,9 +494,72 @@ void tst_OutboxSend::publishFromTheEditor()
     QCOMPARE(formValue(sent, "CarIntroduction"), QStringLiteral("<null>"));
     QVERIFY(QString::fromUtf8(sent.body).contains("&CarIntroduction=<null>") ||
             QString::fromUtf8(sent.body).startsWith("CarIntroduction=<null>"));
-    const auto stored = s.hooks().listing(s.dvaId, r.result.toMap().value("DadiID").toString());
+    const auto stored = s.hooks().listing(s.dvaId, r.outcome.listingId);
     QVERIFY(stored);
     QCOMPARE(stored->value("Fields").toObject().value("CarIntroduction").toString(), QString());
+}
+
+void tst_OutboxSend::publishAcceptedFinishesItsOutboxRow_data()
+{
+    QTest::addColumn<bool>("callerGone");
+    QTest::newRow("the caller waits for the answer") << false;
+    QTest::newRow("the caller is gone before the answer") << true;
+}
+
+void tst_OutboxSend::publishAcceptedFinishesItsOutboxRow()
+{
+    QFETCH(bool, callerGone);
+    SimOutbox s;
+    QVERIFY(s.start());
+    const QString other = storedListing("别的车", "3", "2");
+    auto listing = sendableListing("草稿箱里的车", "3", "4");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(listing));
+    const QString rowId = listing->id();
+    QCOMPARE(submitTypeOf(rowId), QStringLiteral("4"));
+    auto caller = std::make_unique<QObject>();
+    Reply r;
+    PublishOperations::publish(NewCarBean::initWithCarDeatilBean(*listing), 1, rowId, into(r), caller.get());
+    if (callerGone)
+        caller.reset();
+    // Accepted: the row it was opened from is gone and never offered again.
+    QTRY_VERIFY_WITH_TIMEOUT(submitTypeOf(rowId).isEmpty(), 10000);
+    QCOMPARE(s.sim().requestCount(kPublish), 1);
+    QVERIFY(!PublishOperations::sendWaitingRow(rowId, into(r)));
+    QCOMPARE(submitTypeOf(other), QStringLiteral("2"));
+    if (!callerGone) {
+        QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+        QVERIFY2(r.succ, qPrintable(r.text()));
+    }
+}
+
+void tst_OutboxSend::publishFailureKinds_data()
+{
+    QTest::addColumn<sim::SimFault>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no usable reply") << sim::SimFault::empty500() << int(FailureKind::Transport)
+                                     << "编辑车辆失败,请检查网络";
+    QTest::newRow("refused") << sim::SimFault::refusal("请完善车辆信息") << int(FailureKind::Refused)
+                             << "请完善车辆信息";
+    QTest::newRow("photos refused") << sim::SimFault::refusal("图片信息有误")
+                                    << int(FailureKind::PhotosRefused) << "图片信息有误";
+}
+
+void tst_OutboxSend::publishFailureKinds()
+{
+    QFETCH(sim::SimFault, fault);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    SimOutbox s;
+    QVERIFY(s.start());
+    s.sim().failNext(kPublish, fault);
+    Reply r;
+    PublishOperations::publish(NewCarBean::initWithCarDeatilBean(*sendableListing("编辑器发布", "3", "")), 1,
+                               QString(), into(r));
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
+    QVERIFY(!r.succ);
+    QCOMPARE(int(r.failure.kind), kind);
+    QCOMPARE(r.failure.message, message);
 }
 
 void tst_OutboxSend::publishTransportFailureMarksTheRow_data()
@@ -521,7 +589,7 @@ void tst_OutboxSend::publishTransportFailureMarksTheRow()
     else
         s.sim().failNext(kPublish, sim::SimFault::refusal("请完善车辆信息"));
     Reply r;
-    PublishOperations::publish(form, 5, into(r));
+    PublishOperations::publish(form, 5, QString(), into(r));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 10000);
     QVERIFY(!r.succ);
     QCOMPARE(r.text(),

@@ -823,7 +823,7 @@ void tst_CarInfoEditSend::leavingDeletesFilesOfAFailedSend()
     publish(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
     QCOMPARE(sent.first().at(0).toBool(), false);
-    const QStringList prepared = CarMoreDeatilBean::photoEntries(editor->newCarInfo()->PictureFilePathStr());
+    const QStringList prepared = CarMoreDeatilBean::photoEntries(editor->carInfo()->PictureFilePathStr());
     QCOMPARE(prepared.size(), 5);
     for (const QString &file : prepared) {
         QVERIFY(!rowFiles.contains(file));
