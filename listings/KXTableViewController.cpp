@@ -18,7 +18,7 @@ KXTableViewController::KXTableViewController(int carStatus, QObject *parent)
 {
     setStaleReplies(StaleReplies::OlderThanShown);
     connect(OutboxSender::forState(carStatus), &OutboxSender::sendFinished, this,
-            [this](const QString &, const QVariant &result, bool succ) { sendFinished(result, succ); });
+            [this](const QString &, const Result<PublishOutcome> &result) { sendFinished(result); });
 }
 
 KXTableViewController::~KXTableViewController() = default;
@@ -139,11 +139,11 @@ void KXTableViewController::refreshTableView()
     refreshTableView(pageIndex());
 }
 
-void KXTableViewController::sendFinished(const QVariant &result, bool succ)
+void KXTableViewController::sendFinished(const Result<PublishOutcome> &result)
 {
     if (!isViewLoaded())
         return;
-    const QString text = OutboxSender::toastForResult(result, succ);
+    const QString text = OutboxSender::toastForResult(result);
     if (!text.isEmpty())
         toast(text);
     LoadDataList(pageIndex(), true);

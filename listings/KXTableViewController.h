@@ -5,6 +5,7 @@
 
 #include "core/CarListBean.h"
 #include "core/ListingOperations.h"
+#include "core/PublishOperations.h"
 #include "shell/common/PagedListController.h"
 #include "shell/common/StateListScreen.h"
 
@@ -112,7 +113,7 @@ protected:
 private:
     void loadFinished(quint64 serial, int page, const Result<ListingPage> &result);
     void updateBarItems();
-    void sendFinished(const QVariant &result, bool succ);
+    void sendFinished(const Result<PublishOutcome> &result);
 
     int m_carStatus;
     int m_pageCount = 0;

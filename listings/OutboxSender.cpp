@@ -30,13 +30,8 @@ bool OutboxSender::offer(const QList<CarListBeanPtr> &waiting)
         const bool started = PublishOperations::sendWaitingRow(
             rowId,
             [self, rowId](const Result<PublishOutcome> &result) {
-                if (!self)
-                    return;
-                if (result)
-                    self->finished(rowId, QVariantMap{{QStringLiteral("DadiStatus"), result->listingState}},
-                                   true);
-                else
-                    self->finished(rowId, result.message(), false);
+                if (self)
+                    self->finished(rowId, result);
             },
             this);
         if (started) {
@@ -55,20 +50,17 @@ bool OutboxSender::sendNextStored()
     return offer(CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(m_statusType));
 }
 
-void OutboxSender::finished(const QString &rowId, const QVariant &result, bool succ)
+void OutboxSender::finished(const QString &rowId, const Result<PublishOutcome> &result)
 {
     m_sendingRowId.clear();
-    Q_EMIT sendFinished(rowId, result, succ);
+    Q_EMIT sendFinished(rowId, result);
     // The dealer queued the rest; they go on even when no list is open any more.
     sendNextStored();
 }
 
-QString OutboxSender::toastForResult(const QVariant &result, bool succ)
+QString OutboxSender::toastForResult(const Result<PublishOutcome> &result)
 {
-    if (!succ)
-        return result.toString();
-    const QVariantMap map = result.toMap();
-    if (!map.contains(QStringLiteral("DadiStatus")))
-        return QString();
-    return ListingState::fromId(map.value(QStringLiteral("DadiStatus")).toInt()).sentToast();
+    if (!result)
+        return result.message();
+    return ListingState::fromId(result->listingState).sentToast();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/ApiResult.h"
 #include "core/CarListBean.h"
+#include "core/PublishOperations.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 
 // Sends the outbox listings of one list state to the dealer service, one at a time. There is
 // one sender per state for the whole process, outside the list screens: a list offers it the
@@ -38,17 +39,17 @@ public:
     bool sendNextStored();
 
     // The toast a finished send shows: the state the service gave the listing on success (none
-    // for an unknown state), the message on failure.
-    static QString toastForResult(const QVariant &result, bool succ);
+    // for an unknown state or none), the message on failure.
+    static QString toastForResult(const Result<PublishOutcome> &result);
 
 Q_SIGNALS:
     void sendStarted(const QString &rowId);
     // After the service's answer; the store already reflects it (row gone, or failed).
-    void sendFinished(const QString &rowId, const QVariant &result, bool succ);
+    void sendFinished(const QString &rowId, const Result<PublishOutcome> &result);
 
 private:
     explicit OutboxSender(int statusType);
-    void finished(const QString &rowId, const QVariant &result, bool succ);
+    void finished(const QString &rowId, const Result<PublishOutcome> &result);
 
     int m_statusType;
     QString m_sendingRowId;

@@ -80,7 +80,7 @@ int main(int argc, char **argv)
         bool finished = false;
         const QString rowId = listing->id();
         const auto connection = QObject::connect(sender, &OutboxSender::sendFinished, &loop,
-                                                 [&](const QString &id, const QVariant &, bool) {
+                                                 [&](const QString &id, const Result<PublishOutcome> &) {
                                                      if (id != rowId)
                                                          return;
                                                      finished = true;

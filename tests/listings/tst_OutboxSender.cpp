@@ -37,6 +37,7 @@ class tst_OutboxSender : public QObject
 private Q_SLOTS:
     void toastForResult_data();
     void toastForResult();
+    void stateGivenAsTextShowsItsToast();
     void onePostForOverlappingLoadsAndAReplacedPager();
     void sendsTheWaitingRowsOneAfterTheOther();
     void goesOnWhenTheListIsGone();
@@ -46,29 +47,47 @@ private Q_SLOTS:
 
 void tst_OutboxSender::toastForResult_data()
 {
-    QTest::addColumn<QVariant>("result");
+    QTest::addColumn<int>("state"); // the state the service gave the listing (0: none)
     QTest::addColumn<bool>("succ");
     QTest::addColumn<QString>("toast");
-    auto status = [](const QVariant &v) { return QVariant(QVariantMap{{QStringLiteral("DadiStatus"), v}}); };
-    QTest::newRow("1") << status(1) << true << QStringLiteral("上传成功,请在在售列表中查看");
-    QTest::newRow("2") << status(2) << true << QStringLiteral("上传成功,请在过期列表中查看");
-    QTest::newRow("3 as text") << status(QStringLiteral("3")) << true
-                               << QStringLiteral("上传成功,请在草稿列表中查看");
-    QTest::newRow("4") << status(4) << true << QStringLiteral("上传成功,请在已售列表中查看");
-    QTest::newRow("5") << status(5) << true << QStringLiteral("上传成功,请在问题列表中查看");
-    QTest::newRow("6") << status(6) << true << QStringLiteral("上传成功,正在审核,请在待审列表中查看");
-    QTest::newRow("other") << status(9) << true << QString();
-    QTest::newRow("none") << QVariant(QVariantMap()) << true << QString();
-    QTest::newRow("failure") << QVariant(QStringLiteral("编辑车辆失败,请检查网络")) << false
-                             << QStringLiteral("编辑车辆失败,请检查网络");
+    QTest::newRow("1") << 1 << true << QStringLiteral("上传成功,请在在售列表中查看");
+    QTest::newRow("2") << 2 << true << QStringLiteral("上传成功,请在过期列表中查看");
+    QTest::newRow("3") << 3 << true << QStringLiteral("上传成功,请在草稿列表中查看");
+    QTest::newRow("4") << 4 << true << QStringLiteral("上传成功,请在已售列表中查看");
+    QTest::newRow("5") << 5 << true << QStringLiteral("上传成功,请在问题列表中查看");
+    QTest::newRow("6") << 6 << true << QStringLiteral("上传成功,正在审核,请在待审列表中查看");
+    QTest::newRow("other") << 9 << true << QString();
+    QTest::newRow("none") << 0 << true << QString();
+    QTest::newRow("failure") << 0 << false << QStringLiteral("编辑车辆失败,请检查网络");
 }
 
 void tst_OutboxSender::toastForResult()
 {
-    QFETCH(QVariant, result);
+    QFETCH(int, state);
     QFETCH(bool, succ);
     QFETCH(QString, toast);
-    QCOMPARE(OutboxSender::toastForResult(result, succ), toast);
+    const Result<PublishOutcome> result = succ
+                                              ? Result<PublishOutcome>::ok(PublishOutcome{state, QString()})
+                                              : Result<PublishOutcome>::failed(toast, FailureKind::Transport);
+    QCOMPARE(OutboxSender::toastForResult(result), toast);
+}
+
+// The service may give the state as a text: the toast is that state's.
+void tst_OutboxSender::stateGivenAsTextShowsItsToast()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    const QString id = storeWaitingDraft(QStringLiteral("text state"));
+    QVERIFY(!id.isEmpty());
+    f.sim.sim().failNext(
+        kSendRoute,
+        sim::SimFault::reply(200, R"({"Status":100,"Msg":"","Result":{"DadiStatus":"3","DadiID":"77"}})"));
+    QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
+    f.openPager(1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")), 20000);
+    f.settle();
+    QCOMPARE(sentNamed(f.sim, QStringLiteral("text state")), 0); // the answer was the one above
 }
 
 void tst_OutboxSender::onePostForOverlappingLoadsAndAReplacedPager()
