@@ -195,7 +195,7 @@ void SJOptionView::cityButtonPressed()
         return;
     auto *provinces = new SJProvinceViewController;
     QPointer<SJOptionView> self(this);
-    provinces->chooseCityFinish([self](const QVariant &place) {
+    provinces->chooseCityFinish([self](const std::optional<PlaceChoice> &place) {
         if (self)
             self->choosePlace(place);
     });
@@ -219,15 +219,13 @@ void SJOptionView::chexingButtonPressed()
     nav->pushViewController(brands, true);
 }
 
-void SJOptionView::choosePlace(const QVariant &place)
+void SJOptionView::choosePlace(const std::optional<PlaceChoice> &place)
 {
     m_cityButton->setSelected(false);
-    const QVariantMap chosen = place.toMap();
-    const QVariantMap city = chosen.value(QStringLiteral("city")).toMap();
-    if (!chosen.isEmpty() && !city.isEmpty()) {
-        m_repBean.setProvinceId(chosen.value(QStringLiteral("pid")).toString());
-        m_repBean.setCityId(city.value(QStringLiteral("city_Id")).toString());
-        m_cityButton->setTitle(city.value(QStringLiteral("city_Name")).toString());
+    if (place) {
+        m_repBean.setProvinceId(place->provinceId);
+        m_repBean.setCityId(place->cityId);
+        m_cityButton->setTitle(place->cityName);
     } else {
         m_repBean.setProvinceId(kAll);
         m_repBean.setCityId(kAll);

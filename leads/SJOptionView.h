@@ -10,8 +10,10 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class CheXingChoice;
+struct PlaceChoice;
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
@@ -73,8 +75,8 @@ public:
     void buttonNormal();
     void tableViewHidden();
 
-    // The pickers' answers: no value (or an empty one) clears the filter.
-    void choosePlace(const QVariant &place);
+    // The pickers' answers: no place (or an empty choice) clears the filter.
+    void choosePlace(const std::optional<PlaceChoice> &place);
     void chooseCar(const CheXingChoice &choice);
 
     // Refreshes the red dot of the lead type button.

@@ -29,6 +29,14 @@ QVariantList storedProvinces()
 }
 } // namespace
 
+std::optional<PlaceChoice> placeChoiceOf(const QVariant &provinceId, const QVariantMap &city)
+{
+    if (city.isEmpty())
+        return std::nullopt;
+    return PlaceChoice{provinceId.toString(), city.value(QStringLiteral("city_Id")).toString(),
+                       city.value(QStringLiteral("city_Name")).toString()};
+}
+
 // ---- the place list ------------------------------------------------------------------------------
 
 SJPlaceList::SJPlaceList(QObject *parent) : MTableViewController(parent) { }
@@ -68,7 +76,7 @@ ui::TableViewCell *SJPlaceList::cellForRow(ui::TableView *table, const ui::Index
     return cell;
 }
 
-void SJPlaceList::relay(const QVariant &place)
+void SJPlaceList::relay(const std::optional<PlaceChoice> &place)
 {
     if (m_chooseCityFinishBlock) {
         const PlaceChoiceBlock block = m_chooseCityFinishBlock;
@@ -76,7 +84,7 @@ void SJPlaceList::relay(const QVariant &place)
     }
 }
 
-void SJPlaceList::finish(const QVariant &place)
+void SJPlaceList::finish(const std::optional<PlaceChoice> &place)
 {
     QPointer<SJPlaceList> self(this);
     QPointer<ui::ViewController> target = returnTo();
@@ -128,7 +136,7 @@ void SJProvinceViewController::didSelectRow(ui::TableView *table, const ui::Inde
 {
     table->deselectRow(indexPath);
     if (indexPath.row == 0) {
-        finish(QVariant());
+        finish(std::nullopt);
         return;
     }
     const QVariantMap province = dataArray().value(indexPath.row - 1).toMap();
@@ -136,14 +144,13 @@ void SJProvinceViewController::didSelectRow(ui::TableView *table, const ui::Inde
     cities->setReturnTo(returnTo());
     QPointer<SJProvinceViewController> self(this);
     const QVariant pid = province.value(QStringLiteral("pid"));
-    cities->chooseCityFinish([self, pid](const QVariant &city) {
+    cities->chooseCityFinish([self, pid](const std::optional<PlaceChoice> &city) {
         if (!self)
             return;
-        const QVariantMap chosen = city.toMap();
-        if (chosen.isEmpty())
-            self->relay(QVariant());
-        else
-            self->relay(QVariantMap{{QStringLiteral("pid"), pid}, {QStringLiteral("city"), chosen}});
+        std::optional<PlaceChoice> chosen = city;
+        if (chosen)
+            chosen->provinceId = pid.toString();
+        self->relay(chosen);
     });
     navigationController()->pushViewController(cities, true);
 }
@@ -165,8 +172,12 @@ void SJCityViewController::viewDidLoad()
 void SJCityViewController::didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath)
 {
     table->deselectRow(indexPath);
-    if (indexPath.row == 0)
-        finish(QVariant());
+    const QVariantMap city =
+        indexPath.row == 0 ? QVariantMap() : dataArray().value(indexPath.row - 1).toMap();
+    // "不限", or a city without anything stored for it, clears the place.
+    if (city.isEmpty())
+        finish(std::nullopt);
     else
-        finish(dataArray().value(indexPath.row - 1));
+        finish(PlaceChoice{QString(), city.value(QStringLiteral("city_Id")).toString(),
+                           city.value(QStringLiteral("city_Name")).toString()});
 }

@@ -3,15 +3,31 @@
 #include "shell/common/MTableViewController.h"
 
 #include <QPointer>
+#include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
+#include <optional>
+
+// A city the dealer chose for the lead filter, with its province (the city screen leaves the
+// province to the province screen).
+struct PlaceChoice
+{
+    QString provinceId;
+    QString cityId;
+    QString cityName;
+};
+
+// The choice a city of the stored city list makes, with its province's id (either read as text,
+// numbers too); none ("不限") when there is no city.
+std::optional<PlaceChoice> placeChoiceOf(const QVariant &provinceId, const QVariantMap &city);
 
 // The place screens of the lead filter: "省份选择" lists the provinces of the stored city list
 // (loading it once when none is stored) and a province opens "城市选择" with its cities. Each
 // starts with the row "不限". The choice goes straight back to the screen below the province
-// screen (the lead list): no value for "不限" on either screen, else {pid, city}.
-using PlaceChoiceBlock = std::function<void(const QVariant &place)>;
+// screen (the lead list): none for "不限" on either screen, else the city and its province.
+using PlaceChoiceBlock = std::function<void(const std::optional<PlaceChoice> &place)>;
 
 class SJPlaceList : public MTableViewController
 {
@@ -36,8 +52,8 @@ public:
 protected:
     virtual QString nameKey() const = 0;
     // Calls the block, then pops back to returnTo().
-    void finish(const QVariant &place);
-    void relay(const QVariant &place);
+    void finish(const std::optional<PlaceChoice> &place);
+    void relay(const std::optional<PlaceChoice> &place);
 
 private:
     PlaceChoiceBlock m_chooseCityFinishBlock;

@@ -9,6 +9,7 @@
 #include "editor/CheXingChoice.h"
 #include "leads/LeadCells.h"
 #include "leads/SJOptionView.h"
+#include "leads/SJProvinceViewController.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/ViewTree.h"
@@ -230,8 +231,8 @@ private Q_SLOTS:
             } else {
                 const auto city = f.harness->sim().store().cityById(value("cityId"));
                 QVERIFY(city.has_value());
-                const QVariantMap place{{QStringLiteral("pid"), value("provinceId")},
-                                        {QStringLiteral("city"), city->toVariantMap()}};
+                const std::optional<PlaceChoice> place =
+                    placeChoiceOf(value("provinceId"), city->toVariantMap());
                 button = bar->cityButton();
                 bar->choosePlace(place);
                 if (filter == QLatin1String("city")) {
@@ -240,7 +241,7 @@ private Q_SLOTS:
                     buttonTitle = city->value(QStringLiteral("city_Name")).toString();
                 } else {
                     QVERIFY(LeadsFixture::waitIdle(list));
-                    bar->choosePlace(QVariant());
+                    bar->choosePlace(std::nullopt);
                     expected.insert(QStringLiteral("provinceId"), QStringLiteral("0"));
                     expected.insert(QStringLiteral("cityId"), QStringLiteral("0"));
                     buttonTitle = QStringLiteral("城市");

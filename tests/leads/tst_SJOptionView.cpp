@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "editor/CheXingChoice.h"
 #include "leads/SJOptionView.h"
+#include "leads/SJProvinceViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewTree.h"
@@ -197,10 +198,7 @@ private Q_SLOTS:
     void typeChoices()
     {
         BarFixture f(0);
-        f.bar->choosePlace(QVariantMap{
-            {QStringLiteral("pid"), QStringLiteral("3")},
-            {QStringLiteral("city"), QVariantMap{{QStringLiteral("city_Id"), QStringLiteral("301")},
-                                                 {QStringLiteral("city_Name"), QStringLiteral("某市")}}}});
+        f.bar->choosePlace(PlaceChoice{QStringLiteral("3"), QStringLiteral("301"), QStringLiteral("某市")});
         f.bar->typeButtonPressed();
         settle();
         // The chosen type's row shows selected.
@@ -333,11 +331,11 @@ private Q_SLOTS:
         QFETCH(QString, title);
 
         BarFixture f(0);
-        f.bar->choosePlace(QVariantMap{
-            {QStringLiteral("pid"), QStringLiteral("9")},
-            {QStringLiteral("city"), QVariantMap{{QStringLiteral("city_Id"), QStringLiteral("901")},
-                                                 {QStringLiteral("city_Name"), QStringLiteral("旧城")}}}});
-        f.bar->choosePlace(place);
+        f.bar->choosePlace(PlaceChoice{QStringLiteral("9"), QStringLiteral("901"), QStringLiteral("旧城")});
+        // The place as the stored city list gives it, read as the place screens read it.
+        const QVariantMap stored = place.toMap();
+        f.bar->choosePlace(
+            placeChoiceOf(stored.value(QStringLiteral("pid")), stored.value(QStringLiteral("city")).toMap()));
         QCOMPARE(f.bar->repBean().provinceId(), provinceId);
         QCOMPARE(f.bar->repBean().cityId(), cityId);
         QCOMPARE(f.bar->cityButton()->currentTitle(), title);
