@@ -7,7 +7,6 @@
 #include "platform/ui/View.h"
 
 #include <QPointer>
-#include <QVariant>
 
 #include <functional>
 #include <optional>
