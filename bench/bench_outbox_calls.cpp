@@ -18,11 +18,13 @@
 #include "core/DbHelper.h"
 #include "core/FileManger.h"
 #include "core/ImageDBControl.h"
+#include "core/OutboxStore.h"
 #include "platform/Jpeg.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
@@ -342,6 +344,43 @@ void BM_Write_deletePicByFileName(benchmark::State &state)
         [&] { return ImageDBControl::sharedImageDBControl()->deletePicByFileName(file); });
 }
 
+// ---- through the database thread ------------------------------------------------------------
+
+// What the main thread spends handing a write to the database thread (the write itself runs
+// there; its completion comes on a later turn).
+void BM_MainThread_moveSubmitTypeQueued(benchmark::State &state)
+{
+    const QString id = ownRow(7);
+    bool requeue = true;
+    int pending = 0;
+    timeEach(state, {}, [&] {
+        ++pending;
+        OutboxStore::moveSubmitType(id,
+                                    requeue ? QStringList{CarDBControl::NotSubmitted, CarDBControl::Failed}
+                                            : QStringList{CarDBControl::NotSubmitted, CarDBControl::Waiting},
+                                    requeue ? CarDBControl::Waiting : CarDBControl::Failed, nullptr,
+                                    [&](const Result<bool> &) { --pending; });
+        requeue = !requeue;
+        return true;
+    });
+    while (pending > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    restoreStates();
+}
+
+// The same for page 1's read.
+void BM_MainThread_outboxRowsQueued(benchmark::State &state)
+{
+    int pending = 0;
+    timeEach(state, {}, [&] {
+        ++pending;
+        OutboxStore::outboxRows(1, nullptr, [&](const Result<CarDBControl::OutboxRows> &) { --pending; });
+        return true;
+    });
+    while (pending > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 constexpr int kReads = 300;
 constexpr int kWrites = 100;
 
@@ -368,6 +407,11 @@ BENCHMARK(BM_Write_finishAccepted)->UseManualTime()->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_Write_deleteCarFromDb)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kWrites);
 BENCHMARK(BM_Write_markRowsFailedAtStartUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30);
 BENCHMARK(BM_Write_deletePicByFileName)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kWrites);
+BENCHMARK(BM_MainThread_moveSubmitTypeQueued)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kWrites);
+BENCHMARK(BM_MainThread_outboxRowsQueued)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kReads);
 
 bool onTmpfs(const QString &path)
 {
