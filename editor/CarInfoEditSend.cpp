@@ -2,21 +2,19 @@
 // record (photo files, lists, operation code and state), the request and its answer.
 #include "CarInfoEditViewController.h"
 #include "ListingForm.h"
-#include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
 #include "core/ImageDBControl.h"
 #include "core/NewCarBean.h"
+#include "core/OutboxStore.h"
 #include "core/PublishOperations.h"
 #include "platform/MainQueue.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -362,55 +360,61 @@ void CarInfoEditViewController::updataToServer(int saveKind)
     // it is finished as the lists' sender finishes a sent row (never offered again, whatever its
     // clean-up gives), also when the editor is gone by the time the answer comes.
     const QString outboxRowId = opensOutboxRow() ? m_carID : QString();
+    const auto answered = [self = QPointer<CarInfoEditViewController>(this), this,
+                           after](const QVariant &result, bool succ) {
+        if (!self)
+            return;
+        m_sending = false;
+        dismissLoadingView();
+        if (!succ) {
+            QString message = result.toString();
+            if (message == QStringLiteral("图片信息有误"))
+                message = QStringLiteral("请确认所有图片均已上传");
+            showToast(message);
+            Q_EMIT sendFinished(false, message);
+            return;
+        }
+        m_carStatus = after;
+        QString toast;
+        switch (result.toMap().value(QStringLiteral("DadiStatus")).toString().toInt()) {
+        case 1:
+            toast = QStringLiteral("上传成功,请在在售列表中查看");
+            break;
+        case 2:
+            toast = QStringLiteral("上传成功,请在过期列表中查看");
+            break;
+        case 3:
+            toast = QStringLiteral("上传成功,请在草稿列表中查看");
+            break;
+        case 4:
+            toast = QStringLiteral("上传成功,请在已售列表中查看");
+            break;
+        case 5:
+            toast = QStringLiteral("上传成功,请在问题列表中查看");
+            break;
+        case 6:
+            toast = QStringLiteral("上传成功,正在审核,请在待审列表中查看");
+            break;
+        default:
+            break;
+        }
+        // The files of this send served their purpose.
+        deletePreviousFiles(m_preparedFiles);
+        m_preparedFiles.clear();
+        if (!toast.isEmpty())
+            showToast(toast);
+        Q_EMIT sendFinished(true, toast);
+        popBack();
+    };
     PublishOperations::publish(
-        request, operation,
-        [self = QPointer<CarInfoEditViewController>(this), this, after, outboxRowId](const QVariant &result,
-                                                                                     bool succ) {
-            if (succ && !outboxRowId.isEmpty())
-                CarDBControl::finishAccepted(outboxRowId);
-            if (!self)
-                return;
-            m_sending = false;
-            dismissLoadingView();
-            if (!succ) {
-                QString message = result.toString();
-                if (message == QStringLiteral("图片信息有误"))
-                    message = QStringLiteral("请确认所有图片均已上传");
-                showToast(message);
-                Q_EMIT sendFinished(false, message);
+        request, operation, [answered, outboxRowId](const QVariant &result, bool succ) {
+            if (succ && !outboxRowId.isEmpty()) {
+                // Finished on the outbox's database thread; the editor hears the answer after that.
+                OutboxStore::finishAccepted(
+                    outboxRowId, [answered, result](const Result<void> &) { answered(result, true); });
                 return;
             }
-            m_carStatus = after;
-            QString toast;
-            switch (result.toMap().value(QStringLiteral("DadiStatus")).toString().toInt()) {
-            case 1:
-                toast = QStringLiteral("上传成功,请在在售列表中查看");
-                break;
-            case 2:
-                toast = QStringLiteral("上传成功,请在过期列表中查看");
-                break;
-            case 3:
-                toast = QStringLiteral("上传成功,请在草稿列表中查看");
-                break;
-            case 4:
-                toast = QStringLiteral("上传成功,请在已售列表中查看");
-                break;
-            case 5:
-                toast = QStringLiteral("上传成功,请在问题列表中查看");
-                break;
-            case 6:
-                toast = QStringLiteral("上传成功,正在审核,请在待审列表中查看");
-                break;
-            default:
-                break;
-            }
-            // The files of this send served their purpose.
-            deletePreviousFiles(m_preparedFiles);
-            m_preparedFiles.clear();
-            if (!toast.isEmpty())
-                showToast(toast);
-            Q_EMIT sendFinished(true, toast);
-            popBack();
+            answered(result, succ);
         });
 }
 
@@ -420,18 +424,5 @@ void CarInfoEditViewController::deleteUnnamedPreparedFiles()
         return;
     // Files of a preparation whose send did not go through. A file a stored row names stays, and
     // so does every file when the rows cannot be read.
-    const std::optional<QSet<QString>> named = CarDBControl::namedPhotoFiles();
-    if (!named)
-        return;
-    QStringList unnamed;
-    for (const QString &file : std::exchange(m_preparedFiles, {})) {
-        if (!file.isEmpty() && !named->contains(file))
-            unnamed.append(file);
-    }
-    if (unnamed.isEmpty())
-        return;
-    QThreadPool::globalInstance()->start([unnamed] {
-        for (const QString &file : unnamed)
-            ImageDBControl::sharedImageDBControl()->deletePicByFileName(file);
-    });
+    OutboxStore::deleteUnnamedFiles(std::exchange(m_preparedFiles, {}));
 }

@@ -6,6 +6,7 @@
 #include "core/EdReq.h"
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
+#include "core/OutboxStore.h"
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
 #include "platform/ui/AlertView.h"
@@ -496,9 +497,11 @@ void KXTableViewController::shareCar(const CarListBeanPtr &row, const QImage &im
 
 void KXTableViewController::sendDraftAgain(const CarListBeanPtr &row)
 {
-    if (CarDBControl::moveSubmitType(row->id(), {CarDBControl::NotSubmitted, CarDBControl::Failed},
-                                     CarDBControl::Waiting))
-        LoadDataList(m_pageIndex, true);
+    OutboxStore::moveSubmitType(row->id(), {CarDBControl::NotSubmitted, CarDBControl::Failed},
+                                CarDBControl::Waiting, this, [this](const Result<bool> &moved) {
+                                    if (moved && moved.value())
+                                        LoadDataList(m_pageIndex, true);
+                                });
 }
 
 void KXTableViewController::openEditor(const ListingEntries::EditorRequest &request)
