@@ -10,6 +10,10 @@
 // work itself costs, less affected by other work on a shared machine). Work that only sets a call
 // up (a row to take, a row to delete, the states a start-up reset changes) is done untimed.
 //
+// Read_ and Write_ time the CarDBControl calls themselves (what the main thread would wait for
+// if it made them); MainThread_ times the same calls asked through OutboxStore, what the main
+// thread spends now that they run on the outbox's database thread.
+//
 // The data folder is made under /var/tmp (MORVALINE_BENCH_DIR picks another): a folder on tmpfs
 // would hide the cost of the syncs, and the program says so when it lands on one.
 
@@ -346,39 +350,135 @@ void BM_Write_deletePicByFileName(benchmark::State &state)
 
 // ---- through the database thread ------------------------------------------------------------
 
-// What the main thread spends handing a write to the database thread (the write itself runs
-// there; its completion comes on a later turn).
-void BM_MainThread_moveSubmitTypeQueued(benchmark::State &state)
+// What the main thread spends asking for each call through OutboxStore: the call itself runs on
+// the database thread, its completion comes on a later turn (`heard` counts it). Between the
+// calls the main thread waits in its event loop until every completion came.
+using Heard = std::function<void()>;
+void queued(benchmark::State &state, const std::function<void()> &setup,
+            const std::function<void(Heard)> &ask)
+{
+    int pending = 0;
+    const Heard heard = [&pending] { --pending; };
+    timeEach(state, setup, [&] {
+        ++pending;
+        ask(heard);
+        return true;
+    });
+    while (pending > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    OutboxStore::waitForIdle();
+    restoreStates();
+}
+
+void BM_MainThread_loadRow(benchmark::State &state)
+{
+    qsizetype i = 0;
+    queued(state, {}, [&](Heard heard) {
+        OutboxStore::loadRow(ownRow(i++), nullptr,
+                             [heard](const Result<CarMoreDeatilBeanPtr> &) { heard(); });
+    });
+}
+
+void BM_MainThread_outboxRows(benchmark::State &state)
+{
+    queued(state, {}, [](Heard heard) {
+        OutboxStore::outboxRows(1, nullptr, [heard](const Result<CarDBControl::OutboxRows> &) { heard(); });
+    });
+}
+
+void BM_MainThread_sendingAndWaitingRows(benchmark::State &state)
+{
+    queued(state, {}, [](Heard heard) {
+        OutboxStore::sendingAndWaitingRows(1, nullptr,
+                                           [heard](const Result<CarDBControl::OutboxRows> &) { heard(); });
+    });
+}
+
+void BM_MainThread_waitingRows(benchmark::State &state)
+{
+    queued(state, {}, [](Heard heard) {
+        OutboxStore::waitingRows(1, nullptr, [heard](const Result<QList<CarListBeanPtr>> &) { heard(); });
+    });
+}
+
+void BM_MainThread_deleteUnnamedFiles(benchmark::State &state)
+{
+    QStringList files;
+    queued(
+        state,
+        [&] {
+            files = {writePhoto(), writePhoto(), writePhoto()};
+        },
+        [&](Heard heard) {
+            OutboxStore::deleteUnnamedFiles(files);
+            OutboxStore::afterQueued({}, heard);
+        });
+}
+
+void BM_MainThread_moveSubmitType(benchmark::State &state)
 {
     const QString id = ownRow(7);
     bool requeue = true;
-    int pending = 0;
-    timeEach(state, {}, [&] {
-        ++pending;
+    queued(state, {}, [&](Heard heard) {
         OutboxStore::moveSubmitType(id,
                                     requeue ? QStringList{CarDBControl::NotSubmitted, CarDBControl::Failed}
                                             : QStringList{CarDBControl::NotSubmitted, CarDBControl::Waiting},
                                     requeue ? CarDBControl::Waiting : CarDBControl::Failed, nullptr,
-                                    [&](const Result<bool> &) { --pending; });
+                                    [heard](const Result<bool> &) { heard(); });
         requeue = !requeue;
-        return true;
     });
-    while (pending > 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    restoreStates();
 }
 
-// The same for page 1's read.
-void BM_MainThread_outboxRowsQueued(benchmark::State &state)
+void BM_MainThread_takeForSending(benchmark::State &state)
 {
-    int pending = 0;
-    timeEach(state, {}, [&] {
-        ++pending;
-        OutboxStore::outboxRows(1, nullptr, [&](const Result<CarDBControl::OutboxRows> &) { --pending; });
-        return true;
+    qsizetype i = 0;
+    QString id;
+    queued(
+        state,
+        [&] {
+            id = ownRow(i++);
+            CarDBControl::moveSubmitType(id, kUnsent, CarDBControl::Waiting);
+        },
+        [&](Heard heard) {
+            OutboxStore::takeForSending(id, nullptr,
+                                        [heard](const Result<CarMoreDeatilBeanPtr> &) { heard(); });
+        });
+}
+
+void BM_MainThread_markFailed(benchmark::State &state)
+{
+    qsizetype i = 0;
+    queued(state, {}, [&](Heard heard) {
+        OutboxStore::markFailed(ownRow(i++), [heard](const Result<void> &) { heard(); });
     });
-    while (pending > 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void BM_MainThread_finishAccepted(benchmark::State &state)
+{
+    QString id;
+    queued(
+        state, [&] { id = extraRow(); },
+        [&](Heard heard) { OutboxStore::finishAccepted(id, [heard](const Result<void> &) { heard(); }); });
+}
+
+void BM_MainThread_deleteRow(benchmark::State &state)
+{
+    QString id;
+    queued(
+        state, [&] { id = extraRow(); },
+        [&](Heard heard) {
+            OutboxStore::deleteRow(id, nullptr, [heard](const Result<void> &) { heard(); });
+        });
+}
+
+void BM_MainThread_runDueStartUpReset(benchmark::State &state)
+{
+    queued(
+        state, [] { CarDBControl::scheduleStartUpReset(); },
+        [](Heard heard) {
+            OutboxStore::runDueStartUpReset();
+            OutboxStore::afterQueued({}, heard);
+        });
 }
 
 constexpr int kReads = 300;
@@ -407,11 +507,20 @@ BENCHMARK(BM_Write_finishAccepted)->UseManualTime()->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_Write_deleteCarFromDb)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kWrites);
 BENCHMARK(BM_Write_markRowsFailedAtStartUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30);
 BENCHMARK(BM_Write_deletePicByFileName)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kWrites);
-BENCHMARK(BM_MainThread_moveSubmitTypeQueued)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(kWrites);
-BENCHMARK(BM_MainThread_outboxRowsQueued)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kReads);
+// The queued calls: the main thread's part.
+#define QUEUED(name, n) BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(n)
+QUEUED(BM_MainThread_loadRow, kReads);
+QUEUED(BM_MainThread_outboxRows, kReads);
+QUEUED(BM_MainThread_sendingAndWaitingRows, kReads);
+QUEUED(BM_MainThread_waitingRows, kReads);
+QUEUED(BM_MainThread_deleteUnnamedFiles, kReads);
+QUEUED(BM_MainThread_moveSubmitType, kWrites);
+QUEUED(BM_MainThread_takeForSending, kWrites);
+QUEUED(BM_MainThread_markFailed, kWrites);
+QUEUED(BM_MainThread_finishAccepted, kWrites);
+QUEUED(BM_MainThread_deleteRow, kWrites);
+QUEUED(BM_MainThread_runDueStartUpReset, 30);
+#undef QUEUED
 
 bool onTmpfs(const QString &path)
 {
