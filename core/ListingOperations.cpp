@@ -4,6 +4,7 @@
 #include "CarDBControl.h"
 #include "EntityHelper.h"
 #include "ListingState.h"
+#include "OutboxStore.h"
 #include "PercentEscape.h"
 #include "ServiceFlag.h"
 #include "Session.h"
@@ -47,32 +48,52 @@ BeanList rowsOf(const QList<CarListBeanPtr> &rows)
     return toBeanList(rows);
 }
 
-// Steps shared by page 1 and the searches: the rows being sent and waiting; when nothing is
-// being sent the first waiting row shows as being sent (in the page only: the store keeps "2"
-// until the sender takes it).
-void addSendingAndWaiting(EdReq &page, int statusType)
+// The outbox rows a page shows above the service's rows: the rows being sent and waiting (page 1
+// and the searches), and on page 1 also the rows not sent and failed. When nothing is being sent
+// the first waiting row shows as being sent (in the page only: the store keeps "2" until the
+// sender takes it).
+void setOutboxRows(EdReq &page, CarDBControl::OutboxRows rows, bool pageOne)
 {
-    CarDBControl *store = CarDBControl::sharedCarDBControl();
-    const QList<CarListBeanPtr> sending = store->getSubmitingCarListWithType(statusType);
-    const QList<CarListBeanPtr> waiting = store->getWaitingCarListWithType(statusType);
-    if (sending.isEmpty() && !waiting.isEmpty())
-        waiting.first()->setSubmitType(CarDBControl::Sending);
-    page.setSubmitingDbArray(rowsOf(sending));
-    page.setSubmitDbArray(rowsOf(waiting));
+    if (rows.sending.isEmpty() && !rows.waiting.isEmpty())
+        rows.waiting.first()->setSubmitType(CarDBControl::Sending);
+    page.setSubmitingDbArray(rowsOf(rows.sending));
+    page.setSubmitDbArray(rowsOf(rows.waiting));
+    if (!pageOne)
+        return;
+    QList<CarListBeanPtr> unsent = std::move(rows.notSubmitted);
+    unsent.append(rows.failed);
+    page.setSubmitFailDbArray(rowsOf(unsent));
+}
+
+// The completion that hears the service's page once its outbox rows, read on the outbox's
+// database thread, are in it (a page whose outbox rows cannot be read comes without them).
+ApiCompletion withOutboxRows(int statusType, bool pageOne, ApiCompletion done, const MainQueue::Guard &guard)
+{
+    if (!done)
+        return done;
+    return ApiResultBlock([statusType, pageOne, done = std::move(done), guard](const ApiResult &result) {
+        const EdReqPtr page = result ? result.value<EdReqPtr>() : EdReqPtr();
+        if (!page) {
+            done(result);
+            return;
+        }
+        auto fill = [page, pageOne, done, result](const Result<CarDBControl::OutboxRows> &rows) {
+            if (rows)
+                setOutboxRows(*page, rows.value(), pageOne);
+            done(result);
+        };
+        if (pageOne)
+            OutboxStore::outboxRows(statusType, guard, std::move(fill));
+        else
+            OutboxStore::sendingAndWaitingRows(statusType, guard, std::move(fill));
+    });
 }
 
 } // namespace
 
 void ListingOperations::addOutboxRows(EdReq &page, int statusType)
 {
-    CarDBControl::OutboxRows rows = CarDBControl::sharedCarDBControl()->getOutboxRowsWithType(statusType);
-    if (rows.sending.isEmpty() && !rows.waiting.isEmpty())
-        rows.waiting.first()->setSubmitType(CarDBControl::Sending);
-    page.setSubmitingDbArray(rowsOf(rows.sending));
-    page.setSubmitDbArray(rowsOf(rows.waiting));
-    QList<CarListBeanPtr> unsent = std::move(rows.notSubmitted);
-    unsent.append(rows.failed);
-    page.setSubmitFailDbArray(rowsOf(unsent));
+    setOutboxRows(page, CarDBControl::sharedCarDBControl()->getOutboxRowsWithType(statusType), true);
 }
 
 namespace {
@@ -122,11 +143,10 @@ void ListingOperations::getPageOneCarList(int statusType, ApiCompletion done, QO
         QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, 1, QString()), ListFailureText,
         [statusType](const DealerResponse &response) {
             EdReqPtr page = listPage(response);
-            addOutboxRows(*page, statusType);
             noteFirstRowTime(*page, statusType);
             return ApiResult::success(QVariant::fromValue(page));
         },
-        std::move(done), guard);
+        withOutboxRows(statusType, true, std::move(done), guard), guard);
 }
 
 void ListingOperations::searchCarList(int statusType, int pageIndex, const QString &keyword,
@@ -137,12 +157,11 @@ void ListingOperations::searchCarList(int statusType, int pageIndex, const QStri
         ListFailureText,
         [statusType, pageIndex](const DealerResponse &response) {
             EdReqPtr page = listPage(response);
-            addSendingAndWaiting(*page, statusType);
             if (pageIndex == 1)
                 noteFirstRowTime(*page, statusType);
             return ApiResult::success(QVariant::fromValue(page));
         },
-        std::move(done), guard);
+        withOutboxRows(statusType, false, std::move(done), guard), guard);
 }
 
 void ListingOperations::GetCarDetail(const QString &dadiId, ApiCompletion done, QObject *guard)

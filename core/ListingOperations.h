@@ -36,7 +36,8 @@ public:
     // list with rows stores its first row's LastModifyTime under oldDraftTime / oldProblemTime.
     static void getPageOneCarList(int statusType, ApiCompletion done, QObject *guard = nullptr);
     // The outbox rows page 1 adds to the service's rows (the three arrays above), read in one
-    // query; sent rows whose clean-up failed earlier get it retried.
+    // query; sent rows whose clean-up failed earlier get it retried. Read on the calling thread
+    // (the list operations read them on the outbox's database thread).
     static void addOutboxRows(EdReq &page, int statusType);
     // A page of a state's list filtered by a keyword (none when empty), with the rows being sent
     // and waiting; no SubmitFailDbArray.

@@ -7,6 +7,7 @@
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
 #include "core/ListingState.h"
+#include "core/OutboxStore.h"
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
 #include "platform/ui/AlertView.h"
@@ -497,9 +498,11 @@ void KXTableViewController::shareCar(const CarListBeanPtr &row, const QImage &im
 
 void KXTableViewController::sendDraftAgain(const CarListBeanPtr &row)
 {
-    if (CarDBControl::moveSubmitType(row->id(), {CarDBControl::NotSubmitted, CarDBControl::Failed},
-                                     CarDBControl::Waiting))
-        LoadDataList(m_pageIndex, true);
+    OutboxStore::moveSubmitType(row->id(), {CarDBControl::NotSubmitted, CarDBControl::Failed},
+                                CarDBControl::Waiting, this, [this](const Result<bool> &moved) {
+                                    if (moved && moved.value())
+                                        LoadDataList(m_pageIndex, true);
+                                });
 }
 
 void KXTableViewController::openEditor(const ListingEntries::EditorRequest &request)
