@@ -6,6 +6,7 @@
 #include "ApiSettings.h"
 #include "CarDBControl.h"
 #include "DecryptUseDES.h"
+#include "OutboxStore.h"
 #include "PercentEscape.h"
 #include "Session.h"
 
@@ -116,8 +117,9 @@ void AccountOperations::login(const QString &userName, const QString &password, 
             ApiLog::warning(QStringLiteral("登录返回的数据过大，保留原有登录数据"));
             return ApiResult::failure(kLoginIncomplete);
         }
-        // The start-up reset concerns the rows of the user signed in before this sign-in.
-        CarDBControl::runDueStartUpReset();
+        // The start-up reset concerns the rows of the user signed in before this sign-in (the
+        // one it acts for: it is asked for before the new sign-in is stored).
+        OutboxStore::runDueStartUpReset();
         Session::storeSignIn(parts);
         Session::synchronize();
         HttpRequest::sharedHttpRequest()->noteSignedIn();

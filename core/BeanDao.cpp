@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QLoggingCategory>
+#include <QMutexLocker>
 
 #include <memory>
 
@@ -37,6 +38,7 @@ BeanDao::BeanDao(const RecordClass &cls) : m_class(&cls) { }
 
 BeanDao *BeanDao::getDao(const RecordClass &cls)
 {
+    const QMutexLocker locked(&DbHelper::lock());
     auto &cache = daoCache();
     if (BeanDao *dao = cache.value(cls.name()))
         return dao;
@@ -56,6 +58,7 @@ BeanDao *BeanDao::getDao(const RecordClass &cls)
 
 void BeanDao::clearCache()
 {
+    const QMutexLocker locked(&DbHelper::lock());
     auto &cache = daoCache();
     qDeleteAll(cache);
     cache.clear();

@@ -5,6 +5,7 @@
 #include "ImageDBControl.h"
 
 #include <QLoggingCategory>
+#include <QMutexLocker>
 
 #include <optional>
 
@@ -117,6 +118,7 @@ CarDBControl *CarDBControl::sharedCarDBControl()
 
 bool CarDBControl::SaveCarBeanToDb(const CarMoreDeatilBeanPtr &record)
 {
+    const QMutexLocker locked(&DbHelper::lock());
     if (!record)
         return false;
     BeanDao *dao = outboxDao();
@@ -125,11 +127,13 @@ bool CarDBControl::SaveCarBeanToDb(const CarMoreDeatilBeanPtr &record)
 
 CarMoreDeatilBeanPtr CarDBControl::getCarBeanFromDb(const QString &rowId)
 {
+    const QMutexLocker locked(&DbHelper::lock());
     return loadRow(rowId, false);
 }
 
 bool CarDBControl::deleteCarFromDb(const QString &rowId)
 {
+    const QMutexLocker locked(&DbHelper::lock());
     BeanDao *dao = outboxDao();
     if (!dao)
         return false;
@@ -171,6 +175,7 @@ const QStringList &listRowColumns()
 QList<CarListBeanPtr> CarDBControl::storedListRows(int statusType, const QStringList &submitTypes,
                                                    bool withSent, bool *sentFound)
 {
+    const QMutexLocker locked(&DbHelper::lock());
     BeanDao *dao = outboxDao();
     if (!dao || submitTypes.isEmpty())
         return {};
@@ -234,6 +239,7 @@ QList<CarListBeanPtr> CarDBControl::getSubmitFailCarListWithType(int statusType)
 
 CarDBControl::OutboxRows CarDBControl::getOutboxRowsWithType(int statusType)
 {
+    const QMutexLocker locked(&DbHelper::lock());
     // One query reads the rows of the four states and any sent row (of every list state).
     bool sentFound = !acceptedInMemory().isEmpty();
     const QList<CarListBeanPtr> stored =
@@ -266,6 +272,7 @@ QList<CarListBeanPtr> CarDBControl::newCarBeanToCarListBean(const QList<CarMoreD
 
 CarMoreDeatilBeanPtr CarDBControl::takeForSending(const QString &rowId)
 {
+    const QMutexLocker locked(&DbHelper::lock());
     if (acceptedInMemory().contains(rowId))
         return {};
     if (!setSubmitTypeWhere(rowId, Sending, QStringLiteral("SUBMITTYPE = ?"), {Waiting}))
@@ -280,6 +287,7 @@ CarMoreDeatilBeanPtr CarDBControl::takeForSending(const QString &rowId)
 
 bool CarDBControl::moveSubmitType(const QString &rowId, const QStringList &from, const QString &to)
 {
+    const QMutexLocker locked(&DbHelper::lock());
     if (from.isEmpty() || acceptedInMemory().contains(rowId))
         return false;
     QStringList marks;
@@ -294,6 +302,7 @@ bool CarDBControl::moveSubmitType(const QString &rowId, const QStringList &from,
 
 bool CarDBControl::markFailed(const QString &rowId)
 {
+    const QMutexLocker locked(&DbHelper::lock());
     if (rowId.isEmpty() || acceptedInMemory().contains(rowId))
         return false;
     // The row's own user's, whoever has signed in since its send began.
@@ -307,6 +316,7 @@ bool CarDBControl::markFailed(const QString &rowId)
 
 bool CarDBControl::finishAccepted(const QString &rowId)
 {
+    const QMutexLocker locked(&DbHelper::lock());
     if (rowId.isEmpty())
         return true;
     // The clean-up is the row's own user's, whoever has signed in since the send began.
@@ -333,17 +343,20 @@ bool CarDBControl::finishAccepted(const QString &rowId)
 
 void CarDBControl::scheduleStartUpReset()
 {
+    const QMutexLocker locked(&DbHelper::lock());
     startUpResetDue() = true;
 }
 
 void CarDBControl::runDueStartUpReset()
 {
+    const QMutexLocker locked(&DbHelper::lock());
     if (startUpResetDue())
         outboxDao();
 }
 
 bool CarDBControl::markRowsFailedAtStartUp()
 {
+    const QMutexLocker locked(&DbHelper::lock());
     startUpResetDue() = false;
     BeanDao *dao = outboxDao();
     if (!dao)
@@ -356,6 +369,7 @@ bool CarDBControl::markRowsFailedAtStartUp()
 
 int CarDBControl::retryCleanUp()
 {
+    const QMutexLocker locked(&DbHelper::lock());
     BeanDao *dao = outboxDao();
     if (!dao)
         return int(acceptedInMemory().size());
@@ -373,6 +387,7 @@ int CarDBControl::retryCleanUp()
 
 std::optional<QSet<QString>> CarDBControl::namedPhotoFiles()
 {
+    const QMutexLocker locked(&DbHelper::lock());
     if (!outboxDao())
         return std::nullopt;
     QSet<QString> names;

@@ -29,7 +29,8 @@
 // takeForSending moves the row from "2" to "3" in one statement, so two overlapping loads
 // never send one row twice.
 //
-// Main thread only.
+// Any thread, one call at a time (each takes DbHelper::lock()). The application's main thread
+// does not call these: it asks OutboxStore, which runs them on the outbox's database thread.
 // ---------------------------------------------------------------------------------------------
 class CarDBControl
 {

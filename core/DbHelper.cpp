@@ -2,10 +2,12 @@
 
 #include "BaseBean.h"
 #include "BeanDao.h"
+#include "OutboxStore.h"
 #include "platform/Folders.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
+#include <QMutexLocker>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -172,6 +174,7 @@ QString quoted(const QString &identifier)
 
 DbHelper &DbHelper::instance()
 {
+    const QMutexLocker locked(&lock());
     if (!g_instance) {
         g_instance = new DbHelper();
         g_instance->open();
@@ -179,8 +182,17 @@ DbHelper &DbHelper::instance()
     return *g_instance;
 }
 
+QRecursiveMutex &DbHelper::lock()
+{
+    static QRecursiveMutex mutex;
+    return mutex;
+}
+
 void DbHelper::shutdown()
 {
+    // Work already queued on the database thread is done against the file it was asked for.
+    OutboxStore::waitForIdle();
+    const QMutexLocker locked(&lock());
     BeanDao::clearCache();
     delete g_instance;
     g_instance = nullptr;

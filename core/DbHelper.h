@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -26,7 +27,9 @@ struct sqlite3_stmt;
 //
 // Failures: every operation reports a failed statement (false, or no rows) and leaves the reason
 // in lastError(); a database that could not be opened fails every statement with that reason.
-// Main thread only.
+//
+// One thread at a time: whoever uses the connection holds lock() (the outbox's database thread,
+// OutboxStore, does for each piece of work; CarDBControl's calls take it themselves).
 // ---------------------------------------------------------------------------------------------
 class DbHelper
 {
@@ -38,9 +41,12 @@ public:
     // Used at shut-down and by tests that simulate a restart or move the data folder.
     static void shutdown();
     static QString databasePath();
+    // Held while the connection is used (recursive: a holder may call what takes it again).
+    static QRecursiveMutex &lock();
 
     bool isOpen() const { return m_db != nullptr; }
     QString lastError() const { return m_lastError; }
+    void clearLastError() { m_lastError.clear(); }
     // Rows changed by the last INSERT / UPDATE / DELETE.
     int changes() const { return m_changes; }
     sqlite3 *db() const { return m_db; }

@@ -6,6 +6,7 @@
 #include "EntityHelper.h"
 #include "HttpRequest.h"
 #include "ListingState.h"
+#include "OutboxStore.h"
 #include "PercentEscape.h"
 #include "ServiceFlag.h"
 #include "ServiceNumber.h"
@@ -70,9 +71,53 @@ ListingPage servicePage(const DealerResponse &response, int pageIndex)
     return page;
 }
 
-ApiCompletion pageCompletion(ResultBlock<ListingPage> done)
+// The outbox rows a page shows from the stored groups: being sent and waiting, and on page 1 of
+// a state list the unsent ones too (not submitted, then failed). When nothing is being sent the
+// first waiting row shows as being sent (in the page only: the store keeps "2" until the sender
+// takes it).
+ListingOutboxRows outboxRowsOf(CarDBControl::OutboxRows stored, bool withUnsent)
 {
-    return typedCompletion<ListingPage>(std::move(done));
+    ListingOutboxRows rows;
+    rows.sending = std::move(stored.sending);
+    rows.waiting = std::move(stored.waiting);
+    if (withUnsent) {
+        QList<CarListBeanPtr> unsent = std::move(stored.notSubmitted);
+        unsent.append(stored.failed);
+        rows.unsent = std::move(unsent);
+    }
+    if (rows.sending.isEmpty() && !rows.waiting.isEmpty())
+        rows.waiting.first()->setSubmitType(CarDBControl::Sending);
+    return rows;
+}
+
+// The completion that hands the list its page once the page's outbox rows, read on the
+// outbox's database thread, are in it (a page whose outbox rows cannot be read comes without
+// them). Page 1 of a state list shows them merged ahead of the service's rows.
+ApiCompletion withOutboxRows(int statusType, bool pageOne, ResultBlock<ListingPage> done,
+                             const MainQueue::Guard &guard)
+{
+    if (!done)
+        return {};
+    return ApiResultBlock([statusType, pageOne, done = std::move(done), guard](const ApiResult &result) {
+        if (!result) {
+            done(Result<ListingPage>::failed(result.failure()));
+            return;
+        }
+        const ListingPage service = result.value<ListingPage>();
+        const QString message = result.message();
+        auto fill = [service, pageOne, done, message](const Result<CarDBControl::OutboxRows> &rows) {
+            ListingPage page = service;
+            if (rows)
+                page.outbox = outboxRowsOf(rows.value(), pageOne);
+            page.rows = pageOne ? ListingOperations::mergedPageOneRows(page.outbox, page.serviceRows)
+                                : page.serviceRows;
+            done(Result<ListingPage>::ok(page, message));
+        };
+        if (pageOne)
+            OutboxStore::outboxRows(statusType, guard, std::move(fill));
+        else
+            OutboxStore::sendingAndWaitingRows(statusType, guard, std::move(fill));
+    });
 }
 
 } // namespace
@@ -80,22 +125,12 @@ ApiCompletion pageCompletion(ResultBlock<ListingPage> done)
 ListingOutboxRows ListingOperations::outboxRowsForPage(int statusType, bool withUnsent)
 {
     CarDBControl *store = CarDBControl::sharedCarDBControl();
-    ListingOutboxRows rows;
-    if (withUnsent) {
-        CarDBControl::OutboxRows stored = store->getOutboxRowsWithType(statusType);
-        rows.sending = std::move(stored.sending);
-        rows.waiting = std::move(stored.waiting);
-        QList<CarListBeanPtr> unsent = std::move(stored.notSubmitted);
-        unsent.append(stored.failed);
-        rows.unsent = std::move(unsent);
-    } else {
-        rows.sending = store->getSubmitingCarListWithType(statusType);
-        rows.waiting = store->getWaitingCarListWithType(statusType);
-    }
-    // Shown as being sent in the page only: the store keeps "2" until the sender takes it.
-    if (rows.sending.isEmpty() && !rows.waiting.isEmpty())
-        rows.waiting.first()->setSubmitType(CarDBControl::Sending);
-    return rows;
+    if (withUnsent)
+        return outboxRowsOf(store->getOutboxRowsWithType(statusType), true);
+    CarDBControl::OutboxRows stored;
+    stored.sending = store->getSubmitingCarListWithType(statusType);
+    stored.waiting = store->getWaitingCarListWithType(statusType);
+    return outboxRowsOf(std::move(stored), false);
 }
 
 QList<CarListBeanPtr> ListingOperations::mergedPageOneRows(const ListingOutboxRows &outbox,
@@ -138,13 +173,11 @@ void ListingOperations::getPageOneCarList(int statusType, ResultBlock<ListingPag
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, 1, QString()), ListFailureText,
         [statusType](const DealerResponse &response) {
-            ListingPage page = servicePage(response, 1);
-            page.outbox = outboxRowsForPage(statusType, true);
-            page.rows = mergedPageOneRows(page.outbox, page.serviceRows);
+            const ListingPage page = servicePage(response, 1);
             noteFirstRowTime(page, statusType);
             return ApiResult::success(QVariant::fromValue(page));
         },
-        pageCompletion(std::move(done)), guard);
+        withOutboxRows(statusType, true, std::move(done), guard), guard);
 }
 
 void ListingOperations::searchCarList(int statusType, int pageIndex, const QString &keyword,
@@ -154,14 +187,12 @@ void ListingOperations::searchCarList(int statusType, int pageIndex, const QStri
         QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, pageIndex, keyword),
         ListFailureText,
         [statusType, pageIndex](const DealerResponse &response) {
-            ListingPage page = servicePage(response, pageIndex);
-            page.outbox = outboxRowsForPage(statusType, false);
-            page.rows = page.serviceRows;
+            const ListingPage page = servicePage(response, pageIndex);
             if (pageIndex == 1)
                 noteFirstRowTime(page, statusType);
             return ApiResult::success(QVariant::fromValue(page));
         },
-        pageCompletion(std::move(done)), guard);
+        withOutboxRows(statusType, false, std::move(done), guard), guard);
 }
 
 void ListingOperations::GetCarDetail(const QString &dadiId, ResultBlock<CarMoreDeatilBeanPtr> done,

@@ -62,7 +62,8 @@ public:
     static void getPageOneCarList(int statusType, ResultBlock<ListingPage> done, QObject *guard = nullptr);
     // The outbox rows a page of the state shows: being sent and waiting, and for page 1 of a
     // state list (withUnsent) the unsent ones too, read in one query; sent rows whose clean-up
-    // failed earlier get it retried. Every outbox read of the list pages is made here.
+    // failed earlier get it retried. Read on the calling thread (the list operations read them
+    // on the outbox's database thread, OutboxStore).
     static ListingOutboxRows outboxRowsForPage(int statusType, bool withUnsent);
     // A page of a state's list filtered by a keyword (none when empty), with the rows being sent
     // and waiting; no unsent rows. `rows` are the service's rows.

@@ -7,6 +7,7 @@
 #include "FileManger.h"
 #include "ImageDBControl.h"
 #include "MultipartBody.h"
+#include "OutboxStore.h"
 #include "SubmitJindu.h"
 #include "platform/Jpeg.h"
 #include "platform/MainQueue.h"
@@ -70,6 +71,18 @@ QString entryAt(const QStringList &list, qsizetype i)
     return i < list.size() ? list.at(i) : QString(QLatin1String(""));
 }
 
+// The completion handed on once the outbox writes the reply queued (marking the row failed,
+// finishing an accepted one) are done, so that whoever hears it finds the outbox as the reply
+// left it.
+ApiCompletion afterOutboxWrites(ApiCompletion done, const MainQueue::Guard &guard)
+{
+    if (!done)
+        return done;
+    return ApiResultBlock([done = std::move(done), guard](const ApiResult &result) {
+        OutboxStore::afterQueued(guard, [done, result] { done(result); });
+    });
+}
+
 void postSend(FormFields form, const QString &rowId, int statusType, ApiCompletion done,
               const MainQueue::Guard &guard, std::optional<QByteArray> encodedForm = std::nullopt)
 {
@@ -86,15 +99,15 @@ void postSend(FormFields form, const QString &rowId, int statusType, ApiCompleti
     call.onSuccess = [rowId](const DealerResponse &response) {
         ApiLog::info(QStringLiteral("发布车成功 ===%1").arg(bodyText(response)));
         // The service has the listing: whatever the clean-up gives, it is never sent again.
-        CarDBControl::finishAccepted(rowId);
+        OutboxStore::finishAccepted(rowId);
         return ApiResult::success(response.resultVariant());
     };
-    call.onRefused = [rowId](const QString &) { CarDBControl::markFailed(rowId); };
+    call.onRefused = [rowId](const QString &) { OutboxStore::markFailed(rowId); };
     call.onTransportFailure = [rowId](const QString &message) {
         ApiLog::warning(QStringLiteral("发布车失败 ===%1").arg(message));
-        CarDBControl::markFailed(rowId);
+        OutboxStore::markFailed(rowId);
     };
-    call.done = std::move(done);
+    call.done = afterOutboxWrites(std::move(done), guard);
     call.guard = guard;
     HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
@@ -138,15 +151,17 @@ void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType,
         ApiLog::info(QStringLiteral("发布车成功 ===%1").arg(bodyText(response)));
         // The service has the listing: the row it was opened from is never sent again.
         if (!outboxRowId.isEmpty())
-            CarDBControl::finishAccepted(outboxRowId);
+            OutboxStore::finishAccepted(outboxRowId);
         return ApiResult::success(response.resultVariant());
     };
     call.onTransportFailure = [rowId](const QString &message) {
         ApiLog::warning(QStringLiteral("发布车失败 ===%1").arg(message));
         if (!rowId.isEmpty())
-            CarDBControl::markFailed(rowId);
+            OutboxStore::markFailed(rowId);
     };
-    call.done = outcomeCompletion(std::move(done));
+    call.done = rowId.isEmpty() && outboxRowId.isEmpty()
+                    ? outcomeCompletion(std::move(done))
+                    : afterOutboxWrites(outcomeCompletion(std::move(done)), guard);
     call.setGuard(guard);
     HttpRequest::sharedHttpRequest()->send(std::move(call));
 }
@@ -267,9 +282,9 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
             // Sending the others would shift every later photo onto the wrong position.
             ApiLog::warning(
                 QStringLiteral("发布车失败 ===图片文件丢失 %1").arg(photos->missing.join(QLatin1Char(','))));
-            CarDBControl::markFailed(rowId);
-            deliverApiResult(caller, std::move(done),
-                             ApiResult::failure(MissingPhotoText, FailureKind::MissingPhoto));
+            OutboxStore::markFailed(rowId);
+            afterOutboxWrites(std::move(done),
+                              caller)(ApiResult::failure(MissingPhotoText, FailureKind::MissingPhoto));
             return;
         }
         FormEncoder::set(form, QStringLiteral("PicturePosition"), photos->positions.join(QLatin1Char('|')));
@@ -310,6 +325,29 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
                      });
     watcher->setFuture(QtConcurrent::mapped(
         positions, [photos](int i) { return photoEntry(photos->operations.at(i), photos->files.at(i)); }));
+}
+
+void PublishOperations::sendWaitingRow(const QString &rowId, ResultBlock<bool> started,
+                                       ResultBlock<PublishOutcome> done, QObject *guard)
+{
+    const MainQueue::Guard caller(guard);
+    // Heard whatever becomes of the guard: a row taken for sending is always sent.
+    OutboxStore::takeForSending(
+        rowId, {},
+        [started = std::move(started), done = std::move(done),
+         caller](const Result<CarMoreDeatilBeanPtr> &taken) {
+            const bool gone = caller.isGone();
+            if (!taken || !taken.value()) {
+                if (started && !gone)
+                    started(taken ? Result<bool>::ok(false) : Result<bool>::failed(taken.failure()));
+                return;
+            }
+            const CarMoreDeatilBeanPtr &row = taken.value();
+            AddOrUpdateDadi(NewCarBean::initWithCarDeatilBean(*row), row->OperationType().toInt(),
+                            gone ? ResultBlock<PublishOutcome>() : done, caller.object());
+            if (started && !gone)
+                started(Result<bool>::ok(true));
+        });
 }
 
 bool PublishOperations::sendWaitingRow(const QString &rowId, ResultBlock<PublishOutcome> done, QObject *guard)

@@ -61,8 +61,15 @@ public:
     // The lists' sender step: takes the waiting row for sending (one statement: "2" -> "3") and
     // sends it. False, with no completion, when the row was not waiting (already taken by
     // another load, cancelled, or gone).
+    // The take is made here, on the calling thread: for work off the main thread.
     static bool sendWaitingRow(const QString &rowId, ResultBlock<PublishOutcome> done,
                                QObject *guard = nullptr);
+    // The same from the main thread: the row is taken on the outbox's database thread, then sent;
+    // `started` hears (unless the guard is gone) true when this call took the row and its send
+    // began, false when the row was not waiting, a Storage failure when the outbox could not be
+    // changed. A row taken is sent also when the guard is gone by then.
+    static void sendWaitingRow(const QString &rowId, ResultBlock<bool> started,
+                               ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
 
     // The form of a listing: its declared fields, absent ones without a value (sent as "<null>").
     static FormFields formOf(const BaseBean &listing);

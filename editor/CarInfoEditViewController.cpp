@@ -8,6 +8,7 @@
 #include "core/EntityHelper.h"
 #include "core/ListingOperations.h"
 #include "core/ListingState.h"
+#include "core/OutboxStore.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
@@ -117,9 +118,16 @@ void CarInfoEditViewController::loadCarInfo()
 
 void CarInfoEditViewController::loadFromOutbox()
 {
-    CarMoreDeatilBeanPtr row = CarDBControl::getCarBeanFromDb(m_carID);
+    // Read on the outbox's database thread.
+    OutboxStore::loadRow(m_carID, this, [this](const Result<CarMoreDeatilBeanPtr> &loaded) {
+        outboxRowLoaded(loaded ? loaded.value() : CarMoreDeatilBeanPtr());
+    });
+}
+
+void CarInfoEditViewController::outboxRowLoaded(CarMoreDeatilBeanPtr row)
+{
     if (!row) {
-        // The row was sent or removed meanwhile: nothing to edit.
+        // The row was sent or removed meanwhile (or could not be read): nothing to edit.
         showToast(QStringLiteral("获取车源详情失败"));
         return;
     }

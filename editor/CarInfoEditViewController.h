@@ -222,6 +222,7 @@ private:
     void setupBarButtons();
     void loadCarInfo();
     void loadFromOutbox();
+    void outboxRowLoaded(CarMoreDeatilBeanPtr row);
     void loadFromService();
     void recordLoaded();
     void panduanCarPinpai();

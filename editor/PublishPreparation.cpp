@@ -3,10 +3,10 @@
 
 #include "CarInfoEditViewController.h"
 #include "ListingRows.h"
-#include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
 #include "core/ImageDBControl.h"
 #include "core/ListingState.h"
+#include "core/OutboxStore.h"
 #include "platform/MainQueue.h"
 
 #include <QPointer>
@@ -181,19 +181,8 @@ void PublishPreparation::sent()
 
 void PublishPreparation::discardUnnamed()
 {
-    if (m_preparedFiles.isEmpty())
-        return;
     // Files of a preparation whose send did not go through. A file a stored row names stays, and
     // so does every file when the rows cannot be read.
-    const std::optional<QSet<QString>> named = CarDBControl::namedPhotoFiles();
-    if (!named)
-        return;
-    QStringList unnamed;
-    for (const QString &file : std::exchange(m_preparedFiles, {})) {
-        if (!file.isEmpty() && !named->contains(file))
-            unnamed.append(file);
-    }
-    if (unnamed.isEmpty())
-        return;
-    QThreadPool::globalInstance()->start([unnamed] { deleteFiles(unnamed); });
+    if (!m_preparedFiles.isEmpty())
+        OutboxStore::deleteUnnamedFiles(std::exchange(m_preparedFiles, {}));
 }

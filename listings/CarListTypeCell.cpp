@@ -3,6 +3,7 @@
 #include "ZDProgressView.h"
 
 #include "core/CarDBControl.h"
+#include "core/OutboxStore.h"
 #include "core/SubmitJindu.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -208,9 +209,11 @@ void CarListTypeCell::cancelSubmit()
     const QString rowId = row->id();
     if (m_submitType == 1 || m_submitType == 2) {
         // Only a row that still waits: one the sender took meanwhile goes on.
-        if (CarDBControl::moveSubmitType(rowId, {CarDBControl::NotSubmitted, CarDBControl::Waiting},
-                                         CarDBControl::Failed))
-            askListToReload();
+        OutboxStore::moveSubmitType(rowId, {CarDBControl::NotSubmitted, CarDBControl::Waiting},
+                                    CarDBControl::Failed, this, [this](const Result<bool> &moved) {
+                                        if (moved && moved.value())
+                                            askListToReload();
+                                    });
         return;
     }
     // Cancelling a failed row deletes the listing and its photos: ask first.
@@ -220,8 +223,11 @@ void CarListTypeCell::cancelSubmit()
     alert->show([self, rowId](int index) {
         if (index != 1)
             return;
-        if (CarDBControl::deleteCarFromDb(rowId) && self)
-            self->askListToReload();
+        // Deleted also when the row is gone from the screen by then.
+        OutboxStore::deleteRow(rowId, {}, [self](const Result<void> &deleted) {
+            if (deleted && self)
+                self->askListToReload();
+        });
     });
 }
 
@@ -230,9 +236,11 @@ void CarListTypeCell::reSubmit()
     const CarListBeanPtr row = carInfo();
     if (!row)
         return;
-    if (CarDBControl::moveSubmitType(row->id(), {CarDBControl::NotSubmitted, CarDBControl::Failed},
-                                     CarDBControl::Waiting))
-        askListToReload();
+    OutboxStore::moveSubmitType(row->id(), {CarDBControl::NotSubmitted, CarDBControl::Failed},
+                                CarDBControl::Waiting, this, [this](const Result<bool> &moved) {
+                                    if (moved && moved.value())
+                                        askListToReload();
+                                });
 }
 
 void CarListTypeCell::failEdit(ui::Button *button)

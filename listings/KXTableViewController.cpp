@@ -7,6 +7,7 @@
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
 #include "core/ListingState.h"
+#include "core/OutboxStore.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "shell/common/Toast.h"
@@ -284,9 +285,11 @@ void KXTableViewController::shareCar(const CarListBeanPtr &row, const QImage &im
 
 void KXTableViewController::sendDraftAgain(const CarListBeanPtr &row)
 {
-    if (CarDBControl::moveSubmitType(row->id(), {CarDBControl::NotSubmitted, CarDBControl::Failed},
-                                     CarDBControl::Waiting))
-        LoadDataList(pageIndex(), true);
+    OutboxStore::moveSubmitType(row->id(), {CarDBControl::NotSubmitted, CarDBControl::Failed},
+                                CarDBControl::Waiting, this, [this](const Result<bool> &moved) {
+                                    if (moved && moved.value())
+                                        LoadDataList(pageIndex(), true);
+                                });
 }
 
 void KXTableViewController::openEditor(const ListingEntries::EditorRequest &request)

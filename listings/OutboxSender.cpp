@@ -2,6 +2,7 @@
 
 #include "core/CarDBControl.h"
 #include "core/ListingState.h"
+#include "core/OutboxStore.h"
 #include "core/PublishOperations.h"
 
 #include <QHash>
@@ -22,25 +23,45 @@ bool OutboxSender::offer(const QList<CarListBeanPtr> &waiting)
 {
     if (isSending())
         return false;
+    QStringList rowIds;
     for (const CarListBeanPtr &row : waiting) {
-        if (!row || row->id().isEmpty())
-            continue;
-        const QString rowId = row->id();
-        QPointer<OutboxSender> self(this);
-        const bool started = PublishOperations::sendWaitingRow(
-            rowId,
-            [self, rowId](const Result<PublishOutcome> &result) {
-                if (self)
-                    self->finished(rowId, result);
-            },
-            this);
-        if (started) {
-            m_sendingRowId = rowId;
-            Q_EMIT sendStarted(rowId);
-            return true;
-        }
+        if (row && !row->id().isEmpty())
+            rowIds.append(row->id());
     }
-    return false;
+    if (rowIds.isEmpty())
+        return false;
+    m_taking = true;
+    takeFirst(rowIds);
+    return true;
+}
+
+void OutboxSender::takeFirst(QStringList rowIds)
+{
+    if (rowIds.isEmpty()) {
+        m_taking = false;
+        return;
+    }
+    const QString rowId = rowIds.takeFirst();
+    QPointer<OutboxSender> self(this);
+    PublishOperations::sendWaitingRow(
+        rowId,
+        [self, rowId, rest = rowIds](const Result<bool> &started) {
+            if (!self)
+                return;
+            if (!started || !started.value()) {
+                // Taken by another load, cancelled or gone: the next one.
+                self->takeFirst(rest);
+                return;
+            }
+            self->m_taking = false;
+            self->m_sendingRowId = rowId;
+            Q_EMIT self->sendStarted(rowId);
+        },
+        [self, rowId](const Result<PublishOutcome> &result) {
+            if (self)
+                self->finished(rowId, result);
+        },
+        this);
 }
 
 bool OutboxSender::sendNextStored()
@@ -55,7 +76,10 @@ void OutboxSender::finished(const QString &rowId, const Result<PublishOutcome> &
     m_sendingRowId.clear();
     Q_EMIT sendFinished(rowId, result);
     // The dealer queued the rest; they go on even when no list is open any more.
-    sendNextStored();
+    OutboxStore::waitingRows(m_statusType, this, [this](const Result<QList<CarListBeanPtr>> &waiting) {
+        if (waiting)
+            offer(waiting.value());
+    });
 }
 
 QString OutboxSender::toastForResult(const Result<PublishOutcome> &result)

@@ -13,6 +13,7 @@
 #include "core/AccountOperations.h"
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
+#include "core/OutboxStore.h"
 #include "core/Session.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/MainQueue.h"
@@ -58,7 +59,9 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
 
 AppDelegate::~AppDelegate()
 {
-    // A launch that ends before its start-up reset ran still does it.
+    // The outbox work asked for is done before the end; a launch that ends before its start-up
+    // reset ran still does it.
+    OutboxStore::waitForIdle();
     CarDBControl::runDueStartUpReset();
     delete m_window;
 }
@@ -90,7 +93,7 @@ bool AppDelegate::didFinishLaunching(const QVariantMap &launchOptions)
     //    before the outbox is first used, or once the first screen is up, whichever comes first
     //    (opening the outbox is kept off the way to the first frame).
     CarDBControl::scheduleStartUpReset();
-    ui::Scheduler::instance().after(StartUpResetMs, this, [] { CarDBControl::runDueStartUpReset(); });
+    ui::Scheduler::instance().after(StartUpResetMs, this, [] { OutboxStore::runDueStartUpReset(); });
 
     // 3. The device identifier exists before the first request, which is signed with it.
     ensureEquipmentNumber();

@@ -8,8 +8,10 @@
 #include "core/CarDBControl.h"
 #include "core/CarMoreDeatilBean.h"
 #include "core/DbHelper.h"
+#include "core/OutboxStore.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,16 @@ inline void signInAs(const QString &userId)
         QJsonObject{{QStringLiteral("UserId"), userId},
                     {QStringLiteral("UserName"), QStringLiteral("name-") + userId}},
         QStringLiteral("UserContent"));
+}
+
+// Lets the outbox work asked for so far run on the database thread and its completions (and
+// what they ask for in turn) reach the main thread.
+inline void settleOutbox()
+{
+    for (int round = 0; round < 3; ++round) {
+        OutboxStore::waitForIdle();
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 // A data folder of its own, with the database closed before and after, so every test starts on

@@ -313,7 +313,8 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     ListingOperations::getCarList(3, 1, typedreply::toPair<ListingPage>(into(page)));
     QTRY_VERIFY_WITH_TIMEOUT(page.done(), 10000);
     const ListingPage p = page.result.value<ListingPage>();
-    QVERIFY(p.outbox.waiting.isEmpty() && p.outbox.sending.isEmpty() && p.outbox.unsent->isEmpty());
+    QVERIFY(p.outbox.waiting.isEmpty() && p.outbox.sending.isEmpty() &&
+            p.outbox.unsent.value_or(QList<CarListBeanPtr>()).isEmpty()); // absent reads as empty
     QVERIFY(!PublishOperations::sendWaitingRow(row.id, into(r)));
     QVERIFY(CarDBControl::markRowsFailedAtStartUp());
     QCOMPARE(submitTypeOf(row.id), QStringLiteral("5"));

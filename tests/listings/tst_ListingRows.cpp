@@ -314,6 +314,7 @@ void tst_ListingRows::cancelWaitingMarksFailed()
     cell.setDelegate(&list);
     cell.setCarInfo(localRow(id, CarDBControl::Waiting));
     cell.cannelButton()->click();
+    settleOutbox();
     QCOMPARE(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed);
     QCOMPARE(list.reloads, 1);
 }
@@ -341,12 +342,14 @@ void tst_ListingRows::cancelFailedAsksThenDeletesWithPhotos()
     cell.cannelButton()->click();
     QCOMPARE(ui::AlertView::visibleAlerts().size(), 1);
     ui::AlertView::visibleAlerts().first()->clickButton(0);
+    settleOutbox();
     QVERIFY(CarDBControl::getCarBeanFromDb(listing->id()));
     QVERIFY(QFile::exists(photoPath));
     QCOMPARE(list.reloads, 0);
     // "确定" deletes the listing and its photo.
     cell.cannelButton()->click();
     ui::AlertView::visibleAlerts().last()->clickButton(1);
+    settleOutbox();
     QVERIFY(!CarDBControl::getCarBeanFromDb(listing->id()));
     QVERIFY(!QFile::exists(photoPath));
     QCOMPARE(list.reloads, 1);
@@ -362,6 +365,7 @@ void tst_ListingRows::resendFailedQueuesIt()
     cell.setDelegate(&list);
     cell.setCarInfo(localRow(id, CarDBControl::Failed));
     cell.ReSubmitButton()->click();
+    settleOutbox();
     QCOMPARE(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Waiting);
     QCOMPARE(list.reloads, 1);
 }
@@ -378,6 +382,7 @@ void tst_ListingRows::cancelLeavesARowTakenForSending()
     // The sender takes the row while the dealer looks at it as waiting.
     QVERIFY(CarDBControl::takeForSending(id));
     cell.cannelButton()->click();
+    settleOutbox();
     QCOMPARE(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Sending);
     QCOMPARE(list.reloads, 0);
 }

@@ -1,0 +1,178 @@
+#include "OutboxStore.h"
+
+#include "BeanDao.h"
+#include "DbHelper.h"
+#include "ImageDBControl.h"
+
+#include <QLoggingCategory>
+#include <QMutexLocker>
+#include <QThreadPool>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
+
+const QString OutboxStore::StorageFailureText = QStringLiteral("本地车源读写失败,请检查手机存储空间");
+
+namespace {
+
+// The database thread: one thread, kept for the life of the process, taking work in order.
+QThreadPool &databaseThread()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        p->setObjectName(QStringLiteral("outbox database"));
+        return p;
+    }();
+    return *pool;
+}
+
+// The value, or the failure of the statement that just ran (its reason logged).
+template<typename T>
+Result<T> checked(T value)
+{
+    const QString error = DbHelper::instance().lastError();
+    if (error.isEmpty())
+        return Result<T>::ok(std::move(value));
+    qCWarning(lcDb).noquote() << "an outbox statement failed:" << error;
+    return Result<T>::failed(OutboxStore::StorageFailureText, FailureKind::Storage);
+}
+
+Result<void> checkedDone(bool ok)
+{
+    if (ok)
+        return Result<void>::ok();
+    qCWarning(lcDb).noquote() << "an outbox change failed:" << DbHelper::instance().lastError();
+    return Result<void>::failed(OutboxStore::StorageFailureText, FailureKind::Storage);
+}
+
+} // namespace
+
+void OutboxStore::queue(std::function<void()> job)
+{
+    // The dealer signed in now is the one the work acts for.
+    const QString userId = BeanDao::currentUserId();
+    databaseThread().start([userId, job = std::move(job)] {
+        const BeanDao::ActingFor acting(userId);
+        const QMutexLocker lock(&DbHelper::lock());
+        DbHelper::instance().clearLastError();
+        job();
+    });
+}
+
+void OutboxStore::afterQueued(const MainQueue::Guard &guard, std::function<void()> fn)
+{
+    databaseThread().start([guard, fn = std::move(fn)] { MainQueue::post(guard, fn); });
+}
+
+void OutboxStore::waitForIdle()
+{
+    databaseThread().waitForDone();
+}
+
+void OutboxStore::loadRow(const QString &rowId, const MainQueue::Guard &guard,
+                          ResultBlock<CarMoreDeatilBeanPtr> done)
+{
+    run<CarMoreDeatilBeanPtr>(
+        guard, [rowId] { return checked(CarDBControl::getCarBeanFromDb(rowId)); }, std::move(done));
+}
+
+void OutboxStore::outboxRows(int statusType, const MainQueue::Guard &guard,
+                             ResultBlock<CarDBControl::OutboxRows> done)
+{
+    run<CarDBControl::OutboxRows>(
+        guard,
+        [statusType] {
+            CarDBControl::OutboxRows rows =
+                CarDBControl::sharedCarDBControl()->getOutboxRowsWithType(statusType);
+            return checked(std::move(rows));
+        },
+        std::move(done));
+}
+
+void OutboxStore::sendingAndWaitingRows(int statusType, const MainQueue::Guard &guard,
+                                        ResultBlock<CarDBControl::OutboxRows> done)
+{
+    run<CarDBControl::OutboxRows>(
+        guard,
+        [statusType] {
+            CarDBControl *store = CarDBControl::sharedCarDBControl();
+            CarDBControl::OutboxRows rows;
+            rows.sending = store->getSubmitingCarListWithType(statusType);
+            if (!DbHelper::instance().lastError().isEmpty())
+                return checked(std::move(rows));
+            rows.waiting = store->getWaitingCarListWithType(statusType);
+            return checked(std::move(rows));
+        },
+        std::move(done));
+}
+
+void OutboxStore::waitingRows(int statusType, const MainQueue::Guard &guard,
+                              ResultBlock<QList<CarListBeanPtr>> done)
+{
+    run<QList<CarListBeanPtr>>(
+        guard,
+        [statusType] {
+            return checked(CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(statusType));
+        },
+        std::move(done));
+}
+
+void OutboxStore::takeForSending(const QString &rowId, const MainQueue::Guard &guard,
+                                 ResultBlock<CarMoreDeatilBeanPtr> done)
+{
+    run<CarMoreDeatilBeanPtr>(
+        guard, [rowId] { return checked(CarDBControl::takeForSending(rowId)); }, std::move(done));
+}
+
+void OutboxStore::moveSubmitType(const QString &rowId, const QStringList &from, const QString &to,
+                                 const MainQueue::Guard &guard, ResultBlock<bool> done)
+{
+    run<bool>(
+        guard, [rowId, from, to] { return checked(CarDBControl::moveSubmitType(rowId, from, to)); },
+        std::move(done));
+}
+
+void OutboxStore::deleteRow(const QString &rowId, const MainQueue::Guard &guard, DoneBlock done)
+{
+    run<void>(
+        guard, [rowId] { return checkedDone(CarDBControl::deleteCarFromDb(rowId)); }, std::move(done));
+}
+
+void OutboxStore::markFailed(const QString &rowId, DoneBlock done)
+{
+    run<void>(
+        {},
+        [rowId] {
+            // False also when no row changed (gone, or already sent): only a failed statement fails.
+            CarDBControl::markFailed(rowId);
+            return checkedDone(DbHelper::instance().lastError().isEmpty());
+        },
+        std::move(done));
+}
+
+void OutboxStore::finishAccepted(const QString &rowId, DoneBlock done)
+{
+    run<void>(
+        {}, [rowId] { return checkedDone(CarDBControl::finishAccepted(rowId)); }, std::move(done));
+}
+
+void OutboxStore::deleteUnnamedFiles(const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    queue([files] {
+        const std::optional<QSet<QString>> named = CarDBControl::namedPhotoFiles();
+        if (!named)
+            return;
+        for (const QString &file : files) {
+            if (!file.isEmpty() && !named->contains(file))
+                ImageDBControl::sharedImageDBControl()->deletePicByFileName(file);
+        }
+    });
+}
+
+void OutboxStore::runDueStartUpReset()
+{
+    queue([] { CarDBControl::runDueStartUpReset(); });
+}
