@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainter>
 #include <QRectF>
 #include <QWidget>
 
@@ -45,5 +46,9 @@ private:
     qreal m_borderWidth = 0;
     QColor m_borderColor = Qt::black;
 };
+
+// Fills r with color on the calling thread (a tall blended fill is otherwise split over Qt's
+// thread pool and waited for).
+void fillRectHere(QPainter &p, const QRect &r, const QColor &color);
 
 } // namespace ui
