@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QPainter>
 #include <QRectF>
 #include <QWidget>
+
+class QPainter;
 
 namespace ui {
 
