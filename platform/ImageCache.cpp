@@ -10,14 +10,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +59,19 @@ bool isPicture(QIODevice *device)
 
 // The most of a download the network layer holds at a time.
 constexpr qint64 ReadChunkBytes = 128 * 1024;
+
+// Runs work on the pool and hands its result to then on the main thread in one posted event,
+// while the cache that asked still exists. One hand-back per job: each wake of the main thread
+// costs the dealer a thread switch.
+template<typename Work, typename Then>
+void offMainThread(ImageCache *cache, Work work, Then then)
+{
+    const MainQueue::Guard guard(cache);
+    QThreadPool::globalInstance()->start([guard, work = std::move(work), then = std::move(then)] {
+        auto result = work();
+        MainQueue::post(guard, [then, result = std::move(result)] { then(result); });
+    });
+}
 
 bool isWeb(const QUrl &url)
 {
@@ -135,30 +147,29 @@ void ImageCache::fetchFromDisk(const QUrl &url, const QString &key)
 {
     const QString path = m_folder + QLatin1Char('/') + key;
     const bool decode = wanted(key);
-    auto *watcher = new QFutureWatcher<Found>(this);
-    connect(watcher, &QFutureWatcher<Found>::finished, this, [this, watcher, url, key] {
-        const Found found = watcher->result();
-        watcher->deleteLater();
-        if (!found.picture)
-            download(url, key);
-        else if (found.image.isNull() && wanted(key))
-            fetchFromDisk(url, key); // a caller came while the header was read
-        else
-            finish(key, url, found);
-    });
-    watcher->setFuture(QtConcurrent::run([path, decode] {
-        Found found;
-        if (!QFileInfo::exists(path))
+    offMainThread(
+        this,
+        [path, decode] {
+            Found found;
+            if (!QFileInfo::exists(path))
+                return found;
+            if (decode) {
+                found.image = Jpeg::readFile(path);
+                found.picture = !found.image.isNull();
+            } else {
+                QFile file(path);
+                found.picture = file.open(QIODevice::ReadOnly) && isPicture(&file);
+            }
             return found;
-        if (decode) {
-            found.image = Jpeg::readFile(path);
-            found.picture = !found.image.isNull();
-        } else {
-            QFile file(path);
-            found.picture = file.open(QIODevice::ReadOnly) && isPicture(&file);
-        }
-        return found;
-    }));
+        },
+        [this, url, key](const Found &found) {
+            if (!found.picture)
+                download(url, key);
+            else if (found.image.isNull() && wanted(key))
+                fetchFromDisk(url, key); // a caller came while the header was read
+            else
+                finish(key, url, found);
+        });
 }
 
 void ImageCache::fetch(const QUrl &url, std::function<void(const QByteArray &bytes)> got)
@@ -208,31 +219,52 @@ void ImageCache::download(const QUrl &url, const QString &key)
         }
         const QString folder = m_folder;
         const bool decode = wanted(key);
-        auto *watcher = new QFutureWatcher<Found>(this);
-        connect(watcher, &QFutureWatcher<Found>::finished, this, [this, watcher, url, key] {
-            const Found found = watcher->result();
-            watcher->deleteLater();
-            if (found.picture && found.image.isNull() && wanted(key))
-                fetchFromDisk(url, key); // a caller came while the header was read: now stored
-            else
-                finish(key, url, found);
-        });
-        watcher->setFuture(QtConcurrent::run([bytes, folder, key, decode] {
-            Found found;
-            if (decode) {
-                found.image = Jpeg::decode(bytes);
-                found.picture = !found.image.isNull();
-            } else {
-                QBuffer buffer;
-                buffer.setData(bytes);
-                found.picture = buffer.open(QIODevice::ReadOnly) && isPicture(&buffer);
-            }
-            if (found.picture)
-                writeCacheFile(folder, key, bytes);
-            return found;
-        }));
+        // Decoded and written in one job.
+        offMainThread(
+            this,
+            [bytes, folder, key, decode] {
+                Found found;
+                if (decode) {
+                    found.image = Jpeg::decode(bytes);
+                    found.picture = !found.image.isNull();
+                } else {
+                    QBuffer buffer;
+                    buffer.setData(bytes);
+                    found.picture = buffer.open(QIODevice::ReadOnly) && isPicture(&buffer);
+                }
+                if (found.picture)
+                    writeCacheFile(folder, key, bytes);
+                return found;
+            },
+            [this, url, key](const Found &found) {
+                if (found.picture && found.image.isNull() && wanted(key))
+                    fetchFromDisk(url, key); // a caller came while the header was read: now stored
+                else
+                    finish(key, url, found);
+            });
     });
 }
+
+namespace {
+// A preview decoded off the main thread: the picture, whether it is the whole image, and what
+// the caller's preparation made of it.
+struct Preview
+{
+    QImage image;
+    bool whole = false;
+    QImage prepared;
+};
+
+Preview decodePreview(const QByteArray &bytes, const QSize &atLeast, const ImageCache::Prepare &prepare)
+{
+    const QSize whole = Jpeg::jpegSize(bytes);
+    Preview preview;
+    preview.image = whole.isValid() ? Jpeg::decodeScaled(bytes, atLeast) : Jpeg::decode(bytes);
+    preview.whole = !whole.isValid() || preview.image.size() == whole;
+    preview.prepared = prepare && !preview.image.isNull() ? prepare(preview.image) : preview.image;
+    return preview;
+}
+} // namespace
 
 void ImageCache::loadPreview(const QUrl &url, const QSize &atLeast, QObject *guard, Done done,
                              Prepare prepare)
@@ -245,13 +277,12 @@ void ImageCache::loadPreview(const QUrl &url, const QSize &atLeast, QObject *gua
             MainQueue::post(safe, [done, copy] { done(copy); });
             return;
         }
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [watcher, safe, done] {
-            const QImage prepared = watcher->result();
-            watcher->deleteLater();
-            MainQueue::post(safe, [done, prepared] { done(prepared); });
-        });
-        watcher->setFuture(QtConcurrent::run([prepare, copy] { return prepare(copy); }));
+        offMainThread(
+            this, [prepare, copy] { return prepare(copy); },
+            [safe, done](const QImage &prepared) {
+                if (!safe.isGone())
+                    done(prepared);
+            });
         return;
     }
     if (!isWeb(url)) {
@@ -260,54 +291,56 @@ void ImageCache::loadPreview(const QUrl &url, const QSize &atLeast, QObject *gua
     }
     const QString folder = m_folder;
     const QString path = folder + QLatin1Char('/') + key;
-    // The small copy of the bytes read or fetched; bytes from the network are stored first.
-    auto decode = [this, safe, done, prepare, atLeast, folder, key](const QByteArray &bytes, bool store) {
-        struct Decoded
-        {
-            QImage image;
-            bool whole = false;
-            QImage prepared;
-        };
-        auto *watcher = new QFutureWatcher<Decoded>(this);
-        connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, safe, done, key] {
-            const Decoded decoded = watcher->result();
-            watcher->deleteLater();
-            // A whole image is kept in memory as load() keeps it.
-            if (decoded.whole && !decoded.image.isNull())
-                m_memory.insert(key, new QImage(decoded.image),
-                                qMax<qsizetype>(1, decoded.image.sizeInBytes() / 1024));
-            MainQueue::post(safe, [done, image = decoded.prepared] { done(image); });
-        });
-        watcher->setFuture(QtConcurrent::run([bytes, store, atLeast, folder, key, prepare] {
-            const QSize whole = Jpeg::jpegSize(bytes);
-            Decoded decoded;
-            decoded.image = whole.isValid() ? Jpeg::decodeScaled(bytes, atLeast) : Jpeg::decode(bytes);
-            decoded.whole = !whole.isValid() || decoded.image.size() == whole;
-            if (store && !decoded.image.isNull())
-                writeCacheFile(folder, key, bytes);
-            decoded.prepared = prepare && !decoded.image.isNull() ? prepare(decoded.image) : decoded.image;
-            return decoded;
-        }));
+    // Hands a decoded preview over on the main thread (already a later turn than the call); a
+    // whole image is kept in memory as load() keeps it.
+    auto deliver = [this, safe, done, key](const Preview &preview) {
+        if (preview.whole && !preview.image.isNull())
+            m_memory.insert(key, new QImage(preview.image),
+                            qMax<qsizetype>(1, preview.image.sizeInBytes() / 1024));
+        if (!safe.isGone())
+            done(preview.prepared);
     };
-    auto *reader = new QFutureWatcher<QByteArray>(this);
-    connect(reader, &QFutureWatcher<QByteArray>::finished, this, [this, reader, safe, done, url, decode] {
-        const QByteArray bytes = reader->result();
-        reader->deleteLater();
-        if (!bytes.isEmpty()) {
-            decode(bytes, false);
-            return;
-        }
-        fetch(url, [safe, done, decode](const QByteArray &fetched) {
-            if (fetched.isEmpty())
-                MainQueue::post(safe, [done] { done(QImage()); });
-            else
-                decode(fetched, true);
+    // The disk copy is read and decoded in one job; only a miss comes back for the network, whose
+    // bytes are then decoded and stored in one more.
+    struct Read
+    {
+        bool found = false;
+        Preview preview;
+    };
+    offMainThread(
+        this,
+        [path, atLeast, prepare] {
+            Read read;
+            QFile file(path);
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            if (bytes.isEmpty())
+                return read;
+            read.found = true;
+            read.preview = decodePreview(bytes, atLeast, prepare);
+            return read;
+        },
+        [this, url, safe, done, deliver, atLeast, prepare, folder, key](const Read &read) {
+            if (read.found) {
+                deliver(read.preview);
+                return;
+            }
+            fetch(url, [this, safe, done, deliver, atLeast, prepare, folder, key](const QByteArray &fetched) {
+                if (fetched.isEmpty()) {
+                    if (!safe.isGone())
+                        done(QImage());
+                    return;
+                }
+                offMainThread(
+                    this,
+                    [fetched, atLeast, prepare, folder, key] {
+                        Preview preview = decodePreview(fetched, atLeast, prepare);
+                        if (!preview.image.isNull())
+                            writeCacheFile(folder, key, fetched);
+                        return preview;
+                    },
+                    deliver);
+            });
         });
-    });
-    reader->setFuture(QtConcurrent::run([path] {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }));
 }
 
 void ImageCache::finish(const QString &key, const QUrl &url, const Found &found)
@@ -320,11 +353,13 @@ void ImageCache::finish(const QString &key, const QUrl &url, const Found &found)
         std::any_of(waiters.cbegin(), waiters.cend(), [](const Waiter &w) { return bool(w.done); });
     if (!image.isNull() && wanted)
         m_memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
-    for (const Waiter &w : waiters) {
-        if (w.done)
-            MainQueue::post(w.guard, [done = w.done, image] { done(image); });
-    }
     Q_EMIT imageReady(url, found.picture);
+    // Every path here is already a later turn of the main loop than the load() that asked, so the
+    // callers get the picture now rather than one more turn later.
+    for (const Waiter &w : waiters) {
+        if (w.done && !w.guard.isGone())
+            w.done(image);
+    }
 }
 
 qint64 ImageCache::diskSize() const

@@ -52,7 +52,9 @@ Button::TitleCache &Button::titleCache(const QString &title) const
         auto cache = std::make_unique<TitleCache>();
         cache->title = title;
         cache->font = m_font;
-        cache->width = TextMeasure::lineWidth(title, m_font);
+        // Measured as TextMeasure::lineWidth measures, from the shaped line every button with
+        // this title shares.
+        cache->width = std::ceil(ShapedLine::shared(TextMeasure::cut(title), m_font)->width());
         m_titleCache = std::move(cache);
     }
     return *m_titleCache;
@@ -549,7 +551,9 @@ void Button::paintEvent(QPaintEvent *)
         const qreal room = titleRect.width() + 0.5;
         if (cache.shownFor != room || !cache.shaped) {
             cache.shownFor = room;
-            cache.shown = fm.elidedText(title, Qt::ElideMiddle, room);
+            // A title that fits is shown whole (what eliding would give), without laying it out
+            // again.
+            cache.shown = cache.width <= room ? title : fm.elidedText(title, Qt::ElideMiddle, room);
             cache.shaped = ShapedLine::shared(cache.shown, m_font);
         }
         cache.shaped->draw(

@@ -7,6 +7,20 @@
 
 namespace ui {
 
+void fillRectHere(QPainter &p, const QRect &r, const QColor &color)
+{
+    // Qt's raster engine hands a blended fill of 96 rows or more to its thread pool in parts and
+    // waits for them; for a view's background that costs more in thread wakes than the fill
+    // itself. Bands of fewer rows are filled on this thread, pixel for pixel the same.
+    constexpr int BandRows = 64;
+    if (r.height() < 96) {
+        p.fillRect(r, color);
+        return;
+    }
+    for (int y = r.top(); y <= r.bottom(); y += BandRows)
+        p.fillRect(QRect(r.left(), y, r.width(), qMin(BandRows, r.bottom() + 1 - y)), color);
+}
+
 View::View(QWidget *parent) : QWidget(parent)
 {
     if (parent)
@@ -71,6 +85,9 @@ void View::addSubview(QWidget *child)
 
 void View::paintEvent(QPaintEvent *)
 {
+    // A clear view without a border (a container) paints nothing: no painter for it.
+    if (m_background.alpha() == 0 && m_borderWidth <= 0)
+        return;
     QPainter p(this);
     paintBackground(p);
 }
@@ -81,7 +98,7 @@ void View::paintBackground(QPainter &p)
         return;
     // A plain square background (most views) is one rectangle fill, not a path to rasterise.
     if (m_cornerRadius <= 0 && m_borderWidth <= 0) {
-        p.fillRect(rect(), m_background);
+        fillRectHere(p, rect(), m_background);
         return;
     }
     p.save();

@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QWidget>
 
+class QPainter;
+
 namespace ui {
 
 // A plain phone view: a rectangle with an optional background colour (clear by default), corner
@@ -45,5 +47,9 @@ private:
     qreal m_borderWidth = 0;
     QColor m_borderColor = Qt::black;
 };
+
+// Fills r with color on the calling thread (a tall blended fill is otherwise split over Qt's
+// thread pool and waited for).
+void fillRectHere(QPainter &p, const QRect &r, const QColor &color);
 
 } // namespace ui

@@ -16,6 +16,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TapRecognizer.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
 #include "platform/ui/ViewTree.h"
 #include "tests/support/PhoneFixture.h"
 
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void tapRecognizerSeesTapsButNotDrags();
     void nestedTapRecognizersNewestFirst();
     void hiddenFlagIsTheViewsOwn();
+    void backgroundsOfEveryHeightPaintAsOneFill_data();
+    void backgroundsOfEveryHeightPaintAsOneFill();
     void pageControlAndSwitchFollowTaps();
 
 private:
@@ -452,6 +455,39 @@ void tst_Views::hiddenFlagIsTheViewsOwn()
     QVERIFY(ui::isShownOnScreen(parent));
     ui::setAlpha(parent, 0);
     QVERIFY(!ui::isShownOnScreen(parent));
+}
+
+void tst_Views::backgroundsOfEveryHeightPaintAsOneFill_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QColor>("colour");
+    for (int height : {1, 95, 96, 127, 128, 129, 568}) {
+        QTest::addRow("%d rows, translucent", height) << height << QColor::fromRgba(0x77F8F8F8);
+        QTest::addRow("%d rows, opaque", height) << height << QColor(Qt::white);
+    }
+    QTest::addRow("clear") << 300 << QColor(Qt::transparent);
+}
+
+// A view's background, filled in bands on the painting thread, shows the pixels of one fill of
+// the whole rectangle (no seam, no row twice blended).
+void tst_Views::backgroundsOfEveryHeightPaintAsOneFill()
+{
+    QFETCH(int, height);
+    QFETCH(QColor, colour);
+    QImage base(320, height + 20, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < base.height(); ++y)
+        for (int x = 0; x < base.width(); ++x)
+            base.setPixel(x, y, qRgb((x * 7) & 0xff, (y * 5) & 0xff, ((x + y) * 3) & 0xff));
+    QImage expected = base;
+    {
+        QPainter p(&expected);
+        p.fillRect(QRect(10, 10, 300, height), colour);
+    }
+    ui::View view(QRectF(0, 0, 300, height));
+    view.setBackgroundColor(colour);
+    QImage painted = base;
+    view.render(&painted, QPoint(10, 10), QRegion(), QWidget::RenderFlags());
+    QCOMPARE(painted, expected);
 }
 
 void tst_Views::pageControlAndSwitchFollowTaps()
