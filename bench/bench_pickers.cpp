@@ -22,7 +22,7 @@
 
 namespace {
 
-QVariantList g_catalogue;
+QList<CatalogueBrandGroup> g_catalogue;
 QStringList g_names;
 ui::PhoneWindow *g_window = nullptr;
 ui::NavigationController *g_nav = nullptr;
@@ -37,8 +37,9 @@ void BM_BrandPickerFirstFrame(benchmark::State &state)
 {
     for (auto _ : state) {
         auto *brands = new PinPaiController;
-        brands->setCatalogueLoader(
-            [](ResultBlock<QVariantList> done, QObject *) { done(Result<QVariantList>::ok(g_catalogue)); });
+        brands->setCatalogueLoader([](ResultBlock<QList<CatalogueBrandGroup>> done, QObject *) {
+            done(Result<QList<CatalogueBrandGroup>>::ok(g_catalogue));
+        });
         g_nav->pushViewController(brands, false);
         const QPixmap frame = g_window->grab();
         benchmark::DoNotOptimize(frame.cacheKey());
@@ -98,7 +99,7 @@ int main(int argc, char **argv)
         QEventLoop loop;
         bool ok = false;
         QString failure;
-        CatalogueOperations::getMainCarList([&](const Result<QVariantList> &result) {
+        CatalogueOperations::getMainCarList([&](const Result<QList<CatalogueBrandGroup>> &result) {
             ok = result.isSuccess();
             if (ok)
                 g_catalogue = result.value();
@@ -112,9 +113,9 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    for (const QVariant &group : g_catalogue.toList()) {
-        for (const QVariant &brand : group.toMap().value(QStringLiteral("Value")).toList())
-            g_names << brand.toMap().value(QStringLiteral("bs_Name")).toString();
+    for (const CatalogueBrandGroup &group : std::as_const(g_catalogue)) {
+        for (const CatalogueBrand &brand : group.entries)
+            g_names << brand.name;
     }
     std::fprintf(stderr, "bench_pickers: %lld brands\n", static_cast<long long>(g_names.size()));
 

@@ -23,21 +23,13 @@ void CataloguePicker::viewDidLoad()
     MTableViewController::viewDidLoad();
     setTitle(screenTitle());
     showLoadingView(loadingText(), true);
-    QPointer<CataloguePicker> self(this);
-    ResultBlock<QVariantList> done = [self](const Result<QVariantList> &result) {
-        if (self)
-            self->loaded(result);
-    };
-    if (m_loader)
-        m_loader(std::move(done), this);
-    else
-        request(std::move(done));
+    startRequest();
 }
 
-void CataloguePicker::loaded(const Result<QVariantList> &result)
+void CataloguePicker::loaded(bool succeeded)
 {
     dismissLoadingView();
-    if (!result) {
+    if (!succeeded) {
         // The client's own message is not shown: the dealer sees which list failed.
         m_loadState = LoadState::Failed;
         setDataArray({});
@@ -47,7 +39,11 @@ void CataloguePicker::loaded(const Result<QVariantList> &result)
         return;
     }
     m_loadState = LoadState::Loaded;
-    setDataArray(groupsFrom(result.value()));
+    // One row of dataArray per group: with none the nothing-found placeholder shows.
+    QVariantList titles;
+    for (int group = 0; group < groupCount(); ++group)
+        titles.append(groupTitle(group));
+    setDataArray(titles);
     ListTableViewReloadData();
 }
 
@@ -63,32 +59,9 @@ ui::ViewController *CataloguePicker::returnTo() const
     return at > 0 ? stack.at(at - 1) : nullptr;
 }
 
-QString CataloguePicker::groupTitle(int group) const
-{
-    return dataArray().value(group).toMap().value(groupTitleKey()).toString();
-}
-
-QVariantList CataloguePicker::groupRecords(int group) const
-{
-    QVariantList records;
-    for (const QVariant &record : dataArray().value(group).toMap().value(groupRecordsKey()).toList()) {
-        if (record.typeId() == QMetaType::QVariantMap)
-            records.append(record);
-    }
-    return records;
-}
-
-QVariantMap CataloguePicker::recordAt(const ui::IndexPath &indexPath) const
-{
-    const int group = indexPath.section - (m_options.offersAll ? 1 : 0);
-    if (group < 0)
-        return {};
-    return groupRecords(group).value(indexPath.row).toMap();
-}
-
 QString CataloguePicker::rowText(const ui::IndexPath &indexPath) const
 {
-    return isAllRow(indexPath) ? AllRowText : recordAt(indexPath).value(recordNameKey()).toString();
+    return isAllRow(indexPath) ? AllRowText : entryName(groupOfSection(indexPath.section), indexPath.row);
 }
 
 int CataloguePicker::numberOfSections(ui::TableView *)
@@ -100,7 +73,7 @@ int CataloguePicker::numberOfRows(ui::TableView *, int section)
 {
     if (m_options.offersAll && section == 0)
         return 1;
-    return int(groupRecords(section - (m_options.offersAll ? 1 : 0)).size());
+    return entryCount(groupOfSection(section));
 }
 
 ui::TableViewCell *CataloguePicker::cellForRow(ui::TableView *table, const ui::IndexPath &indexPath)
@@ -134,7 +107,7 @@ QWidget *CataloguePicker::viewForHeader(ui::TableView *, int section)
     background->setImageNamed(QStringLiteral("bg_tableviewHeader"));
     auto *label = new PQLabel(QRectF(10, 2, headerLabelWidth(), 21), header);
     label->setFont(ui::Fonts::boldSystem(14));
-    label->setText(groupTitle(section - (m_options.offersAll ? 1 : 0)));
+    label->setText(groupTitle(groupOfSection(section)));
     return header;
 }
 
@@ -145,9 +118,7 @@ void CataloguePicker::didSelectRow(ui::TableView *table, const ui::IndexPath &in
         chooseAll();
         return;
     }
-    const QVariantMap record = recordAt(indexPath);
-    if (!record.isEmpty())
-        choose(record);
+    chooseEntry(groupOfSection(indexPath.section), indexPath.row);
 }
 
 void CataloguePicker::chooseAll()

@@ -2,10 +2,11 @@
 
 #include "CheXingChoice.h"
 #include "core/ApiResult.h"
+#include "core/CatalogueEntries.h"
 #include "shell/common/MTableViewController.h"
 
+#include <QList>
 #include <QPointer>
-#include <QVariantMap>
 
 #include <functional>
 
@@ -27,16 +28,13 @@ struct CataloguePickerOptions
 };
 
 using CheXingChoiceBlock = std::function<void(const CheXingChoice &choice)>;
-// Starts a catalogue request that ends in `done` (on the main thread, dropped when guard is
-// gone). The pickers use the catalogue operations of the API client unless given another.
-using CatalogueLoader = std::function<void(ResultBlock<QVariantList> done, QObject *guard)>;
 
 // The base of the brand, series and model pickers: a list screen that loads one catalogue list
 // when its view loads (behind the blocking popup), shows it in groups with 25-point headers and
 // 44-point centred rows, and hands the dealer's choice to the block given with chooseCheXing.
 // A final choice calls the block, then returns to the screen that opened the chain (the one
 // below its first picker), removing the pickers at once. Leaving by the back control hands
-// nothing back.
+// nothing back. The entries themselves are kept by CataloguePickerOf below, one type per screen.
 class CataloguePicker : public MTableViewController
 {
     Q_OBJECT
@@ -57,19 +55,14 @@ public:
     void setReturnTo(ui::ViewController *screen) { m_returnTo = screen; }
     ui::ViewController *returnTo() const;
 
-    // Replaces the catalogue request (benchmarks and previews feed a list they hold).
-    void setCatalogueLoader(CatalogueLoader loader) { m_loader = std::move(loader); }
-
     // State of the load: none yet, the list shown (possibly empty), or failed.
     enum class LoadState { Loading, Loaded, Failed };
     LoadState loadState() const { return m_loadState; }
 
-    // The groups shown (dataArray), their titles and records.
-    int groupCount() const { return int(dataArray().size()); }
-    QString groupTitle(int group) const;
-    QVariantList groupRecords(int group) const;
-    // The record of a row; empty for the "全部" row.
-    QVariantMap recordAt(const ui::IndexPath &indexPath) const;
+    // The groups shown, their titles and how many entries each holds.
+    virtual int groupCount() const = 0;
+    virtual QString groupTitle(int group) const = 0;
+    virtual int entryCount(int group) const = 0;
     bool isAllRow(const ui::IndexPath &indexPath) const
     {
         return m_options.offersAll && indexPath.section == 0;
@@ -78,6 +71,7 @@ public:
     QString rowText(const ui::IndexPath &indexPath) const;
     // The section that shows a group (after the "全部" section when there is one).
     int sectionOfGroup(int group) const { return group + (m_options.offersAll ? 1 : 0); }
+    int groupOfSection(int section) const { return section - (m_options.offersAll ? 1 : 0); }
 
     // Table.
     int numberOfSections(ui::TableView *) override;
@@ -94,16 +88,15 @@ protected:
     virtual QString screenTitle() const = 0;
     virtual QString loadingText() const = 0;
     virtual QString failureText() const = 0;
-    // The catalogue request of this screen.
-    virtual void request(ResultBlock<QVariantList> done) = 0;
-    // The groups to show from the request's payload.
-    virtual QVariantList groupsFrom(const QVariant &data) const = 0;
-    virtual QString groupTitleKey() const { return QStringLiteral("GroupName"); }
-    virtual QString groupRecordsKey() const { return QStringLiteral("Value"); }
-    virtual QString recordNameKey() const = 0;
     virtual qreal headerLabelWidth() const { return 280; }
-    // A record row, and the "全部" row, was chosen.
-    virtual void choose(const QVariantMap &record) = 0;
+    // Starts the screen's catalogue request; it ends in loaded().
+    virtual void startRequest() = 0;
+    // The list came (the groups are kept) or failed.
+    void loaded(bool succeeded);
+    // The text of an entry's row.
+    virtual QString entryName(int group, int row) const = 0;
+    // An entry's row, and the "全部" row, was chosen.
+    virtual void chooseEntry(int group, int row) = 0;
     virtual void chooseAll();
 
     // Hands the choice to the block (the chain below carries on).
@@ -114,11 +107,65 @@ protected:
     void pushNext(CataloguePicker *next);
 
 private:
-    void loaded(const Result<QVariantList> &result);
-
     CataloguePickerOptions m_options;
     CheXingChoiceBlock m_chooseCheXingBlock;
     QPointer<ui::ViewController> m_returnTo;
-    CatalogueLoader m_loader;
     LoadState m_loadState = LoadState::Loading;
+};
+
+// A picker of one kind of catalogue entry (CatalogueBrand, CatalogueSeries, CatalogueModel):
+// keeps the groups its request hands back and reads their typed fields.
+template<typename Entry>
+class CataloguePickerOf : public CataloguePicker
+{
+public:
+    using Group = CatalogueGroup<Entry>;
+    // Starts a catalogue request that ends in `done` (on the main thread, dropped when guard is
+    // gone). The pickers use the catalogue operations of the API client unless given another.
+    using Loader = std::function<void(ResultBlock<QList<Group>> done, QObject *guard)>;
+
+    using CataloguePicker::CataloguePicker;
+
+    // Replaces the catalogue request (benchmarks and previews feed a list they hold).
+    void setCatalogueLoader(Loader loader) { m_loader = std::move(loader); }
+
+    const QList<Group> &groups() const { return m_groups; }
+    int groupCount() const override { return int(m_groups.size()); }
+    QString groupTitle(int group) const override { return m_groups.value(group).title; }
+    int entryCount(int group) const override { return int(m_groups.value(group).entries.size()); }
+
+protected:
+    // The catalogue request of this screen.
+    virtual void request(ResultBlock<QList<Group>> done) = 0;
+    // An entry was chosen.
+    virtual void choose(const Entry &entry) = 0;
+
+    void startRequest() override
+    {
+        QPointer<CataloguePickerOf> self(this);
+        ResultBlock<QList<Group>> done = [self](const Result<QList<Group>> &result) {
+            if (!self)
+                return;
+            self->m_groups = result ? result.value() : QList<Group>();
+            self->loaded(result.isSuccess());
+        };
+        if (m_loader)
+            m_loader(std::move(done), this);
+        else
+            request(std::move(done));
+    }
+    QString entryName(int group, int row) const override
+    {
+        return m_groups.value(group).entries.value(row).name;
+    }
+    void chooseEntry(int group, int row) override
+    {
+        const Entry entry = m_groups.value(group).entries.value(row);
+        if (!entry.isEmpty())
+            choose(entry);
+    }
+
+private:
+    Loader m_loader;
+    QList<Group> m_groups;
 };

@@ -4,8 +4,8 @@
 
 // The series screen "车系选择": the series of one brand in the groups the catalogue sends
 // ({BrandName, SerialDetail}). A series opens its models; the choice that comes back carries
-// the series record under "chexi". Opened by the brand screen.
-class CheXiController : public CataloguePicker
+// the series (chexi()). Opened by the brand screen.
+class CheXiController : public CataloguePickerOf<CatalogueSeries>
 {
     Q_OBJECT
 public:
@@ -18,12 +18,8 @@ protected:
     QString screenTitle() const override { return QStringLiteral("车系选择"); }
     QString loadingText() const override { return QStringLiteral("获取车系列表中"); }
     QString failureText() const override { return QStringLiteral("获取车系列表失败"); }
-    void request(ResultBlock<QVariantList> done) override;
-    QVariantList groupsFrom(const QVariant &data) const override;
-    QString groupTitleKey() const override { return QStringLiteral("BrandName"); }
-    QString groupRecordsKey() const override { return QStringLiteral("SerialDetail"); }
-    QString recordNameKey() const override { return QStringLiteral("SerialName"); }
-    void choose(const QVariantMap &series) override;
+    void request(ResultBlock<QList<CatalogueSeriesGroup>> done) override;
+    void choose(const CatalogueSeries &series) override;
 
 private:
     QString m_pinpaiID;

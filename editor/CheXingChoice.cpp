@@ -12,21 +12,21 @@ CheXingChoice CheXingChoice::dealerNamed()
     return c;
 }
 
-CheXingChoice CheXingChoice::modelOnly(const QVariantMap &model)
+CheXingChoice CheXingChoice::modelOnly(const CatalogueModel &model)
 {
     CheXingChoice c;
     c.m_model = model;
     return c;
 }
 
-CheXingChoice CheXingChoice::brand(const QVariantMap &brand)
+CheXingChoice CheXingChoice::brand(const CatalogueBrand &brand)
 {
     CheXingChoice c;
     c.m_brand = brand;
     return c;
 }
 
-CheXingChoice CheXingChoice::brandSeries(const QVariantMap &brand, const QVariantMap &series)
+CheXingChoice CheXingChoice::brandSeries(const CatalogueBrand &brand, const CatalogueSeries &series)
 {
     CheXingChoice c;
     c.m_brand = brand;
@@ -34,8 +34,8 @@ CheXingChoice CheXingChoice::brandSeries(const QVariantMap &brand, const QVarian
     return c;
 }
 
-CheXingChoice CheXingChoice::full(const QVariantMap &brand, const QVariantMap &series,
-                                  const QVariantMap &model)
+CheXingChoice CheXingChoice::full(const CatalogueBrand &brand, const CatalogueSeries &series,
+                                  const CatalogueModel &model)
 {
     CheXingChoice c;
     c.m_brand = brand;
@@ -58,37 +58,7 @@ CheXingChoice::Kind CheXingChoice::kind() const
     return m_model.isEmpty() ? Kind::BrandSeries : Kind::Full;
 }
 
-QString CheXingChoice::brandId() const
-{
-    return m_brand.value(QStringLiteral("bs_Id")).toString();
-}
-
-QString CheXingChoice::brandName() const
-{
-    return m_brand.value(QStringLiteral("bs_Name")).toString();
-}
-
-QString CheXingChoice::seriesId() const
-{
-    return m_series.value(QStringLiteral("SerialID")).toString();
-}
-
-QString CheXingChoice::seriesName() const
-{
-    return m_series.value(QStringLiteral("SerialName")).toString();
-}
-
-QString CheXingChoice::modelId() const
-{
-    return m_model.value(QStringLiteral("car_Id")).toString();
-}
-
-QString CheXingChoice::modelName() const
-{
-    return m_model.value(QStringLiteral("car_Name")).toString();
-}
-
-CheXingChoice CheXingChoice::withBrand(const QVariantMap &brand) const
+CheXingChoice CheXingChoice::withBrand(const CatalogueBrand &brand) const
 {
     CheXingChoice c = *this;
     c.m_dealerNamed = false;
@@ -96,7 +66,7 @@ CheXingChoice CheXingChoice::withBrand(const QVariantMap &brand) const
     return c;
 }
 
-CheXingChoice CheXingChoice::withSeries(const QVariantMap &series) const
+CheXingChoice CheXingChoice::withSeries(const CatalogueSeries &series) const
 {
     CheXingChoice c = *this;
     c.m_dealerNamed = false;
@@ -112,7 +82,7 @@ QVariant CheXingChoice::toVariant() const
     case Kind::All:
         return QVariant();
     case Kind::ModelOnly:
-        return m_model;
+        return m_model.fields;
     case Kind::Brand:
     case Kind::BrandSeries:
     case Kind::Full:
@@ -120,11 +90,11 @@ QVariant CheXingChoice::toVariant() const
     }
     QVariantMap map;
     if (!m_brand.isEmpty())
-        map.insert(BrandKey, m_brand);
+        map.insert(BrandKey, m_brand.fields);
     if (!m_series.isEmpty())
-        map.insert(SeriesKey, m_series);
+        map.insert(SeriesKey, m_series.fields);
     if (!m_model.isEmpty())
-        map.insert(ModelKey, m_model);
+        map.insert(ModelKey, m_model.fields);
     return map;
 }
 
@@ -139,11 +109,11 @@ CheXingChoice CheXingChoice::fromVariant(const QVariant &value)
         return CheXingChoice();
     const QVariantMap brand = map.value(BrandKey).toMap();
     if (brand.isEmpty())
-        return modelOnly(map);
+        return modelOnly(CatalogueModel::fromMap(map));
     CheXingChoice c;
-    c.m_brand = brand;
-    c.m_series = map.value(SeriesKey).toMap();
-    c.m_model = map.value(ModelKey).toMap();
+    c.m_brand = CatalogueBrand::fromMap(brand);
+    c.m_series = CatalogueSeries::fromMap(map.value(SeriesKey).toMap());
+    c.m_model = CatalogueModel::fromMap(map.value(ModelKey).toMap());
     return c;
 }
 

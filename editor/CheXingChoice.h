@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/CatalogueEntries.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
 // What the car pickers hand back: nothing chosen (all cars), a model the dealer names himself,
-// or catalogue records of a brand, a series and a model as the catalogue service sent them,
-// with all their keys.
+// or catalogue entries of a brand, a series and a model (each with the dictionary the catalogue
+// sent, all its keys).
 //
 //   kind            how it is made          records
 //   All             CheXingChoice()          none
@@ -17,7 +19,7 @@
 //   Full            full(b, s, m)            pinpai, chexi, chexing
 //
 // toVariant() gives the stored form that listings and older screens read: the text "新建车型",
-// no value, the bare model record, or a dictionary under "pinpai", "chexi" and "chexing";
+// no value, the bare model dictionary, or the dictionaries under "pinpai", "chexi" and "chexing";
 // fromVariant() reads it back in that order of tests.
 class CheXingChoice
 {
@@ -31,32 +33,33 @@ public:
 
     CheXingChoice() = default;
     static CheXingChoice dealerNamed();
-    static CheXingChoice modelOnly(const QVariantMap &model);
-    static CheXingChoice brand(const QVariantMap &brand);
-    static CheXingChoice brandSeries(const QVariantMap &brand, const QVariantMap &series);
-    static CheXingChoice full(const QVariantMap &brand, const QVariantMap &series, const QVariantMap &model);
+    static CheXingChoice modelOnly(const CatalogueModel &model);
+    static CheXingChoice brand(const CatalogueBrand &brand);
+    static CheXingChoice brandSeries(const CatalogueBrand &brand, const CatalogueSeries &series);
+    static CheXingChoice full(const CatalogueBrand &brand, const CatalogueSeries &series,
+                              const CatalogueModel &model);
 
     Kind kind() const;
     bool isAll() const { return kind() == Kind::All; }
     bool isDealerNamed() const { return m_dealerNamed; }
 
-    // The records; empty when the choice has none at that level.
-    QVariantMap pinpai() const { return m_brand; }
-    QVariantMap chexi() const { return m_series; }
-    QVariantMap chexing() const { return m_model; }
+    // The entries; empty when the choice has none at that level.
+    const CatalogueBrand &pinpai() const { return m_brand; }
+    const CatalogueSeries &chexi() const { return m_series; }
+    const CatalogueModel &chexing() const { return m_model; }
 
-    // Ids and names read from the records (empty when absent).
-    QString brandId() const;
-    QString brandName() const;
-    QString seriesId() const;
-    QString seriesName() const;
-    QString modelId() const;
-    QString modelName() const;
+    // Ids and names of the entries (empty when absent).
+    QString brandId() const { return m_brand.id; }
+    QString brandName() const { return m_brand.name; }
+    QString seriesId() const { return m_series.id; }
+    QString seriesName() const { return m_series.name; }
+    QString modelId() const { return m_model.id; }
+    QString modelName() const { return m_model.name; }
 
-    // The same choice with the brand record put in front (the brand screen adds its brand to
-    // what the series screen chose) or the series record (the series screen to the model's).
-    CheXingChoice withBrand(const QVariantMap &brand) const;
-    CheXingChoice withSeries(const QVariantMap &series) const;
+    // The same choice with the brand put in front (the brand screen adds its brand to what the
+    // series screen chose) or the series (the series screen to the model's).
+    CheXingChoice withBrand(const CatalogueBrand &brand) const;
+    CheXingChoice withSeries(const CatalogueSeries &series) const;
 
     QVariant toVariant() const;
     static CheXingChoice fromVariant(const QVariant &value);
@@ -66,9 +69,9 @@ public:
 
 private:
     bool m_dealerNamed = false;
-    QVariantMap m_brand;
-    QVariantMap m_series;
-    QVariantMap m_model;
+    CatalogueBrand m_brand;
+    CatalogueSeries m_series;
+    CatalogueModel m_model;
 };
 
 Q_DECLARE_METATYPE(CheXingChoice)

@@ -1,24 +1,27 @@
 #include "CheXingController.h"
 
-#include "CatalogueGroups.h"
 #include "core/CatalogueOperations.h"
 
 CheXingController::CheXingController(const QString &chexiID, const CataloguePickerOptions &options,
                                      QObject *parent)
-    : CataloguePicker(options, parent), m_chexiID(chexiID)
+    : CataloguePickerOf(options, parent), m_chexiID(chexiID)
 { }
 
-void CheXingController::request(ResultBlock<QVariantList> done)
+void CheXingController::request(ResultBlock<QList<CatalogueModelGroup>> done)
 {
-    CatalogueOperations::getChexingCarList(m_chexiID, std::move(done), this);
+    CatalogueOperations::getChexingCarList(
+        m_chexiID,
+        [done = std::move(done)](const Result<QList<CatalogueModel>> &result) {
+            if (result)
+                done(Result<QList<CatalogueModelGroup>>::ok(CatalogueEntries::modelsByYear(result.value()),
+                                                            result.message()));
+            else
+                done(Result<QList<CatalogueModelGroup>>::failed(result.failure()));
+        },
+        this);
 }
 
-QVariantList CheXingController::groupsFrom(const QVariant &data) const
-{
-    return CatalogueGroups::modelGroups(data);
-}
-
-void CheXingController::choose(const QVariantMap &model)
+void CheXingController::choose(const CatalogueModel &model)
 {
     finish(CheXingChoice::modelOnly(model));
 }

@@ -3,9 +3,9 @@
 #include "CataloguePicker.h"
 
 // The model screen "车型选择": the models of one series grouped by model year. A model ends the
-// chain: opened on a series it hands back the model record alone (CheXingChoice::modelOnly);
-// opened through the brand and series screens the opener receives all three records.
-class CheXingController : public CataloguePicker
+// chain: opened on a series it hands back the model alone (CheXingChoice::modelOnly); opened
+// through the brand and series screens the opener receives all three entries.
+class CheXingController : public CataloguePickerOf<CatalogueModel>
 {
     Q_OBJECT
 public:
@@ -18,10 +18,9 @@ protected:
     QString screenTitle() const override { return QStringLiteral("车型选择"); }
     QString loadingText() const override { return QStringLiteral("获取车型列表中"); }
     QString failureText() const override { return QStringLiteral("获取车型列表失败"); }
-    void request(ResultBlock<QVariantList> done) override;
-    QVariantList groupsFrom(const QVariant &data) const override;
-    QString recordNameKey() const override { return QStringLiteral("car_Name"); }
-    void choose(const QVariantMap &model) override;
+    // The series' models, grouped by model year.
+    void request(ResultBlock<QList<CatalogueModelGroup>> done) override;
+    void choose(const CatalogueModel &model) override;
 
 private:
     QString m_chexiID;

@@ -1,31 +1,25 @@
 #include "PinPaiController.h"
 
-#include "CatalogueGroups.h"
 #include "CheXiController.h"
 #include "core/CatalogueOperations.h"
 #include "platform/ui/TableView.h"
 
 PinPaiController::PinPaiController(const CataloguePickerOptions &options, QObject *parent)
-    : CataloguePicker(options, parent)
+    : CataloguePickerOf(options, parent)
 { }
 
 void PinPaiController::viewDidLoad()
 {
-    CataloguePicker::viewDidLoad();
+    CataloguePickerOf::viewDidLoad();
     if (options().offersNewModel) {
         rightBarButtomItemWithTitle(CheXingChoice::DealerNamedText,
                                     [this]() { finish(CheXingChoice::dealerNamed()); });
     }
 }
 
-void PinPaiController::request(ResultBlock<QVariantList> done)
+void PinPaiController::request(ResultBlock<QList<CatalogueBrandGroup>> done)
 {
     CatalogueOperations::getMainCarList(std::move(done), this);
-}
-
-QVariantList PinPaiController::groupsFrom(const QVariant &data) const
-{
-    return CatalogueGroups::brandGroups(data);
 }
 
 QStringList PinPaiController::sectionIndexTitles(ui::TableView *)
@@ -41,9 +35,9 @@ int PinPaiController::sectionForSectionIndexTitle(ui::TableView *, const QString
     return sectionOfGroup(index);
 }
 
-void PinPaiController::choose(const QVariantMap &brand)
+void PinPaiController::choose(const CatalogueBrand &brand)
 {
-    auto *series = new CheXiController(brand.value(QStringLiteral("bs_Id")).toString(), options());
+    auto *series = new CheXiController(brand.id, options());
     QPointer<PinPaiController> self(this);
     series->chooseCheXing([self, brand](const CheXingChoice &choice) {
         if (self)

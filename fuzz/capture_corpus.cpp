@@ -99,7 +99,7 @@ int main(int argc, char **argv)
         {"getadinfo", "ad/getadinfo.api",
          [](ApiCompletion d) { AccountOperations::getadinfo(relay<Advertisement>(d)); }},
         {"getMainCarList", "pinggu/cartype.ashx",
-         [](ApiCompletion d) { CatalogueOperations::getMainCarList(relay<QVariantList>(d)); }},
+         [](ApiCompletion d) { CatalogueOperations::getMainCarList(relay<QList<CatalogueBrandGroup>>(d)); }},
         {"linkmanList", "linkman/getlist.api",
          [](ApiCompletion d) { ContactOperations::linkmanList(relay<QList<AdressListBeanPtr>>(d)); }},
         {"getdestpl", "dadibasic/getdestpl.api",

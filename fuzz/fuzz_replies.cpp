@@ -193,13 +193,14 @@ std::vector<Consumer> &consumers()
             AccountOperations::codeLogin(QStringLiteral("client"), QStringLiteral("127.0.0.1:8808"),
                                          relay<void>(d));
         });
-        op("getMainCarList",
-           [](ApiCompletion d) { CatalogueOperations::getMainCarList(relay<QVariantList>(d)); });
+        op("getMainCarList", [](ApiCompletion d) {
+            CatalogueOperations::getMainCarList(relay<QList<CatalogueBrandGroup>>(d));
+        });
         op("getChexiCarList", [](ApiCompletion d) {
-            CatalogueOperations::getChexiCarList(QStringLiteral("1"), relay<QVariantList>(d));
+            CatalogueOperations::getChexiCarList(QStringLiteral("1"), relay<QList<CatalogueSeriesGroup>>(d));
         });
         op("getChexingCarList", [](ApiCompletion d) {
-            CatalogueOperations::getChexingCarList(QStringLiteral("1"), relay<QVariantList>(d));
+            CatalogueOperations::getChexingCarList(QStringLiteral("1"), relay<QList<CatalogueModel>>(d));
         });
         op("linkmanList",
            [](ApiCompletion d) { ContactOperations::linkmanList(relay<QList<AdressListBeanPtr>>(d)); });

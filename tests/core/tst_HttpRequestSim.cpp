@@ -945,10 +945,10 @@ void tst_HttpRequestSim::catalogue()
     CatalogueOperations::getMainCarList(brands.block());
     waitFor(brands);
     QVERIFY2(brands.succ, qPrintable(brands.text()));
-    const QVariantList groups = brands.result.toList();
+    const auto groups = brands.result.value<QList<CatalogueBrandGroup>>();
     QVERIFY(!groups.isEmpty());
-    const QVariantMap brand = groups.first().toMap().value(QStringLiteral("Value")).toList().first().toMap();
-    const QString brandId = brand.value(QStringLiteral("bs_Id")).toString();
+    const CatalogueBrand brand = groups.first().entries.first();
+    const QString brandId = brand.id;
     QVERIFY(!brandId.isEmpty());
     QVERIFY(server().lastRequest().target.endsWith(
         QByteArray("/carbasicino/pinggu/cartype.ashx?username=dealerapp&apiname=getb&sign=")
@@ -960,17 +960,16 @@ void tst_HttpRequestSim::catalogue()
     waitFor(series);
     QVERIFY2(series.succ, qPrintable(series.text()));
     QVERIFY(server().lastRequest().target.contains("apiname=gets&bsid=" + brandId.toUtf8() + "&sign="));
-    const QVariantMap seriesItem =
-        series.result.toList().first().toMap().value(QStringLiteral("SerialDetail")).toList().first().toMap();
+    const CatalogueSeries seriesItem =
+        series.result.value<QList<CatalogueSeriesGroup>>().first().entries.first();
 
     Completion models;
-    CatalogueOperations::getChexingCarList(seriesItem.value(QStringLiteral("SerialID")).toString(),
-                                           models.block());
+    CatalogueOperations::getChexingCarList(seriesItem.id, models.block());
     waitFor(models);
     QVERIFY2(models.succ, qPrintable(models.text()));
-    const QVariantMap model = models.result.toList().first().toMap();
-    QVERIFY(model.contains(QStringLiteral("car_Id")));
-    QVERIFY(model.contains(QStringLiteral("car_YearType")));
+    const CatalogueModel model = models.result.value<QList<CatalogueModel>>().first();
+    QVERIFY(model.fields.contains(QStringLiteral("car_Id")));
+    QVERIFY(model.fields.contains(QStringLiteral("car_YearType")));
 }
 
 void tst_HttpRequestSim::catalogueFailures_data()

@@ -113,8 +113,8 @@ QStringList catalogueModels(SimHarness *harness)
 
 CheXingChoice modelChoice(const QString &carId)
 {
-    return CheXingChoice::modelOnly(
-        {{QStringLiteral("car_Id"), carId}, {QStringLiteral("car_Name"), QStringLiteral("车型") + carId}});
+    return CheXingChoice::modelOnly(CatalogueModel::fromMap(
+        {{QStringLiteral("car_Id"), carId}, {QStringLiteral("car_Name"), QStringLiteral("车型") + carId}}));
 }
 
 QStringList codes(int from, int to)
@@ -585,12 +585,13 @@ void tst_CarInfoEditViewController::modelChoices()
     r.setExhaust(QStringLiteral("2.0"));
     r.setGearBoxType(QStringLiteral("手动"));
     // A catalogue model again: back to 15 rows, displacement and gear box cleared.
-    const QVariantMap brand{{QStringLiteral("bs_Id"), 1},
-                            {QStringLiteral("bs_Name"), QStringLiteral("奥迪")}};
-    const QVariantMap series{{QStringLiteral("SerialID"), 11},
-                             {QStringLiteral("SerialName"), QStringLiteral("A4L")}};
-    const QVariantMap model{{QStringLiteral("car_Id"), 1001},
-                            {QStringLiteral("car_Name"), QStringLiteral("2013款 2.0 TFSI 舒适型")}};
+    const auto brand = CatalogueBrand::fromMap(
+        {{QStringLiteral("bs_Id"), 1}, {QStringLiteral("bs_Name"), QStringLiteral("奥迪")}});
+    const auto series = CatalogueSeries::fromMap(
+        {{QStringLiteral("SerialID"), 11}, {QStringLiteral("SerialName"), QStringLiteral("A4L")}});
+    const auto model =
+        CatalogueModel::fromMap({{QStringLiteral("car_Id"), 1001},
+                                 {QStringLiteral("car_Name"), QStringLiteral("2013款 2.0 TFSI 舒适型")}});
     editor->chooseCheXing(CheXingChoice::full(brand, series, model));
     QVERIFY(!editor->DIYCheXing());
     QCOMPARE(editor->DataTableview()->numberOfRows(CarInfoEditViewController::MainSection), 15);
@@ -601,9 +602,9 @@ void tst_CarInfoEditViewController::modelChoices()
     QCOMPARE(r.CarId(), QStringLiteral("1001"));
     QCOMPARE(r.CarName(), QStringLiteral("2013款 2.0 TFSI 舒适型"));
     // A model alone (the series' model list) keeps brand and series.
-    editor->chooseCheXing(
-        CheXingChoice::modelOnly({{QStringLiteral("car_Id"), 1002},
-                                  {QStringLiteral("car_Name"), QStringLiteral("2013款 1.8 TFSI 标准型")}}));
+    editor->chooseCheXing(CheXingChoice::modelOnly(
+        CatalogueModel::fromMap({{QStringLiteral("car_Id"), 1002},
+                                 {QStringLiteral("car_Name"), QStringLiteral("2013款 1.8 TFSI 标准型")}})));
     QCOMPARE(r.CarId(), QStringLiteral("1002"));
     QCOMPARE(r.MasterBrandId(), QStringLiteral("1"));
     // The model row decides its picker when a record loads, not after a choice.

@@ -4,7 +4,7 @@
 // failed or empty lists.
 #include "EditorFixture.h"
 
-#include "editor/CatalogueGroups.h"
+#include "core/CatalogueEntries.h"
 #include "editor/CheXiController.h"
 #include "editor/CheXingChoice.h"
 #include "editor/CheXingController.h"
@@ -27,15 +27,15 @@ QVariant json(const char *text)
 }
 
 // "A:A1,A2|B:B1" of groups.
-QString summary(const QVariantList &groups, const QString &titleKey, const QString &recordsKey,
-                const QString &nameKey)
+template<typename Entry>
+QString summary(const QList<CatalogueGroup<Entry>> &groups)
 {
     QStringList parts;
-    for (const QVariant &group : groups) {
+    for (const CatalogueGroup<Entry> &group : groups) {
         QStringList names;
-        for (const QVariant &record : group.toMap().value(recordsKey).toList())
-            names << record.toMap().value(nameKey).toString();
-        parts << group.toMap().value(titleKey).toString() + QLatin1Char(':') + names.join(QLatin1Char(','));
+        for (const Entry &entry : group.entries)
+            names << entry.name;
+        parts << group.title + QLatin1Char(':') + names.join(QLatin1Char(','));
     }
     return parts.join(QLatin1Char('|'));
 }
@@ -138,14 +138,11 @@ void tst_CataloguePickers::groupsOfEveryShape()
     QFETCH(QString, groups);
     QString got;
     if (list == QLatin1String("brands"))
-        got = summary(CatalogueGroups::brandGroups(data), QStringLiteral("GroupName"),
-                      QStringLiteral("Value"), QStringLiteral("bs_Name"));
+        got = summary(CatalogueEntries::brandGroups(data));
     else if (list == QLatin1String("models"))
-        got = summary(CatalogueGroups::modelGroups(data), QStringLiteral("GroupName"),
-                      QStringLiteral("Value"), QStringLiteral("car_Name"));
+        got = summary(CatalogueEntries::modelsByYear(CatalogueEntries::models(data)));
     else
-        got = summary(CatalogueGroups::seriesGroups(data), QStringLiteral("BrandName"),
-                      QStringLiteral("SerialDetail"), QStringLiteral("SerialName"));
+        got = summary(CatalogueEntries::seriesGroups(data));
     QCOMPARE(got, groups);
 }
 
@@ -321,7 +318,7 @@ void tst_CataloguePickers::chooseThroughTheScreens()
         QVERIFY(!got.first().brandId().isEmpty());
         QVERIFY(!got.first().seriesId().isEmpty());
         QVERIFY(!got.first().modelId().isEmpty());
-        QVERIFY(got.first().chexing().contains(QStringLiteral("car_YearType")));
+        QVERIFY(got.first().chexing().fields.contains(QStringLiteral("car_YearType")));
     }
 }
 
@@ -343,7 +340,7 @@ void tst_CataloguePickers::sectionIndexOverTheWholeCatalogue()
     int count = 0;
     for (int g = 0; g < brands->groupCount(); ++g) {
         QCOMPARE(brands->groupTitle(g), index.at(g));
-        count += int(brands->groupRecords(g).size());
+        count += brands->entryCount(g);
     }
     QVERIFY2(count >= 150, qPrintable(QString::number(count)));
 

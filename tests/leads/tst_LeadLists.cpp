@@ -199,12 +199,15 @@ private Q_SLOTS:
             buttonTitle = SJOptionView::StateTitles.at(row);
         } else {
             chooseState(0); // all handling states, so that older leads count too
-            const QVariantMap brand{{QStringLiteral("bs_Id"), value("mbid").toInt()},
-                                    {QStringLiteral("bs_Name"), QStringLiteral("品牌甲")}};
-            const QVariantMap series{{QStringLiteral("SerialID"), value("serialId").toInt()},
-                                     {QStringLiteral("SerialName"), QStringLiteral("车系乙")}};
-            const QVariantMap model{{QStringLiteral("car_Id"), value("carID").toInt()},
-                                    {QStringLiteral("car_Name"), QStringLiteral("车型丙")}};
+            const auto brand =
+                CatalogueBrand::fromMap({{QStringLiteral("bs_Id"), value("mbid").toInt()},
+                                         {QStringLiteral("bs_Name"), QStringLiteral("品牌甲")}});
+            const auto series =
+                CatalogueSeries::fromMap({{QStringLiteral("SerialID"), value("serialId").toInt()},
+                                          {QStringLiteral("SerialName"), QStringLiteral("车系乙")}});
+            const auto model =
+                CatalogueModel::fromMap({{QStringLiteral("car_Id"), value("carID").toInt()},
+                                         {QStringLiteral("car_Name"), QStringLiteral("车型丙")}});
             button = bar->chexingButton();
             if (filter == QLatin1String("brand")) {
                 bar->chooseCar(CheXingChoice::brand(brand));
@@ -424,8 +427,8 @@ private Q_SLOTS:
         QCOMPARE(lastSeen(QStringLiteral("BUYCARTime")), QStringLiteral("2001-01-02 00:00"));
 
         // An empty page 1: the time of the request.
-        const QVariantMap brand{{QStringLiteral("bs_Id"), 999999},
-                                {QStringLiteral("bs_Name"), QStringLiteral("无")}};
+        const auto brand = CatalogueBrand::fromMap(
+            {{QStringLiteral("bs_Id"), 999999}, {QStringLiteral("bs_Name"), QStringLiteral("无")}});
         const QString before2 = now();
         bar->chooseCar(CheXingChoice::brand(brand));
         QVERIFY(LeadsFixture::waitIdle(list));
@@ -493,8 +496,8 @@ private Q_SLOTS:
             f.harness->sim().failNext(kList, sim::SimFault::html500());
             list->refreshTableView(1);
         } else {
-            list->optionView()->chooseCar(CheXingChoice::brand(
-                {{QStringLiteral("bs_Id"), 999999}, {QStringLiteral("bs_Name"), QStringLiteral("无")}}));
+            list->optionView()->chooseCar(CheXingChoice::brand(CatalogueBrand::fromMap(
+                {{QStringLiteral("bs_Id"), 999999}, {QStringLiteral("bs_Name"), QStringLiteral("无")}})));
         }
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->pageState(),

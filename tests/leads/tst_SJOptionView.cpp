@@ -179,8 +179,8 @@ private Q_SLOTS:
         QFETCH(QString, title);
 
         BarFixture f(0);
-        f.bar->chooseCar(CheXingChoice::brand(
-            {{QStringLiteral("bs_Id"), 7}, {QStringLiteral("bs_Name"), QStringLiteral("品牌")}}));
+        f.bar->chooseCar(CheXingChoice::brand(CatalogueBrand::fromMap(
+            {{QStringLiteral("bs_Id"), 7}, {QStringLiteral("bs_Name"), QStringLiteral("品牌")}})));
         f.bar->chuliButtonPressed();
         settle();
         QCOMPARE(f.bar->tableview()->numberOfRows(0), 3);
@@ -259,16 +259,18 @@ private Q_SLOTS:
 
         BarFixture f(0);
         // A car chosen before is replaced.
-        f.bar->chooseCar(CheXingChoice::full({{QStringLiteral("bs_Id"), 1}},
-                                             {{QStringLiteral("SerialID"), 2}},
-                                             {{QStringLiteral("car_Id"), 3}}));
+        f.bar->chooseCar(CheXingChoice::full(CatalogueBrand::fromMap({{QStringLiteral("bs_Id"), 1}}),
+                                             CatalogueSeries::fromMap({{QStringLiteral("SerialID"), 2}}),
+                                             CatalogueModel::fromMap({{QStringLiteral("car_Id"), 3}})));
+        const auto b = CatalogueBrand::fromMap(brand);
+        const auto s = CatalogueSeries::fromMap(series);
         CheXingChoice choice;
         if (!model.isEmpty())
-            choice = CheXingChoice::full(brand, series, model);
+            choice = CheXingChoice::full(b, s, CatalogueModel::fromMap(model));
         else if (!series.isEmpty())
-            choice = CheXingChoice::brandSeries(brand, series);
+            choice = CheXingChoice::brandSeries(b, s);
         else if (!brand.isEmpty())
-            choice = CheXingChoice::brand(brand);
+            choice = CheXingChoice::brand(b);
         f.bar->chooseCar(choice);
         const BusinessRepBean &q = f.bar->repBean();
         QCOMPARE((QStringList{q.mbID(), q.serialId(), q.carID()}), query);
@@ -283,9 +285,10 @@ private Q_SLOTS:
     {
         BarFixture f(0);
         const QString name = QStringLiteral("2014款 2.0TFSI 豪华型 运动版");
-        f.bar->chooseCar(
-            CheXingChoice::full({{QStringLiteral("bs_Id"), 1}}, {{QStringLiteral("SerialID"), 2}},
-                                {{QStringLiteral("car_Id"), 3}, {QStringLiteral("car_Name"), name}}));
+        f.bar->chooseCar(CheXingChoice::full(
+            CatalogueBrand::fromMap({{QStringLiteral("bs_Id"), 1}}),
+            CatalogueSeries::fromMap({{QStringLiteral("SerialID"), 2}}),
+            CatalogueModel::fromMap({{QStringLiteral("car_Id"), 3}, {QStringLiteral("car_Name"), name}})));
         const QString title = f.bar->chexingButton()->currentTitle();
         QVERIFY2(title.endsWith(QChar(0x2026)) && title.size() > 2, qPrintable(title));
         QVERIFY(name.startsWith(title.chopped(1)));

@@ -160,8 +160,8 @@ private Q_SLOTS:
     {
         LeadsFixture f;
         SJTableViewController *list = f.openList(0);
-        list->optionView()->chooseCar(CheXingChoice::brand(
-            {{QStringLiteral("bs_Id"), 999999}, {QStringLiteral("bs_Name"), QStringLiteral("无此品牌")}}));
+        list->optionView()->chooseCar(CheXingChoice::brand(CatalogueBrand::fromMap(
+            {{QStringLiteral("bs_Id"), 999999}, {QStringLiteral("bs_Name"), QStringLiteral("无此品牌")}})));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->pageState(), SJTableViewController::PageState::Empty);
         shoot(f, QStringLiteral("empty"));
