@@ -63,8 +63,8 @@ bool signedCallOnce(bool flush)
     QEventLoop loop;
     bool ok = false;
     HttpRequest::sharedHttpRequest()->signedGet(kPath, QStringLiteral("?"), QStringLiteral("失败"), {},
-                                                [&](const QVariant &, bool succ) {
-                                                    ok = succ;
+                                                [&](const ApiResult &result) {
+                                                    ok = result.isSuccess();
                                                     loop.quit();
                                                 });
     loop.exec();

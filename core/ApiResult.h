@@ -86,10 +86,6 @@ public:
     FailureKind failureKind() const { return m_kind; }
     ApiFailure failure() const { return {m_kind, m_message}; }
 
-    // The (result, succ) pair of the older completion shape: the payload on success (the text
-    // when the operation answers with a text only), the text on failure.
-    QVariant legacyResult() const;
-
 private:
     ApiResult(bool success, const QVariant &payload, const QString &message)
         : m_success(success), m_payload(payload), m_message(message)
@@ -101,9 +97,6 @@ private:
     FailureKind m_kind = FailureKind::Unknown;
 };
 
-// The older completion shape, kept for code written against it: (result, succ) with the result as
-// ApiResult::legacyResult() gives it.
-using RequestFinishBlock = std::function<void(const QVariant &result, bool succ)>;
 using ApiResultBlock = std::function<void(const ApiResult &)>;
 
 class ApiCompletion;
@@ -111,31 +104,20 @@ namespace apiresult_detail {
 // A callable other than the completion types themselves (those have their own constructors).
 template<typename F>
 concept Callable = !std::same_as<std::remove_cvref_t<F>, ApiCompletion> &&
-                   !std::same_as<std::remove_cvref_t<F>, ApiResultBlock> &&
-                   !std::same_as<std::remove_cvref_t<F>, RequestFinishBlock>;
+                   !std::same_as<std::remove_cvref_t<F>, ApiResultBlock>;
 } // namespace apiresult_detail
 
-// The completion an operation takes: a callable of (const ApiResult &) or of the older shape
-// (const QVariant &result, bool succ). An empty one hears nothing.
+// The completion the API client takes: a callable of (const ApiResult &). Operations build it from
+// their screen's typed completion (typedCompletion below). An empty one hears nothing.
 class ApiCompletion
 {
 public:
     ApiCompletion() = default;
     ApiCompletion(std::nullptr_t) { } // NOLINT: implicit
     ApiCompletion(ApiResultBlock block) : m_fn(std::move(block)) { } // NOLINT: implicit
-    ApiCompletion(RequestFinishBlock block) // NOLINT: implicit
-    {
-        if (block)
-            m_fn = [block = std::move(block)](const ApiResult &r) { block(r.legacyResult(), r.isSuccess()); };
-    }
     template<typename F>
     requires(apiresult_detail::Callable<F> &&std::invocable<F &, const ApiResult &>) ApiCompletion(F fn)
         : m_fn(std::move(fn)) // NOLINT: implicit
-    { }
-    template<typename F>
-    requires(apiresult_detail::Callable<F> && !std::invocable<F &, const ApiResult &> &&
-             std::invocable<F &, const QVariant &, bool>) ApiCompletion(F fn) // NOLINT: implicit
-        : m_fn([fn = std::move(fn)](const ApiResult &r) mutable { fn(r.legacyResult(), r.isSuccess()); })
     { }
 
     explicit operator bool() const { return bool(m_fn); }

@@ -1,6 +1,6 @@
-// The outcome of an operation and its delivery: both completion shapes hear the same outcome,
-// and the one delivery helper hands it over once, on the main thread, on a later turn, and not
-// at all once the asking object is gone.
+// The outcome of an operation and its delivery: a completion hears the outcome, typed
+// completions hear it typed, and the one delivery helper hands it over once, on the main thread,
+// on a later turn, and not at all once the asking object is gone.
 
 #include "core/ApiResult.h"
 #include "core/EdReq.h"
@@ -18,8 +18,8 @@ class tst_ApiResult : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void bothCompletionShapesHearTheOutcome_data();
-    void bothCompletionShapesHearTheOutcome();
+    void completionsHearTheOutcome_data();
+    void completionsHearTheOutcome();
     void typedPayload();
     void typedCompletionsHearTheOutcome_data();
     void typedCompletionsHearTheOutcome();
@@ -28,64 +28,43 @@ private Q_SLOTS:
     void emptyCompletionsHearNothing();
 };
 
-void tst_ApiResult::bothCompletionShapesHearTheOutcome_data()
+void tst_ApiResult::completionsHearTheOutcome_data()
 {
     QTest::addColumn<ApiResult>("result");
     QTest::addColumn<bool>("succ");
-    QTest::addColumn<QVariant>("legacy");
     QTest::addColumn<QString>("message");
 
     const QVariantMap ad{{QStringLiteral("adurl"), QStringLiteral("http://x/a.jpg")}};
-    QTest::newRow("payload") << ApiResult::success(ad) << true << QVariant(ad) << QString();
-    QTest::newRow("empty map payload")
-        << ApiResult::success(QVariantMap()) << true << QVariant(QVariantMap()) << QString();
+    QTest::newRow("payload") << ApiResult::success(ad) << true << QString();
+    QTest::newRow("empty map payload") << ApiResult::success(QVariantMap()) << true << QString();
     QTest::newRow("text only") << ApiResult::successMessage(QStringLiteral("登录成功")) << true
-                               << QVariant(QStringLiteral("登录成功")) << QStringLiteral("登录成功");
-    QTest::newRow("text with payload") << ApiResult::successMessage(QStringLiteral("能发"), 3) << true
-                                       << QVariant(3) << QStringLiteral("能发");
-    QTest::newRow("nothing") << ApiResult::success() << true << QVariant() << QString();
+                               << QStringLiteral("登录成功");
+    QTest::newRow("text with payload")
+        << ApiResult::successMessage(QStringLiteral("能发"), 3) << true << QStringLiteral("能发");
+    QTest::newRow("nothing") << ApiResult::success() << true << QString();
     QTest::newRow("failure") << ApiResult::failure(QStringLiteral("获取列表失败,请检查网络")) << false
-                             << QVariant(QStringLiteral("获取列表失败,请检查网络"))
                              << QStringLiteral("获取列表失败,请检查网络");
-    QTest::newRow("failure without text") << ApiResult() << false << QVariant(QString()) << QString();
+    QTest::newRow("failure without text") << ApiResult() << false << QString();
 }
 
-void tst_ApiResult::bothCompletionShapesHearTheOutcome()
+void tst_ApiResult::completionsHearTheOutcome()
 {
     QFETCH(ApiResult, result);
     QFETCH(bool, succ);
-    QFETCH(QVariant, legacy);
     QFETCH(QString, message);
 
     ApiResult heard;
     int heardCalls = 0;
-    const ApiCompletion typed = [&](const ApiResult &r) {
+    const ApiCompletion completion = [&](const ApiResult &r) {
         heard = r;
         ++heardCalls;
     };
-    QVariant pairResult;
-    bool pairSucc = !succ;
-    int pairCalls = 0;
-    const ApiCompletion pair = [&](const QVariant &r, bool s) {
-        pairResult = r;
-        pairSucc = s;
-        ++pairCalls;
-    };
-    // The older shape as a named function object, as code written against it passes it.
-    const RequestFinishBlock block = [&](const QVariant &, bool) { ++pairCalls; };
-
-    typed(result);
-    pair(result);
-    ApiCompletion{block}(result);
+    completion(result);
 
     QCOMPARE(heardCalls, 1);
     QCOMPARE(heard.isSuccess(), succ);
     QCOMPARE(heard.message(), message);
     QCOMPARE(heard.payload(), result.payload());
-    QCOMPARE(pairCalls, 2);
-    QCOMPARE(pairSucc, succ);
-    QCOMPARE(pairResult, legacy);
-    QCOMPARE(pairResult.isValid(), legacy.isValid());
 }
 
 void tst_ApiResult::typedPayload()
@@ -214,11 +193,10 @@ void tst_ApiResult::deliveredOnceOnALaterTurnUnlessTheGuardIsGone()
 
 void tst_ApiResult::emptyCompletionsHearNothing()
 {
-    // Completions left out ({}), or given as an empty function of either shape, are skipped.
+    // Completions left out ({}), or given as an empty function, are skipped.
     deliverApiResult({}, {}, ApiResult::success());
-    deliverApiResult({}, RequestFinishBlock(), ApiResult::failure(QStringLiteral("x")));
     deliverApiResult({}, ApiResultBlock(), ApiResult::failure(QStringLiteral("x")));
-    QVERIFY(!ApiCompletion(RequestFinishBlock()));
+    deliverApiResult({}, typedCompletion(DoneBlock()), ApiResult::failure(QStringLiteral("x")));
     QVERIFY(!ApiCompletion(ApiResultBlock()));
     QVERIFY(!ApiCompletion());
     QTest::qWait(20);

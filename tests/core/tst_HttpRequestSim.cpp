@@ -45,6 +45,16 @@ struct Completion
     {
         Completion *c;
         void operator()(const QVariant &r, bool s) const { c->record(r, s); }
+        // What the client hands over, kept as the other shapes are: the payload on success (the text
+        // when there is none), the text on failure.
+        void operator()(const ApiResult &r) const
+        {
+            const QVariant kept = !r.isSuccess()          ? QVariant(r.message())
+                                  : r.payload().isValid() ? r.payload()
+                                  : r.message().isNull()  ? QVariant()
+                                                          : QVariant(r.message());
+            c->record(kept, r.isSuccess());
+        }
         void operator()(const Result<void> &r) const
         {
             c->record(r.message().isNull() ? QVariant() : QVariant(r.message()), r.isSuccess());

@@ -53,6 +53,16 @@ struct ReplySink
     {
         (*this)(r.message().isNull() ? QVariant() : QVariant(r.message()), r.isSuccess());
     }
+    // What the client hands over, kept as the other shapes are: the payload on success (the text
+    // when there is none), the text on failure.
+    void operator()(const ApiResult &r) const
+    {
+        const QVariant kept = !r.isSuccess()          ? QVariant(r.message())
+                              : r.payload().isValid() ? r.payload()
+                              : r.message().isNull()  ? QVariant()
+                                                      : QVariant(r.message());
+        (*this)(kept, r.isSuccess());
+    }
     template<typename T>
     void operator()(const Result<T> &r) const
     {
@@ -269,7 +279,7 @@ void tst_RecordOperations::statisticsWithoutService()
 
 void tst_RecordOperations::leadPages()
 {
-    const Reply first = run([](RequestFinishBlock done) {
+    const Reply first = run([](typedreply::PairSink done) {
         LeadOperations::GetBusinessList(leadQuery(1, 1), toPair<LeadPage>(done));
     });
     QVERIFY2(first.succ, qPrintable(first.text()));
@@ -283,7 +293,7 @@ void tst_RecordOperations::leadPages()
     QVERIFY(!rows.first()->Bid().isEmpty());
     QVERIFY(!rows.first()->Title().isEmpty());
 
-    const Reply second = run([](RequestFinishBlock done) {
+    const Reply second = run([](typedreply::PairSink done) {
         LeadOperations::GetBusinessList(leadQuery(1, 2), toPair<LeadPage>(done));
     });
     QVERIFY(second.succ);
@@ -292,7 +302,7 @@ void tst_RecordOperations::leadPages()
     QVERIFY(next.rows.first()->Bid() != rows.first()->Bid());
 
     // The handling filter: only pending leads.
-    const Reply pending = run([](RequestFinishBlock done) {
+    const Reply pending = run([](typedreply::PairSink done) {
         LeadOperations::GetBusinessList(leadQuery(1, 1, "0", "1"), toPair<LeadPage>(done));
     });
     QVERIFY(pending.succ);
@@ -308,7 +318,7 @@ void tst_RecordOperations::leadPageOneMovesLastSeenForward()
     const QDateTime at = m_harness.sim().store().now().addSecs(600);
     m_hooks->addLead(dvaId(), 7, 0, at, QStringLiteral("预约看车: 测试"));
 
-    const Reply reply = run([](RequestFinishBlock done) {
+    const Reply reply = run([](typedreply::PairSink done) {
         LeadOperations::GetBusinessList(leadQuery(7, 1), toPair<LeadPage>(done));
     });
     QVERIFY2(reply.succ, qPrintable(reply.text()));
@@ -324,7 +334,7 @@ void tst_RecordOperations::leadPageOneMovesLastSeenForward()
 
     // A later page 1 whose first lead is older (a filter) does not move the time back.
     defaults().setString(QStringLiteral("2099-01-01 00:00"), QStringLiteral("YuyueTime"));
-    const Reply filtered = run([](RequestFinishBlock done) {
+    const Reply filtered = run([](typedreply::PairSink done) {
         LeadOperations::GetBusinessList(leadQuery(7, 1, "1"), toPair<LeadPage>(done));
     });
     QVERIFY(filtered.succ);
@@ -354,8 +364,8 @@ void tst_RecordOperations::leadPageWithoutLastSeenWrite()
     for (const QString &key : BusinessTypeBean::lastSeenKeys())
         defaults().setString(QStringLiteral("2001-01-02 00:00"), key);
     const BusinessRepBean query = leadQuery(type, page, sjtype);
-    const Reply reply =
-        run([=](RequestFinishBlock done) { LeadOperations::GetBusinessList(query, toPair<LeadPage>(done)); });
+    const Reply reply = run(
+        [=](typedreply::PairSink done) { LeadOperations::GetBusinessList(query, toPair<LeadPage>(done)); });
     QVERIFY2(reply.succ, qPrintable(reply.text()));
     QVERIFY(!LeadOperations::noteFirstLeadSeen(query, reply.result.value<LeadPage>()));
     for (const QString &key : BusinessTypeBean::lastSeenKeys())
@@ -381,7 +391,7 @@ void tst_RecordOperations::leadListFailures()
 
     if (type == 1)
         m_harness.sim().failNext("Buycar/GetBusinessList.api", fault);
-    const Reply reply = run([=](RequestFinishBlock done) {
+    const Reply reply = run([=](typedreply::PairSink done) {
         LeadOperations::GetBusinessList(leadQuery(type, 1), toPair<LeadPage>(done));
     });
     QCOMPARE(reply.calls, 1);
@@ -400,7 +410,7 @@ void tst_RecordOperations::leadStateChange()
     change.setSjtype(QStringLiteral("1"));
     change.setType(QStringLiteral("2"));
     const Reply reply = run(
-        [&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, toPair<void>(done)); });
+        [&](typedreply::PairSink done) { LeadOperations::UpdateBusinessState(change, toPair<void>(done)); });
     QCOMPARE(reply.calls, 1);
     QVERIFY(reply.succ);
     QCOMPARE(reply.text(), QStringLiteral("操作成功"));
@@ -418,7 +428,7 @@ void tst_RecordOperations::leadStateChangeOfExpiredLead()
     change.setSjtype(QStringLiteral("0"));
     change.setType(QStringLiteral("1"));
     const Reply reply = run(
-        [&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, toPair<void>(done)); });
+        [&](typedreply::PairSink done) { LeadOperations::UpdateBusinessState(change, toPair<void>(done)); });
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), QStringLiteral("操作失败"));
     QCOMPARE(m_hooks->lead(dvaId(), bid)->value("DealStatus").toString(), QStringLiteral("4"));
@@ -450,7 +460,7 @@ void tst_RecordOperations::leadStateFailures()
     if (bid.isEmpty())
         m_harness.sim().failNext("Buycar/UpdateBusinessState.api", fault);
     const Reply reply = run(
-        [&](RequestFinishBlock done) { LeadOperations::UpdateBusinessState(change, toPair<void>(done)); });
+        [&](typedreply::PairSink done) { LeadOperations::UpdateBusinessState(change, toPair<void>(done)); });
     QCOMPARE(reply.calls, 1);
     QVERIFY(!reply.succ);
     QCOMPARE(reply.text(), message);
@@ -670,7 +680,7 @@ void tst_RecordOperations::wrongShapeReplies()
         QVERIFY(!stats->newBusiness());
     } else if (operation == QLatin1String("leads")) {
         m_harness.sim().failNext("Buycar/GetBusinessList.api", fault);
-        reply = run([](RequestFinishBlock done) {
+        reply = run([](typedreply::PairSink done) {
             LeadOperations::GetBusinessList(leadQuery(1, 1), toPair<LeadPage>(done));
         });
         QVERIFY(reply.result.canConvert<LeadPage>());
@@ -684,7 +694,7 @@ void tst_RecordOperations::wrongShapeReplies()
         change.setBid(QStringLiteral("1"));
         change.setSjtype(QStringLiteral("0"));
         change.setType(QStringLiteral("1"));
-        reply = run([&](RequestFinishBlock done) {
+        reply = run([&](typedreply::PairSink done) {
             LeadOperations::UpdateBusinessState(change, toPair<void>(done));
         });
         QCOMPARE(reply.text(), QStringLiteral("操作失败"));
