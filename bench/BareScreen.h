@@ -11,9 +11,9 @@
 
 #include "FirstFrame.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 
 #include <QImage>
 #include <QLabel>

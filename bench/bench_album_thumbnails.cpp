@@ -17,9 +17,9 @@
 #include "editor/ImageThumbView.h"
 #include "editor/ImageThumbnailLoader.h"
 #include "platform/Folders.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/PhoneWindow.h"
-#include "shell/common/KXNavigationController.h"
+#include "screens/KXNavigationController.h"
+#include "ui/Fonts.h"
+#include "ui/PhoneWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,12 +6,12 @@
 #include "Range.h"
 
 #include "platform/TextMeasure.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
-#include "shell/common/MessageBox.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/MessageBox.h"
+#include "screens/UIBaseViewController.h"
+#include "ui/AlertView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/PhoneWindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

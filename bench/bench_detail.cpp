@@ -19,15 +19,15 @@
 #include "core/AccountContentBean.h"
 #include "core/CarListBean.h"
 #include "core/HttpRequest.h"
-#include "editor/DLImageView.h"
 #include "listings/CarInfoViewController.h"
 #include "listings/QMBCarImageView.h"
 #include "platform/ImageCache.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
-#include "shell/common/MyLoadingView.h"
+#include "screens/DLImageView.h"
+#include "screens/MyLoadingView.h"
 #include "sim/SimListingBook.h"
+#include "ui/Fonts.h"
+#include "ui/NavigationController.h"
+#include "ui/PhoneWindow.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -20,15 +20,15 @@
 
 #include "core/HttpRequest.h"
 #include "editor/CarInfoEditViewController.h"
-#include "editor/DLImageView.h"
 #include "editor/PicEditItem.h"
 #include "platform/ImageCache.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
-#include "shell/common/MyLoadingView.h"
+#include "screens/DLImageView.h"
+#include "screens/MyLoadingView.h"
 #include "sim/SimListingBook.h"
 #include "sim/SimStore.h"
 #include "tests/support/SimHarness.h"
+#include "ui/NavigationController.h"
+#include "ui/PhoneWindow.h"
 
 #include <QApplication>
 #include <QBuffer>

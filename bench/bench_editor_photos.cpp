@@ -12,9 +12,9 @@
 #include "core/ImageDBControl.h"
 #include "editor/CarInfoEditViewController.h"
 #include "platform/Jpeg.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
 #include "tests/support/SimHarness.h"
+#include "ui/NavigationController.h"
+#include "ui/PhoneWindow.h"
 
 #include <QApplication>
 #include <QBuffer>

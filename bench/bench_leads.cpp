@@ -24,10 +24,10 @@
 #include "core/StatisticsOperations.h"
 #include "leads/SJOptionView.h"
 #include "leads/SJTableViewController.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
-#include "shell/common/MyLoadingView.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/MyLoadingView.h"
+#include "screens/UIBaseViewController.h"
+#include "ui/NavigationController.h"
+#include "ui/PhoneWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -26,12 +26,12 @@
 #include "listings/KXTableViewCell.h"
 #include "listings/ZaiShouViewController.h"
 #include "platform/ImageCache.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/TableView.h"
-#include "shell/common/MyLoadingView.h"
+#include "screens/MyLoadingView.h"
 #include "sim/SimListingBook.h"
+#include "ui/Fonts.h"
+#include "ui/NavigationController.h"
+#include "ui/PhoneWindow.h"
+#include "ui/TableView.h"
 
 #include <QApplication>
 #include <QBuffer>

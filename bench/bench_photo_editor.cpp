@@ -12,10 +12,10 @@
 #include "editor/ImageHelperManager.h"
 #include "editor/PhotoOperations.h"
 #include "platform/Folders.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/ViewController.h"
+#include "ui/Fonts.h"
+#include "ui/Images.h"
+#include "ui/PhoneWindow.h"
+#include "ui/ViewController.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,10 +8,10 @@
 #include "Range.h"
 
 #include "core/CatalogueOperations.h"
-#include "editor/PinPaiController.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/PinPaiController.h"
+#include "screens/UIBaseViewController.h"
+#include "ui/NavigationController.h"
+#include "ui/PhoneWindow.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -3,6 +3,13 @@
 # morvaline_library(<name> [LIBS ...])
 # Builds every .cpp below the calling folder (excluding subfolders that have their own
 # CMakeLists.txt listed in EXCLUDE) into morvaline_<name>.
+#
+# The layers are kept by the compiler: a library of the source tree sees its own folder and the
+# folders of the libraries of ours it links (and theirs), nothing else, so an include of a higher
+# layer does not compile. Includes stay spelled from the repository root ("core/Session.h"): each
+# library gets a folder build/layers/<name> of links named like the folders it may see. Define the
+# libraries of ours a library links (LIBS) before it. Libraries under tests/ see the whole tree, as
+# tests, benchmarks and fuzz targets do.
 function(morvaline_library name)
   cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -10,6 +17,31 @@ function(morvaline_library name)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
   endforeach()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder MATCHES "^tests(/|$)")
+    set(includes ${PROJECT_SOURCE_DIR})
+  else()
+    set(visible ${folder})
+    foreach(lib IN LISTS ARG_LIBS)
+      if(lib MATCHES "^morvaline_")
+        get_property(known GLOBAL PROPERTY MORVALINE_VISIBLE_${lib} SET)
+        if(NOT known)
+          message(FATAL_ERROR "morvaline_${name} links ${lib}, which is not defined yet (or is not below it)")
+        endif()
+        get_property(theirs GLOBAL PROPERTY MORVALINE_VISIBLE_${lib})
+        list(APPEND visible ${theirs})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES visible)
+    set_property(GLOBAL PROPERTY MORVALINE_VISIBLE_morvaline_${name} ${visible})
+    set(includes ${PROJECT_BINARY_DIR}/layers/${name})
+    file(REMOVE_RECURSE ${includes})
+    foreach(seen IN LISTS visible)
+      get_filename_component(parent ${includes}/${seen} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${seen} ${includes}/${seen} SYMBOLIC)
+    endforeach()
+  endif()
   set(cpps ${sources})
   list(FILTER cpps INCLUDE REGEX "\\.cpp$")
   if(cpps)
@@ -17,11 +49,11 @@ function(morvaline_library name)
     # One section a function, so that the application can link the code its start-up runs into
     # one run of pages (shell/app/CMakeLists.txt).
     target_compile_options(morvaline_${name} PRIVATE -ffunction-sections)
-    target_include_directories(morvaline_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(morvaline_${name} PUBLIC ${includes})
     target_link_libraries(morvaline_${name} PUBLIC ${ARG_LIBS})
   else()
     add_library(morvaline_${name} INTERFACE)
-    target_include_directories(morvaline_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(morvaline_${name} INTERFACE ${includes})
     target_link_libraries(morvaline_${name} INTERFACE ${ARG_LIBS})
   endif()
 endfunction()
@@ -32,13 +64,13 @@ endfunction()
 function(morvaline_tests)
   cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
-  # Named after the folder below tests/: tests/shell/common/tst_Toast.cpp is the test
-  # shell/common/tst_Toast, built as shell_common_tst_Toast.
+  # Named after the folder below tests/: tests/screens/tst_Toast.cpp is the test
+  # screens/tst_Toast, built as screens_tst_Toast.
   file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" prefix ${area})
   # The precompiled headers with Widgets for the tests that link a library with widgets.
   set(pch test)
-  foreach(lib IN ITEMS Qt6::Widgets morvaline_platform_ui morvaline_shell_common morvaline_editor
+  foreach(lib IN ITEMS Qt6::Widgets morvaline_ui morvaline_screens morvaline_editor
                        morvaline_listings morvaline_leads morvaline_shell)
     if(lib IN_LIST ARG_LIBS)
       set(pch test_widgets)
@@ -49,6 +81,8 @@ function(morvaline_tests)
     set(target ${prefix}_${base})
     add_executable(${target} ${src} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} morvaline_testsupport Qt6::Test)
+    # A test may include anything of the tree, spelled from the root (see morvaline_library).
+    target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR})
     morvaline_test_code(${target})
     morvaline_precompiled_headers(${target} ${pch})
     # A test includes its own moc output: the target's moc file is empty and would only load the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "ui/View.h"
 
 // The photo editor's brightness slider, from -0.5 to 0.5: a 200-point track that runs along
 // the landscape screen's width (the portrait window's height), with a pop-up that shows the

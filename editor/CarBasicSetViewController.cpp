@@ -2,9 +2,9 @@
 
 #include "SelectTableViewCell.h"
 #include "core/ListingOperations.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "shell/common/Toast.h"
+#include "screens/Toast.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 #include "CarColorViewController.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/View.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
+#include "screens/Color16.h"
+#include "screens/PQLabel.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
 
 CarColorViewController::CarColorViewController(QObject *parent) : MTableViewController(parent) { }
 

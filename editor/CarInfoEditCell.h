@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PicEditItem.h"
-#include "platform/ui/TableViewCell.h"
+#include "ui/TableViewCell.h"
 
 #include <QList>
 #include <QPointer>

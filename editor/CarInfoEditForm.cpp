@@ -2,9 +2,7 @@
 // row shows, what a tap opens and how every answer is written back into the record).
 #include "CarInfoEditCell.h"
 #include "CarInfoEditViewController.h"
-#include "CheXingChoice.h"
 #include "CityPickerView.h"
-#include "DLImageView.h"
 #include "ListingForm.h"
 #include "ListingRows.h"
 #include "TemplateController.h"
@@ -16,11 +14,13 @@
 #include "core/Session.h"
 #include "core/UserContentBean.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/PQLabel.h"
+#include "screens/CheXingChoice.h"
+#include "screens/DLImageView.h"
+#include "screens/PQLabel.h"
+#include "ui/Fonts.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/ViewTree.h"
 
 #include <QJsonArray>
 

@@ -11,8 +11,8 @@
 #include "platform/ImageCache.h"
 #include "platform/Jpeg.h"
 #include "platform/MainQueue.h"
-#include "platform/ui/ActionSheet.h"
-#include "shell/common/KXNavigationController.h"
+#include "screens/KXNavigationController.h"
+#include "ui/ActionSheet.h"
 
 #include <QPointer>
 #include <QThreadPool>

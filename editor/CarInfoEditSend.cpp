@@ -5,8 +5,8 @@
 #include "core/ListingState.h"
 #include "core/NewCarBean.h"
 #include "core/PublishOperations.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/TableView.h"
+#include "ui/AlertView.h"
+#include "ui/TableView.h"
 
 #include <QPointer>
 

@@ -9,14 +9,14 @@
 #include "core/ListingOperations.h"
 #include "core/ListingState.h"
 #include "core/OutboxStore.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/AppHolder.h"
-#include "shell/common/Toast.h"
+#include "screens/AppHolder.h"
+#include "screens/Toast.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/ViewTree.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "PicEditItem.h"
 #include "PublishPreparation.h"
 #include "core/CarMoreDeatilBean.h"
-#include "shell/common/KXPickerView.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/KXPickerView.h"
+#include "screens/UIBaseViewController.h"
 
 #include <QImage>
 #include <QList>

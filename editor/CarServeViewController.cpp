@@ -2,8 +2,8 @@
 
 #include "SelectTableViewCell.h"
 #include "core/Session.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
 
 namespace {
 

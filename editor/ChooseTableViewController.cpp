@@ -1,10 +1,10 @@
 #include "ChooseTableViewController.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TapRecognizer.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
+#include "screens/Color16.h"
+#include "screens/PQLabel.h"
+#include "ui/Fonts.h"
+#include "ui/TableView.h"
+#include "ui/TapRecognizer.h"
 
 const QString ChooseTableViewController::CellIdentifier = QStringLiteral("cellname");
 

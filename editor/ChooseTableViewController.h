@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/common/MTableViewController.h"
-#include "shell/common/PQLabel.h"
+#include "screens/MTableViewController.h"
+#include "screens/PQLabel.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 #include "CityPickerView.h"
 
-#include "CatalogueGroups.h"
 #include "core/Session.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/PickerView.h"
-#include "shell/common/Color16.h"
+#include "screens/CatalogueGroups.h"
+#include "screens/Color16.h"
+#include "ui/Button.h"
+#include "ui/PickerView.h"
 
 CityPickerView::CityPickerView()
 {

@@ -1,7 +1,7 @@
 #include "DatePickerView.h"
 
 #include "platform/Clock.h"
-#include "platform/ui/PickerView.h"
+#include "ui/PickerView.h"
 
 const QString DatePickerView::NotRegisteredText = QStringLiteral("未上牌");
 const QString DatePickerView::ExpiredText = QStringLiteral("已过期");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/common/KXPickerView.h"
+#include "screens/KXPickerView.h"
 
 #include <QDate>
 

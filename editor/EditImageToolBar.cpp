@@ -1,9 +1,9 @@
 #include "EditImageToolBar.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Screen.h"
+#include "ui/Animation.h"
+#include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/Screen.h"
 
 EditImageToolBar::EditImageToolBar(const QRectF &frame, int style, QWidget *parent)
     : ui::View(frame, parent), m_style(style)

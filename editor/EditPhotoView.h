@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PhotoOperations.h"
-#include "platform/ui/View.h"
+#include "ui/View.h"
 
 #include <QImage>
 #include <QTransform>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/common/PQLabel.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/PQLabel.h"
+#include "screens/UIBaseViewController.h"
 
 #include <QHostAddress>
 #include <QPointer>

@@ -4,12 +4,12 @@
 #include "ImageThumbnailLoader.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/ShareClient.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Fonts.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
-#include "shell/common/Toast.h"
+#include "screens/Color16.h"
+#include "screens/PQLabel.h"
+#include "screens/Toast.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/Fonts.h"
 
 #include <QCoreApplication>
 #include <QPointer>

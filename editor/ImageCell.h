@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ImageHelperManager.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/ViewController.h"
+#include "ui/TableViewCell.h"
+#include "ui/ViewController.h"
 
 #include <QPointer>
 

@@ -6,14 +6,14 @@
 #include "PhotoOperations.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/MainQueue.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/Color16.h"
-#include "shell/common/KXNavigationController.h"
-#include "shell/common/PQLabel.h"
-#include "shell/common/Toast.h"
+#include "screens/Color16.h"
+#include "screens/KXNavigationController.h"
+#include "screens/PQLabel.h"
+#include "screens/Toast.h"
+#include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/TableView.h"
+#include "ui/ViewTree.h"
 
 #include <QThreadPool>
 

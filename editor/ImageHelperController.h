@@ -2,8 +2,8 @@
 
 #include "ImageHelperManager.h"
 #include "SimpleCam.h"
-#include "shell/common/MTableViewController.h"
-#include "shell/common/PQLabel.h"
+#include "screens/MTableViewController.h"
+#include "screens/PQLabel.h"
 
 #include <QPointer>
 

@@ -4,8 +4,8 @@
 #include "ImagePickerCell.h"
 #include "ImageThumbView.h"
 #include "platform/PhotoLibrary.h"
-#include "platform/ui/ImageView.h"
-#include "shell/common/Toast.h"
+#include "screens/Toast.h"
+#include "ui/ImageView.h"
 
 ImageHelperPickerController::ImageHelperPickerController(QObject *parent) : MTableViewController(parent) { }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ImageHelperManager.h"
-#include "shell/common/MTableViewController.h"
+#include "screens/MTableViewController.h"
 
 #include <functional>
 

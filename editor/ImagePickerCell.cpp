@@ -2,7 +2,7 @@
 
 #include "ImageCell.h"
 #include "ImageThumbView.h"
-#include "platform/ui/ImageView.h"
+#include "ui/ImageView.h"
 
 ImagePickerCell::ImagePickerCell(const QString &reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCell::Default, reuseIdentifier)

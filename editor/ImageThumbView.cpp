@@ -1,11 +1,11 @@
 #include "ImageThumbView.h"
 
 #include "ImageThumbnailLoader.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TapRecognizer.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
+#include "screens/Color16.h"
+#include "screens/PQLabel.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/TapRecognizer.h"
 
 #include <QGuiApplication>
 #include <QPainter>

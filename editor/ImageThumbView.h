@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "ui/View.h"
 
 #include <QString>
 

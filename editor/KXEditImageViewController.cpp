@@ -3,13 +3,13 @@
 #include "PhotoOperations.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/Toast.h"
+#include "screens/Toast.h"
+#include "ui/Animation.h"
+#include "ui/Button.h"
+#include "ui/Images.h"
+#include "ui/PhoneWindow.h"
+#include "ui/Screen.h"
+#include "ui/ViewTree.h"
 
 using namespace PhotoOperations;
 

@@ -6,8 +6,8 @@
 #include "LogoView.h"
 #include "MyView.h"
 #include "core/DefaultsKeys.h"
-#include "platform/ui/TextField.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/UIBaseViewController.h"
+#include "ui/TextField.h"
 
 #include <QImage>
 #include <QPointer>

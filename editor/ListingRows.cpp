@@ -7,17 +7,17 @@
 #include "CarInfoEditCell.h"
 #include "CarInfoEditViewController.h"
 #include "CarServeViewController.h"
-#include "CheXingChoice.h"
-#include "CheXingController.h"
 #include "ChooseLinkManViewController.h"
 #include "DatePickerView.h"
 #include "ListingForm.h"
-#include "PinPaiController.h"
 #include "core/AdressListBean.h"
 #include "core/EntityHelper.h"
 #include "core/Session.h"
-#include "shell/common/KXPickerView.h"
-#include "shell/common/ResourceId.h"
+#include "screens/CheXingChoice.h"
+#include "screens/CheXingController.h"
+#include "screens/KXPickerView.h"
+#include "screens/PinPaiController.h"
+#include "screens/ResourceId.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

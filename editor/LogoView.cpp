@@ -1,8 +1,8 @@
 #include "LogoView.h"
 
 #include "PhotoOperations.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Images.h"
+#include "ui/Button.h"
+#include "ui/Images.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "PhotoOperations.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Images.h"
+#include "ui/Fonts.h"
+#include "ui/Images.h"
 
 #include <QFileInfo>
 #include <QImageReader>

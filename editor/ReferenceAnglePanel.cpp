@@ -1,9 +1,9 @@
 #include "ReferenceAnglePanel.h"
 
 #include "TurnedButton.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Fonts.h"
+#include "ui/Images.h"
+#include "ui/ViewTree.h"
 
 #include <QMouseEvent>
 #include <QPainter>

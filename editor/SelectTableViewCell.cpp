@@ -1,8 +1,8 @@
 #include "SelectTableViewCell.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "shell/common/Color16.h"
+#include "screens/Color16.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 
 SelectTableViewCell::SelectTableViewCell(Style style, const QString &reuseIdentifier, QWidget *parent)
     : ui::TableViewCell(style, reuseIdentifier, parent)

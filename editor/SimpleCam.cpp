@@ -1,15 +1,15 @@
 #include "SimpleCam.h"
 
-#include "DLImageView.h"
 #include "KXEditImageViewController.h"
 #include "PhotoOperations.h"
 #include "platform/MainQueue.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/Toast.h"
+#include "screens/DLImageView.h"
+#include "screens/Toast.h"
+#include "ui/Animation.h"
+#include "ui/Fonts.h"
+#include "ui/PhoneWindow.h"
+#include "ui/Screen.h"
+#include "ui/ViewTree.h"
 
 #include <QThreadPool>
 

@@ -4,9 +4,9 @@
 #include "ReferenceAnglePanel.h"
 #include "TurnedButton.h"
 #include "platform/CameraFrameSource.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/UIBaseViewController.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
 
 #include <QImage>
 #include <QList>

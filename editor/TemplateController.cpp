@@ -1,14 +1,14 @@
 #include "TemplateController.h"
 
 #include "core/ContactOperations.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/View.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
-#include "shell/common/Toast.h"
+#include "screens/Color16.h"
+#include "screens/PQLabel.h"
+#include "screens/Toast.h"
+#include "ui/Fonts.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/TextView.h"
+#include "ui/View.h"
 
 TemplateController::TemplateController(QObject *parent) : UIBaseViewController(parent) { }
 

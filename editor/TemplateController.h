@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/TextView.h"
-#include "platform/ui/View.h"
-#include "shell/common/PQLabel.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/PQLabel.h"
+#include "screens/UIBaseViewController.h"
+#include "ui/TextView.h"
+#include "ui/View.h"
 
 #include <QPointer>
 

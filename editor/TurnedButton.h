@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Button.h"
+#include "ui/Button.h"
 
 // A button turned a quarter clockwise as a whole: its face (title, images) is laid out at the
 // unturned size and drawn turned, and its frame is the turned one, so a 68 × 32 button reads on

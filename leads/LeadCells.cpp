@@ -1,8 +1,8 @@
 #include "LeadCells.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "shell/common/Color16.h"
+#include "screens/Color16.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 
 namespace {
 constexpr qreal kLeft = 12;

@@ -1,10 +1,10 @@
 #include "PhoneButton.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PaomaLabel.h"
+#include "screens/Color16.h"
+#include "screens/PaomaLabel.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/ViewTree.h"
 
 namespace {
 const QString kEnabledIcon = QStringLiteral("img_button_phone");

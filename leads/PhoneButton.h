@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/Button.h"
+#include "ui/Button.h"
 
 #include <QPointer>
 
-#include "platform/ui/ImageView.h"
-#include "shell/common/PaomaLabel.h"
+#include "screens/PaomaLabel.h"
+#include "ui/ImageView.h"
 
 // The call button of a lead row: a phone icon over the contact's name, which scrolls as a
 // marquee when it is wider than the button. It has an enabled look (orange) and a disabled one

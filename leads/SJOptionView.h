@@ -2,9 +2,9 @@
 
 #include "core/BusinessRepBean.h"
 #include "core/BusinessTypeBean.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/View.h"
+#include "ui/TableViewDataSource.h"
+#include "ui/TableViewDelegate.h"
+#include "ui/View.h"
 
 #include <QPointer>
 
@@ -13,10 +13,10 @@
 
 class CheXingChoice;
 struct PlaceChoice;
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/TableView.h"
+#include "ui/ViewController.h"
 
 // The filter bar at the top of a lead list: it holds the lead query (lead type, place, car and
 // handling state) and four equal buttons that change it: a drop-down of the lead types, the

@@ -2,12 +2,12 @@
 
 #include "core/AccountOperations.h"
 #include "core/Session.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "shell/common/Toast.h"
+#include "screens/Toast.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 
 const QString SJPlaceList::AnyText = QStringLiteral("不限");
 const QString SJProvinceViewController::LoadFailedText = QStringLiteral("获取城市列表失败");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/common/MTableViewController.h"
+#include "screens/MTableViewController.h"
 
 #include <QPointer>
 #include <QString>

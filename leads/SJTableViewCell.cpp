@@ -6,13 +6,13 @@
 #include "core/RecordKinds.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/UrlOpener.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/Color16.h"
-#include "shell/common/CurrentDevice.h"
-#include "shell/common/Toast.h"
+#include "screens/Color16.h"
+#include "screens/CurrentDevice.h"
+#include "screens/Toast.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ViewTree.h"
 
 const QString SJTableViewCell::CannotCallText = QStringLiteral("该信息无法拨打电话");
 const QString SJTableViewCell::NotAPhoneText = QStringLiteral("当前设备不支持拨打电话功能");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/BusinessShowBean.h"
-#include "platform/ui/TableViewCell.h"
+#include "ui/TableViewCell.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "PhoneButton.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 
 // The base of the lead rows: the lead shown, the call button at the right edge and calling.
 // Each row kind lays out its own labels (LeadCells.h) and fills them in setBean.

@@ -7,9 +7,9 @@
 #include "core/BusinessTypeBean.h"
 #include "core/LeadOperations.h"
 #include "core/RecordKinds.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/Toast.h"
+#include "screens/Toast.h"
+#include "ui/TableView.h"
+#include "ui/ViewTree.h"
 
 const QString SJTableViewController::LoadingText = QStringLiteral("加载商机列表中");
 const QString SJTableViewController::ChangingText = QStringLiteral("处理中");

@@ -3,7 +3,7 @@
 #include "core/BusinessRepBean.h"
 #include "core/BusinessShowBean.h"
 #include "core/LeadOperations.h"
-#include "shell/common/PagedListController.h"
+#include "screens/PagedListController.h"
 
 #include <QPointer>
 

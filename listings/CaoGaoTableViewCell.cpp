@@ -1,7 +1,7 @@
 #include "CaoGaoTableViewCell.h"
 
 #include "core/ListingState.h"
-#include "platform/ui/Button.h"
+#include "ui/Button.h"
 
 CaoGaoTableViewCell::CaoGaoTableViewCell(const QString &reuseIdentifier, QWidget *parent)
     : CarListTypeCell(reuseIdentifier, parent)

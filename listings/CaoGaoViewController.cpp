@@ -3,7 +3,7 @@
 #include "CaoGaoTableViewCell.h"
 
 #include "core/ListingState.h"
-#include "shell/common/ResourceId.h"
+#include "screens/ResourceId.h"
 
 CaoGaoViewController::CaoGaoViewController(QObject *parent)
     : KXTableViewController(ListingState::Draft, parent)

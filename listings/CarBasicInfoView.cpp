@@ -1,8 +1,8 @@
 #include "CarBasicInfoView.h"
 
-#include "platform/ui/Fonts.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
+#include "screens/Color16.h"
+#include "screens/PQLabel.h"
+#include "ui/Fonts.h"
 
 #include <QStringList>
 

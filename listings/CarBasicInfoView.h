@@ -2,7 +2,7 @@
 
 #include "core/CarMoreDeatilBean.h"
 
-#include "platform/ui/View.h"
+#include "ui/View.h"
 
 class PQLabel;
 

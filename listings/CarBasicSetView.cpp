@@ -1,8 +1,8 @@
 #include "CarBasicSetView.h"
 
-#include "platform/ui/Fonts.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PaomaLabel.h"
+#include "screens/Color16.h"
+#include "screens/PaomaLabel.h"
+#include "ui/Fonts.h"
 
 #include <QJsonArray>
 

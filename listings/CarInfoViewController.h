@@ -4,7 +4,7 @@
 
 #include "core/CarListBean.h"
 #include "core/CarMoreDeatilBean.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/UIBaseViewController.h"
 
 #include <QImage>
 #include <QList>

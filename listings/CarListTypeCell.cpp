@@ -5,14 +5,14 @@
 #include "core/CarDBControl.h"
 #include "core/OutboxStore.h"
 #include "core/SubmitJindu.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/Color16.h"
+#include "screens/Color16.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+#include "ui/ViewTree.h"
 
 namespace {
 

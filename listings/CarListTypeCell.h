@@ -3,8 +3,8 @@
 #include "KXTableViewCell.h"
 #include "ZDProgressView.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
 
 #include <QMetaObject>
 #include <QPointer>

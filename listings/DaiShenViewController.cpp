@@ -3,7 +3,7 @@
 #include "DaiShenTableViewCell.h"
 
 #include "core/ListingState.h"
-#include "shell/common/ResourceId.h"
+#include "screens/ResourceId.h"
 
 DaiShenViewController::DaiShenViewController(QObject *parent)
     : KXTableViewController(ListingState::InReview, parent)

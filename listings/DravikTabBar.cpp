@@ -1,8 +1,8 @@
 #include "DravikTabBar.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/ViewTree.h"
 
 DravikTabBar::DravikTabBar(const QRectF &frame, QWidget *parent) : ui::View(frame, parent)
 {

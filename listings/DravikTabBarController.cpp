@@ -1,7 +1,7 @@
 #include "DravikTabBarController.h"
 
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Screen.h"
+#include "ui/ViewTree.h"
 
 #include <QLoggingCategory>
 

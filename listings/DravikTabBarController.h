@@ -2,7 +2,7 @@
 
 #include "DravikTabBar.h"
 
-#include "shell/common/UIBaseViewController.h"
+#include "screens/UIBaseViewController.h"
 
 #include <QList>
 #include <QPointer>

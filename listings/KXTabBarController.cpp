@@ -7,12 +7,12 @@
 #include "YiShouViewController.h"
 #include "ZaiShouViewController.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/Color16.h"
+#include "screens/Color16.h"
+#include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/ViewTree.h"
 
 KXTabBarController::KXTabBarController(const QList<ui::ViewController *> &viewControllers, QObject *parent)
     : DravikTabBarController(viewControllers, parent)

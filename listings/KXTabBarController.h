@@ -3,7 +3,7 @@
 #include "DravikTabBarController.h"
 #include "StateDropDown.h"
 
-#include "shell/common/StatePager.h"
+#include "screens/StatePager.h"
 
 #include <QPointer>
 

@@ -3,11 +3,11 @@
 #include "core/EntityHelper.h"
 #include "core/ImageDBControl.h"
 #include "platform/ImageCache.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/View.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
+#include "screens/Color16.h"
+#include "screens/PQLabel.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/View.h"
 
 #include <QImageReader>
 #include <QPointer>

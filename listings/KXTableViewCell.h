@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CarListBean.h"
-#include "platform/ui/TableViewCell.h"
+#include "ui/TableViewCell.h"
 
 #include <QImage>
 

@@ -8,9 +8,9 @@
 #include "core/ListingOperations.h"
 #include "core/ListingState.h"
 #include "core/OutboxStore.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "shell/common/Toast.h"
+#include "screens/Toast.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
 
 #include <algorithm>
 

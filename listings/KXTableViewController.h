@@ -6,8 +6,8 @@
 #include "core/CarListBean.h"
 #include "core/ListingOperations.h"
 #include "core/PublishOperations.h"
-#include "shell/common/PagedListController.h"
-#include "shell/common/StateListScreen.h"
+#include "screens/PagedListController.h"
+#include "screens/StateListScreen.h"
 
 #include <QList>
 #include <QString>

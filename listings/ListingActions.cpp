@@ -3,9 +3,9 @@
 #include "ListingShare.h"
 
 #include "core/ListingOperations.h"
-#include "shell/common/ConfirmAlert.h"
-#include "shell/common/Toast.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/ConfirmAlert.h"
+#include "screens/Toast.h"
+#include "screens/UIBaseViewController.h"
 
 #include <QPointer>
 

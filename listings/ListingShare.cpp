@@ -2,7 +2,7 @@
 
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
-#include "platform/ui/NavigationController.h"
+#include "ui/NavigationController.h"
 
 namespace ListingShare {
 

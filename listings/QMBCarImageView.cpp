@@ -1,12 +1,12 @@
 #include "QMBCarImageView.h"
 
-#include "editor/DLImageView.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/PQLabel.h"
+#include "screens/DLImageView.h"
+#include "screens/PQLabel.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/PageControl.h"
+#include "ui/ScrollView.h"
+#include "ui/ViewTree.h"
 
 #include <QUrl>
 

@@ -2,7 +2,7 @@
 
 #include "core/PicListBean.h"
 
-#include "platform/ui/View.h"
+#include "ui/View.h"
 
 class DLImageView;
 class PQLabel;

@@ -1,9 +1,9 @@
 #include "SearchBar.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/TextField.h"
-#include "shell/common/Color16.h"
+#include "screens/Color16.h"
+#include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/TextField.h"
 
 SearchBar::SearchBar(QWidget *parent) : ui::View(QRectF(0, 0, 320, Height), parent)
 {

@@ -5,7 +5,7 @@
 #include "core/CarListBean.h"
 #include "core/DefaultsKeys.h"
 #include "core/ListingOperations.h"
-#include "shell/common/PagedListController.h"
+#include "screens/PagedListController.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 #include "StateDropDown.h"
 
 #include "core/ListingState.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/Color16.h"
+#include "screens/Color16.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/ViewTree.h"
 
 #include <QMouseEvent>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/View.h"
+#include "ui/TableViewDataSource.h"
+#include "ui/TableViewDelegate.h"
+#include "ui/View.h"
 
 namespace ui {
 class TableView;

@@ -1,11 +1,11 @@
 #include "WenTiTableViewCell.h"
 
 #include "core/ListingState.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PaomaLabel.h"
+#include "screens/Color16.h"
+#include "screens/PaomaLabel.h"
+#include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
 
 WenTiTableViewCell::WenTiTableViewCell(const QString &reuseIdentifier, QWidget *parent)
     : CarListTypeCell(reuseIdentifier, parent)

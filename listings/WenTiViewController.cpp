@@ -3,7 +3,7 @@
 #include "WenTiTableViewCell.h"
 
 #include "core/ListingState.h"
-#include "shell/common/ResourceId.h"
+#include "screens/ResourceId.h"
 
 WenTiViewController::WenTiViewController(QObject *parent)
     : KXTableViewController(ListingState::Problem, parent)

@@ -3,7 +3,7 @@
 #include "XiaJiaTableViewCell.h"
 
 #include "core/ListingState.h"
-#include "shell/common/ResourceId.h"
+#include "screens/ResourceId.h"
 
 XiaJiaViewController::XiaJiaViewController(QObject *parent)
     : KXTableViewController(ListingState::Expired, parent)

@@ -1,7 +1,7 @@
 #include "YiShouViewController.h"
 
 #include "core/ListingState.h"
-#include "platform/ui/TableView.h"
+#include "ui/TableView.h"
 
 YiShouViewController::YiShouViewController(QObject *parent)
     : KXTableViewController(ListingState::Sold, parent)

@@ -1,6 +1,6 @@
 #include "ZDProgressView.h"
 
-#include "platform/ui/Label.h"
+#include "ui/Label.h"
 
 #include <QResizeEvent>
 

@@ -2,7 +2,7 @@
 
 #include "core/ListingState.h"
 #include "platform/AnalyticsClient.h"
-#include "platform/ui/Button.h"
+#include "ui/Button.h"
 
 ZaiShouTableViewCell::ZaiShouTableViewCell(const QString &reuseIdentifier, QWidget *parent)
     : CarListTypeCell(reuseIdentifier, parent)

@@ -4,10 +4,10 @@
 
 #include "core/ListingOperations.h"
 #include "core/ListingState.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
-#include "shell/common/ResourceId.h"
+#include "screens/ResourceId.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/NavigationItem.h"
 
 ZaiShouViewController::ZaiShouViewController(QObject *parent)
     : KXTableViewController(ListingState::OnSale, parent)

@@ -18,7 +18,7 @@ import argparse
 import os
 import sys
 
-SOURCE_FOLDERS = ("core", "shell", "editor", "listings", "leads", "platform")
+SOURCE_FOLDERS = ("core", "shell", "screens", "editor", "listings", "leads", "platform", "ui")
 FAMILY = "Morvaline Text"
 
 

@@ -1,18 +1,18 @@
 #include "ADInfoViewController.h"
 
-#include "shell/common/Color16.h"
-#include "shell/common/DeviceResolution.h"
-#include "shell/common/PQLabel.h"
+#include "screens/Color16.h"
+#include "screens/DeviceResolution.h"
+#include "screens/PQLabel.h"
 
 #include "core/EntityHelper.h"
 #include "core/Session.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/ImageCache.h"
 #include "platform/UrlOpener.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TapRecognizer.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Screen.h"
+#include "ui/TapRecognizer.h"
 
 ADInfoViewController::ADInfoViewController(QObject *parent) : UIBaseViewController(parent)
 {

@@ -1,17 +1,17 @@
 #include "AdWebViewController.h"
 
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
-#include "shell/common/WebPage.h"
+#include "screens/Color16.h"
+#include "screens/PQLabel.h"
+#include "screens/WebPage.h"
 
 #include "core/EntityHelper.h"
 #include "core/Session.h"
 #include "platform/UrlOpener.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/WebView.h"
+#include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/WebView.h"
 
 namespace {
 constexpr int TopAreaHeight = 65;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/UIBaseViewController.h"
+#include "ui/Button.h"
 
 class PQLabel;
 class WebView;

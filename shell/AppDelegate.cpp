@@ -7,8 +7,8 @@
 #include "LoginViewController.h"
 #include "NdUncaughtExceptionHandler.h"
 #include "QidongyeViewController.h"
-#include "shell/common/AppHolder.h"
-#include "shell/common/KXNavigationController.h"
+#include "screens/AppHolder.h"
+#include "screens/KXNavigationController.h"
 
 #include "core/AccountOperations.h"
 #include "core/CarDBControl.h"
@@ -22,8 +22,8 @@
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
 #include "platform/Uuid.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/Scheduler.h"
+#include "ui/PhoneWindow.h"
+#include "ui/Scheduler.h"
 
 #include <QDebug>
 #include <QGuiApplication>

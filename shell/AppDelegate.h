@@ -4,7 +4,7 @@
 #include "HomePageViewController.h"
 #include "LoginViewController.h"
 #include "core/DefaultsKeys.h"
-#include "platform/ui/PhoneWindow.h"
+#include "ui/PhoneWindow.h"
 #include <QObject>
 #include <QPointer>
 #include <QUrl>

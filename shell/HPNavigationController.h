@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/NavigationController.h"
+#include "ui/NavigationController.h"
 
 // The stack of the signed-in screens, with the home screen at its root. Portrait only, like every stack of the
 // application; the interactive swipe back is off.

@@ -1,12 +1,12 @@
 #include "HomePageButton.h"
 
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
+#include "screens/Color16.h"
+#include "screens/PQLabel.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Images.h"
+#include "ui/ViewTree.h"
 
 #include <QEvent>
 

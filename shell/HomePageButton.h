@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/View.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/UIBaseViewController.h"
+#include "ui/Button.h"
+#include "ui/View.h"
 
 #include "core/ApiResult.h"
 #include "core/StateListBean.h"
-#include "platform/ui/Scheduler.h"
+#include "ui/Scheduler.h"
 
 #include <QPointer>
 

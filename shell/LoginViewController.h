@@ -2,10 +2,10 @@
 
 #include "HPNavigationController.h"
 #include "core/AccountOperations.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Button.h"
-#include "shell/common/PQLabel.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/PQLabel.h"
+#include "screens/UIBaseViewController.h"
+#include "ui/ActivityIndicator.h"
+#include "ui/Button.h"
 
 #include <QDeadlineTimer>
 #include <QPointer>

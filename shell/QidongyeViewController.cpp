@@ -2,10 +2,10 @@
 
 #include "core/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
 
 #include <QDebug>
 

@@ -1,9 +1,9 @@
 #include "CompanyInfoCell.h"
 
-#include "shell/common/PQLabel.h"
+#include "screens/PQLabel.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Fonts.h"
+#include "ui/ViewTree.h"
 
 CompanyInfoCell::CompanyInfoCell(Style style, const QString &reuseIdentifier, qreal width, QWidget *parent)
     : ui::TableViewCell(style, reuseIdentifier, parent)

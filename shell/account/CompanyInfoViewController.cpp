@@ -2,16 +2,16 @@
 
 #include "CompanyInfoCell.h"
 
-#include "shell/common/PQLabel.h"
-#include "shell/common/StringAdd.h"
+#include "screens/PQLabel.h"
+#include "screens/StringAdd.h"
 
 #include "core/AccountContentBean.h"
 #include "core/EntityHelper.h"
 #include "platform/TextMeasure.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Fonts.h"
+#include "ui/TableView.h"
+#include "ui/View.h"
+#include "ui/ViewTree.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/common/UIBaseViewController.h"
+#include "screens/UIBaseViewController.h"
 
 #include <QStringList>
 

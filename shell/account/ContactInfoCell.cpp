@@ -1,10 +1,10 @@
 #include "ContactInfoCell.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Fonts.h"
+#include "ui/Label.h"
+#include "ui/TextField.h"
+#include "ui/View.h"
+#include "ui/ViewTree.h"
 
 ContactInfoCell::ContactInfoCell(Style style, const QString &reuseIdentifier, QWidget *parent)
     : ui::TableViewCell(style, reuseIdentifier, parent)

@@ -3,16 +3,16 @@
 #include "ContactForm.h"
 #include "ContactInfoCell.h"
 
-#include "shell/common/ResourceId.h"
-#include "shell/common/Toast.h"
+#include "screens/ResourceId.h"
+#include "screens/Toast.h"
 
 #include "core/ContactOperations.h"
 #include "core/EntityHelper.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Fonts.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/ViewTree.h"
 
 #include <QPointer>
 

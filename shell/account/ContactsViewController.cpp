@@ -3,16 +3,16 @@
 #include "ContactInfoViewController.h"
 #include "NewContactViewController.h"
 
-#include "shell/common/ResourceId.h"
-#include "shell/common/Toast.h"
+#include "screens/ResourceId.h"
+#include "screens/Toast.h"
 
 #include "core/ContactOperations.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Fonts.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+#include "ui/ViewTree.h"
 
 ContactsViewController::ContactsViewController(QObject *parent) : UIBaseViewController(parent) { }
 

@@ -1,18 +1,18 @@
 #include "CustomIOS7AlertView.h"
 
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
+#include "screens/Color16.h"
+#include "screens/PQLabel.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Animation.h"
+#include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Keyboard.h"
+#include "ui/PhoneWindow.h"
+#include "ui/Screen.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/ViewTree.h"
 
 #include <QDebug>
 

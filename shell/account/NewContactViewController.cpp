@@ -3,14 +3,14 @@
 #include "ContactForm.h"
 #include "ContactInfoCell.h"
 
-#include "shell/common/Toast.h"
+#include "screens/Toast.h"
 
 #include "core/AdressListBean.h"
 #include "core/ContactOperations.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/ViewTree.h"
 
 #include <QPointer>
 

@@ -2,8 +2,8 @@
 
 #include "ShareQuenbarController.h"
 
-#include "shell/common/PQLabel.h"
-#include "shell/common/Toast.h"
+#include "screens/PQLabel.h"
+#include "screens/Toast.h"
 
 #include "core/AccountContentBean.h"
 #include "core/FileManger.h"
@@ -11,15 +11,15 @@
 #include "platform/Folders.h"
 #include "platform/ImageCache.h"
 #include "platform/Settings.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/View.h"
+#include "ui/ViewTree.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,7 +2,7 @@
 
 #include "CustomIOS7AlertView.h"
 
-#include "shell/common/UIBaseViewController.h"
+#include "screens/UIBaseViewController.h"
 
 #include <QStringList>
 

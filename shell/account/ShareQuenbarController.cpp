@@ -1,15 +1,15 @@
 #include "ShareQuenbarController.h"
 
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
+#include "screens/Color16.h"
+#include "screens/PQLabel.h"
 
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Images.h"
+#include "ui/ViewTree.h"
 
 namespace {
 const QString ShareText = QStringLiteral("推荐Morvaline：二手车商的掌上工作台，随时发布车源、跟进商机");

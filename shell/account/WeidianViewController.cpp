@@ -1,19 +1,19 @@
 #include "WeidianViewController.h"
 
-#include "shell/common/Toast.h"
-#include "shell/common/WebPage.h"
+#include "screens/Toast.h"
+#include "screens/WebPage.h"
 
 #include "core/DefaultsKeys.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TapRecognizer.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewTree.h"
-#include "platform/ui/WebView.h"
+#include "ui/ImageView.h"
+#include "ui/Images.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapRecognizer.h"
+#include "ui/View.h"
+#include "ui/ViewTree.h"
+#include "ui/WebView.h"
 
 WeidianViewController::WeidianViewController(QObject *parent) : UIBaseViewController(parent) { }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/common/UIBaseViewController.h"
+#include "screens/UIBaseViewController.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/View.h"
+#include "ui/ImageView.h"
+#include "ui/View.h"
 
 #include <QPointer>
 

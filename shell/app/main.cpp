@@ -2,9 +2,9 @@
 #include "StartupProbe.h"
 
 #include "platform/Settings.h"
-#include "platform/ui/EngineWebView.h"
-#include "platform/ui/Fonts.h"
 #include "shell/AppDelegate.h"
+#include "ui/EngineWebView.h"
+#include "ui/Fonts.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 
 #include "platform/CameraFrameSource.h"
 #include "platform/FrameDecoder.h"
-#include "platform/ui/Fonts.h"
+#include "ui/Fonts.h"
 
 #include <QPainter>
 

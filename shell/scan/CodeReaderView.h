@@ -2,7 +2,7 @@
 
 #include "platform/CameraFrameSource.h"
 #include "platform/CodeReader.h"
-#include "platform/ui/View.h"
+#include "ui/View.h"
 
 #include <QImage>
 #include <QPointer>

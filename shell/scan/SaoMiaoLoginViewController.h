@@ -2,12 +2,12 @@
 
 #include "ScannedText.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Scheduler.h"
-#include "platform/ui/WebView.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/UIBaseViewController.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Scheduler.h"
+#include "ui/WebView.h"
 
 #include <QPointer>
 

@@ -3,11 +3,11 @@
 #include "CodeReaderView.h"
 #include "SaoMiaoLoginViewController.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/Animation.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/ViewTree.h"
 
 #include <cmath>
 

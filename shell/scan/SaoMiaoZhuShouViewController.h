@@ -2,9 +2,9 @@
 
 #include "CodeReaderView.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Scheduler.h"
-#include "platform/ui/ViewController.h"
+#include "ui/ImageView.h"
+#include "ui/Scheduler.h"
+#include "ui/ViewController.h"
 
 #include <QPointer>
 

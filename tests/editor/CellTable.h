@@ -5,9 +5,9 @@
 #include "tests/support/PhoneFixture.h"
 
 #include "editor/CarInfoEditCell.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
+#include "ui/TableView.h"
+#include "ui/TableViewDataSource.h"
+#include "ui/TableViewDelegate.h"
 
 #include <QList>
 

@@ -6,13 +6,13 @@
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "shell/common/Toast.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/Toast.h"
+#include "screens/UIBaseViewController.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 
 #include <QtTest>
 

@@ -9,8 +9,6 @@
 #include "editor/ImageThumbView.h"
 #include "platform/FtpServer.h"
 #include "platform/Settings.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/PhoneWindow.h"
 #include "shell/HPNavigationController.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
@@ -20,6 +18,8 @@
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "ui/AlertView.h"
+#include "ui/PhoneWindow.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -16,15 +16,15 @@
 #include "platform/SafeFile.h"
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "shell/common/KXNavigationController.h"
-#include "shell/common/Toast.h"
+#include "screens/KXNavigationController.h"
+#include "screens/Toast.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationController.h"
 
 #include <QDir>
 #include <QSignalSpy>

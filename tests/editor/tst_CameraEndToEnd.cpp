@@ -13,9 +13,6 @@
 #include "editor/SimpleCam.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/TableView.h"
 #include "shell/HPNavigationController.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
@@ -25,6 +22,9 @@
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "ui/ActionSheet.h"
+#include "ui/PhoneWindow.h"
+#include "ui/TableView.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

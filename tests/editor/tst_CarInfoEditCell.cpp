@@ -2,18 +2,18 @@
 // grid's layout and the callbacks, driven through the real widgets on a shown window.
 #include "CellTable.h"
 
-#include "editor/DLImageView.h"
 #include "platform/AnalyticsClient.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "shell/common/PQLabel.h"
-#include "shell/common/Toast.h"
+#include "screens/DLImageView.h"
+#include "screens/PQLabel.h"
+#include "screens/Toast.h"
+#include "ui/ActionSheet.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Keyboard.h"
+#include "ui/Label.h"
+#include "ui/Switch.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

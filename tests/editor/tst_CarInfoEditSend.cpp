@@ -18,10 +18,10 @@
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
-#include "shell/common/AppHolder.h"
+#include "screens/AppHolder.h"
 #include "sim/SimFault.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
 
 #include <QDir>
 #include <QFile>

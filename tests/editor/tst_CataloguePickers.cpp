@@ -5,11 +5,11 @@
 #include "EditorFixture.h"
 
 #include "core/CatalogueEntries.h"
-#include "editor/CheXiController.h"
-#include "editor/CheXingChoice.h"
-#include "editor/CheXingController.h"
-#include "editor/PinPaiController.h"
-#include "shell/common/PQLabel.h"
+#include "screens/CheXiController.h"
+#include "screens/CheXingChoice.h"
+#include "screens/CheXingController.h"
+#include "screens/PQLabel.h"
+#include "screens/PinPaiController.h"
 
 #include <QJsonDocument>
 

@@ -5,12 +5,12 @@
 // Also the photo item made from a listing photo.
 #include "EditorFixture.h"
 
-#include "editor/DLImageView.h"
 #include "editor/PicEditItem.h"
 #include "platform/ImageCache.h"
-#include "platform/ui/TapRecognizer.h"
-#include "platform/ui/ViewTree.h"
+#include "screens/DLImageView.h"
 #include "sim/SimStore.h"
+#include "ui/TapRecognizer.h"
+#include "ui/ViewTree.h"
 
 #include <QBuffer>
 

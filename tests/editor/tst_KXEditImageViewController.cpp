@@ -3,12 +3,12 @@
 // that a cancel does not undo, and the logo title remembered in user defaults.
 #include "editor/KXEditImageViewController.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Images.h"
-#include "platform/ui/ManualScheduler.h"
-#include "shell/common/Toast.h"
+#include "screens/Toast.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "ui/Button.h"
+#include "ui/Images.h"
+#include "ui/ManualScheduler.h"
 
 #include <QPainter>
 #include <QTest>

@@ -10,8 +10,8 @@
 #include "editor/ChooseLinkManViewController.h"
 #include "editor/SelectTableViewCell.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/ImageView.h"
-#include "shell/common/PQLabel.h"
+#include "screens/PQLabel.h"
+#include "ui/ImageView.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

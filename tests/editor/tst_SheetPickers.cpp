@@ -6,9 +6,9 @@
 #include "core/AccountOperations.h"
 #include "editor/CityPickerView.h"
 #include "editor/DatePickerView.h"
-#include "platform/ui/ManualScheduler.h"
-#include "platform/ui/PickerView.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/ManualScheduler.h"
+#include "ui/PickerView.h"
+#include "ui/ViewTree.h"
 
 #include <QJsonDocument>
 

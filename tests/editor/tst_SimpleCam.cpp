@@ -2,18 +2,18 @@
 // done button's count, one-photo cameras, cancel, the reference-angle panel, editing a photo
 // of the strip, a camera that cannot be opened answering exactly once, and photos taken before
 // the camera failed handed back.
-#include "editor/DLImageView.h"
 #include "editor/EditImageToolBar.h"
 #include "editor/KXEditImageViewController.h"
 #include "editor/SimpleCam.h"
 #include "platform/FolderFrameSource.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ManualScheduler.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/Toast.h"
+#include "screens/DLImageView.h"
+#include "screens/Toast.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "ui/Label.h"
+#include "ui/ManualScheduler.h"
+#include "ui/Screen.h"
+#include "ui/ViewTree.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

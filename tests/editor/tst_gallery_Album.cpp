@@ -8,12 +8,12 @@
 #include "editor/ImagePickerCell.h"
 #include "editor/ImageThumbView.h"
 #include "platform/Settings.h"
-#include "platform/ui/Snapshot.h"
-#include "platform/ui/TableView.h"
-#include "shell/common/KXNavigationController.h"
+#include "screens/KXNavigationController.h"
 #include "tests/support/HitTargets.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "ui/Snapshot.h"
+#include "ui/TableView.h"
 
 #include <QFileInfo>
 #include <QTest>

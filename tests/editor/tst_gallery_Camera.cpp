@@ -9,11 +9,11 @@
 #include "editor/SimpleCam.h"
 #include "platform/FolderFrameSource.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/ManualScheduler.h"
-#include "platform/ui/Snapshot.h"
 #include "tests/support/HitTargets.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "ui/ManualScheduler.h"
+#include "ui/Snapshot.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>

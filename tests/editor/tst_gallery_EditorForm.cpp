@@ -2,9 +2,9 @@
 // beside a price, greyed rows and photo grids, written to build/gallery/editorform_*.png.
 #include "CellTable.h"
 
-#include "platform/ui/Label.h"
-#include "platform/ui/Snapshot.h"
 #include "tests/support/HitTargets.h"
+#include "ui/Label.h"
+#include "ui/Snapshot.h"
 
 #include <QFileInfo>
 

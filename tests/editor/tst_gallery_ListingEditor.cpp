@@ -4,8 +4,8 @@
 // build/gallery/listingeditor_*.png.
 #include "ListingEditorFixture.h"
 
-#include "platform/ui/Snapshot.h"
 #include "tests/support/HitTargets.h"
+#include "ui/Snapshot.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>

@@ -11,11 +11,11 @@
 #include "core/StatisticsOperations.h"
 #include "leads/SJTableViewController.h"
 #include "platform/UrlOpener.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "shell/common/Toast.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/Toast.h"
+#include "screens/UIBaseViewController.h"
 #include "sim/SimDealerHooks.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
 
 #include <QtTest>
 

@@ -5,11 +5,11 @@
 #include "LeadsFixture.h"
 
 #include "core/Session.h"
-#include "editor/CataloguePicker.h"
 #include "leads/SJOptionView.h"
 #include "leads/SJProvinceViewController.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/ViewTree.h"
+#include "screens/CataloguePicker.h"
+#include "ui/ViewTree.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "core/BusinessTypeBean.h"
 #include "core/Session.h"
-#include "editor/CheXingChoice.h"
 #include "leads/LeadCells.h"
 #include "leads/SJOptionView.h"
 #include "leads/SJProvinceViewController.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/ViewTree.h"
+#include "screens/CheXingChoice.h"
+#include "ui/ViewTree.h"
 
 #include <QJsonDocument>
 #include <QLocale>

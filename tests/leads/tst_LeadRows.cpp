@@ -5,11 +5,11 @@
 #include "leads/PhoneButton.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/UrlOpener.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PaomaLabel.h"
-#include "shell/common/Toast.h"
+#include "screens/Color16.h"
+#include "screens/PaomaLabel.h"
+#include "screens/Toast.h"
 #include "tests/support/PhoneFixture.h"
+#include "ui/ViewTree.h"
 
 #include <QtTest>
 

@@ -7,8 +7,6 @@
 
 #include "core/Session.h"
 #include "leads/SJOptionView.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/ViewTree.h"
 #include "shell/HPNavigationController.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
@@ -16,6 +14,8 @@
 #include "shell/app/ScreenWiring.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
+#include "ui/PhoneWindow.h"
+#include "ui/ViewTree.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

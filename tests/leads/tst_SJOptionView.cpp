@@ -2,15 +2,15 @@
 // (sizes, choices, closing), the answers of the pickers turned into the query and the titles,
 // and the marks of lead types with new leads.
 #include "core/Session.h"
-#include "editor/CheXingChoice.h"
 #include "leads/SJOptionView.h"
 #include "leads/SJProvinceViewController.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/UIBaseViewController.h"
+#include "screens/CheXingChoice.h"
+#include "screens/UIBaseViewController.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "ui/NavigationController.h"
+#include "ui/TableViewCell.h"
+#include "ui/ViewTree.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

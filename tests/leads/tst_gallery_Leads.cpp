@@ -4,12 +4,12 @@
 #include "LeadsFixture.h"
 
 #include "core/Session.h"
-#include "editor/CataloguePicker.h"
-#include "editor/CheXingChoice.h"
 #include "leads/SJOptionView.h"
 #include "leads/SJProvinceViewController.h"
-#include "platform/ui/Snapshot.h"
+#include "screens/CataloguePicker.h"
+#include "screens/CheXingChoice.h"
 #include "tests/support/HitTargets.h"
+#include "ui/Snapshot.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

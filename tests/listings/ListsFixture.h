@@ -12,12 +12,12 @@
 #include "listings/KXTableViewController.h"
 #include "listings/ListingEntries.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "shell/common/Toast.h"
+#include "screens/Toast.h"
 #include "sim/SimDealerHooks.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

@@ -12,8 +12,8 @@
 #include "core/ImageDBControl.h"
 #include "listings/CaoGaoViewController.h"
 #include "listings/OutboxSender.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
+#include "ui/NavigationController.h"
+#include "ui/PhoneWindow.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -11,11 +11,11 @@
 #include "listings/CarInfoViewController.h"
 #include "listings/QMBCarImageView.h"
 #include "platform/ShareClient.h"
-#include "platform/ui/ScrollView.h"
-#include "shell/common/PQIconLabel.h"
-#include "shell/common/PQLabel.h"
-#include "shell/common/PaomaLabel.h"
-#include "shell/common/ResourceId.h"
+#include "screens/PQIconLabel.h"
+#include "screens/PQLabel.h"
+#include "screens/PaomaLabel.h"
+#include "screens/ResourceId.h"
+#include "ui/ScrollView.h"
 
 using namespace liststest;
 

@@ -9,9 +9,9 @@
 #include "listings/CarListTypeCell.h"
 #include "listings/WenTiTableViewCell.h"
 #include "platform/Settings.h"
-#include "shell/common/PQLabel.h"
-#include "shell/common/PaomaLabel.h"
-#include "shell/common/ResourceId.h"
+#include "screens/PQLabel.h"
+#include "screens/PaomaLabel.h"
+#include "screens/ResourceId.h"
 
 using namespace liststest;
 

@@ -14,9 +14,9 @@
 #include "listings/XiaJiaTableViewCell.h"
 #include "listings/ZaiShouTableViewCell.h"
 #include "platform/AnalyticsClient.h"
-#include "platform/ui/AlertView.h"
-#include "shell/common/Color16.h"
-#include "shell/common/PQLabel.h"
+#include "screens/Color16.h"
+#include "screens/PQLabel.h"
+#include "ui/AlertView.h"
 
 #include <QDate>
 #include <QFile>

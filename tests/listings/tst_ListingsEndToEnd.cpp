@@ -15,10 +15,6 @@
 #include "listings/ListingEntries.h"
 #include "listings/SearchBar.h"
 #include "listings/SearchController.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
 #include "shell/AppDelegate.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
@@ -30,6 +26,10 @@
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/TextField.h"
 
 #include <QSignalSpy>
 #include <QTest>

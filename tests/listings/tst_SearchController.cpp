@@ -7,9 +7,9 @@
 #include "listings/CarListTypeCell.h"
 #include "listings/SearchBar.h"
 #include "listings/SearchController.h"
-#include "platform/ui/TextField.h"
-#include "shell/common/ResourceId.h"
+#include "screens/ResourceId.h"
 #include "sim/SimListingBook.h"
+#include "ui/TextField.h"
 
 #include <QJsonArray>
 

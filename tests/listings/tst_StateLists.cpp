@@ -10,8 +10,8 @@
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
 #include "listings/CarListTypeCell.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/FooterPageView.h"
+#include "screens/FooterPageView.h"
+#include "ui/ViewTree.h"
 
 #include <QNetworkAccessManager>
 

@@ -3,9 +3,9 @@
 
 #include "ListsFixture.h"
 
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ViewTree.h"
 
 #include <QLoggingCategory>
 

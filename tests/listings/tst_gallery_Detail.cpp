@@ -4,12 +4,12 @@
 
 #include "ListsFixture.h"
 
-#include "editor/DLImageView.h"
 #include "listings/CarInfoViewController.h"
 #include "listings/QMBCarImageView.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Snapshot.h"
+#include "screens/DLImageView.h"
 #include "tests/support/HitTargets.h"
+#include "ui/ScrollView.h"
+#include "ui/Snapshot.h"
 
 using namespace liststest;
 

@@ -8,8 +8,8 @@
 #include "core/SubmitJindu.h"
 #include "listings/KXTableViewCell.h"
 #include "listings/OutboxSender.h"
-#include "platform/ui/Snapshot.h"
 #include "tests/support/HitTargets.h"
+#include "ui/Snapshot.h"
 
 using namespace liststest;
 

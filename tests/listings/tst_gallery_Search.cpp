@@ -7,9 +7,9 @@
 #include "listings/KXTableViewCell.h"
 #include "listings/SearchBar.h"
 #include "listings/SearchController.h"
-#include "platform/ui/Snapshot.h"
-#include "platform/ui/TextField.h"
 #include "tests/support/HitTargets.h"
+#include "ui/Snapshot.h"
+#include "ui/TextField.h"
 
 #include <QJsonArray>
 

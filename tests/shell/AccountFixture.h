@@ -5,14 +5,14 @@
 // root is a navigation stack, as the home screen's stack is.
 #include "tests/support/AppFixture.h"
 
-#include "shell/common/Toast.h"
+#include "screens/Toast.h"
 
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 #include "tests/support/SimHarness.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/PhoneWindow.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
 
 #include <QTest>
 

@@ -5,6 +5,7 @@
 // tool bar the micro shop, whose page the local service serves.
 #include "tests/support/AppFixture.h"
 
+#include "screens/Toast.h"
 #include "shell/AppDelegate.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
@@ -20,19 +21,18 @@
 #include "shell/account/ShareQuenbarController.h"
 #include "shell/account/WeidianViewController.h"
 #include "shell/app/ScreenWiring.h"
-#include "shell/common/Toast.h"
 
 #include "platform/FeedbackClient.h"
 #include "platform/Folders.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/EngineWebView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
 #include "sim/SimContactBook.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/EngineWebView.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 
 #include <QApplication>
 #include <QDir>

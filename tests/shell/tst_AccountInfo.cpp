@@ -3,20 +3,20 @@
 // long name, sign-out (which clears nothing), and the company values with their row sizes.
 #include "AccountFixture.h"
 
+#include "screens/PQLabel.h"
 #include "shell/AdWebViewController.h"
 #include "shell/account/AccountInfoViewController.h"
 #include "shell/account/CompanyInfoCell.h"
 #include "shell/account/CompanyInfoViewController.h"
 #include "shell/account/ContactsViewController.h"
-#include "shell/common/PQLabel.h"
 
 #include "platform/AnalyticsClient.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
 #include "tests/support/PhoneFixture.h"
+#include "ui/ImageView.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -3,12 +3,12 @@
 // (0 s or 5.0 s by the stored advertisement, a tap before it, exactly once), the first-launch
 // guide handing over to the sign-in stack, driven by the test scheduler against the local
 // service.
+#include "screens/KXNavigationController.h"
 #include "shell/ADInfoViewController.h"
 #include "shell/AdWebViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/NdUncaughtExceptionHandler.h"
 #include "shell/QidongyeViewController.h"
-#include "shell/common/KXNavigationController.h"
 
 #include "core/CarDBControl.h"
 #include "core/CarMoreDeatilBean.h"
@@ -19,12 +19,12 @@
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ManualScheduler.h"
-#include "platform/ui/ScrollView.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "ui/ImageView.h"
+#include "ui/ManualScheduler.h"
+#include "ui/ScrollView.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>

@@ -3,21 +3,21 @@
 // page to PNG files in <build>/gallery/, with the local service's data.
 #include "tests/support/AppFixture.h"
 
+#include "screens/KXNavigationController.h"
 #include "shell/ADInfoViewController.h"
 #include "shell/AdWebViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/HPNavigationController.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
-#include "shell/common/KXNavigationController.h"
 
-#include "platform/ui/AlertView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/Snapshot.h"
-#include "platform/ui/TextField.h"
 #include "tests/support/HitTargets.h"
 #include "tests/support/SimHarness.h"
+#include "ui/AlertView.h"
+#include "ui/ImageView.h"
+#include "ui/PhoneWindow.h"
+#include "ui/Snapshot.h"
+#include "ui/TextField.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

@@ -11,9 +11,9 @@
 
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewTree.h"
 #include "sim/SimContactBook.h"
+#include "ui/TextField.h"
+#include "ui/ViewTree.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>

@@ -6,16 +6,16 @@
 //  - in process, a dealer types into the real sign-in fields and presses the real button.
 #include "tests/support/AppFixture.h"
 
+#include "screens/KXNavigationController.h"
 #include "shell/AppDelegate.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
-#include "shell/common/KXNavigationController.h"
 
 #include "core/StatisticsOperations.h"
-#include "platform/ui/TextField.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "ui/TextField.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -3,24 +3,24 @@
 // the advertisement marker, the first-visit overlay and the header.
 #include "tests/support/AppFixture.h"
 
+#include "screens/AppHolder.h"
+#include "screens/PQLabel.h"
+#include "screens/Toast.h"
 #include "shell/HPNavigationController.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
-#include "shell/common/AppHolder.h"
-#include "shell/common/PQLabel.h"
-#include "shell/common/Toast.h"
 
 #include "core/BusinessTypeBean.h"
 #include "core/StateListBean.h"
 #include "platform/AnalyticsClient.h"
-#include "platform/ui/ManualScheduler.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/ViewTree.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "ui/ManualScheduler.h"
+#include "ui/PageControl.h"
+#include "ui/PhoneWindow.h"
+#include "ui/ViewTree.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

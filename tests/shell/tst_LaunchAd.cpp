@@ -3,21 +3,21 @@
 // sharing and back button.
 #include "tests/support/AppFixture.h"
 
+#include "screens/DeviceResolution.h"
+#include "screens/PQLabel.h"
 #include "shell/ADInfoViewController.h"
 #include "shell/AdWebViewController.h"
 #include "shell/HPNavigationController.h"
-#include "shell/common/DeviceResolution.h"
-#include "shell/common/PQLabel.h"
 
 #include "platform/AnalyticsClient.h"
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
 #include "platform/UrlOpener.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/FakeWebView.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/Screen.h"
 #include "tests/support/PhoneFixture.h"
+#include "ui/ActionSheet.h"
+#include "ui/FakeWebView.h"
+#include "ui/PhoneWindow.h"
+#include "ui/Screen.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

@@ -3,22 +3,22 @@
 // credentials captured at the press, the automatic sign-in and the form's keys.
 #include "tests/support/AppFixture.h"
 
+#include "screens/AppHolder.h"
 #include "shell/AppDelegate.h"
 #include "shell/HPNavigationController.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
-#include "shell/common/AppHolder.h"
 
 #include "core/HttpRequest.h"
 #include "platform/Settings.h"
 #include "platform/UrlOpener.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/ManualScheduler.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "ui/AlertView.h"
+#include "ui/Keyboard.h"
+#include "ui/ManualScheduler.h"
+#include "ui/Screen.h"
+#include "ui/TextField.h"
 
 #include <QJsonObject>
 #include <QScopeGuard>

@@ -9,14 +9,14 @@
 #include "platform/ShareClient.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/FakeWebView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TapRecognizer.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewTree.h"
-#include "shell/common/MyLoadingView.h"
+#include "screens/MyLoadingView.h"
 #include "tests/support/PhoneFixture.h"
+#include "ui/ActionSheet.h"
+#include "ui/FakeWebView.h"
+#include "ui/ImageView.h"
+#include "ui/TapRecognizer.h"
+#include "ui/TextField.h"
+#include "ui/ViewTree.h"
 
 #include <QSignalSpy>
 

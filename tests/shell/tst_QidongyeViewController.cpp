@@ -3,12 +3,12 @@
 #include "shell/QidongyeViewController.h"
 
 #include "platform/UserDefaults.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ManualScheduler.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "ui/ImageView.h"
+#include "ui/ManualScheduler.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -3,21 +3,21 @@
 // dialog (its box, keyboard moves and what "提交" and "取消" post) and the share screen.
 #include "AccountFixture.h"
 
+#include "screens/PQLabel.h"
 #include "shell/account/CustomIOS7AlertView.h"
 #include "shell/account/SetViewController.h"
 #include "shell/account/ShareQuenbarController.h"
-#include "shell/common/PQLabel.h"
 
 #include "platform/FeedbackClient.h"
 #include "platform/Folders.h"
 #include "platform/ShareClient.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/ViewTree.h"
 #include "tests/support/PhoneFixture.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/ViewTree.h"
 
 #include <QDir>
 #include <QFile>

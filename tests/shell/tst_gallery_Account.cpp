@@ -13,12 +13,12 @@
 
 #include "platform/Folders.h"
 #include "platform/UserDefaults.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/FakeWebView.h"
-#include "platform/ui/Snapshot.h"
-#include "platform/ui/TextField.h"
 #include "sim/SimContactBook.h"
 #include "tests/support/HitTargets.h"
+#include "ui/ActionSheet.h"
+#include "ui/FakeWebView.h"
+#include "ui/Snapshot.h"
+#include "ui/TextField.h"
 
 #include <QDateTime>
 #include <QDir>

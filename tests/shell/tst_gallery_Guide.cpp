@@ -1,12 +1,12 @@
 // The gallery of the first-launch guide: its first and last page on both screen heights.
 #include "shell/QidongyeViewController.h"
 
-#include "platform/ui/ManualScheduler.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Snapshot.h"
 #include "tests/support/HitTargets.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "ui/ManualScheduler.h"
+#include "ui/Screen.h"
+#include "ui/Snapshot.h"
 
 #include <QtTest>
 

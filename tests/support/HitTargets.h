@@ -8,15 +8,15 @@
 // touch on purpose (see coveredOnPurpose) is left out.
 #include "PhoneFixture.h"
 
-#include "platform/ui/ButtonOverlay.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/PickerView.h"
-#include "platform/ui/SectionIndexBar.h"
-#include "platform/ui/SwipeDeleteButton.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TapRecognizer.h"
-#include "platform/ui/ViewTree.h"
+#include "ui/ButtonOverlay.h"
+#include "ui/ImageView.h"
+#include "ui/PickerView.h"
+#include "ui/SectionIndexBar.h"
+#include "ui/SwipeDeleteButton.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/TapRecognizer.h"
+#include "ui/ViewTree.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

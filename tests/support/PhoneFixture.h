@@ -1,11 +1,11 @@
 #pragma once
 
 // A shown phone window for widget tests, and a tap where a finger would land.
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PhoneWindow.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/PhoneWindow.h"
+#include "ui/ScrollView.h"
+#include "ui/ViewController.h"
 
 #include <QtTest>
 

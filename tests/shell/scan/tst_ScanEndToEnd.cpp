@@ -10,14 +10,14 @@
 #include "shell/scan/SaoMiaoZhuShouViewController.h"
 
 #include "platform/Settings.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/CodeImages.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -5,15 +5,15 @@
 
 #include "platform/FolderFrameSource.h"
 #include "platform/Settings.h"
-#include "platform/ui/FakeWebView.h"
-#include "platform/ui/ManualScheduler.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Snapshot.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/CodeImages.h"
 #include "tests/support/HitTargets.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "ui/FakeWebView.h"
+#include "ui/ManualScheduler.h"
+#include "ui/NavigationController.h"
+#include "ui/Snapshot.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,0 +1,81 @@
+#include "PagedListController.h"
+
+#include "ui/RefreshControl.h"
+#include "ui/TableView.h"
+
+PagedListController::PagedListController(QObject *parent) : MTableViewController(parent) { }
+
+PagedListController::~PagedListController() = default;
+
+void PagedListController::viewDidLoad()
+{
+    MTableViewController::viewDidLoad();
+    connect(ListTableView(), &ui::ScrollView::willBeginDragging, this, [this] { pageTableViewHidden(); });
+}
+
+void PagedListController::pageChangeTo(int page)
+{
+    m_pageIndex = page;
+    loadPage(page);
+}
+
+void PagedListController::refreshTableView(int page)
+{
+    m_pageIndex = page;
+    loadPage(page);
+    if (m_refresh) {
+        m_refresh->setSubtitleForAllStates(QString());
+        m_refresh->stopAnimating();
+    }
+}
+
+void PagedListController::pageTableViewHidden()
+{
+    if (m_footer && m_footer->pagePickerView())
+        m_footer->pagePickerView()->hidden(true);
+}
+
+quint64 PagedListController::pageRequestStarted()
+{
+    ++m_inFlight;
+    return ++m_latestRequest;
+}
+
+bool PagedListController::pageReplyArrived(quint64 serial)
+{
+    if (m_inFlight > 0)
+        --m_inFlight;
+    if (m_stale == StaleReplies::AllButLatest)
+        return serial == m_latestRequest;
+    if (serial < m_shownRequest)
+        return false;
+    m_shownRequest = serial;
+    return true;
+}
+
+void PagedListController::installFooter(int pageCount)
+{
+    pageTableViewHidden();
+    auto *footer = new FooterPageView;
+    footer->setPageNumber(m_pageIndex, pageCount);
+    footer->setDelegate(this);
+    m_footer = footer;
+    ListTableView()->setTableFooterView(footer);
+}
+
+void PagedListController::showRowsWithPlaceholder(int kind)
+{
+    ui::TableView *table = ListTableView();
+    noInfoViewInit(kind);
+    table->show();
+    table->reloadData();
+}
+
+void PagedListController::addPullToRefresh()
+{
+    m_refresh = new ui::RefreshControl(ListTableView());
+    m_refresh->setTitle(QStringLiteral("下拉刷新"), ui::RefreshControl::Idle);
+    m_refresh->setTitle(QStringLiteral("释放立即刷新"), ui::RefreshControl::Armed);
+    m_refresh->setTitle(QStringLiteral("正在加载..."), ui::RefreshControl::Loading);
+    connect(m_refresh, &ui::RefreshControl::refreshRequested, this, [this] { refreshTableView(1); });
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "FooterPageView.h"
+#include "MTableViewController.h"
+
+#include "ui/RefreshControl.h"
+
+#include <QPointer>
+#include <QtGlobal>
+
+// A list shown a page at a time: the page number (from 1), numbered page requests of which a
+// reply that is out of date is dropped, the paging footer made anew for each page that
+// arrives, the table left shown under its placeholder (so pull-to-refresh and the footer stay
+// the way to load again after an empty or failed page), and pull-to-refresh for page 1.
+//
+// A list loads in loadPage: it calls pageRequestStarted() for the request's number, and on the
+// reply pageReplyArrived(number), which says whether the reply is still to be shown.
+class PagedListController : public MTableViewController, public FooterPageViewDelegate
+{
+    Q_OBJECT
+public:
+    // Which replies are out of date: every reply but the latest request's, or only those older
+    // than the reply shown last (a newer one shows as it comes, an older one late is dropped).
+    enum class StaleReplies { AllButLatest, OlderThanShown };
+
+    explicit PagedListController(QObject *parent = nullptr);
+    ~PagedListController() override;
+
+    int pageIndex() const { return m_pageIndex; }
+    void setPageIndex(int page) { m_pageIndex = page; }
+    FooterPageView *footerPageView() const { return m_footer; }
+    ui::RefreshControl *refreshControl() const { return m_refresh; }
+    // The number of the latest page request, and how many requests still wait for a reply.
+    quint64 latestPageRequest() const { return m_latestRequest; }
+    int pageRequestsInFlight() const { return m_inFlight; }
+
+    // The footer's page: shown from now on and loaded.
+    void pageChangeTo(int page) override;
+    // The pull (and any reload from the top): the page is loaded, the pull's spinner stops (the
+    // list's own loading popup stands for the wait).
+    void refreshTableView(int page);
+    // Hides the footer's page picker (a drag of the table does too).
+    void pageTableViewHidden();
+
+protected:
+    void viewDidLoad() override;
+
+    // Requests page `page` of the list and shows it when it comes.
+    virtual void loadPage(int page) = 0;
+
+    void setStaleReplies(StaleReplies stale) { m_stale = stale; }
+    // A page request starts: its number.
+    quint64 pageRequestStarted();
+    // Makes every reply still on its way out of date, without a request of its own.
+    void dropRepliesOnTheWay() { ++m_latestRequest; }
+    // The reply to request `serial` came: false when it is out of date and is to be dropped.
+    bool pageReplyArrived(quint64 serial);
+    bool isLatestPageRequest(quint64 serial) const { return serial == m_latestRequest; }
+
+    // A page of `pageCount` pages came: a new footer for it at the current page.
+    void installFooter(int pageCount);
+    // Shows the table with its rows, the placeholder of `kind` (NoInfoViewType) over or behind it.
+    void showRowsWithPlaceholder(int kind);
+    // Pull-to-refresh over the table; a pull reloads page 1.
+    void addPullToRefresh();
+
+private:
+    int m_pageIndex = 1;
+    StaleReplies m_stale = StaleReplies::AllButLatest;
+    quint64 m_latestRequest = 0;
+    quint64 m_shownRequest = 0;
+    int m_inFlight = 0;
+    QPointer<FooterPageView> m_footer;
+    QPointer<ui::RefreshControl> m_refresh;
+};

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "ui/TableViewDataSource.h"
+#include "ui/TableViewDelegate.h"
+#include "ui/ViewController.h"
+
+#include <QPointer>
+#include <QRect>
+
+#include <functional>
+
+#include "MyLoadingView.h"
+#include "ui/Button.h"
+#include "ui/TableView.h"
+
+namespace ui {
+class TapRecognizer;
+}
+
+// The base of the application's screens: the navigation-bar look, the back button, bar-button
+// factories, ending editing by a tap while the keyboard shows, the loading popup, the rights
+// check and the tab switch after a listing changed. Subclasses call each hook's base first.
+//
+// Lifetime: a request or timer started by a screen passes the screen as its guard
+// (HttpRequest's guard, ui::Scheduler's guard, after()) so it never calls a screen that is gone;
+// the loading popup and its mask leave the window with the screen.
+class UIBaseViewController : public ui::ViewController,
+                             public ui::TableViewDataSource,
+                             public ui::TableViewDelegate
+{
+    Q_OBJECT
+public:
+    using Action = std::function<void()>;
+
+    explicit UIBaseViewController(QObject *parent = nullptr);
+    ~UIBaseViewController() override;
+
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void didReceiveMemoryWarning() override;
+
+    // Pops this screen (animated); screens override it to leave differently.
+    virtual void onBack();
+    // Pops the navigation stack, animated.
+    virtual void back();
+
+    // Bar buttons. A null left action means back().
+    ui::Button *leftBarButtomItemWithNormalName(const QString &normalName, const QString &highName,
+                                                const QString &title, Action action);
+    ui::Button *rightBarButtomItemWithNormalName(const QString &normalName, const QString &highName,
+                                                 const QString &title, Action action);
+    ui::Button *rightBarButtomItemWithTitle(const QString &title, Action action);
+    ui::Button *createButtonWithImage(const QString &normalName, const QString &highName,
+                                      const QString &title, Action action);
+
+    // Ends editing on the screen: the search bar resigns, the view ends editing.
+    void hideKeyBoard();
+
+    void showLoadingView(const QString &text);
+    void showLoadingView(const QString &text, bool forceWait);
+    // The popup (with the touch mask) of a load that usually answers within a frame: it shows
+    // when the answer has not come by the next frame, so a quick answer shows no popup and no
+    // fade. The dismiss of the load cancels it.
+    void showLoadingViewAfterAFrame(const QString &text);
+    void dismissLoadingView();
+    void dismissLoadingViewAnimated(bool animated);
+    MyLoadingView *loadingView() const { return m_loadingView; }
+
+    // The rights check: whether the stored `Resource` dictionary grants the right; when it does
+    // not and remind is true, the toast "您没有相应权限" shows on this screen.
+    bool QuanXianLeiXing(const QString &resourceId, bool hasRemind);
+    // The same check without a screen (and without a reminder).
+    static bool hasRight(const QString &resourceId);
+
+    // After a listing of this state changed: switch the pager (second on the stack) to its tab
+    // and reload that list's current page.
+    void refreshCheYuanList(int dadiStatusType);
+    // The pager tab that lists a listing state.
+    static int pageIndex(int dadiStatusType);
+
+    // Runs fn after ms milliseconds unless the screen is gone by then.
+    void after(int ms, Action fn);
+
+    ui::Button *backButton() const { return m_backButton; }
+    void setBackButtonView(ui::Button *button) { m_backButton = button; }
+    bool hidden() const { return m_hidden; }
+    ui::TableView *baseTableView() const { return m_baseTableView; }
+    void setBaseTableView(ui::TableView *table) { m_baseTableView = table; }
+    QWidget *baseSearchBar() const { return m_baseSearchBar; }
+    void setBaseSearchBar(QWidget *searchBar) { m_baseSearchBar = searchBar; }
+    ui::TapRecognizer *tapGestrueRecognizer() const { return m_tap; }
+
+    // Placeholders that table screens override: value-1 cells "Cell", 1 section, 10 rows.
+    int numberOfSections(ui::TableView *) override { return 1; }
+    int numberOfRows(ui::TableView *, int) override { return 10; }
+    ui::TableViewCell *cellForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    // Sets the back button (image "mfanhui", "返回", onBack); screens without one override it
+    // with nothing.
+    virtual void setBackButton();
+    virtual void keyboardWillShow(const QRect &keyboardFrame);
+    virtual void keyboardWillHide(const QRect &keyboardFrame);
+    // Hook that receives the keyboard's frame on both notices.
+    virtual void changeViewFrame(const QRect &keyboardFrame);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void observeKeyboard(bool on);
+    void placeBarButton(ui::Button *button, bool left);
+
+    QPointer<ui::Button> m_backButton;
+    ui::TapRecognizer *m_tap = nullptr;
+    QPointer<MyLoadingView> m_loadingView;
+    quint64 m_loadingDue = 0; // the timer of a popup shown after a frame
+    QPointer<ui::TableView> m_baseTableView;
+    QPointer<QWidget> m_baseSearchBar;
+    // The view this screen filters events of; compared with, never followed (the filter also
+    // sees the events of the view's own destruction).
+    const QObject *m_filteredView = nullptr;
+    bool m_hidden = false;
+    bool m_observingKeyboard = false;
+};

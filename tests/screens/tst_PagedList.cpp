@@ -1,0 +1,172 @@
+// The paged-list base: which replies are out of date under each rule, the footer's page turned
+// through the window, the pull back to page 1, and the placeholder over the table letting
+// touches through to it.
+#include "tests/support/PhoneFixture.h"
+
+#include "screens/PagedListController.h"
+#include "screens/UIBaseViewController.h"
+#include "ui/NavigationController.h"
+#include "ui/RefreshControl.h"
+#include "ui/TableView.h"
+
+#include <QtTest>
+
+namespace {
+
+class FakePagedList : public PagedListController
+{
+public:
+    using PagedListController::dropRepliesOnTheWay;
+    using PagedListController::installFooter;
+    using PagedListController::pageReplyArrived;
+    using PagedListController::setStaleReplies;
+    using PagedListController::showRowsWithPlaceholder;
+
+    QList<int> loads; // the pages asked for, in order
+    QList<quint64> requests; // their numbers
+
+    void viewDidLoad() override
+    {
+        PagedListController::viewDidLoad();
+        addPullToRefresh();
+    }
+
+protected:
+    void loadPage(int page) override
+    {
+        loads << page;
+        requests << pageRequestStarted();
+    }
+};
+
+class PlainScreen : public UIBaseViewController
+{ };
+
+} // namespace
+
+class tst_PagedList : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void staleReplies_data();
+    void staleReplies();
+    void repliesOnTheWayDroppedWithoutARequest();
+    void footerTurnsThePage();
+    void placeholderOverTheTableLeavesThePull();
+
+private:
+    FakePagedList *pushList();
+    PhoneFixture *m_phone = nullptr;
+};
+
+void tst_PagedList::init()
+{
+    m_phone = new PhoneFixture;
+    QVERIFY(m_phone->exposed);
+}
+
+void tst_PagedList::cleanup()
+{
+    delete m_phone;
+    m_phone = nullptr;
+}
+
+FakePagedList *tst_PagedList::pushList()
+{
+    auto *nav = new ui::NavigationController(new PlainScreen);
+    m_phone->window->setRootViewController(nav);
+    auto *list = new FakePagedList;
+    nav->pushViewController(list, false);
+    QCoreApplication::processEvents();
+    return list;
+}
+
+void tst_PagedList::staleReplies_data()
+{
+    QTest::addColumn<int>("rule"); // PagedListController::StaleReplies
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QList<int>>("arrivals"); // request numbers, in the order their replies come
+    QTest::addColumn<QList<bool>>("shown"); // per arrival
+    const int latest = int(PagedListController::StaleReplies::AllButLatest);
+    const int newer = int(PagedListController::StaleReplies::OlderThanShown);
+    QTest::newRow("latest only, in order") << latest << 2 << QList<int>{1, 2} << QList<bool>{false, true};
+    QTest::newRow("latest only, late") << latest << 2 << QList<int>{2, 1} << QList<bool>{true, false};
+    QTest::newRow("newer than shown, in order") << newer << 2 << QList<int>{1, 2} << QList<bool>{true, true};
+    QTest::newRow("newer than shown, late") << newer << 2 << QList<int>{2, 1} << QList<bool>{true, false};
+    QTest::newRow("newer than shown, three")
+        << newer << 3 << QList<int>{2, 1, 3} << QList<bool>{true, false, true};
+}
+
+void tst_PagedList::staleReplies()
+{
+    QFETCH(int, rule);
+    QFETCH(int, requests);
+    QFETCH(QList<int>, arrivals);
+    QFETCH(QList<bool>, shown);
+    FakePagedList *list = pushList();
+    list->setStaleReplies(PagedListController::StaleReplies(rule));
+    for (int i = 0; i < requests; ++i)
+        list->pageChangeTo(i + 1);
+    QCOMPARE(list->loads.size(), requests);
+    QCOMPARE(list->pageRequestsInFlight(), requests);
+    for (int i = 0; i < arrivals.size(); ++i)
+        QCOMPARE(list->pageReplyArrived(list->requests.at(arrivals.at(i) - 1)), shown.at(i));
+    QCOMPARE(list->pageRequestsInFlight(), 0);
+}
+
+void tst_PagedList::repliesOnTheWayDroppedWithoutARequest()
+{
+    FakePagedList *list = pushList();
+    list->pageChangeTo(1);
+    list->dropRepliesOnTheWay(); // nothing to ask for now
+    QVERIFY(!list->pageReplyArrived(list->requests.last()));
+}
+
+void tst_PagedList::footerTurnsThePage()
+{
+    FakePagedList *list = pushList();
+    list->installFooter(3);
+    list->showRowsWithPlaceholder(PagedListController::NoInfoNone);
+    FooterPageView *footer = list->footerPageView();
+    QVERIFY(footer);
+    QCOMPARE(footer->pageNumber(), 1);
+    QCOMPARE(footer->allPageCount(), 3);
+    PhoneFixture::scrollIntoSight(footer->rightPageButton());
+    QVERIFY(PhoneFixture::tap(footer->rightPageButton()));
+    QCOMPARE(list->loads, QList<int>({2}));
+    QCOMPARE(list->pageIndex(), 2);
+    // The page that came gets a footer of its own, at its number.
+    list->installFooter(3);
+    QVERIFY(list->footerPageView() != footer);
+    QCOMPARE(list->footerPageView()->pageNumber(), 2);
+}
+
+void tst_PagedList::placeholderOverTheTableLeavesThePull()
+{
+    FakePagedList *list = pushList();
+    list->setPlaceholderPlacement(MTableViewController::PlaceholderPlacement::OverTable);
+    list->setPageIndex(2);
+    list->showRowsWithPlaceholder(PagedListController::NoInfoNetworkFailure);
+    ui::TableView *table = list->ListTableView();
+    ui::View *placeholder = list->noInfoView();
+    QVERIFY(placeholder && placeholder->isVisible());
+    QVERIFY(table->isVisible());
+    // What a finger on the placeholder reaches is the table beneath it.
+    QWidget *window = m_phone->window;
+    QWidget *hit = window->childAt(placeholder->mapTo(window, placeholder->rect().center()));
+    QVERIFY(hit && (hit == table || table->isAncestorOf(hit)));
+    // The pull loads page 1 again, and its spinner stops (the list's own popup stands for the wait).
+    QVERIFY(list->refreshControl());
+    table->beginDrag(QPointF(160, 100));
+    table->dragBy(QPointF(0, 150));
+    QCOMPARE(list->refreshControl()->shownTitle(), QStringLiteral("释放立即刷新"));
+    table->endDrag();
+    QTRY_COMPARE_WITH_TIMEOUT(list->loads, QList<int>({1}), 5000);
+    QCOMPARE(list->pageIndex(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(list->refreshControl()->state() != ui::RefreshControl::Loading, 5000);
+}
+
+QTEST_MAIN(tst_PagedList)
+#include "tst_PagedList.moc"
