@@ -39,19 +39,7 @@ std::optional<PlaceChoice> placeChoiceOf(const QVariant &provinceId, const QVari
 
 // ---- the place list ------------------------------------------------------------------------------
 
-SJPlaceList::SJPlaceList(QObject *parent) : MTableViewController(parent) { }
-
-ui::ViewController *SJPlaceList::returnTo() const
-{
-    if (m_returnTo)
-        return m_returnTo;
-    ui::NavigationController *nav = navigationController();
-    if (!nav)
-        return nullptr;
-    const QList<ui::ViewController *> stack = nav->viewControllers();
-    const qsizetype at = stack.indexOf(const_cast<SJPlaceList *>(this));
-    return at > 0 ? stack.at(at - 1) : nullptr;
-}
+SJPlaceList::SJPlaceList(QObject *parent) : ChainedList(parent) { }
 
 QString SJPlaceList::rowText(int row) const
 {
@@ -86,18 +74,7 @@ void SJPlaceList::relay(const std::optional<PlaceChoice> &place)
 
 void SJPlaceList::finish(const std::optional<PlaceChoice> &place)
 {
-    QPointer<SJPlaceList> self(this);
-    QPointer<ui::ViewController> target = returnTo();
-    relay(place);
-    if (!self)
-        return;
-    ui::NavigationController *nav = navigationController();
-    if (!nav)
-        return;
-    if (target && nav->viewControllers().contains(target.data()))
-        nav->popToViewController(target, true);
-    else
-        nav->popViewController(true);
+    handBackAndReturn([&] { relay(place); });
 }
 
 // ---- provinces -----------------------------------------------------------------------------------

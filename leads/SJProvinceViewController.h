@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/MTableViewController.h"
+#include "screens/ChainedList.h"
 
 #include <QPointer>
 #include <QString>
@@ -29,7 +29,7 @@ std::optional<PlaceChoice> placeChoiceOf(const QVariant &provinceId, const QVari
 // screen (the lead list): none for "不限" on either screen, else the city and its province.
 using PlaceChoiceBlock = std::function<void(const std::optional<PlaceChoice> &place)>;
 
-class SJPlaceList : public MTableViewController
+class SJPlaceList : public ChainedList
 {
     Q_OBJECT
 public:
@@ -39,9 +39,6 @@ public:
     explicit SJPlaceList(QObject *parent = nullptr);
 
     void chooseCityFinish(PlaceChoiceBlock block) { m_chooseCityFinishBlock = std::move(block); }
-    // The screen a choice returns to (the one below the first place screen).
-    void setReturnTo(ui::ViewController *screen) { m_returnTo = screen; }
-    ui::ViewController *returnTo() const;
     // The text of a row: "不限" first, then the places.
     QString rowText(int row) const;
 
@@ -57,7 +54,6 @@ protected:
 
 private:
     PlaceChoiceBlock m_chooseCityFinishBlock;
-    QPointer<ui::ViewController> m_returnTo;
 };
 
 class SJProvinceViewController : public SJPlaceList

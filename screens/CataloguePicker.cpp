@@ -13,7 +13,7 @@ const QString CataloguePicker::CellIdentifier = QStringLiteral("cellName");
 const QString CataloguePicker::AllRowText = QStringLiteral("全部");
 
 CataloguePicker::CataloguePicker(const CataloguePickerOptions &options, QObject *parent)
-    : MTableViewController(parent), m_options(options)
+    : ChainedList(parent), m_options(options)
 { }
 
 CataloguePicker::~CataloguePicker() = default;
@@ -45,18 +45,6 @@ void CataloguePicker::loaded(bool succeeded)
         titles.append(groupTitle(group));
     setDataArray(titles);
     ListTableViewReloadData();
-}
-
-ui::ViewController *CataloguePicker::returnTo() const
-{
-    if (m_returnTo)
-        return m_returnTo;
-    ui::NavigationController *nav = navigationController();
-    if (!nav)
-        return nullptr;
-    const QList<ui::ViewController *> stack = nav->viewControllers();
-    const qsizetype at = stack.indexOf(const_cast<CataloguePicker *>(this));
-    return at > 0 ? stack.at(at - 1) : nullptr;
 }
 
 QString CataloguePicker::rowText(const ui::IndexPath &indexPath) const
@@ -136,18 +124,7 @@ void CataloguePicker::relay(const CheXingChoice &choice)
 
 void CataloguePicker::finish(const CheXingChoice &choice)
 {
-    QPointer<CataloguePicker> self(this);
-    QPointer<ui::ViewController> target = returnTo();
-    relay(choice);
-    if (!self)
-        return;
-    ui::NavigationController *nav = navigationController();
-    if (!nav)
-        return;
-    if (target && nav->viewControllers().contains(target.data()))
-        nav->popToViewController(target, true);
-    else
-        nav->popViewController(true);
+    handBackAndReturn([&] { relay(choice); });
 }
 
 void CataloguePicker::pushNext(CataloguePicker *next)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ChainedList.h"
 #include "CheXingChoice.h"
 #include "core/ApiResult.h"
 #include "core/CatalogueEntries.h"
-#include "screens/MTableViewController.h"
 
 #include <QList>
 #include <QPointer>
@@ -35,7 +35,7 @@ using CheXingChoiceBlock = std::function<void(const CheXingChoice &choice)>;
 // A final choice calls the block, then returns to the screen that opened the chain (the one
 // below its first picker), removing the pickers at once. Leaving by the back control hands
 // nothing back. The entries themselves are kept by CataloguePickerOf below, one type per screen.
-class CataloguePicker : public MTableViewController
+class CataloguePicker : public ChainedList
 {
     Q_OBJECT
 public:
@@ -50,10 +50,6 @@ public:
     // Set before the screen is pushed; called once, on the main thread.
     void chooseCheXing(CheXingChoiceBlock block) { m_chooseCheXingBlock = std::move(block); }
     const CataloguePickerOptions &options() const { return m_options; }
-
-    // The screen a final choice returns to; none: the screen below this one.
-    void setReturnTo(ui::ViewController *screen) { m_returnTo = screen; }
-    ui::ViewController *returnTo() const;
 
     // State of the load: none yet, the list shown (possibly empty), or failed.
     enum class LoadState { Loading, Loaded, Failed };
@@ -109,7 +105,6 @@ protected:
 private:
     CataloguePickerOptions m_options;
     CheXingChoiceBlock m_chooseCheXingBlock;
-    QPointer<ui::ViewController> m_returnTo;
     LoadState m_loadState = LoadState::Loading;
 };
 
