@@ -19,6 +19,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -280,23 +282,7 @@ void CarInfoEditViewController::addImages(const QList<QImage> &images)
     const int take = std::min<int>(int(images.size()), freePhotoCount());
     if (take < images.size())
         showToast(LimitText);
-    if (take <= 0)
-        return;
-    m_pendingPhotos += take;
-    QPointer<CarInfoEditViewController> self(this);
-    for (int i = 0; i < take; ++i) {
-        const QImage image = images.at(i);
-        photoPool()->start(
-            [self, image, i] {
-                const QByteArray jpeg = getPicData(image);
-                const QImage thumbnail = PicEditItem::thumbnailOf(image);
-                MainQueue::post(self.data(), [self, image, thumbnail, jpeg, i] {
-                    if (self)
-                        self->appendPrepared(image, thumbnail, jpeg, i);
-                });
-            },
-            QThread::HighPriority);
-    }
+    prepareInOrder(take, [images](int i) { return images.at(i); });
 }
 
 void CarInfoEditViewController::addImageFiles(const QStringList &paths)
@@ -304,20 +290,46 @@ void CarInfoEditViewController::addImageFiles(const QStringList &paths)
     const int take = std::min<int>(int(paths.size()), freePhotoCount());
     if (take < paths.size())
         showToast(LimitText);
-    if (take <= 0)
+    prepareInOrder(take, [paths](int i) { return Jpeg::readFile(paths.at(i)); });
+}
+
+void CarInfoEditViewController::prepareInOrder(int count, std::function<QImage(int)> read)
+{
+    if (count <= 0)
         return;
-    m_pendingPhotos += take;
+    // The photos are prepared side by side but join the list in the order the dealer took or
+    // chose them: one that is ready waits for those before it.
+    struct Prepared
+    {
+        bool ready = false;
+        QImage image;
+        QImage thumbnail;
+        QByteArray jpeg;
+    };
+    struct Batch
+    {
+        QList<Prepared> photos;
+        int next = 0;
+    };
+    auto batch = std::make_shared<Batch>();
+    batch->photos.resize(count);
+    m_pendingPhotos += count;
     QPointer<CarInfoEditViewController> self(this);
-    for (int i = 0; i < take; ++i) {
-        const QString path = paths.at(i);
+    for (int i = 0; i < count; ++i) {
         photoPool()->start(
-            [self, path, i] {
-                const QImage image = Jpeg::readFile(path);
+            [self, read, batch, i] {
+                const QImage image = read(i);
                 const QByteArray jpeg = getPicData(image);
                 const QImage thumbnail = PicEditItem::thumbnailOf(image);
-                MainQueue::post(self.data(), [self, image, thumbnail, jpeg, i] {
-                    if (self)
-                        self->appendPrepared(image, thumbnail, jpeg, i);
+                MainQueue::post(self.data(), [self, batch, image, thumbnail, jpeg, i] {
+                    if (!self)
+                        return;
+                    batch->photos[i] = Prepared{true, image, thumbnail, jpeg};
+                    while (batch->next < batch->photos.size() && batch->photos.at(batch->next).ready) {
+                        const Prepared ready = std::move(batch->photos[batch->next]);
+                        self->appendPrepared(ready.image, ready.thumbnail, ready.jpeg, batch->next);
+                        ++batch->next;
+                    }
                 });
             },
             QThread::HighPriority);

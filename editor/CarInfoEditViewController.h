@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class CarInfoEditCell;
 class CheXingChoice;
 class DLImageView;
@@ -244,6 +246,8 @@ private:
     // Loads the whole listing photos whose small copies are in the grid.
     void loadWholePhotos();
     void startUpload(const PicEditItemPtr &item, const QByteArray &jpeg);
+    // Prepares `count` photos, each read by `read(index)` off the main thread.
+    void prepareInOrder(int count, std::function<QImage(int)> read);
     void appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg, int position);
 
     QString m_carID;

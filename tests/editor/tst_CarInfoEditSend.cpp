@@ -6,6 +6,7 @@
 #include "tests/core/OutboxFixture.h"
 
 #include "editor/CameraPreviewView.h"
+#include "editor/CarInfoEditCell.h"
 #include "editor/EditImageToolBar.h"
 #include "editor/ImageHelperPickerController.h"
 #include "editor/ImagePickerCell.h"
@@ -22,6 +23,8 @@
 #include "sim/SimFault.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationItem.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +32,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace listingeditor;
 
@@ -70,6 +75,7 @@ private Q_SLOTS:
     void leavingDeletesFilesOfAFailedSend();
     void cameraEntry();
     void phoneAlbumEntry();
+    void albumPhotosJoinInTheOrderChosen();
     void noNetwork();
 };
 
@@ -928,6 +934,61 @@ void tst_CarInfoEditSend::phoneAlbumEntry()
     QVERIFY(photosSettled(editor, 15));
     QCOMPARE(editor->freePhotoCount(), 0);
     PhotoLibrary::setFolderOverride(QString());
+}
+
+// Photos chosen in the album join the list in the order the dealer tapped them, however long
+// each takes to prepare: the first chosen is a large picture that is ready last.
+void tst_CarInfoEditSend::albumPhotosJoinInTheOrderChosen()
+{
+    EditorFixture f;
+    QTemporaryDir pictures;
+    const QList<QSize> sizes{{4000, 3000}, {320, 240}, {400, 300}, {480, 360}};
+    for (int i = 0; i < sizes.size(); ++i)
+        QVERIFY(photo(i + 1, sizes.at(i).width(), sizes.at(i).height())
+                    .save(pictures.filePath(QStringLiteral("IMG_%1.JPG").arg(i)), "JPG"));
+    PhotoLibrary::setFolderOverride(pictures.path());
+    auto restore = qScopeGuard([] { PhotoLibrary::setFolderOverride(QString()); });
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+
+    // The photo row's add button, the sheet's phone album.
+    editor->DataTableview()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
+    auto *grid = qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(grid && grid->addImageButton()->isVisible());
+    QVERIFY(PhoneFixture::tap(grid->addImageButton()));
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QVERIFY(PhoneFixture::tap(ui::ActionSheet::visibleSheets().first()->button(1)));
+    ImageHelperPickerController *picker = nullptr;
+    QTRY_VERIFY(
+        (picker =
+             [&] {
+                 auto *nav = qobject_cast<ui::NavigationController *>(f.phone.window->topViewController());
+                 return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
+             }()) &&
+        picker->ListTableView()->isVisible());
+    auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(day);
+    QList<ImageThumbView *> thumbs = day->thumbnails();
+    QCOMPARE(thumbs.size(), sizes.size());
+    // The large one first, then the others as shown.
+    std::stable_partition(thumbs.begin(), thumbs.end(), [](ImageThumbView *thumb) {
+        return thumb->path().endsWith(QStringLiteral("IMG_0.JPG"));
+    });
+    QStringList chosen;
+    for (ImageThumbView *thumb : thumbs) {
+        QVERIFY(PhoneFixture::tap(thumb));
+        chosen << thumb->path();
+    }
+    QVERIFY(PhoneFixture::tap(picker->navigationItem()->rightBarButtonItem()->customView()));
+    QVERIFY(photosSettled(editor, int(chosen.size())));
+
+    QList<QSize> shown;
+    for (const PicEditItemPtr &item : editor->imageEditArray())
+        shown << item->image.size();
+    QList<QSize> expected;
+    for (const QString &path : chosen)
+        expected << Jpeg::readFile(path).size();
+    QCOMPARE(shown, expected);
 }
 
 QTEST_MAIN(tst_CarInfoEditSend)

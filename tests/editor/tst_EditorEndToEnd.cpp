@@ -87,7 +87,7 @@ private Q_SLOTS:
     void aNewListingWithFivePhotosIsPublished()
     {
         FreshHome home;
-        const QStringList album = albumfixture::writePhotos(5, 40);
+        QCOMPARE(albumfixture::writePhotos(5, 40).size(), 5);
         auto app = std::make_unique<AppDelegate>();
         CarInfoEditViewController *editor = openEditor(app.get());
         QVERIFY(editor);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         const QJsonArray photos = stored.value(QStringLiteral("Photos")).toArray();
         QCOMPARE(photos.size(), 5);
         QList<QByteArray> expected;
-        for (const QString &path : album)
+        for (const QString &path : chosen)
             expected << CarInfoEditViewController::getPicData(Jpeg::readFile(path));
         QList<QByteArray> held;
         for (const QJsonValue photo : photos) {
@@ -157,9 +157,8 @@ private Q_SLOTS:
             QVERIFY(bytes);
             held << *bytes;
         }
-        // Photos join the list as their preparation finishes: compare as sets.
-        for (const QByteArray &bytes : expected)
-            QVERIFY(held.contains(bytes));
+        // In the order the dealer chose them.
+        QCOMPARE(held, expected);
     }
 
 private:
