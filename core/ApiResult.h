@@ -136,8 +136,36 @@ private:
 // ApiFailure on failure; Result<void> says only which. message() is the text to show: the
 // failure's, or on success the service's own text where the operation answers with one.
 // ---------------------------------------------------------------------------------------------
+namespace apiresult_detail {
+// What both kinds of Result share: the failure and the text, and the ways to make a failure.
+template<typename Derived>
+class ResultBase
+{
+public:
+    static Derived failed(const ApiFailure &failure)
+    {
+        Derived r;
+        r.m_failure = failure;
+        r.m_message = failure.message;
+        return r;
+    }
+    static Derived failed(const QString &message, FailureKind kind = FailureKind::Unknown)
+    {
+        return failed(ApiFailure{kind, message});
+    }
+
+    // Only on failure.
+    const ApiFailure &failure() const { return m_failure; }
+    const QString &message() const { return m_message; }
+
+protected:
+    ApiFailure m_failure;
+    QString m_message;
+};
+} // namespace apiresult_detail
+
 template<typename T>
-class Result
+class Result : public apiresult_detail::ResultBase<Result<T>>
 {
 public:
     static Result ok(T value, const QString &message = QString())
@@ -147,35 +175,19 @@ public:
         r.m_message = message;
         return r;
     }
-    static Result failed(const ApiFailure &failure)
-    {
-        Result r;
-        r.m_failure = failure;
-        r.m_message = failure.message;
-        return r;
-    }
-    static Result failed(const QString &message, FailureKind kind = FailureKind::Unknown)
-    {
-        return failed(ApiFailure{kind, message});
-    }
 
     bool isSuccess() const { return m_value.has_value(); }
     explicit operator bool() const { return isSuccess(); }
     // Only on success.
     const T &value() const { return *m_value; }
     const T *operator->() const { return &*m_value; }
-    // Only on failure.
-    const ApiFailure &failure() const { return m_failure; }
-    const QString &message() const { return m_message; }
 
 private:
     std::optional<T> m_value;
-    ApiFailure m_failure;
-    QString m_message;
 };
 
 template<>
-class Result<void>
+class Result<void> : public apiresult_detail::ResultBase<Result<void>>
 {
 public:
     static Result ok(const QString &message = QString())
@@ -185,27 +197,12 @@ public:
         r.m_message = message;
         return r;
     }
-    static Result failed(const ApiFailure &failure)
-    {
-        Result r;
-        r.m_failure = failure;
-        r.m_message = failure.message;
-        return r;
-    }
-    static Result failed(const QString &message, FailureKind kind = FailureKind::Unknown)
-    {
-        return failed(ApiFailure{kind, message});
-    }
 
     bool isSuccess() const { return m_success; }
     explicit operator bool() const { return m_success; }
-    const ApiFailure &failure() const { return m_failure; }
-    const QString &message() const { return m_message; }
 
 private:
     bool m_success = false;
-    ApiFailure m_failure;
-    QString m_message;
 };
 
 template<typename T>
