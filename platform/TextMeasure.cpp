@@ -1,7 +1,10 @@
 #include "TextMeasure.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <QThread>
 
 #include <cmath>
 
@@ -70,13 +73,31 @@ qreal TextMeasure::lineWidth(const QString &text, const QFont &font)
     return std::ceil(QFontMetricsF(font).horizontalAdvance(cut(text)));
 }
 
-QSizeF TextMeasure::size(const QString &whole, const QFont &font, const QSizeF &bound, LineBreak mode)
+namespace {
+
+struct SizeKey
 {
-    if (whole.isEmpty())
-        return QSizeF(0, 0);
-    const QString text = cut(whole);
+    QString text;
+    QFont font;
+    QSizeF bound;
+    LineBreak mode;
+    friend bool operator==(const SizeKey &a, const SizeKey &b)
+    {
+        return a.mode == b.mode && a.bound.width() == b.bound.width() &&
+               a.bound.height() == b.bound.height() && a.text == b.text && a.font == b.font;
+    }
+    friend size_t qHash(const SizeKey &k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.text, k.font, k.bound.width(), k.bound.height(), int(k.mode));
+    }
+};
+
+// The size of a text already cut to what is laid out.
+QSizeF measure(const QString &text, const QFont &font, const QSizeF &bound, LineBreak mode)
+{
     const QList<LaidLine> laid = layoutLines(text, font, bound.width(), mode);
-    const qreal lh = lineHeight(font);
+    const qreal lh = TextMeasure::lineHeight(font);
+    constexpr qreal Unbounded = TextMeasure::Unbounded;
     qsizetype count = laid.size();
     if (bound.height() > 0 && bound.height() < Unbounded)
         count = qMin<qsizetype>(count, qMax<qsizetype>(1, qsizetype(std::floor(bound.height() / lh + 1e-6))));
@@ -86,6 +107,28 @@ QSizeF TextMeasure::size(const QString &whole, const QFont &font, const QSizeF &
     if (bound.width() > 0 && bound.width() < Unbounded)
         w = qMin(w, bound.width());
     return QSizeF(std::ceil(w - 1e-6), std::ceil(count * lh - 1e-6));
+}
+
+} // namespace
+
+QSizeF TextMeasure::size(const QString &whole, const QFont &font, const QSizeF &bound, LineBreak mode)
+{
+    if (whole.isEmpty())
+        return QSizeF(0, 0);
+    const QString text = cut(whole);
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return measure(text, font, bound, mode);
+    // The main thread's last few hundred answers: a screen sizes the same texts in the same fonts
+    // each time it is built (a detail's feature names, a list's captions), and laying a text out
+    // costs far more than looking it up.
+    static QCache<SizeKey, QSizeF> sizes(512);
+    SizeKey key{text, font, bound, mode};
+    if (const QSizeF *found = sizes.object(key))
+        return *found;
+    const QSizeF s = measure(text, font, bound, mode);
+    sizes.insert(std::move(key), new QSizeF(s));
+    return s;
 }
 
 QStringList TextMeasure::lines(const QString &whole, const QFont &font, qreal width, LineBreak mode,

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 
 namespace ui {
 
@@ -79,7 +80,16 @@ QStringList Fonts::families()
 QFont Fonts::system(int pointSize)
 {
     install();
-    return face(qMax(1, pointSize));
+    const int size = qMax(1, pointSize);
+    if (!g_installed)
+        return face(size);
+    // Each size is built once (a thread's own: photo workers make fonts too) and handed out as
+    // copies, which share it: a screen's hundred labels build no font.
+    thread_local QHash<int, QFont> faces;
+    auto it = faces.constFind(size);
+    if (it == faces.constEnd())
+        it = faces.insert(size, face(size));
+    return *it;
 }
 
 QFont Fonts::boldSystem(int pointSize)

@@ -29,6 +29,8 @@ struct Files
     QString base;
     Known at2x = Known::No;
     Known at1x = Known::No;
+    // The point size read from the file's header, once (invalid until read).
+    QSize points;
 
     QString path(bool large)
     {
@@ -163,13 +165,19 @@ QSize Images::pointSize(const QString &name)
     auto it = cache().entries.constFind(name);
     if (it != cache().entries.constEnd())
         return pointSize(it->pixmap);
+    // The compiled-in files never change: a header is read once a name (a table's rows ask the
+    // size of the same icon for every row they lay out, before any of them is drawn).
+    Files &files = filesFor(name);
+    if (files.points.isValid())
+        return files.points;
     const auto [path, scale] = fileFor(name, false);
     if (path.isEmpty())
         return {};
     const QSize pixels = artworkReader(path)->size();
     if (!pixels.isValid())
         return pointSize(named(name));
-    return (QSizeF(pixels) / scale).toSize();
+    files.points = (QSizeF(pixels) / scale).toSize();
+    return files.points;
 }
 
 void Images::setCacheLimit(qint64 bytes)
