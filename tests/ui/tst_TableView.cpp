@@ -229,11 +229,15 @@ void tst_TableView::tapSelectsRowButNotWhenDragged()
     m_table->deselectRow(ui::IndexPath(0, 2));
     QVERIFY(!cell->isSelected());
 
+    // The finger goes up the screen in a straight line. The pressed cell keeps the moves, as a
+    // real mouse's grab does, each at the finger's point seen from where the cell is by then: it
+    // scrolls with the content, and may be handed to another row on the way.
     ui::TableViewCell *other = m_table->cellForRow(ui::IndexPath(1, 3));
+    const QPoint pressed = other->mapToGlobal(QPoint(100, 20));
     QTest::mousePress(other, Qt::LeftButton, {}, QPoint(100, 20));
-    for (int y = 10; y >= -120; y -= 10)
-        QTest::mouseMove(other, QPoint(100, y));
-    QTest::mouseRelease(other, Qt::LeftButton, {}, QPoint(100, -120));
+    for (int dy = -10; dy >= -140; dy -= 10)
+        QTest::mouseMove(other, other->mapFromGlobal(pressed + QPoint(0, dy)));
+    QTest::mouseRelease(other, Qt::LeftButton, {}, other->mapFromGlobal(pressed + QPoint(0, -140)));
     QCOMPARE(m_rows->log.filter(QStringLiteral("select")).size(), 1);
     QVERIFY(m_table->contentOffset().y() > 50);
 }
