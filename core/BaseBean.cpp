@@ -199,6 +199,23 @@ QString BaseBean::textAt(int slot) const
     return variantToText(valueAt(slot));
 }
 
+QString BaseBean::peekTextAt(int slot) const
+{
+    if (m_hasKeptRow.load(std::memory_order_acquire)) {
+        const QString key = m_class->onlyJsonKeyOfSlot(slot);
+        if (!key.isNull()) {
+            QMutexLocker lock(&keptRowMutex());
+            if (m_hasKeptRow.load(std::memory_order_relaxed)) {
+                const auto it = m_keptRow.constFind(key);
+                if (it != m_keptRow.constEnd())
+                    return variantToText(EntityHelper::convertJsonValue(it.value()));
+                return variantToText(m_values.value(slot));
+            }
+        }
+    }
+    return textAt(slot);
+}
+
 void BaseBean::setTextAt(int slot, const QString &text)
 {
     setValueAt(slot, text.isNull() ? QVariant() : QVariant(text));

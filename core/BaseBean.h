@@ -113,6 +113,9 @@ public:
     QVariant valueAt(int slot) const;
     void setValueAt(int slot, const QVariant &value);
     QString textAt(int slot) const;
+    // The text textAt gives, read from a kept row alone when one field is all that is asked: a
+    // record only compared (a service row against the outbox's) stays unconverted until shown.
+    QString peekTextAt(int slot) const;
     void setTextAt(int slot, const QString &text);
     QJsonValue jsonAt(int slot) const;
     void setJsonAt(int slot, const QJsonValue &value);

@@ -142,8 +142,9 @@ QList<CarListBeanPtr> ListingOperations::mergedPageOneRows(const ListingOutboxRo
     QSet<QString> standIns;
     for (const auto &r : std::as_const(rows))
         standIns.insert(r->DadiID());
+    // Read without converting the service's rows: only those in sight are converted, as shown.
     for (const auto &server : serviceRows) {
-        if (!standIns.contains(server->DadiID()))
+        if (!standIns.contains(server->peekTextAt(CarListBean::DadiID_slot())))
             rows.append(server);
     }
     return rows;

@@ -64,9 +64,16 @@ RecordClass::RecordClass(const QString &name, const RecordClass *superClass,
         }
         m_declared.append(info);
     }
+    QList<int> keysOfSlot(m_stored.size(), 0);
+    m_onlyJsonKey.resize(m_stored.size());
     for (auto it = m_jsonKeySlots.constBegin(); it != m_jsonKeySlots.constEnd(); ++it) {
-        if (slotForJsonKey(it.key()) == it.value())
-            m_jsonKeyList.append({it.key(), it.value()});
+        if (slotForJsonKey(it.key()) != it.value())
+            continue;
+        m_jsonKeyList.append({it.key(), it.value()});
+        if (it.value() >= 0 && it.value() < m_onlyJsonKey.size() && ++keysOfSlot[it.value()] == 1)
+            m_onlyJsonKey[it.value()] = it.key();
+        else if (it.value() >= 0 && it.value() < m_onlyJsonKey.size())
+            m_onlyJsonKey[it.value()] = QString();
     }
 }
 

@@ -85,6 +85,8 @@ public:
     int slotForJsonKey(const QString &key) const;
     // Every JSON key that fills a field, with the slot it fills.
     const QList<QPair<QString, int>> &jsonKeys() const { return m_jsonKeyList; }
+    // The one JSON key that fills the slot; null when none does, or more than one.
+    QString onlyJsonKeyOfSlot(int slot) const { return m_onlyJsonKey.value(slot); }
 
     // A new, empty record of this class.
     BeanPtr create() const;
@@ -104,4 +106,5 @@ private:
     QHash<QString, int> m_storageSlots;
     QHash<QString, int> m_jsonKeySlots;
     QList<QPair<QString, int>> m_jsonKeyList;
+    QList<QString> m_onlyJsonKey;
 };

@@ -1,5 +1,7 @@
 #include "PhoneWindow.h"
 
+#include "Accessibility.h"
+
 #include "Fonts.h"
 #include "Screen.h"
 #include "ViewController.h"
@@ -57,6 +59,7 @@ private:
 PhoneWindow::PhoneWindow(QWidget *parent) : QWidget(parent)
 {
     Fonts::install();
+    installAccessibility();
     setWindowTitle(QStringLiteral("Morvaline"));
     setFixedSize(Screen::width(), Screen::height());
     setAttribute(Qt::WA_OpaquePaintEvent);

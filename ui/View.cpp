@@ -42,12 +42,14 @@ void View::setBackgroundColor(const QColor &color)
     if (color == m_background)
         return;
     m_background = color;
+    updateOpaque();
     update();
 }
 
 void View::setCornerRadius(qreal radius)
 {
     m_cornerRadius = radius;
+    updateOpaque();
     update();
 }
 
@@ -55,7 +57,17 @@ void View::setBorder(qreal width, const QColor &color)
 {
     m_borderWidth = width;
     m_borderColor = color;
+    updateOpaque();
     update();
+}
+
+// A view that fills all of itself with an opaque colour tells Qt so: its parents and the views
+// under it then skip painting what it covers (a list's rows over its table over the window).
+// Faded views stay see-through: Qt counts a view with an opacity effect as not opaque.
+void View::updateOpaque()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, paintsBackgroundFirst() && m_background.alpha() == 255 &&
+                                              m_cornerRadius <= 0 && m_borderWidth <= 0);
 }
 
 void View::setTag(int t)

@@ -40,8 +40,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     // Paints the background (colour, rounded corners, border); subclasses call it first.
     void paintBackground(QPainter &p);
+    // Whether paintEvent begins with paintBackground(). An opaque square background then covers
+    // the whole view, and what lies under it is not painted at all. A subclass that paints its
+    // background otherwise (or not) returns false.
+    virtual bool paintsBackgroundFirst() const { return true; }
 
 private:
+    void updateOpaque();
+
     QColor m_background = Qt::transparent;
     qreal m_cornerRadius = 0;
     qreal m_borderWidth = 0;

@@ -243,11 +243,12 @@ void tst_EntityHelper::keptRowGivesFilledRecord_data()
     const QByteArray row(
         R"({"DadiID":20141201123456789,"CarTitle":"大众","BasicSet":[{"CCName":"天窗"}],"Extra":{},)"
         R"("Price":8.5,"Sjtype":null,"SubmitType":"2","Id":"X1","Unknown":true})");
-    for (const char *first : {"read", "write", "copy", "clone", "stored values", "assign"}) {
+    for (const char *first : {"read", "write", "copy", "clone", "stored values", "assign", "peek"}) {
         QTest::newRow(first) << row << QString::fromLatin1(first);
     }
     QTest::newRow("empty row") << QByteArray("{}") << QStringLiteral("read");
     QTest::newRow("only unknown keys") << QByteArray(R"({"x":1,"sjtype":"2"})") << QStringLiteral("read");
+    QTest::newRow("peek, empty row") << QByteArray("{}") << QStringLiteral("peek");
 }
 
 // A record that kept its row holds, however it is first used, what filling it at once gives.
@@ -281,6 +282,11 @@ void tst_EntityHelper::keptRowGivesFilledRecord()
         expected = expectedTarget->storedValues();
         got = target->storedValues();
     } else if (first == QLatin1String("stored values")) {
+        got = kept->storedValues();
+    } else if (first == QLatin1String("peek")) {
+        // Every field read alone from the kept row, before anything converts it.
+        for (int slot = 0; slot < MoreMappingBean::staticRecordClass().slotCount(); ++slot)
+            QCOMPARE(kept->peekTextAt(slot), filled->textAt(slot));
         got = kept->storedValues();
     } else if (first == QLatin1String("assign")) {
         MoreMappingBean assigned;

@@ -10,6 +10,7 @@
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/ManualScheduler.h"
+#include "ui/NavigationBar.h"
 #include "ui/PageControl.h"
 #include "ui/PhoneWindow.h"
 #include "ui/Screen.h"
@@ -20,6 +21,8 @@
 #include "ui/View.h"
 #include "ui/ViewTree.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
@@ -54,6 +57,9 @@ private Q_SLOTS:
     void backgroundsOfEveryHeightPaintAsOneFill_data();
     void backgroundsOfEveryHeightPaintAsOneFill();
     void pageControlAndSwitchFollowTaps();
+    void opaqueViewsHideOnlyWhatTheyCover_data();
+    void opaqueViewsHideOnlyWhatTheyCover();
+    void viewsReadAsWhatTheyShow();
 
 private:
     std::unique_ptr<PhoneFixture> m_phone;
@@ -505,6 +511,115 @@ void tst_Views::pageControlAndSwitchFollowTaps()
     QVERIFY(sw->isOn());
     sw->setOn(false); // set by code: no signal
     QCOMPARE(toggled.count(), 1);
+}
+
+void tst_Views::opaqueViewsHideOnlyWhatTheyCover_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<qreal>("corner");
+    QTest::addColumn<qreal>("border");
+    QTest::addColumn<qreal>("alpha");
+    QTest::addColumn<bool>("opaque");
+    const QColor white(Qt::white), translucent = QColor::fromRgba(0x80FFFFFF);
+    QTest::newRow("square, opaque") << "view" << white << 0.0 << 0.0 << 1.0 << true;
+    QTest::newRow("square, translucent") << "view" << translucent << 0.0 << 0.0 << 1.0 << false;
+    QTest::newRow("clear") << "view" << QColor(Qt::transparent) << 0.0 << 0.0 << 1.0 << false;
+    QTest::newRow("rounded") << "view" << white << 8.0 << 0.0 << 1.0 << false;
+    QTest::newRow("bordered") << "view" << white << 0.0 << 1.5 << 1.0 << false;
+    // Said opaque, yet painted as see-through: Qt counts a view with an opacity effect as such.
+    QTest::newRow("faded") << "view" << white << 0.0 << 0.0 << 0.5 << true;
+    QTest::newRow("label, opaque") << "label" << white << 0.0 << 0.0 << 1.0 << true;
+    QTest::newRow("picture, opaque") << "image" << white << 0.0 << 0.0 << 1.0 << true;
+    // A bar paints its own tint, not the view's colour: under a see-through tint the parent shows.
+    QTest::newRow("navigation bar") << "bar" << white << 0.0 << 0.0 << 1.0 << false;
+}
+
+// A view that fills itself with an opaque colour spares the painting of what it covers, and the
+// picture is the one painted with every view under it drawn: nothing shows through a view that
+// does not cover itself (a rounded, translucent, faded view, or one that paints otherwise).
+void tst_Views::opaqueViewsHideOnlyWhatTheyCover()
+{
+    QFETCH(QString, kind);
+    QFETCH(QColor, colour);
+    QFETCH(qreal, corner);
+    QFETCH(qreal, border);
+    QFETCH(qreal, alpha);
+    QFETCH(bool, opaque);
+    ui::View parent(QRectF(0, 0, 200, 120));
+    parent.setBackgroundColor(QColor(0xFF3366AA));
+    auto *under = new ui::Label(QRectF(10, 10, 180, 100), &parent);
+    under->setText(QStringLiteral("下面的字 under"));
+    under->setBackgroundColor(QColor(0xFFFFCC00));
+    ui::View *view = nullptr;
+    if (kind == QLatin1String("label")) {
+        auto *label = new ui::Label(QRectF(20, 20, 160, 80), &parent);
+        label->setText(QStringLiteral("上面 over"));
+        view = label;
+    } else if (kind == QLatin1String("image")) {
+        view = new ui::ImageView(QRectF(20, 20, 160, 80), &parent);
+    } else if (kind == QLatin1String("bar")) {
+        auto *bar = new ui::NavigationBar(&parent);
+        bar->setFrame(QRectF(20, 20, 160, 80));
+        bar->setBarTintColor(QColor::fromRgba(0x40FF0000));
+        view = bar;
+    } else {
+        view = new ui::View(QRectF(20, 20, 160, 80), &parent);
+    }
+    view->setBackgroundColor(colour);
+    view->setCornerRadius(corner);
+    if (border > 0)
+        view->setBorder(border, Qt::black);
+    view->setAlpha(alpha);
+    QCOMPARE(view->testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+
+    const auto picture = [&parent] {
+        QImage image(parent.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta); // shows wherever nothing was painted
+        parent.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage spared = picture();
+    for (QWidget *w : parent.findChildren<QWidget *>())
+        w->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    QCOMPARE(spared, picture());
+}
+
+// Assistive tools read a label by its text and a button by its title, and a button's press
+// action clicks it.
+void tst_Views::viewsReadAsWhatTheyShow()
+{
+    auto *label = new ui::Label(QRectF(10, 10, 200, 20), m_root);
+    label->setText(QStringLiteral("车源列表"));
+    auto *button = new ui::Button(m_root);
+    button->setFrame(QRectF(10, 40, 100, 30));
+    button->setTitle(QStringLiteral("刷新"), ui::Button::Normal);
+    auto *picture = new ui::ImageView(QRectF(10, 80, 40, 40), m_root);
+    QSignalSpy clicked(button, &ui::Button::clicked);
+
+    QAccessibleInterface *text = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(text);
+    QCOMPARE(text->role(), QAccessible::StaticText);
+    QCOMPARE(text->text(QAccessible::Name), QStringLiteral("车源列表"));
+    label->setAccessibleName(QStringLiteral("标题"));
+    QCOMPARE(text->text(QAccessible::Name), QStringLiteral("标题"));
+
+    QAccessibleInterface *press = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(press);
+    QCOMPARE(press->role(), QAccessible::Button);
+    QCOMPARE(press->text(QAccessible::Name), QStringLiteral("刷新"));
+    QVERIFY(press->actionInterface());
+    press->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.count(), 1);
+    button->setEnabled(false);
+    QVERIFY(!press->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    press->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.count(), 1);
+
+    QAccessibleInterface *graphic = QAccessible::queryAccessibleInterface(picture);
+    QVERIFY(graphic);
+    QCOMPARE(graphic->role(), QAccessible::Graphic);
+    QCOMPARE(QAccessible::queryAccessibleInterface(m_root)->role(), QAccessible::Client);
 }
 
 QTEST_MAIN(tst_Views)
