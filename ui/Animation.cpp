@@ -128,8 +128,12 @@ Animation *Animation::moveTo(QWidget *w, const QRect &to, int durationMs, Curve 
             if (!target)
                 return;
             auto mix = [t](int a, int b) { return int(qRound(a + (b - a) * t)); };
-            target->setGeometry(QRect(mix(from.x(), to.x()), mix(from.y(), to.y()),
-                                      mix(from.width(), to.width()), mix(from.height(), to.height())));
+            const QRect frame(mix(from.x(), to.x()), mix(from.y(), to.y()), mix(from.width(), to.width()),
+                              mix(from.height(), to.height()));
+            // A slow move (a marquee's text) stays on the same whole point for several frames:
+            // setting the same frame again would still cost Qt a walk up the view tree.
+            if (frame != target->geometry())
+                target->setGeometry(frame);
         },
         std::move(done));
 }

@@ -179,7 +179,12 @@ QStringList Label::layLines(const QFont &f) const
             mode = Qt::ElideRight;
             break;
         }
-        if (mode != Qt::ElideNone)
+        // A line that fits is shown whole, as elidedText would give it, without shaping it again
+        // to find out: its width comes from the shaped line it is then drawn from. elidedText
+        // keeps the text when its advance, in Qt's 1/64 units, is at most the width truncated
+        // to those units; a text with Qt's variant separator goes to elidedText as before.
+        if (mode != Qt::ElideNone && (s.contains(QChar(0x9C)) || qRound64(ShapedLine::shared(s, f)->width() *
+                                                                          64) > qint64((width() + 0.5) * 64)))
             s = QFontMetricsF(f).elidedText(s, mode, width() + 0.5);
         return {s};
     }

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void newAnimationWithSameKeyStopsOldOne();
     void animationDiesWithItsTarget();
     void fadeChangesAlphaAndTouchability();
+    void slowMoveStepsThroughEveryPointToItsEnd();
 };
 
 void tst_Scheduler::manualRunsDueCallbacksInTimeOrder()
@@ -197,6 +198,33 @@ void tst_Scheduler::fadeChangesAlphaAndTouchability()
     clock.advance(100);
     QCOMPARE(ui::alpha(&w), 1.0);
     QVERIFY(!w.graphicsEffect());
+}
+
+// A move slower than a point a frame (a marquee's text) still passes every whole point once, in
+// order, and ends exactly where it was sent.
+void tst_Scheduler::slowMoveStepsThroughEveryPointToItsEnd()
+{
+    ui::ManualScheduler clock;
+    QWidget parent;
+    parent.resize(200, 50);
+    auto *moving = new QWidget(&parent);
+    moving->setGeometry(100, 0, 60, 20);
+    struct Moves : QObject
+    {
+        QList<int> xs;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Move)
+                xs << static_cast<QWidget *>(o)->x();
+            return false;
+        }
+    } moves;
+    moving->installEventFilter(&moves);
+    parent.show(); // shown at x 100 first
+    ui::Animation::moveTo(moving, QRect(90, 0, 60, 20), 1000, ui::Animation::Linear);
+    clock.advance(1000);
+    QCOMPARE(moving->geometry(), QRect(90, 0, 60, 20));
+    QCOMPARE(moves.xs, (QList<int>{100, 99, 98, 97, 96, 95, 94, 93, 92, 91, 90}));
 }
 
 QTEST_MAIN(tst_Scheduler)

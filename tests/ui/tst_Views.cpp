@@ -40,6 +40,8 @@ private Q_SLOTS:
     void theTextFaceDrawsAsTheFullFace();
     void labelLinesAndTruncation_data();
     void labelLinesAndTruncation();
+    void oneLineIsElidedAsQtElides_data();
+    void oneLineIsElidedAsQtElides();
     void measuringLimitsWidthAndWholeLines();
     void buttonStateLookupFallsBackToNormal();
     void buttonClickedOnlyOnReleaseInsideAndWhenEnabled();
@@ -158,6 +160,42 @@ void tst_Views::labelLinesAndTruncation()
     QCOMPARE(shown.last().endsWith(QChar(0x2026)), elided);
     if (!elided)
         QCOMPARE(shown.join(QString()), text);
+}
+
+void tst_Views::oneLineIsElidedAsQtElides_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mode");
+    for (const char *text : {"大众 帕萨特 2014款 1.8TSI DSG 尊荣版", "刷新", "Audi A6L 2.0T"}) {
+        QTest::addRow("%s, tail", text) << QString::fromUtf8(text) << int(LineBreak::TruncateTail);
+        QTest::addRow("%s, head", text) << QString::fromUtf8(text) << int(LineBreak::TruncateHead);
+        QTest::addRow("%s, middle", text) << QString::fromUtf8(text) << int(LineBreak::TruncateMiddle);
+    }
+}
+
+// A one-line label shows what QFontMetricsF::elidedText gives at its width, at every width
+// around the text's own (to Qt's 1/64 of a point): whole when it fits, elided when it does not.
+void tst_Views::oneLineIsElidedAsQtElides()
+{
+    QFETCH(QString, text);
+    QFETCH(int, mode);
+    const QFont font = ui::Fonts::system(15);
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    const Qt::TextElideMode qtMode = mode == int(LineBreak::TruncateHead)     ? Qt::ElideLeft
+                                     : mode == int(LineBreak::TruncateMiddle) ? Qt::ElideMiddle
+                                                                              : Qt::ElideRight;
+    auto *label = new ui::Label(QRectF(0, 0, 100, 30), m_root);
+    label->setFont(font);
+    label->setLineBreakMode(LineBreak(mode));
+    label->setText(text);
+    // Widths are whole points (frames are); the label elides at its width + 0.5.
+    for (qreal w = std::floor(advance - 0.5) - 2; w <= std::ceil(advance) + 2; w += 1) {
+        for (qreal nudge : {-1.0 / 64, 0.0, 1.0 / 64}) {
+            label->setFrame(QRectF(0, 0, w + nudge, 30));
+            const QString expected = QFontMetricsF(font).elidedText(text, qtMode, label->width() + 0.5);
+            QCOMPARE(label->visibleLines(), QStringList{expected});
+        }
+    }
 }
 
 void tst_Views::measuringLimitsWidthAndWholeLines()
