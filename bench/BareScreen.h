@@ -3,17 +3,20 @@
 // widgets in a window of the phone's size (a QScrollArea of QLabels) and painted once through
 // the window's backing store by the event loop.
 //
-// The content is taken from the screen once (captureScreen): every text in sight (labels and
-// button titles) with its frame, font, colour and line count, and every picture in sight with
-// its frame. The bare side then shows those texts and pictures at the same places and sizes: the
-// artwork (icons, placeholders) as the screen had it decoded, and the photos the benchmark's
-// bare side decodes itself, in the order they were found.
+// The content is taken from the screen once (captureScreen): every coloured area in sight (a
+// view's background: the bars, the row cards, the strips) with the part of its frame in sight,
+// every text in sight (labels and button titles) with its frame, font, colour and line count, and
+// every picture in sight with its frame. The bare side then shows the same at the same places and
+// sizes: the areas as plain widgets filled with their colour (under the texts and pictures, in the
+// screen's order), the artwork (icons, placeholders) as the screen had it decoded, and the photos
+// the benchmark's bare side decodes itself, in the order they were found.
 
 #include "FirstFrame.h"
 
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/View.h"
 
 #include <QImage>
 #include <QLabel>
@@ -41,9 +44,16 @@ struct BarePicture
     QPixmap artwork; // null for a photo, which the bare side decodes itself
 };
 
+struct BareFill
+{
+    QRect frame;
+    QColor colour;
+};
+
 struct BareContent
 {
     QSize size;
+    QList<BareFill> fills;
     QList<BareText> texts;
     QList<BarePicture> pictures;
     int photos = 0;
@@ -59,6 +69,10 @@ inline BareContent captureScreen(QWidget *root, const std::function<bool(QWidget
         if (!w->isVisible() || w->visibleRegion().isEmpty())
             continue;
         const QRect frame(w->mapTo(root, QPoint(0, 0)), w->size());
+        if (auto *view = qobject_cast<ui::View *>(w); view && view->backgroundColor().alpha() > 0) {
+            const QRect inSight = w->visibleRegion().boundingRect().translated(frame.topLeft());
+            content.fills.append({inSight, view->backgroundColor()});
+        }
         if (isPhoto && isPhoto(w)) {
             content.pictures.append({frame, QPixmap()});
             ++content.photos;
@@ -100,6 +114,14 @@ public:
         FrameWatch watch(&m_window);
         auto *page = new QWidget;
         page->resize(content.size);
+        for (const BareFill &f : content.fills) {
+            auto *area = new QWidget(page);
+            area->setGeometry(f.frame);
+            QPalette palette = area->palette();
+            palette.setColor(QPalette::Window, f.colour);
+            area->setPalette(palette);
+            area->setAutoFillBackground(true);
+        }
         for (const BareText &t : content.texts) {
             auto *label = new QLabel(t.text, page);
             label->setGeometry(t.frame);

@@ -244,6 +244,7 @@ void BM_DetailOverBareInTurn(benchmark::State &state)
                    [] { ImageCache::instance()->clear(); });
     }
     state.counters["texts"] = double(d.content.texts.size());
+    state.counters["fills"] = double(d.content.fills.size());
     state.counters["photos_asked"] = double(d.photosAsked);
     turns.report(state);
 }

@@ -126,6 +126,7 @@ void BM_FilterOverBareInTurn(benchmark::State &state)
                    [&] { return bareFilter(url, contents.value(stateRow), manager, bare); });
     }
     state.counters["texts"] = double(contents.value(0).texts.size());
+    state.counters["fills"] = double(contents.value(0).fills.size());
     turns.report(state);
 }
 

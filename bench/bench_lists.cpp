@@ -307,6 +307,7 @@ void BM_PageOneOverBareInTurn(benchmark::State &state)
     }
     state.counters["rows"] = double(f.list->carListArray().size());
     state.counters["texts"] = double(page.content.texts.size());
+    state.counters["fills"] = double(page.content.fills.size());
     state.counters["photos"] = double(page.content.photos);
     state.counters["remote_photos"] =
         double(std::count_if(page.photoSources.cbegin(), page.photoSources.cend(),
