@@ -155,18 +155,14 @@ bool CarDBControl::deleteCarFromDb(const QString &rowId)
 namespace {
 
 // The stored fields a list row is made of (CarListBean::initWithNewCarBean), and the outbox state.
-const QStringList &listRowColumns()
+const DbHelper::TextColumns &listRowColumns()
 {
-    static const QStringList columns{QStringLiteral("id"),
-                                     QStringLiteral("DadiId"),
-                                     QStringLiteral("CarTitle"),
-                                     QStringLiteral("CarName"),
-                                     QStringLiteral("SalePrice"),
-                                     QStringLiteral("LicensedTime"),
-                                     QStringLiteral("DrivingMileage"),
-                                     QStringLiteral("CarPicName"),
-                                     QStringLiteral("statusType"),
-                                     QStringLiteral("submitType")};
+    static const DbHelper::TextColumns columns = DbHelper::textColumns(
+        CarMoreDeatilBean::staticRecordClass(),
+        {QStringLiteral("id"), QStringLiteral("DadiId"), QStringLiteral("CarTitle"),
+         QStringLiteral("CarName"), QStringLiteral("SalePrice"), QStringLiteral("LicensedTime"),
+         QStringLiteral("DrivingMileage"), QStringLiteral("CarPicName"), QStringLiteral("statusType"),
+         QStringLiteral("submitType")});
     return columns;
 }
 
@@ -200,20 +196,19 @@ QList<CarListBeanPtr> CarDBControl::storedListRows(int statusType, const QString
     const auto [where, bound] = BeanDao::addUserWhere(condition, params);
     const QSet<QString> &accepted = acceptedInMemory();
     QList<CarListBeanPtr> rows;
-    DbHelper::instance().queryTextColumns(CarMoreDeatilBean::staticRecordClass(), listRowColumns(), where,
-                                          QStringLiteral("rowid"), bound, [&](const QStringList &t) {
-                                              CarListBean::StoredFields f{t.at(0), t.at(1), t.at(2), t.at(3),
-                                                                          t.at(4), t.at(5), t.at(6), t.at(7),
-                                                                          t.at(8), t.at(9)};
-                                              if (!accepted.isEmpty() && accepted.contains(f.id))
-                                                  return;
-                                              if (f.submitType == Sent) {
-                                                  if (sentFound)
-                                                      *sentFound = true;
-                                                  return;
-                                              }
-                                              rows.append(CarListBean::initWithStoredFields(f));
-                                          });
+    DbHelper::instance().queryTextColumns(
+        listRowColumns(), where, QStringLiteral("rowid"), bound, [&](const QStringList &t) {
+            CarListBean::StoredFields f{t.at(0), t.at(1), t.at(2), t.at(3), t.at(4),
+                                        t.at(5), t.at(6), t.at(7), t.at(8), t.at(9)};
+            if (!accepted.isEmpty() && accepted.contains(f.id))
+                return;
+            if (f.submitType == Sent) {
+                if (sentFound)
+                    *sentFound = true;
+                return;
+            }
+            rows.append(CarListBean::initWithStoredFields(f));
+        });
     return rows;
 }
 

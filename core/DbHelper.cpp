@@ -670,28 +670,49 @@ BeanList DbHelper::queryObj(const RecordClass &cls, const QString &where, const 
     return selectRecords(cls, sql, params);
 }
 
+DbHelper::TextColumns DbHelper::textColumns(const RecordClass &cls, const QStringList &storageNames)
+{
+    TextColumns columns;
+    const QString table = BaseBean::tableNameForClass(cls.name());
+    if (!isPlainIdentifier(table)) {
+        columns.error = QStringLiteral("not a table name: %1").arg(table);
+        return columns;
+    }
+    QStringList names;
+    for (const QString &name : storageNames) {
+        const int slot = cls.slotOfStorage(name);
+        if (slot < 0 || !isPlainIdentifier(name)) {
+            columns.error = QStringLiteral("not a stored field of %1: %2").arg(cls.name(), name);
+            columns.kinds.clear();
+            return columns;
+        }
+        names.append(name.toUpper());
+        columns.kinds.append(cls.storedFields().at(slot).kind);
+    }
+    columns.select =
+        QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
+    return columns;
+}
+
 bool DbHelper::queryTextColumns(const RecordClass &cls, const QStringList &storageNames, const QString &where,
                                 const QString &order, const QVariantList &params,
                                 const std::function<void(const QStringList &texts)> &row)
 {
-    const QString table = BaseBean::tableNameForClass(cls.name());
-    if (!isPlainIdentifier(table))
-        return fail(QStringLiteral("not a table name: %1").arg(table));
-    QStringList columns;
-    QList<FieldKind> kinds;
-    for (const QString &name : storageNames) {
-        const int slot = cls.slotOfStorage(name);
-        if (slot < 0 || !isPlainIdentifier(name))
-            return fail(QStringLiteral("not a stored field of %1: %2").arg(cls.name(), name));
-        columns.append(name.toUpper());
-        kinds.append(cls.storedFields().at(slot).kind);
-    }
-    QString sql =
-        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
+    return queryTextColumns(textColumns(cls, storageNames), where, order, params, row);
+}
+
+bool DbHelper::queryTextColumns(const TextColumns &columns, const QString &where, const QString &order,
+                                const QVariantList &params,
+                                const std::function<void(const QStringList &texts)> &row)
+{
+    if (columns.select.isEmpty())
+        return fail(columns.error);
+    QString sql = columns.select;
     if (!where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     if (!order.trimmed().isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order;
+    const QList<FieldKind> &kinds = columns.kinds;
     QStringList texts(kinds.size());
     return stepRows(sql, params, [&](sqlite3_stmt *stmt) {
         for (int i = 0; i < kinds.size(); ++i) {

@@ -94,6 +94,17 @@ public:
     bool queryTextColumns(const RecordClass &cls, const QStringList &storageNames, const QString &where,
                           const QString &order, const QVariantList &params,
                           const std::function<void(const QStringList &texts)> &row);
+    // The SELECT of named columns checked and written once, for a query run again and again.
+    struct TextColumns
+    {
+        QString select; // "SELECT A, B FROM TABLE"; empty when refused
+        QList<FieldKind> kinds;
+        QString error;
+    };
+    static TextColumns textColumns(const RecordClass &cls, const QStringList &storageNames);
+    bool queryTextColumns(const TextColumns &columns, const QString &where, const QString &order,
+                          const QVariantList &params,
+                          const std::function<void(const QStringList &texts)> &row);
 
     // Runs fn inside BEGIN IMMEDIATE .. COMMIT; rolls back when fn gives false or a statement
     // of the transaction itself fails.
