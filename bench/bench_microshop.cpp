@@ -1,4 +1,5 @@
-// Whether the micro-shop page leaks: the application, offscreen and signed in against the local
+// Whether the micro-shop page leaks: the application, offscreen (or on the platform the benchmark
+// runs on: QT_QPA_PLATFORM=xcb under a display) and signed in against the local
 // service, opens the micro-shop page from the home screen, lets it load in the web engine, goes
 // back, five times over. Reported per run: the peak resident memory after the fifth closing
 // against after the first (a page that is really let go keeps the ratio near 1), the resident
@@ -65,7 +66,9 @@ QString runOnce(double *seconds)
     if (!storeCredentials(home.path()))
         return QString();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Offscreen unless the benchmark itself runs on a platform named (xcb under a display).
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("MORVALINE_HOME"), home.path());
     env.insert(QStringLiteral("MORVALINE_SECRET_BACKEND"), QStringLiteral("file"));
     env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
