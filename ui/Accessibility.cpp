@@ -10,32 +10,37 @@
 namespace ui {
 namespace {
 
-class LabelAccessible : public QAccessibleWidget
+// A view named by the text it shows, unless an accessible name was set on it.
+class ShownTextAccessible : public QAccessibleWidget
 {
 public:
-    explicit LabelAccessible(Label *label) : QAccessibleWidget(label, QAccessible::StaticText) { }
+    using QAccessibleWidget::QAccessibleWidget;
 
     QString text(QAccessible::Text t) const override
     {
         const QString own = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && own.isEmpty())
-            return static_cast<const Label *>(object())->text();
+            return shownText();
         return own;
     }
+
+protected:
+    virtual QString shownText() const = 0;
 };
 
-class ButtonAccessible : public QAccessibleWidget
+class LabelAccessible : public ShownTextAccessible
 {
 public:
-    explicit ButtonAccessible(Button *button) : QAccessibleWidget(button, QAccessible::Button) { }
+    explicit LabelAccessible(Label *label) : ShownTextAccessible(label, QAccessible::StaticText) { }
 
-    QString text(QAccessible::Text t) const override
-    {
-        const QString own = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && own.isEmpty())
-            return button()->currentTitle();
-        return own;
-    }
+protected:
+    QString shownText() const override { return static_cast<const Label *>(object())->text(); }
+};
+
+class ButtonAccessible : public ShownTextAccessible
+{
+public:
+    explicit ButtonAccessible(Button *button) : ShownTextAccessible(button, QAccessible::Button) { }
 
     QAccessible::State state() const override
     {
@@ -59,6 +64,9 @@ public:
         else
             QAccessibleWidget::doAction(name);
     }
+
+protected:
+    QString shownText() const override { return button()->currentTitle(); }
 
 private:
     Button *button() const { return static_cast<Button *>(widget()); }
