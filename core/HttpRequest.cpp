@@ -711,7 +711,7 @@ QString HttpRequest::getCheSignStr(const QString &value, const QString &operatio
 
 void HttpRequest::noteStaleToken()
 {
-    if (isRenewingToken() || Clock::currentMSecsSinceEpoch() < m_nextRenewalAtMs)
+    if (isRenewingToken() || Clock::elapsedMSecs() < m_nextRenewalAtMs)
         return;
     AccountOperations::gettoken({});
 }
@@ -735,7 +735,7 @@ bool HttpRequest::isRenewingToken() const
 {
     // A renewal past its time limit is passed over: whatever step it waits for, its result no
     // longer counts.
-    return m_renewal != 0 && Clock::currentMSecsSinceEpoch() - m_renewalStartedAtMs < renewalTimeLimitMs();
+    return m_renewal != 0 && Clock::elapsedMSecs() - m_renewalStartedAtMs < renewalTimeLimitMs();
 }
 
 HttpRequest::Renewal HttpRequest::beginRenewal()
@@ -743,7 +743,7 @@ HttpRequest::Renewal HttpRequest::beginRenewal()
     if (isRenewingToken())
         return Renewal(); // one renewal at a time; the running one stores the token for everybody
     m_renewal = ++m_lastRenewalId;
-    m_renewalStartedAtMs = Clock::currentMSecsSinceEpoch();
+    m_renewalStartedAtMs = Clock::elapsedMSecs();
     ++m_renewalsStarted;
     return Renewal(m_renewal);
 }
@@ -762,7 +762,7 @@ void HttpRequest::renewalFinished(const Renewal &renewal, bool ok)
         m_failedRenewals = 0;
     else
         ++m_failedRenewals;
-    m_nextRenewalAtMs = ok ? 0 : Clock::currentMSecsSinceEpoch() + renewalWaitMs();
+    m_nextRenewalAtMs = ok ? 0 : Clock::elapsedMSecs() + renewalWaitMs();
     Q_EMIT tokenRenewed(ok);
 }
 

@@ -123,6 +123,8 @@ private Q_SLOTS:
     void renewalResumesAfterAnOutage();
     void lateRenewalKeepsANewerSignInsToken();
     void renewalThatNeverEndsHoldsOffNoLonger();
+    void renewalWaitsIgnoreTheDesktopClock_data();
+    void renewalWaitsIgnoreTheDesktopClock();
 
     // delivery
     void completionOncePerCallOnMainThreadAfterReturn_data();
@@ -725,6 +727,75 @@ void tst_HttpRequestSim::renewalThatNeverEndsHoldsOffNoLonger()
     QVERIFY(!api()->isRenewingToken());
     staleCall();
     QTRY_COMPARE(server().requestCount(renewals), before + 2);
+}
+
+void tst_HttpRequestSim::renewalWaitsIgnoreTheDesktopClock_data()
+{
+    QTest::addColumn<qint64>("shiftSecs"); // the desktop's clock corrected by this much
+    QTest::addColumn<bool>("neverEnding"); // the renewal that holds the next one off never answers
+    QTest::newRow("failed renewal, clock set back 2 minutes") << qint64(-120) << false;
+    QTest::newRow("failed renewal, clock set back 1 hour") << qint64(-3600) << false;
+    QTest::newRow("failed renewal, clock set forward 1 hour") << qint64(3600) << false;
+    QTest::newRow("renewal never answering, clock set back 1 hour") << qint64(-3600) << true;
+}
+
+// The waits between renewals are time passing, not what the desktop's clock says: a clock set
+// back after a failed renewal holds the next one off no longer than the wait (else every call
+// answers "登录已过期" until the dealer signs in again), and one set forward does not cut it short.
+void tst_HttpRequestSim::renewalWaitsIgnoreTheDesktopClock()
+{
+    QFETCH(qint64, shiftSecs);
+    QFETCH(bool, neverEnding);
+    QVERIFY(m_harness->signIn());
+    auto *clock = new FixedClock(QDateTime::currentDateTimeUtc());
+    Clock::setInstance(clock);
+    const QString dvaId = defaults()
+                              .dictionaryForKey(QStringLiteral("AccountContent"))
+                              .value(QLatin1String("DVAId"))
+                              .toString();
+    Completion last;
+    auto statistics = [&] {
+        last = Completion();
+        api()->signedGet(QStringLiteral("Account/getstatistics.api"), QStringLiteral("?DVAID=") + dvaId,
+                         QStringLiteral("获取统计失败"), {}, last.block());
+        waitFor(last);
+        return last.succ;
+    };
+    const QString renewals = QStringLiteral("Account/gettoken.api");
+    const int before = server().requestCount(renewals);
+    QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
+
+    server().expireAllTokens();
+    qint64 wait = 0;
+    if (neverEnding) {
+        QVERIFY(api()->beginRenewal()); // begun, and never finished
+        wait = HttpRequest::renewalTimeLimitMs();
+    } else {
+        // The token goes stale while the service cannot renew it: the renewal fails.
+        server().failNext(renewals, sim::SimFault::html500());
+        QVERIFY(!statistics());
+        QTRY_COMPARE(renewed.count(), 1);
+        QVERIFY(!renewed.last().first().toBool());
+        wait = HttpRequest::FirstRenewalWaitMs;
+    }
+    const int started = server().requestCount(renewals);
+
+    // The desktop's clock is corrected; within the wait a "-2" starts nothing.
+    clock->setNow(Clock::currentDateTimeUtc().addSecs(shiftSecs));
+    QVERIFY(!statistics());
+    QVERIFY(last.text().contains(QStringLiteral("登录已过期")));
+    clock->advanceMSecs(wait - 1000);
+    QVERIFY(!statistics());
+    QTest::qWait(100);
+    QCOMPARE(server().requestCount(renewals), started);
+
+    // Once the wait has passed, the next "-2" renews, and the calls go through again.
+    clock->advanceMSecs(1000);
+    QVERIFY(!statistics());
+    QTRY_COMPARE(server().requestCount(renewals), started + 1);
+    QTRY_VERIFY(!renewed.isEmpty() && renewed.last().first().toBool());
+    QVERIFY(statistics());
+    QCOMPARE(server().requestCount(renewals), before + (neverEnding ? 1 : 2));
 }
 
 // ---- delivery -----------------------------------------------------------------------------------
