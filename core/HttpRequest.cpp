@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -113,19 +114,37 @@ const QByteArray &acceptLanguage()
     return header;
 }
 
-// Whether a text tells of a success ("登录成功", "保存成功！"): it ends in "成功" (trailing
-// spaces and stops aside) and does not deny it ("保存未成功").
+// Whether a text tells of a success anywhere in it ("登录成功", "成功登录", "登录成功，欢迎回来",
+// "Login success", "授权成功，请在电脑上继续操作"): it holds "成功" or "success" (in any case)
+// that it does not deny ("保存未成功", "没有成功", "unsuccessful", "not successful").
 bool isSuccessText(const QString &text)
 {
-    static const QString stops = QStringLiteral("!！.。~～ ");
-    QStringView rest = QStringView(text).trimmed();
-    while (!rest.isEmpty() && stops.contains(rest.back()))
-        rest.chop(1);
-    if (!rest.endsWith(u"成功"))
-        return false;
-    rest.chop(2);
     static const QString denials = QStringLiteral("未不没无非");
-    return rest.isEmpty() || !denials.contains(rest.back());
+    static const QStringList twoCharacterDenials = {QStringLiteral("没有"), QStringLiteral("未能"),
+                                                    QStringLiteral("不能"), QStringLiteral("无法")};
+    for (qsizetype at = text.indexOf(u"成功"); at >= 0; at = text.indexOf(u"成功", at + 2)) {
+        const QStringView before = QStringView(text).left(at).trimmed();
+        const bool denied = (!before.isEmpty() && denials.contains(before.back())) ||
+                            std::any_of(twoCharacterDenials.cbegin(), twoCharacterDenials.cend(),
+                                        [before](const QString &denial) { return before.endsWith(denial); });
+        if (!denied)
+            return true;
+    }
+    for (qsizetype at = text.indexOf(u"success", 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(u"success", at + 7, Qt::CaseInsensitive)) {
+        const QStringView before = QStringView(text).left(at);
+        if (before.endsWith(u"un", Qt::CaseInsensitive))
+            continue;
+        const QStringView words = before.trimmed();
+        const auto endsWithWord = [words](QStringView word) {
+            return words.endsWith(word, Qt::CaseInsensitive) &&
+                   (words.size() == word.size() || !words.at(words.size() - word.size() - 1).isLetter());
+        };
+        if (endsWithWord(u"not") || endsWithWord(u"no") || endsWithWord(u"never"))
+            continue;
+        return true;
+    }
+    return false;
 }
 
 // The text a failure shows: the reply's own, unless it is absent or tells of a success (a reply

@@ -409,6 +409,27 @@ void tst_HttpRequestSim::failures_data()
         << sim::SimFault::refusal(QStringLiteral(" 操作成功！")) << fixed;
     QTest::newRow("refusal saying it did not succeed shows Msg")
         << sim::SimFault::refusal(QStringLiteral("保存未成功")) << "保存未成功";
+    // The whole text is judged, not its ending.
+    QTest::newRow("refusal with a success text and more after it: fixed text")
+        << sim::SimFault::refusal(QStringLiteral("登录成功，欢迎回来")) << fixed;
+    QTest::newRow("refusal beginning with the success: fixed text")
+        << sim::SimFault::refusal(QStringLiteral("成功登录")) << fixed;
+    QTest::newRow("refusal telling of success in English: fixed text")
+        << sim::SimFault::refusal(QStringLiteral("Login success")) << fixed;
+    QTest::newRow("refusal telling of success in capitals: fixed text")
+        << sim::SimFault::refusal(QStringLiteral("LOGIN SUCCESSFUL, WELCOME")) << fixed;
+    QTest::newRow("refusal telling of an authorisation with advice: fixed text")
+        << sim::SimFault::refusal(QStringLiteral("授权成功，请在电脑上继续操作")) << fixed;
+    QTest::newRow("refusal telling of success after a denied one: fixed text")
+        << sim::SimFault::refusal(QStringLiteral("第一次未成功，第二次成功")) << fixed;
+    QTest::newRow("refusal saying it could not succeed shows Msg")
+        << sim::SimFault::refusal(QStringLiteral("没有成功，请稍后再试")) << "没有成功，请稍后再试";
+    QTest::newRow("refusal saying it was unsuccessful shows Msg")
+        << sim::SimFault::refusal(QStringLiteral("Login unsuccessful")) << "Login unsuccessful";
+    QTest::newRow("refusal saying it was not successful shows Msg")
+        << sim::SimFault::refusal(QStringLiteral("Login was not successful")) << "Login was not successful";
+    QTest::newRow("error with a plain text beginning with the success: fixed text")
+        << sim::SimFault::reply(503, "成功授权", "text/plain; charset=utf-8") << fixed;
     QTest::newRow("error with an envelope carrying a success text: fixed text")
         << sim::SimFault::reply(500, R"({"Status":true,"Msg":"登录成功"})") << fixed;
     QTest::newRow("error with a success text as plain text: fixed text")
