@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -113,19 +114,37 @@ const QByteArray &acceptLanguage()
     return header;
 }
 
-// Whether a text tells of a success ("登录成功", "保存成功！"): it ends in "成功" (trailing
-// spaces and stops aside) and does not deny it ("保存未成功").
+// Whether a text tells of a success anywhere in it ("登录成功", "成功登录", "登录成功，欢迎回来",
+// "Login success", "授权成功，请在电脑上继续操作"): it holds "成功" or "success" (in any case)
+// that it does not deny ("保存未成功", "没有成功", "unsuccessful", "not successful").
 bool isSuccessText(const QString &text)
 {
-    static const QString stops = QStringLiteral("!！.。~～ ");
-    QStringView rest = QStringView(text).trimmed();
-    while (!rest.isEmpty() && stops.contains(rest.back()))
-        rest.chop(1);
-    if (!rest.endsWith(u"成功"))
-        return false;
-    rest.chop(2);
     static const QString denials = QStringLiteral("未不没无非");
-    return rest.isEmpty() || !denials.contains(rest.back());
+    static const QStringList twoCharacterDenials = {QStringLiteral("没有"), QStringLiteral("未能"),
+                                                    QStringLiteral("不能"), QStringLiteral("无法")};
+    for (qsizetype at = text.indexOf(u"成功"); at >= 0; at = text.indexOf(u"成功", at + 2)) {
+        const QStringView before = QStringView(text).left(at).trimmed();
+        const bool denied = (!before.isEmpty() && denials.contains(before.back())) ||
+                            std::any_of(twoCharacterDenials.cbegin(), twoCharacterDenials.cend(),
+                                        [before](const QString &denial) { return before.endsWith(denial); });
+        if (!denied)
+            return true;
+    }
+    for (qsizetype at = text.indexOf(u"success", 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(u"success", at + 7, Qt::CaseInsensitive)) {
+        const QStringView before = QStringView(text).left(at);
+        if (before.endsWith(u"un", Qt::CaseInsensitive))
+            continue;
+        const QStringView words = before.trimmed();
+        const auto endsWithWord = [words](QStringView word) {
+            return words.endsWith(word, Qt::CaseInsensitive) &&
+                   (words.size() == word.size() || !words.at(words.size() - word.size() - 1).isLetter());
+        };
+        if (endsWithWord(u"not") || endsWithWord(u"no") || endsWithWord(u"never"))
+            continue;
+        return true;
+    }
+    return false;
 }
 
 // The text a failure shows: the reply's own, unless it is absent or tells of a success (a reply
@@ -711,7 +730,7 @@ QString HttpRequest::getCheSignStr(const QString &value, const QString &operatio
 
 void HttpRequest::noteStaleToken()
 {
-    if (isRenewingToken() || Clock::currentMSecsSinceEpoch() < m_nextRenewalAtMs)
+    if (isRenewingToken() || Clock::elapsedMSecs() < m_nextRenewalAtMs)
         return;
     AccountOperations::gettoken({});
 }
@@ -735,7 +754,7 @@ bool HttpRequest::isRenewingToken() const
 {
     // A renewal past its time limit is passed over: whatever step it waits for, its result no
     // longer counts.
-    return m_renewal != 0 && Clock::currentMSecsSinceEpoch() - m_renewalStartedAtMs < renewalTimeLimitMs();
+    return m_renewal != 0 && Clock::elapsedMSecs() - m_renewalStartedAtMs < renewalTimeLimitMs();
 }
 
 HttpRequest::Renewal HttpRequest::beginRenewal()
@@ -743,7 +762,7 @@ HttpRequest::Renewal HttpRequest::beginRenewal()
     if (isRenewingToken())
         return Renewal(); // one renewal at a time; the running one stores the token for everybody
     m_renewal = ++m_lastRenewalId;
-    m_renewalStartedAtMs = Clock::currentMSecsSinceEpoch();
+    m_renewalStartedAtMs = Clock::elapsedMSecs();
     ++m_renewalsStarted;
     return Renewal(m_renewal);
 }
@@ -762,7 +781,7 @@ void HttpRequest::renewalFinished(const Renewal &renewal, bool ok)
         m_failedRenewals = 0;
     else
         ++m_failedRenewals;
-    m_nextRenewalAtMs = ok ? 0 : Clock::currentMSecsSinceEpoch() + renewalWaitMs();
+    m_nextRenewalAtMs = ok ? 0 : Clock::elapsedMSecs() + renewalWaitMs();
     Q_EMIT tokenRenewed(ok);
 }
 

@@ -235,7 +235,8 @@ public:
     bool isRenewingToken() const;
     int failedRenewals() const { return m_failedRenewals; }
     // How long after the last failed renewal the next may start (0 when none failed), and the
-    // clock time (Clock::currentMSecsSinceEpoch) from which it may.
+    // time on the monotonic clock (Clock::elapsedMSecs) from which it may: the desktop's clock
+    // set back or forward neither holds renewals off nor lets them run sooner.
     qint64 renewalWaitMs() const;
     qint64 nextRenewalAllowedAtMs() const { return m_nextRenewalAtMs; }
     int renewalsStarted() const { return m_renewalsStarted; }
@@ -293,10 +294,10 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     quint64 m_renewal = 0; // the current renewal's id; 0: none
     quint64 m_lastRenewalId = 0;
-    qint64 m_renewalStartedAtMs = 0;
+    qint64 m_renewalStartedAtMs = 0; // Clock::elapsedMSecs()
     int m_failedRenewals = 0;
     int m_renewalsStarted = 0;
-    qint64 m_nextRenewalAtMs = 0;
+    qint64 m_nextRenewalAtMs = 0; // Clock::elapsedMSecs()
     int m_timeoutOverrideMs = 0;
     ReplyStub m_replyStub;
 };

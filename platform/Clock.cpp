@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <chrono>
+
 #include <memory>
 
 namespace {
@@ -31,6 +33,20 @@ QDateTime Clock::nowUtc() const
 QTimeZone Clock::zone() const
 {
     return QTimeZone::systemTimeZone();
+}
+
+namespace {
+qint64 steadyMSecs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+qint64 Clock::monotonicMSecs() const
+{
+    return steadyMSecs();
 }
 
 QDateTime Clock::currentDateTimeUtc()
@@ -64,6 +80,11 @@ QTimeZone Clock::timeZone()
     return instance().zone();
 }
 
+qint64 Clock::elapsedMSecs()
+{
+    return instance().monotonicMSecs();
+}
+
 void Clock::setInstance(Clock *clock)
 {
     QMutexLocker lock(&g_mutex);
@@ -76,7 +97,11 @@ void Clock::resetInstance()
     setInstance(nullptr);
 }
 
-FixedClock::FixedClock(const QDateTime &now, const QTimeZone &zone) : m_now(now.toUTC()), m_zone(zone) { }
+// The monotonic clock goes on from where the system's stands, so a wait begun before the clock
+// was installed is not cut short.
+FixedClock::FixedClock(const QDateTime &now, const QTimeZone &zone)
+    : m_now(now.toUTC()), m_zone(zone), m_elapsed(steadyMSecs())
+{ }
 
 void FixedClock::setNow(const QDateTime &now)
 {
@@ -91,6 +116,7 @@ void FixedClock::setZone(const QTimeZone &zone)
 void FixedClock::advanceMSecs(qint64 ms)
 {
     m_now = m_now.addMSecs(ms);
+    m_elapsed += ms;
 }
 
 QDateTime FixedClock::nowUtc() const
@@ -101,4 +127,9 @@ QDateTime FixedClock::nowUtc() const
 QTimeZone FixedClock::zone() const
 {
     return m_zone;
+}
+
+qint64 FixedClock::monotonicMSecs() const
+{
+    return m_elapsed;
 }

@@ -7,6 +7,7 @@
 #include "UserDefaults.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -39,6 +40,8 @@ struct SecretStore::Private
     Mode mode = Mode::Auto;
     SecretStore::Backend backend = SecretStore::File;
     mutable QMutex fileMutex;
+    // The memory backend's values (fileMutex held).
+    QHash<QString, QString> memory;
 
     QString filePath() const { return Folders::dataRoot() + QLatin1Char('/') + kFileName; }
 
@@ -100,6 +103,63 @@ struct SecretStore::Private
             values.remove(key);
         return writeFile(values, error);
     }
+
+    // The file or memory backend, whichever is chosen (not the keyring).
+    bool localRead(const QString &key, QString *value, QString *error) const
+    {
+        if (backend == SecretStore::File)
+            return fileRead(key, value, error);
+        QMutexLocker lock(&fileMutex);
+        *value = memory.value(key);
+        return true;
+    }
+
+    bool localWrite(const QString &key, const std::optional<QString> &value, QString *error)
+    {
+        if (backend == SecretStore::File)
+            return fileWrite(key, value, error);
+        QMutexLocker lock(&fileMutex);
+        if (value.has_value())
+            memory.insert(key, *value);
+        else
+            memory.remove(key);
+        return true;
+    }
+
+    // The secret file's values of `keys` (an earlier run's fall-back); false when it cannot be
+    // read.
+    bool fileValues(const QStringList &keys, QList<QPair<QString, QString>> *out) const
+    {
+        QMutexLocker lock(&fileMutex);
+        QJsonObject values;
+        QString error;
+        if (!readFile(&values, &error))
+            return false;
+        for (const QString &key : keys) {
+            const auto it = values.constFind(key);
+            if (it != values.constEnd() && it->isString())
+                out->append({key, it->toString()});
+        }
+        return true;
+    }
+
+    // Takes `keys` out of the secret file, and the file away when nothing else is left in it.
+    void removeFromFile(const QStringList &keys) const
+    {
+        QMutexLocker lock(&fileMutex);
+        QJsonObject values;
+        QString error;
+        if (!readFile(&values, &error))
+            return;
+        for (const QString &key : keys)
+            values.remove(key);
+        if (values.isEmpty()) {
+            if (QFile::exists(filePath()) && !QFile::remove(filePath()))
+                qWarning("SecretStore: the old secret file could not be removed");
+        } else if (!writeFile(values, &error)) {
+            qWarning("SecretStore: the old secret file could not be rewritten: %s", qPrintable(error));
+        }
+    }
 };
 
 SecretStore *SecretStore::instance()
@@ -126,15 +186,20 @@ void SecretStore::resetBackend()
         d->backend = Keyring;
         break;
     case Mode::Auto:
-        d->backend = Settings::hasSessionBus() ? Keyring : File;
+        // Without a session bus no keyring can answer: the secrets last for this run only.
+        d->backend = Settings::hasSessionBus() ? Keyring : Memory;
         break;
     }
+    QMutexLocker lock(&d->fileMutex);
+    d->memory.clear();
 }
 
 void SecretStore::forceBackend(Backend backend)
 {
-    d->mode = backend == File ? Mode::File : Mode::Keyring;
+    d->mode = backend == File ? Mode::File : backend == Keyring ? Mode::Keyring : Mode::Auto;
     d->backend = backend;
+    QMutexLocker lock(&d->fileMutex);
+    d->memory.clear();
 }
 
 SecretStore::Backend SecretStore::backend() const
@@ -155,11 +220,20 @@ bool keyringUnavailable(QKeychain::Error error)
 }
 } // namespace
 
+void SecretStore::fallBackToMemory(const QString &why)
+{
+    // Not the file: it would hold the password in the clear without anybody having chosen it.
+    qWarning("SecretStore: the keyring is not available (%s); the sign-in is kept for this run only",
+             qPrintable(why));
+    d->backend = Memory;
+    Q_EMIT backendChanged(Memory);
+}
+
 void SecretStore::readSecret(const QString &key, const MainQueue::Guard &guard, ReadCallback callback)
 {
-    if (d->backend == File) {
+    if (d->backend != Keyring) {
         QString value, error;
-        const bool ok = d->fileRead(key, &value, &error);
+        const bool ok = d->localRead(key, &value, &error);
         MainQueue::post(guard, [callback, ok, value, error] {
             if (callback)
                 callback(ok, value, error);
@@ -183,10 +257,7 @@ void SecretStore::readSecret(const QString &key, const MainQueue::Guard &guard, 
                     callback(true, QString(), QString());
             });
         } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
-            qWarning("SecretStore: the keyring is not available (%s); secrets are kept in a private file",
-                     qPrintable(job->errorString()));
-            d->backend = File;
-            Q_EMIT backendChanged(File);
+            fallBackToMemory(job->errorString());
             readSecret(key, guard, callback);
         } else {
             const QString message = job->errorString();
@@ -202,9 +273,9 @@ void SecretStore::readSecret(const QString &key, const MainQueue::Guard &guard, 
 void SecretStore::writeSecret(const QString &key, const QString &value, const MainQueue::Guard &guard,
                               WriteCallback callback)
 {
-    if (d->backend == File) {
+    if (d->backend != Keyring) {
         QString error;
-        const bool ok = d->fileWrite(key, value, &error);
+        const bool ok = d->localWrite(key, value, &error);
         MainQueue::post(guard, [callback, ok, error] {
             if (callback)
                 callback(ok, error);
@@ -223,10 +294,7 @@ void SecretStore::writeSecret(const QString &key, const QString &value, const Ma
                     callback(true, QString());
             });
         } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
-            qWarning("SecretStore: the keyring is not available (%s); secrets are kept in a private file",
-                     qPrintable(job->errorString()));
-            d->backend = File;
-            Q_EMIT backendChanged(File);
+            fallBackToMemory(job->errorString());
             writeSecret(key, value, guard, callback);
         } else {
             const QString message = job->errorString();
@@ -241,9 +309,9 @@ void SecretStore::writeSecret(const QString &key, const QString &value, const Ma
 
 void SecretStore::deleteSecret(const QString &key, const MainQueue::Guard &guard, WriteCallback callback)
 {
-    if (d->backend == File) {
+    if (d->backend != Keyring) {
         QString error;
-        const bool ok = d->fileWrite(key, std::nullopt, &error);
+        const bool ok = d->localWrite(key, std::nullopt, &error);
         MainQueue::post(guard, [callback, ok, error] {
             if (callback)
                 callback(ok, error);
@@ -261,8 +329,7 @@ void SecretStore::deleteSecret(const QString &key, const MainQueue::Guard &guard
                     callback(true, QString());
             });
         } else if (d->mode == Mode::Auto && keyringUnavailable(err)) {
-            d->backend = File;
-            Q_EMIT backendChanged(File);
+            fallBackToMemory(job->errorString());
             deleteSecret(key, guard, callback);
         } else {
             const QString message = job->errorString();
@@ -277,10 +344,10 @@ void SecretStore::deleteSecret(const QString &key, const MainQueue::Guard &guard
 
 std::optional<QString> SecretStore::readSecretNow(const QString &key) const
 {
-    if (d->backend != File)
+    if (d->backend == Keyring)
         return std::nullopt;
     QString value, error;
-    if (!d->fileRead(key, &value, &error))
+    if (!d->localRead(key, &value, &error))
         return std::nullopt;
     return value;
 }
@@ -325,6 +392,34 @@ void writeAll(SecretStore *store, QList<QPair<QString, QString>> items, QObject 
 }
 } // namespace
 
+void SecretStore::moveValues(const QStringList &keys, const QList<QPair<QString, QString>> &legacy,
+                             std::function<void()> removeSource, std::function<void(bool moved)> finish)
+{
+    if (legacy.isEmpty()) {
+        finish(false);
+        return;
+    }
+    auto found = std::make_shared<QHash<QString, QString>>();
+    readAll(this, keys, nullptr, found, [=, this](bool ok) {
+        if (!ok) {
+            // The store cannot be read: leave everything where it is for the next start.
+            finish(false);
+            return;
+        }
+        if (!found->isEmpty()) {
+            // The store already holds credentials; the old copies must not stay in the clear.
+            removeSource();
+            finish(false);
+            return;
+        }
+        writeAll(this, legacy, nullptr, [=](bool written) {
+            if (written)
+                removeSource();
+            finish(written);
+        });
+    });
+}
+
 void SecretStore::moveFromUserDefaults(const QStringList &keys, QObject *context,
                                        std::function<void(bool moved)> callback)
 {
@@ -352,33 +447,30 @@ void SecretStore::moveFromUserDefaults(const QStringList &keys, QObject *context
         if (defaults.contains(key))
             legacy.append({key, defaults.stringForKey(key)});
     }
-    if (legacy.isEmpty()) {
+    moveValues(keys, legacy, removeFromDefaults, finish);
+}
+
+void SecretStore::moveFromSecretFile(const QStringList &keys, std::function<void(bool moved)> finish)
+{
+    QList<QPair<QString, QString>> legacy;
+    // The file is this store's own backend when it was chosen; an unreadable one is left as it
+    // is (the file backend keeps such a file aside when it next writes).
+    if (d->mode == Mode::File || !d->fileValues(keys, &legacy)) {
         finish(false);
         return;
     }
-
-    auto found = std::make_shared<QHash<QString, QString>>();
-    readAll(this, keys, nullptr, found, [=, this](bool ok) {
-        if (!ok) {
-            // The store cannot be read: leave everything where it is for the next start.
-            finish(false);
-            return;
-        }
-        if (!found->isEmpty()) {
-            // The store already holds credentials; the old copies must not stay in the clear.
-            removeFromDefaults();
-            finish(false);
-            return;
-        }
-        writeAll(this, legacy, nullptr, [=](bool written) {
-            if (written)
-                removeFromDefaults();
-            finish(written);
-        });
-    });
+    moveValues(
+        keys, legacy, [this, keys] { d->removeFromFile(keys); }, std::move(finish));
 }
 
 void SecretStore::moveLegacyCredentials(QObject *context, std::function<void(bool moved)> callback)
 {
-    moveFromUserDefaults({LoginUserName, LoginPassword}, context, std::move(callback));
+    const QStringList keys{LoginUserName, LoginPassword};
+    const MainQueue::Guard guard(context);
+    moveFromSecretFile(keys, [this, keys, guard, callback](bool fromFile) {
+        moveFromUserDefaults(keys, nullptr, [guard, callback, fromFile](bool fromDefaults) {
+            if (callback)
+                MainQueue::post(guard, [callback, moved = fromFile || fromDefaults] { callback(moved); });
+        });
+    });
 }

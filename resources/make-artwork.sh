@@ -122,10 +122,12 @@ new img_yuyue 28 28 none -fill '#396896' -draw "roundrectangle 2,5 26,26 4,4" -f
 gradient img_bg_optionBar 640 80 '#ffffff' '#eef1f4'
 new buttonbg_option_select 160 80 '#dfe7f0'
 new img_point 26 26 none -fill '#ff3b30' -draw "circle 13,13 13,2"
-new yd1 274 220 none -fill '#ffffffdd' -draw "roundrectangle 2,60 272,200 16,16" \
-  -fill '#396896' -font "$FONT" -pointsize 30 -annotate +30+120 '点击这里发布车源' \
-  -pointsize 24 -fill '#666666' -annotate +30+170 '轻点任意处关闭' \
-  -fill '#ffffff' -stroke '#ffffff' -strokewidth 6 -draw "line 40,56 40,6" -draw "polyline 24,24 40,6 56,24"
+# The home screen's first-visit tip, shown at (90, 90) over the screen: its arrow points left at
+# "发布车源" (the tool bar's first entry, left of the tip), at the height of the entry's icon.
+new yd1 274 220 none -fill '#ffffffdd' -draw "roundrectangle 50,60 272,200 16,16" \
+  -fill '#396896' -font "$FONT" -pointsize 26 -annotate +58+120 '点击这里发布车源' \
+  -pointsize 22 -fill '#666666' -annotate +58+170 '轻点任意处关闭' \
+  -fill '#ffffff' -stroke '#ffffff' -strokewidth 6 -draw "line 44,114 6,114" -draw "polyline 24,96 6,114 24,132"
 new 图层-11 624 312 none -fill '#396896' -draw "roundrectangle 40,150 584,250 40,40" \
   -draw "polygon 140,150 220,70 420,70 500,150" -fill none -stroke '#396896' -strokewidth 24 \
   -draw "circle 170,250 170,210" -draw "circle 454,250 454,210"

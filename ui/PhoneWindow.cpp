@@ -4,6 +4,7 @@
 
 #include "Fonts.h"
 #include "Screen.h"
+#include "TouchRouter.h"
 #include "ViewController.h"
 #include "ViewTree.h"
 
@@ -70,6 +71,8 @@ PhoneWindow::PhoneWindow(QWidget *parent) : QWidget(parent)
     setFocus(Qt::OtherFocusReason);
     m_statusBar = new StatusBar(this);
     windows().append(this);
+    // Drags and double clicks go as a finger's would, whatever the screens hold.
+    TouchRouter::install();
 }
 
 PhoneWindow::~PhoneWindow()

@@ -21,13 +21,24 @@ void TouchRouter::install()
 bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget)
         return false;
     auto *me = static_cast<QMouseEvent *>(event);
     const QPointF global = me->globalPosition();
+
+    if (type == QEvent::MouseButtonDblClick) {
+        // The second press of a double click stands for the first press's control only. It
+        // travels up the parents like a press: only its first receiver is judged.
+        if (m_lastPressed && (m_lastPressed == widget || widget->isAncestorOf(m_lastPressed)))
+            return false;
+        // What the first click pressed is gone or no longer under the pointer: the click goes
+        // nowhere (its release finds no pressed control either).
+        return true;
+    }
 
     if (type == QEvent::MouseButtonPress) {
         if (me->button() != Qt::LeftButton)
@@ -36,6 +47,7 @@ bool TouchRouter::eventFilter(QObject *watched, QEvent *event)
         if (m_tracking && m_pressed && (m_pressed == widget || widget->isAncestorOf(m_pressed)))
             return false;
         m_pressed = widget;
+        m_lastPressed = widget;
         m_dragging = nullptr;
         m_pressGlobal = m_lastGlobal = global;
         m_tracking = true;

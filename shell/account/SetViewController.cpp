@@ -6,10 +6,10 @@
 #include "screens/Toast.h"
 
 #include "core/AccountContentBean.h"
-#include "core/FileManger.h"
 #include "platform/FeedbackClient.h"
 #include "platform/Folders.h"
 #include "platform/ImageCache.h"
+#include "platform/MainQueue.h"
 #include "platform/Settings.h"
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"
@@ -23,6 +23,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThreadPool>
 #include <QVariantMap>
 
 #include <sys/stat.h>
@@ -36,7 +39,73 @@ void addHairline(QWidget *cell, const QRectF &frame)
     line->setBackgroundColor(SeparatorColor);
     ui::addSubview(cell, line);
 }
+
+QMutex g_hookMutex;
+std::function<void()> g_cacheWorkHook;
+
+void runCacheWorkHook()
+{
+    std::function<void()> hook;
+    {
+        QMutexLocker lock(&g_hookMutex);
+        hook = g_cacheWorkHook;
+    }
+    if (hook)
+        hook();
+}
+
+QString sizeText(qint64 bytes)
+{
+    return QString::asprintf("%.2f", double(float(double(bytes) / (1 << 20)))) + QLatin1Char('M');
+}
+
+// The bytes of everything below the full path, links counted as links (0 when nothing is there).
+qint64 bytesBelow(const QString &path)
+{
+    const QFileInfo top(path);
+    if (!top.exists() && !top.isSymLink())
+        return 0;
+    if (!top.isDir() || top.isSymLink())
+        return SetViewController::fileSizeAtPath(path);
+    qint64 total = 0;
+    // Every item below, at any depth; a link is an item of its own, never entered.
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo item = it.nextFileInfo();
+        // Folders themselves hold no content of the cache.
+        if (item.isDir() && !item.isSymLink())
+            continue;
+        total += SetViewController::fileSizeAtPath(item.filePath());
+    }
+    return total;
+}
+
+// Empties the folder at the full path: links are removed, never followed (removeRecursively()
+// does not descend through them). True when nothing is left of it.
+bool removeCacheFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    if (info.exists() || info.isSymLink())
+        return QFile::remove(path);
+    return true;
+}
+
+// The cache folder as a full path, made on the main thread: the work on the pool never reads
+// where the data folder is.
+QString cacheFolderPath()
+{
+    return QDir::cleanPath(Folders::cachesPath() + QLatin1Char('/') + SetViewController::cacheFolder());
+}
 } // namespace
+
+void SetViewController::setCacheWorkHookForTesting(std::function<void()> hook)
+{
+    QMutexLocker lock(&g_hookMutex);
+    g_cacheWorkHook = std::move(hook);
+}
 
 SetViewController::SetViewController(QObject *parent) : UIBaseViewController(parent) { }
 
@@ -73,6 +142,33 @@ void SetViewController::viewWillAppear(bool animated)
     UIBaseViewController::viewWillAppear(animated);
     if (m_tableview)
         m_tableview->reloadData();
+    measureCache();
+}
+
+void SetViewController::measureCache()
+{
+    ++m_cacheWork;
+    const QString path = cacheFolderPath();
+    const MainQueue::Guard guard(this);
+    QThreadPool::globalInstance()->start([path, guard] {
+        runCacheWorkHook();
+        const qint64 bytes = bytesBelow(path);
+        MainQueue::post(guard, [guard, bytes] {
+            auto *self = static_cast<SetViewController *>(guard.object());
+            --self->m_cacheWork;
+            // A clearing started meanwhile tells what is left itself.
+            if (!self->m_clearing)
+                self->showCacheSize(bytes);
+        });
+    });
+}
+
+void SetViewController::showCacheSize(qint64 bytes)
+{
+    m_cacheSizeText = sizeText(bytes);
+    if (m_tableview)
+        m_tableview->reloadData();
+    Q_EMIT cacheSizeShown(m_cacheSizeText);
 }
 
 int SetViewController::numberOfRows(ui::TableView *, int)
@@ -91,10 +187,8 @@ ui::TableViewCell *SetViewController::cellForRow(ui::TableView *, const ui::Inde
     if (indexPath.row == 0)
         addHairline(cell, QRectF(0, 0, 320, 0.5));
     addHairline(cell, QRectF(0, 43, 320, 0.5));
-    if (indexPath.row == ClearCacheRow) {
-        cell->detailTextLabel()->setText(QString::asprintf("%.2f", double(folderSizeAtPath(cacheFolder()))) +
-                                         QLatin1Char('M'));
-    }
+    if (indexPath.row == ClearCacheRow)
+        cell->detailTextLabel()->setText(m_clearing ? QString() : m_cacheSizeText);
     return cell;
 }
 
@@ -108,9 +202,27 @@ void SetViewController::didSelectRow(ui::TableView *table, const ui::IndexPath &
         break;
     }
     case ClearCacheRow: {
-        const bool ok = clearCache();
-        Toast::makeToast(view(), ok ? QStringLiteral("缓存清理完成") : QStringLiteral("缓存清理失败"));
-        Q_EMIT cacheCleared(ok);
+        if (m_clearing)
+            break; // the one under way tells when it is done
+        m_clearing = true;
+        ++m_cacheWork;
+        ImageCache::instance()->clearMemory();
+        const QString path = cacheFolderPath();
+        const MainQueue::Guard guard(this);
+        QThreadPool::globalInstance()->start([path, guard] {
+            runCacheWorkHook();
+            const bool ok = removeCacheFolder(path);
+            const qint64 left = bytesBelow(path);
+            MainQueue::post(guard, [guard, ok, left] {
+                auto *self = static_cast<SetViewController *>(guard.object());
+                --self->m_cacheWork;
+                self->m_clearing = false;
+                Toast::makeToast(self->view(),
+                                 ok ? QStringLiteral("缓存清理完成") : QStringLiteral("缓存清理失败"));
+                self->showCacheSize(left);
+                Q_EMIT self->cacheCleared(ok);
+            });
+        });
         break;
     }
     case ShareRow:
@@ -121,6 +233,9 @@ void SetViewController::didSelectRow(ui::TableView *table, const ui::IndexPath &
         break;
     }
     table->reloadData();
+    // Every tap measures the cache again (a clearing tells what it left itself).
+    if (indexPath.row != ClearCacheRow)
+        measureCache();
 }
 
 void SetViewController::customIOS7dialogButtonTouchUpInside(CustomIOS7AlertView *alertView, int buttonIndex)
@@ -152,30 +267,13 @@ qint64 SetViewController::fileSizeAtPath(const QString &path)
 
 float SetViewController::folderSizeAtPath(const QString &relativePath)
 {
-    const QString path = QDir::cleanPath(Folders::cachesPath() + QLatin1Char('/') + relativePath);
-    const QFileInfo top(path);
-    if (!top.exists() && !top.isSymLink())
-        return 0;
-    qint64 total = 0;
-    if (top.isDir() && !top.isSymLink()) {
-        // Every item below, at any depth; a link is an item of its own, never entered.
-        QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo item = it.nextFileInfo();
-            // Folders themselves hold no content of the cache.
-            if (item.isDir() && !item.isSymLink())
-                continue;
-            total += fileSizeAtPath(item.filePath());
-        }
-    } else {
-        total = fileSizeAtPath(path);
-    }
-    return float(double(total) / (1 << 20));
+    return float(
+        double(bytesBelow(QDir::cleanPath(Folders::cachesPath() + QLatin1Char('/') + relativePath))) /
+        (1 << 20));
 }
 
 bool SetViewController::clearCache()
 {
     ImageCache::instance()->clearMemory();
-    return FileManger::removeSubPath(cacheFolder(), FileManger::Caches);
+    return removeCacheFolder(cacheFolderPath());
 }

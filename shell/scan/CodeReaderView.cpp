@@ -4,7 +4,10 @@
 #include "platform/FrameDecoder.h"
 #include "ui/Fonts.h"
 
+#include <QDebug>
 #include <QPainter>
+
+#include <utility>
 
 CodeReaderView::CodeReaderView(const QRectF &frame, QWidget *parent, CameraFrameSource *source)
     : ui::View(frame, parent), m_source(source ? source : CameraFrameSource::create())
@@ -13,6 +16,7 @@ CodeReaderView::CodeReaderView(const QRectF &frame, QWidget *parent, CameraFrame
     m_decoder = new FrameDecoder(this);
     setBackgroundColor(Qt::transparent);
     connect(m_source, &CameraFrameSource::frameAvailable, this, &CodeReaderView::frameArrived);
+    connect(m_source, &CameraFrameSource::errorOccurred, this, &CodeReaderView::sourceFailed);
     connect(m_decoder, &FrameDecoder::codesFound, this, &CodeReaderView::codesFound);
     connect(m_decoder, &FrameDecoder::frameRead, this, [this](const QList<DecodedCode> &codes) {
         if (m_reading)
@@ -20,7 +24,10 @@ CodeReaderView::CodeReaderView(const QRectF &frame, QWidget *parent, CameraFrame
     });
 }
 
-CodeReaderView::~CodeReaderView() = default;
+CodeReaderView::~CodeReaderView()
+{
+    ui::Scheduler::instance().cancel(m_retry);
+}
 
 QString CodeReaderView::unavailableText()
 {
@@ -30,6 +37,11 @@ QString CodeReaderView::unavailableText()
 bool CodeReaderView::isCameraAvailable() const
 {
     return m_source && m_source->isAvailable();
+}
+
+QString CodeReaderView::shownText() const
+{
+    return m_failed || (m_frame.isNull() && !isCameraAvailable()) ? unavailableText() : QString();
 }
 
 void CodeReaderView::start()
@@ -42,12 +54,31 @@ void CodeReaderView::start()
 void CodeReaderView::stop()
 {
     m_reading = false;
+    ui::Scheduler::instance().cancel(std::exchange(m_retry, 0));
     if (m_source)
         m_source->stop();
 }
 
+void CodeReaderView::sourceFailed(const QString &message)
+{
+    if (!m_failed) {
+        qWarning().noquote() << "the scanner's camera failed:" << message;
+        m_failed = true;
+        update();
+    }
+    // Whatever failed may come back: a camera plugged in again, pictures put in the folder.
+    if (m_reading && !ui::Scheduler::instance().isActive(m_retry)) {
+        m_retry = ui::Scheduler::instance().after(RetryMs, this, [this] {
+            m_retry = 0;
+            if (m_reading && m_source)
+                m_source->start();
+        });
+    }
+}
+
 void CodeReaderView::frameArrived(const QImage &frame)
 {
+    m_failed = false;
     m_frame = frame;
     update();
     if (m_reading && m_decoder->submit(frame))
@@ -67,12 +98,13 @@ void CodeReaderView::paintEvent(QPaintEvent *event)
 {
     ui::View::paintEvent(event);
     QPainter p(this);
-    if (m_frame.isNull()) {
+    if (m_frame.isNull() || m_failed) {
         p.fillRect(rect(), QColor(0x20, 0x20, 0x20));
-        if (!isCameraAvailable()) {
+        const QString text = shownText();
+        if (!text.isEmpty()) {
             p.setPen(QColor(0xb0, 0xb0, 0xb0));
             p.setFont(ui::Fonts::system(14));
-            p.drawText(rect(), Qt::AlignCenter, unavailableText());
+            p.drawText(rect(), Qt::AlignCenter, text);
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/CameraFrameSource.h"
 #include "platform/CodeReader.h"
+#include "ui/Scheduler.h"
 #include "ui/View.h"
 
 #include <QImage>
@@ -13,7 +14,10 @@ class FrameDecoder;
 // for codes in them while reading. The first frame that holds a code is reported once by
 // didRead(); reading then stops until start() is called again.
 //
-// Without a usable camera (no camera and no frame folder) it shows a dark square saying so.
+// Without a usable camera (no camera and no frame folder), and whenever its source fails (the
+// camera goes away, the frame folder holds no picture), it shows a dark square saying so; while
+// reading it then starts the source again every RetryMs, so a camera that comes back or pictures
+// put in the folder later are shown and read.
 class CodeReaderView : public ui::View
 {
     Q_OBJECT
@@ -34,6 +38,11 @@ public:
 
     // Shown when no camera can be used.
     static QString unavailableText();
+    // What the square says now: unavailableText() or nothing.
+    QString shownText() const;
+    // The source failed and no frame came since.
+    bool hasFailed() const { return m_failed; }
+    static constexpr int RetryMs = 1000;
 
 Q_SIGNALS:
     // The codes of the first frame read that held any, and that frame.
@@ -47,10 +56,13 @@ protected:
 private:
     void frameArrived(const QImage &frame);
     void codesFound(const QList<DecodedCode> &codes);
+    void sourceFailed(const QString &message);
 
     QPointer<CameraFrameSource> m_source;
     FrameDecoder *m_decoder = nullptr;
     QImage m_frame;
     QImage m_submitted; // the frame being read
     bool m_reading = false;
+    bool m_failed = false;
+    ui::Scheduler::Id m_retry = 0;
 };

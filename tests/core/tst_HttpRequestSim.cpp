@@ -123,6 +123,8 @@ private Q_SLOTS:
     void renewalResumesAfterAnOutage();
     void lateRenewalKeepsANewerSignInsToken();
     void renewalThatNeverEndsHoldsOffNoLonger();
+    void renewalWaitsIgnoreTheDesktopClock_data();
+    void renewalWaitsIgnoreTheDesktopClock();
 
     // delivery
     void completionOncePerCallOnMainThreadAfterReturn_data();
@@ -407,6 +409,27 @@ void tst_HttpRequestSim::failures_data()
         << sim::SimFault::refusal(QStringLiteral(" 操作成功！")) << fixed;
     QTest::newRow("refusal saying it did not succeed shows Msg")
         << sim::SimFault::refusal(QStringLiteral("保存未成功")) << "保存未成功";
+    // The whole text is judged, not its ending.
+    QTest::newRow("refusal with a success text and more after it: fixed text")
+        << sim::SimFault::refusal(QStringLiteral("登录成功，欢迎回来")) << fixed;
+    QTest::newRow("refusal beginning with the success: fixed text")
+        << sim::SimFault::refusal(QStringLiteral("成功登录")) << fixed;
+    QTest::newRow("refusal telling of success in English: fixed text")
+        << sim::SimFault::refusal(QStringLiteral("Login success")) << fixed;
+    QTest::newRow("refusal telling of success in capitals: fixed text")
+        << sim::SimFault::refusal(QStringLiteral("LOGIN SUCCESSFUL, WELCOME")) << fixed;
+    QTest::newRow("refusal telling of an authorisation with advice: fixed text")
+        << sim::SimFault::refusal(QStringLiteral("授权成功，请在电脑上继续操作")) << fixed;
+    QTest::newRow("refusal telling of success after a denied one: fixed text")
+        << sim::SimFault::refusal(QStringLiteral("第一次未成功，第二次成功")) << fixed;
+    QTest::newRow("refusal saying it could not succeed shows Msg")
+        << sim::SimFault::refusal(QStringLiteral("没有成功，请稍后再试")) << "没有成功，请稍后再试";
+    QTest::newRow("refusal saying it was unsuccessful shows Msg")
+        << sim::SimFault::refusal(QStringLiteral("Login unsuccessful")) << "Login unsuccessful";
+    QTest::newRow("refusal saying it was not successful shows Msg")
+        << sim::SimFault::refusal(QStringLiteral("Login was not successful")) << "Login was not successful";
+    QTest::newRow("error with a plain text beginning with the success: fixed text")
+        << sim::SimFault::reply(503, "成功授权", "text/plain; charset=utf-8") << fixed;
     QTest::newRow("error with an envelope carrying a success text: fixed text")
         << sim::SimFault::reply(500, R"({"Status":true,"Msg":"登录成功"})") << fixed;
     QTest::newRow("error with a success text as plain text: fixed text")
@@ -725,6 +748,75 @@ void tst_HttpRequestSim::renewalThatNeverEndsHoldsOffNoLonger()
     QVERIFY(!api()->isRenewingToken());
     staleCall();
     QTRY_COMPARE(server().requestCount(renewals), before + 2);
+}
+
+void tst_HttpRequestSim::renewalWaitsIgnoreTheDesktopClock_data()
+{
+    QTest::addColumn<qint64>("shiftSecs"); // the desktop's clock corrected by this much
+    QTest::addColumn<bool>("neverEnding"); // the renewal that holds the next one off never answers
+    QTest::newRow("failed renewal, clock set back 2 minutes") << qint64(-120) << false;
+    QTest::newRow("failed renewal, clock set back 1 hour") << qint64(-3600) << false;
+    QTest::newRow("failed renewal, clock set forward 1 hour") << qint64(3600) << false;
+    QTest::newRow("renewal never answering, clock set back 1 hour") << qint64(-3600) << true;
+}
+
+// The waits between renewals are time passing, not what the desktop's clock says: a clock set
+// back after a failed renewal holds the next one off no longer than the wait (else every call
+// answers "登录已过期" until the dealer signs in again), and one set forward does not cut it short.
+void tst_HttpRequestSim::renewalWaitsIgnoreTheDesktopClock()
+{
+    QFETCH(qint64, shiftSecs);
+    QFETCH(bool, neverEnding);
+    QVERIFY(m_harness->signIn());
+    auto *clock = new FixedClock(QDateTime::currentDateTimeUtc());
+    Clock::setInstance(clock);
+    const QString dvaId = defaults()
+                              .dictionaryForKey(QStringLiteral("AccountContent"))
+                              .value(QLatin1String("DVAId"))
+                              .toString();
+    Completion last;
+    auto statistics = [&] {
+        last = Completion();
+        api()->signedGet(QStringLiteral("Account/getstatistics.api"), QStringLiteral("?DVAID=") + dvaId,
+                         QStringLiteral("获取统计失败"), {}, last.block());
+        waitFor(last);
+        return last.succ;
+    };
+    const QString renewals = QStringLiteral("Account/gettoken.api");
+    const int before = server().requestCount(renewals);
+    QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
+
+    server().expireAllTokens();
+    qint64 wait = 0;
+    if (neverEnding) {
+        QVERIFY(api()->beginRenewal()); // begun, and never finished
+        wait = HttpRequest::renewalTimeLimitMs();
+    } else {
+        // The token goes stale while the service cannot renew it: the renewal fails.
+        server().failNext(renewals, sim::SimFault::html500());
+        QVERIFY(!statistics());
+        QTRY_COMPARE(renewed.count(), 1);
+        QVERIFY(!renewed.last().first().toBool());
+        wait = HttpRequest::FirstRenewalWaitMs;
+    }
+    const int started = server().requestCount(renewals);
+
+    // The desktop's clock is corrected; within the wait a "-2" starts nothing.
+    clock->setNow(Clock::currentDateTimeUtc().addSecs(shiftSecs));
+    QVERIFY(!statistics());
+    QVERIFY(last.text().contains(QStringLiteral("登录已过期")));
+    clock->advanceMSecs(wait - 1000);
+    QVERIFY(!statistics());
+    QTest::qWait(100);
+    QCOMPARE(server().requestCount(renewals), started);
+
+    // Once the wait has passed, the next "-2" renews, and the calls go through again.
+    clock->advanceMSecs(1000);
+    QVERIFY(!statistics());
+    QTRY_COMPARE(server().requestCount(renewals), started + 1);
+    QTRY_VERIFY(!renewed.isEmpty() && renewed.last().first().toBool());
+    QVERIFY(statistics());
+    QCOMPARE(server().requestCount(renewals), before + (neverEnding ? 1 : 2));
 }
 
 // ---- delivery -----------------------------------------------------------------------------------

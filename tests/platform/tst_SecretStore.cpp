@@ -2,6 +2,8 @@
 #include "platform/UserDefaults.h"
 #include "tests/support/TempHome.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void fileIsPrivateAndNotTheDefaults();
     void moveLegacyCredentials_data();
     void moveLegacyCredentials();
+    void withoutAKeyringNothingIsWritten();
+    void aSecretFileLeftWithoutAKeyringMovesIntoTheRun();
 
 private:
     TempHome *m_home = nullptr;
@@ -185,6 +189,63 @@ void tst_SecretStore::moveLegacyCredentials()
     QTRY_VERIFY(done);
     QVERIFY(!result);
     QCOMPARE(readNow(SecretStore::LoginUserName).value, expectedName);
+}
+
+// Without a keyring (the memory backend the automatic choice falls back to) the credentials last
+// for the run and land in no file; the next start (a store chosen afresh) has none.
+void tst_SecretStore::withoutAKeyringNothingIsWritten()
+{
+    SecretStore::instance()->forceBackend(SecretStore::Memory);
+    QVERIFY(writeNow(SecretStore::LoginUserName, QStringLiteral("dealer")));
+    QVERIFY(writeNow(SecretStore::LoginPassword, QStringLiteral("hunter22")));
+    QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("hunter22"));
+    QCOMPARE(SecretStore::instance()->readSecretNow(SecretStore::LoginUserName), QStringLiteral("dealer"));
+    UserDefaults::standardUserDefaults().synchronize();
+    QVERIFY(!QFileInfo::exists(SecretStore::instance()->filePath()));
+    QDirIterator files(m_home->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(!file.readAll().contains("hunter22"), qPrintable(file.fileName()));
+    }
+
+    SecretStore::instance()->forceBackend(SecretStore::Memory); // the next start
+    const ReadResult next = readNow(SecretStore::LoginPassword);
+    QVERIFY(next.ok);
+    QVERIFY(next.value.isNull());
+}
+
+// A secret file written by an earlier version when no keyring answered: its credentials serve
+// this run once, and the copy in the clear goes.
+void tst_SecretStore::aSecretFileLeftWithoutAKeyringMovesIntoTheRun()
+{
+    QVERIFY(writeNow(SecretStore::LoginUserName, QStringLiteral("dealer")));
+    QVERIFY(writeNow(SecretStore::LoginPassword, QStringLiteral("hunter22")));
+    QVERIFY(QFileInfo::exists(SecretStore::instance()->filePath()));
+
+    SecretStore::instance()->forceBackend(SecretStore::Memory);
+    bool done = false, moved = false;
+    SecretStore::instance()->moveLegacyCredentials(nullptr, [&](bool m) {
+        done = true;
+        moved = m;
+    });
+    QTRY_VERIFY(done);
+    QVERIFY(moved);
+    QCOMPARE(readNow(SecretStore::LoginUserName).value, QStringLiteral("dealer"));
+    QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("hunter22"));
+    QVERIFY(!QFileInfo::exists(SecretStore::instance()->filePath()));
+
+    // The file chosen: it is the store itself, nothing moves out of it.
+    SecretStore::instance()->forceBackend(SecretStore::File);
+    QVERIFY(writeNow(SecretStore::LoginPassword, QStringLiteral("chosen-file")));
+    done = false;
+    SecretStore::instance()->moveLegacyCredentials(nullptr, [&](bool m) {
+        done = true;
+        moved = m;
+    });
+    QTRY_VERIFY(done);
+    QVERIFY(!moved);
+    QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("chosen-file"));
 }
 
 QTEST_GUILESS_MAIN(tst_SecretStore)

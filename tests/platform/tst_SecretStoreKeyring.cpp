@@ -1,8 +1,10 @@
 // The stored credentials through a real Secret Service: the test runs itself inside a private
 // D-Bus session (dbus-run-session) with its own gnome-keyring, in a home folder of its own, and
 // checks storing, reading, replacing and deleting through the keyring, the one-time move out of
-// the user defaults into it, and the fall-back to the private file when no keyring answers (no
-// D-Bus session, a bus nobody serves, a locked keyring) -- with the secret nowhere in the clear.
+// the user defaults (and out of a secret file an earlier version fell back to) into it, and what
+// happens when no keyring answers (no D-Bus session, a bus nobody serves, a locked keyring): the
+// secrets last for the run and are written nowhere, so the next start asks again -- the secret is
+// nowhere in the clear unless the file backend was chosen.
 
 #include "platform/Folders.h"
 #include "platform/SecretStore.h"
@@ -126,9 +128,10 @@ private Q_SLOTS:
     void storeReadReplaceDelete_data();
     void storeReadReplaceDelete();
     void oneTimeMoveOutOfUserDefaults();
-    void noSessionBusUsesTheFile_data();
-    void noSessionBusUsesTheFile();
-    void lockedKeyringFallsBackToTheFile(); // last: the keyring stays locked
+    void leftoverSecretFileMovesIntoTheKeyring();
+    void noKeyringKeepsTheSecretForThisRunOnly_data();
+    void noKeyringKeepsTheSecretForThisRunOnly();
+    void lockedKeyringKeepsTheSecretForThisRunOnly(); // last: the keyring stays locked
 
 private:
     // What the keyring itself holds for a key, read by another client of the service.
@@ -282,63 +285,130 @@ void tst_SecretStoreKeyring::oneTimeMoveOutOfUserDefaults()
     QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
 }
 
-void tst_SecretStoreKeyring::noSessionBusUsesTheFile_data()
+// A secret file that an earlier version wrote when no keyring answered: its credentials move
+// into the keyring at the next start, and the copies in the clear go.
+void tst_SecretStoreKeyring::leftoverSecretFileMovesIntoTheKeyring()
 {
-    QTest::addColumn<QByteArray>("address"); // empty: no session bus at all
-    QTest::addColumn<bool>("keyringTriedFirst");
-    QTest::newRow("no D-Bus session") << QByteArray() << false;
-    QTest::newRow("a bus nobody serves") << QByteArray("unix:path=/nonexistent/morvaline-test-bus") << true;
+    SecretStore::instance()->forceBackend(SecretStore::File);
+    QVERIFY(writeNow(SecretStore::LoginUserName, QStringLiteral("dealer-file")));
+    QVERIFY(writeNow(SecretStore::LoginPassword, QStringLiteral("file-secret-9")));
+    QCOMPARE(filesHolding(Folders::dataRoot(), QStringLiteral("file-secret-9")),
+             QStringList{SecretStore::instance()->filePath()});
+
+    SecretStore::instance()->resetBackend(); // auto, with a keyring that answers
+    bool done = false, moved = false;
+    SecretStore::instance()->moveLegacyCredentials(nullptr, [&](bool m) {
+        done = true;
+        moved = m;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+    QVERIFY(moved);
+    QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
+    QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginUserName)), QStringLiteral("dealer-file"));
+    QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginPassword)), QStringLiteral("file-secret-9"));
+    QVERIFY(!QFileInfo::exists(SecretStore::instance()->filePath()));
+    QCOMPARE(filesHolding(Folders::dataRoot(), QStringLiteral("file-secret-9")), QStringList());
 }
 
-void tst_SecretStoreKeyring::noSessionBusUsesTheFile()
+void tst_SecretStoreKeyring::noKeyringKeepsTheSecretForThisRunOnly_data()
+{
+    QTest::addColumn<QByteArray>("address"); // empty: no session bus at all
+    QTest::addColumn<QByteArray>("backend"); // MORVALINE_SECRET_BACKEND; empty: unset (auto)
+    QTest::addColumn<QByteArray>("report"); // what the first run says
+    QTest::addColumn<bool>("remembered"); // the next run reads it back
+    QTest::newRow("no D-Bus session")
+        << QByteArray() << QByteArray() << QByteArray("first=Memory written=1 read=1 now=Memory changed=0")
+        << false;
+    QTest::newRow("a bus nobody serves")
+        << QByteArray("unix:path=/nonexistent/morvaline-test-bus") << QByteArray()
+        << QByteArray("first=Keyring written=1 read=1 now=Memory changed=1") << false;
+    QTest::newRow("the file chosen, no D-Bus session")
+        << QByteArray() << QByteArray("file") << QByteArray("first=File written=1 read=1 now=File changed=0")
+        << true;
+}
+
+void tst_SecretStoreKeyring::noKeyringKeepsTheSecretForThisRunOnly()
 {
     QFETCH(QByteArray, address);
-    QFETCH(bool, keyringTriedFirst);
-    // A process of its own: the session bus connection of this one is already made.
-    QProcess child;
+    QFETCH(QByteArray, backend);
+    QFETCH(QByteArray, report);
+    QFETCH(bool, remembered);
+    // Processes of their own: the session bus connection of this one is already made. The first
+    // signs in (stores the secret and reads it back), the second is the next start.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (address.isEmpty())
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     else
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address));
+    if (!backend.isEmpty())
+        env.insert(QStringLiteral("MORVALINE_SECRET_BACKEND"), QString::fromLatin1(backend));
     env.insert(QStringLiteral("MORVALINE_HOME"), Folders::dataRoot());
-    child.setProcessEnvironment(env);
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--write-secret"), SecretStore::LoginPassword, QStringLiteral("fallback-pw-7")});
-    QVERIFY(child.waitForFinished(30000));
-    const QByteArray report = child.readAllStandardOutput().trimmed();
-    QCOMPARE(report, QByteArray(keyringTriedFirst ? "first=Keyring written=1 now=File changed=1"
-                                                  : "first=File written=1 now=File changed=0"));
+    const auto runChild = [&env](const QStringList &arguments) {
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        if (!child.waitForFinished(30000))
+            return QByteArray("<no answer>");
+        return child.readAllStandardOutput().trimmed();
+    };
+    QCOMPARE(runChild({QStringLiteral("--write-secret"), SecretStore::LoginPassword,
+                       QStringLiteral("fallback-pw-7")}),
+             report);
+    QCOMPARE(runChild({QStringLiteral("--read-secret"), SecretStore::LoginPassword}),
+             QByteArray(remembered ? "value=fallback-pw-7" : "value=<none>"));
 
-    // In the private file only: 0600 in the 0700 folder, never the defaults, never the keyring.
-    SecretStore::instance()->forceBackend(SecretStore::File);
-    QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("fallback-pw-7"));
-    QVERIFY(isPrivateFile(SecretStore::instance()->filePath()));
-    QCOMPARE(filesHolding(Folders::dataRoot(), QStringLiteral("fallback-pw-7")),
-             QStringList{SecretStore::instance()->filePath()});
+    // Never the defaults, never the keyring; on disk only in the file that was chosen.
     verifyDefaultsClean(QStringLiteral("fallback-pw-7"));
     QVERIFY(keyringValue(SecretStore::LoginPassword).isNull());
+    if (remembered) {
+        QVERIFY(isPrivateFile(SecretStore::instance()->filePath()));
+        QCOMPARE(filesHolding(Folders::dataRoot(), QStringLiteral("fallback-pw-7")),
+                 QStringList{SecretStore::instance()->filePath()});
+    } else {
+        QVERIFY(!QFileInfo::exists(SecretStore::instance()->filePath()));
+        QCOMPARE(filesHolding(Folders::dataRoot(), QStringLiteral("fallback-pw-7")), QStringList());
+    }
 }
 
-// The child of noSessionBusUsesTheFile: writes one secret with the backend the environment
-// gives and reports what happened.
+namespace {
+const char *backendName(SecretStore::Backend b)
+{
+    return b == SecretStore::File ? "File" : b == SecretStore::Keyring ? "Keyring" : "Memory";
+}
+} // namespace
+
+// The children of noKeyringKeepsTheSecretForThisRunOnly: one writes a secret with the backend
+// the environment gives, reads it back and reports what happened; the other reads it at a later
+// start.
 int writeSecretAndReport(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     SecretStore *store = SecretStore::instance();
     store->resetBackend();
-    const auto name = [](SecretStore::Backend b) { return b == SecretStore::File ? "File" : "Keyring"; };
-    const char *first = name(store->backend());
+    const char *first = backendName(store->backend());
     int changed = 0;
     QObject::connect(store, &SecretStore::backendChanged, [&changed] { ++changed; });
-    const bool written = writeNow(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    std::printf("first=%s written=%d now=%s changed=%d\n", first, written ? 1 : 0, name(store->backend()),
-                changed);
+    const QString key = QString::fromLocal8Bit(argv[2]);
+    const QString value = QString::fromLocal8Bit(argv[3]);
+    const bool written = writeNow(key, value);
+    const ReadResult read = readNow(key);
+    std::printf("first=%s written=%d read=%d now=%s changed=%d\n", first, written ? 1 : 0,
+                read.ok && read.value == value ? 1 : 0, backendName(store->backend()), changed);
     return 0;
 }
 
-void tst_SecretStoreKeyring::lockedKeyringFallsBackToTheFile()
+int readSecretAndReport(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    SecretStore::instance()->resetBackend();
+    const ReadResult read = readNow(QString::fromLocal8Bit(argv[2]));
+    std::printf("value=%s\n", !read.ok              ? "<failed>"
+                              : read.value.isNull() ? "<none>"
+                                                    : qPrintable(read.value));
+    return 0;
+}
+
+void tst_SecretStoreKeyring::lockedKeyringKeepsTheSecretForThisRunOnly()
 {
     QVERIFY(writeNow(SecretStore::LoginUserName, QStringLiteral("dealer-in-keyring")));
     const QByteArray locked =
@@ -349,15 +419,17 @@ void tst_SecretStoreKeyring::lockedKeyringFallsBackToTheFile()
              QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")});
     QVERIFY2(!locked.isNull(), "the keyring could not be locked");
 
-    // No one can unlock it here (no display for a prompt): the store moves to the file.
+    // No one can unlock it here (no display for a prompt): the store keeps the secret for this
+    // run, and writes it nowhere.
     SecretStore::instance()->resetBackend();
     QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
     QSignalSpy changed(SecretStore::instance(), &SecretStore::backendChanged);
     QVERIFY(writeNow(SecretStore::LoginPassword, QStringLiteral("locked-out-pw")));
-    QCOMPARE(SecretStore::instance()->backend(), SecretStore::File);
+    QCOMPARE(SecretStore::instance()->backend(), SecretStore::Memory);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("locked-out-pw"));
-    QVERIFY(isPrivateFile(SecretStore::instance()->filePath()));
+    QVERIFY(!QFileInfo::exists(SecretStore::instance()->filePath()));
+    QCOMPARE(filesHolding(Folders::dataRoot(), QStringLiteral("locked-out-pw")), QStringList());
     verifyDefaultsClean(QStringLiteral("locked-out-pw"));
     QCOMPARE(filesHolding(m_keyrings, QStringLiteral("locked-out-pw")), QStringList());
 }
@@ -368,6 +440,8 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--write-secret") == 0)
         return writeSecretAndReport(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--read-secret") == 0)
+        return readSecretAndReport(argc, argv);
     if (!qEnvironmentVariableIsSet(kSessionMarker)) {
         QString base = qEnvironmentVariable("MORVALINE_HOME");
         if (base.isEmpty())

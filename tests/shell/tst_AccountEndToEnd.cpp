@@ -184,6 +184,12 @@ private Q_SLOTS:
     {
         RunningApp run;
         QVERIFY(run.ok);
+        const QString cache = Folders::cachesPath() + QStringLiteral("/ImageCache");
+        QVERIFY(QDir().mkpath(cache));
+        QFile file(cache + QStringLiteral("/x"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1 << 20, 'x'));
+        file.close();
         QVERIFY(PhoneFixture::tap(barButton(run.home(), true)));
         auto *settings = run.waitForTop<SetViewController>();
         QVERIFY(settings);
@@ -203,17 +209,12 @@ private Q_SLOTS:
                  QStringLiteral("北京恒信达二手车经纪有限公司：列表能否按价格排序"));
 
         // The cache row measures and clears the image cache's folder.
-        const QString cache = Folders::cachesPath() + QStringLiteral("/ImageCache");
-        QVERIFY(QDir().mkpath(cache));
-        QFile file(cache + QStringLiteral("/x"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(1 << 20, 'x'));
-        file.close();
-        settings->tableview()->reloadData();
-        QCOMPARE(settings->tableview()->cellForRow(ui::IndexPath(0, 1))->detailTextLabel()->text(),
-                 QStringLiteral("1.00M"));
+        QTRY_COMPARE(settings->tableview()->cellForRow(ui::IndexPath(0, 1))->detailTextLabel()->text(),
+                     QStringLiteral("1.00M"));
+        QSignalSpy cleared(settings, &SetViewController::cacheCleared);
         QVERIFY(PhoneFixture::tap(settings->tableview()->cellForRow(ui::IndexPath(0, 1))));
-        QTRY_VERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
+        QVERIFY(cleared.wait(10000));
+        QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
         QCOMPARE(settings->tableview()->cellForRow(ui::IndexPath(0, 1))->detailTextLabel()->text(),
                  QStringLiteral("0.00M"));
 

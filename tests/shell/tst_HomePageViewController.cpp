@@ -17,6 +17,7 @@
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "ui/ImageView.h"
 #include "ui/ManualScheduler.h"
 #include "ui/PageControl.h"
 #include "ui/PhoneWindow.h"
@@ -25,9 +26,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineF>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -595,6 +598,53 @@ private Q_SLOTS:
         HomePageViewController again;
         again.view();
         QVERIFY(!again.firstBaseView());
+    }
+
+    // The tip of a dealer's first visit points at "发布车源": its arrow (the opaque white of the
+    // picture) reaches into that entry and nowhere into the header above the tool bar.
+    void firstVisitTipPointsAtPublish()
+    {
+        HomeStack stack;
+        QVERIFY(stack.showAndWait());
+        ui::View *overlay = stack.screen->firstBaseView();
+        QVERIFY(overlay && ui::isShownOnScreen(overlay));
+        ui::ImageView *tip = nullptr;
+        for (auto *image : overlay->findChildren<ui::ImageView *>())
+            tip = image->imageName() == QStringLiteral("yd1.png") ? image : tip;
+        QVERIFY(tip);
+        QCOMPARE(tip->geometry(), QRect(90, 90, 137, 110));
+        const QImage picture = tip->image().toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!picture.isNull());
+        const qreal scale = qreal(picture.width()) / tip->width();
+
+        QWidget *window = stack.window.get();
+        HomePageButton *publish = stack.button(HomePageViewController::PublishTag);
+        const QRect publishRect(publish->mapTo(window, QPoint(0, 0)), publish->size());
+        const int toolBarTop = stack.screen->toolBarView()->mapTo(window, QPoint(0, 0)).y();
+        QPoint tipEnd;
+        qreal nearest = std::numeric_limits<qreal>::max();
+        int arrowPixels = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() < 250 || c.red() < 240 || c.green() < 240 || c.blue() < 240)
+                    continue;
+                ++arrowPixels;
+                const QPoint at = tip->mapTo(window, QPoint(int(x / scale), int(y / scale)));
+                QVERIFY2(
+                    at.y() >= toolBarTop,
+                    qPrintable(
+                        QStringLiteral("the arrow reaches the header at (%1, %2)").arg(at.x()).arg(at.y())));
+                const qreal distance = QLineF(at, publishRect.center()).length();
+                if (distance < nearest) {
+                    nearest = distance;
+                    tipEnd = at;
+                }
+            }
+        }
+        QVERIFY(arrowPixels > 20);
+        QVERIFY2(publishRect.contains(tipEnd),
+                 qPrintable(QStringLiteral("the arrow ends at (%1, %2)").arg(tipEnd.x()).arg(tipEnd.y())));
     }
 
     void pageDotsFollowTheStrip_data()

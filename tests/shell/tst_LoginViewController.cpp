@@ -277,6 +277,32 @@ private Q_SLOTS:
         QCOMPARE(FreshHome::readSecret(SecretStore::LoginUserName), QStringLiteral("demo"));
     }
 
+    // A refusal whose message tells of success shows the sign-in's own failure text, never the
+    // success, wherever in the message the success stands.
+    void aRefusalTellingOfSuccessShowsTheFailure_data()
+    {
+        QTest::addColumn<QString>("msg");
+        QTest::newRow("with a greeting after it") << "登录成功，欢迎回来";
+        QTest::newRow("beginning with the success") << "成功登录";
+        QTest::newRow("in English") << "Login success";
+    }
+    void aRefusalTellingOfSuccessShowsTheFailure()
+    {
+        QFETCH(QString, msg);
+        SignInScreen screen;
+        QSignalSpy finished(screen.login, &LoginViewController::signInFinished);
+        s_harness->sim().failNext(LoginRoute, sim::SimFault::refusal(msg));
+        screen.type(QStringLiteral("demo"), QStringLiteral("demo1234"));
+        screen.press();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!finished.first().at(0).toBool());
+        ui::AlertView *alert = onlyAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("登录失败"));
+        QCOMPARE(alert->message(), QStringLiteral("登录失败，请检查网络"));
+        QVERIFY(!screen.homeShown());
+    }
+
     // Each sign-in gives a new home screen in a new signed-in stack, which the screens of every
     // area reach through AppHolder (and push on).
     void eachSignInPublishesItsStack()

@@ -21,9 +21,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -116,7 +123,69 @@ private Q_SLOTS:
             QVERIFY(writeBytes(cacheDir() + QStringLiteral("/sub/deeper/b"), bytes - bytes / 2));
         }
         auto *screen = stack.push(new SetViewController);
-        QCOMPARE(cacheRowText(screen), shown);
+        QTRY_COMPARE(cacheRowText(screen), shown);
+    }
+
+    // Measuring (on opening the screen) and clearing (a tap on the row, through the window) run
+    // off the main thread: while the work is held, the row shows no size, the window's events are
+    // handled, and the size or the toast shows when the work is done.
+    void cacheWorkLeavesTheWindowResponsive()
+    {
+        AccountStack stack;
+        QVERIFY(stack.signedIn);
+        QVERIFY(writeBytes(cacheDir() + QStringLiteral("/a"), 1 << 20));
+        QSemaphore held;
+        QMutex mutex;
+        QList<QThread *> threads;
+        SetViewController::setCacheWorkHookForTesting([&] {
+            {
+                QMutexLocker lock(&mutex);
+                threads.append(QThread::currentThread());
+            }
+            (void)held.tryAcquire(1, 10000);
+        });
+        auto unhook = qScopeGuard([&] {
+            held.release(2);
+            SetViewController::setCacheWorkHookForTesting({});
+            QThreadPool::globalInstance()->waitForDone(15000);
+        });
+        const auto workStarted = [&](int count) {
+            QMutexLocker lock(&mutex);
+            return threads.size() == count;
+        };
+
+        auto *screen = stack.push(new SetViewController);
+        QTRY_VERIFY(workStarted(1));
+        QVERIFY(screen->isCacheWorkPending());
+        QCOMPARE(cacheRowText(screen), QString());
+        bool turned = false;
+        QTimer::singleShot(0, screen, [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+        held.release();
+        QTRY_COMPARE(cacheRowText(screen), QStringLiteral("1.00M"));
+
+        QSignalSpy cleared(screen, &SetViewController::cacheCleared);
+        QVERIFY(PhoneFixture::tap(screen->tableview()->cellForRow(ui::IndexPath(0, 1))));
+        QTRY_VERIFY(workStarted(2));
+        QCOMPARE(cacheRowText(screen), QString());
+        QVERIFY(!toastTexts().contains(QStringLiteral("缓存清理完成")));
+        // A second tap while the first clearing runs starts nothing more.
+        QVERIFY(PhoneFixture::tap(screen->tableview()->cellForRow(ui::IndexPath(0, 1))));
+        turned = false;
+        QTimer::singleShot(0, screen, [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+        QCOMPARE(cleared.size(), 0);
+        held.release();
+        QVERIFY(cleared.wait(10000));
+        QVERIFY(cleared.first().at(0).toBool());
+        QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
+        QCOMPARE(cacheRowText(screen), QStringLiteral("0.00M"));
+        QVERIFY(!QFileInfo::exists(cacheDir()));
+
+        QMutexLocker lock(&mutex);
+        QCOMPARE(threads.size(), 2);
+        for (QThread *thread : threads)
+            QVERIFY(thread != QCoreApplication::instance()->thread());
     }
 
     // A link in the cache folder counts as a link: what it points to is neither measured nor
@@ -135,9 +204,10 @@ private Q_SLOTS:
                             cacheDir() + QStringLiteral("/to-folder")));
 
         auto *screen = stack.push(new SetViewController);
-        QCOMPARE(cacheRowText(screen), QStringLiteral("1.00M"));
+        QTRY_COMPARE(cacheRowText(screen), QStringLiteral("1.00M"));
         QSignalSpy cleared(screen, &SetViewController::cacheCleared);
         screen->tableview()->tapRow(ui::IndexPath(0, 1));
+        QVERIFY(cleared.wait(10000));
         QCOMPARE(cleared.size(), 1);
         QVERIFY(cleared.first().at(0).toBool());
         QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
@@ -156,8 +226,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(Folders::cachesPath()));
         QVERIFY(QFile::link(outside.path(), cacheDir()));
         auto *screen = stack.push(new SetViewController);
-        QCOMPARE(cacheRowText(screen), QStringLiteral("0.00M"));
+        QTRY_COMPARE(cacheRowText(screen), QStringLiteral("0.00M"));
+        QSignalSpy cleared(screen, &SetViewController::cacheCleared);
         screen->tableview()->tapRow(ui::IndexPath(0, 1));
+        QVERIFY(cleared.wait(10000));
         QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
         QVERIFY(QFile::exists(outside.path() + QStringLiteral("/big")));
         QVERIFY(!QFileInfo(cacheDir()).isSymLink());
@@ -173,10 +245,13 @@ private Q_SLOTS:
         if (!makeUndeletable(stuck, true))
             QSKIP("this machine cannot make a file that stays");
         auto *screen = stack.push(new SetViewController);
-        QCOMPARE(cacheRowText(screen), QStringLiteral("2.00M"));
+        QTRY_COMPARE(cacheRowText(screen), QStringLiteral("2.00M"));
+        QSignalSpy cleared(screen, &SetViewController::cacheCleared);
         screen->tableview()->tapRow(ui::IndexPath(0, 1));
+        const bool answered = cleared.wait(10000);
         const QStringList toasts = toastTexts();
         const bool restored = makeUndeletable(stuck, false);
+        QVERIFY(answered);
         QVERIFY(restored);
         QVERIFY(toasts.contains(QStringLiteral("缓存清理失败")));
         QVERIFY(!toasts.contains(QStringLiteral("缓存清理完成")));

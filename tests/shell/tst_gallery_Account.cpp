@@ -180,8 +180,11 @@ private Q_SLOTS:
         f.write(QByteArray(3 << 20, 'x'));
         f.close();
         auto *screen = stack.push(new SetViewController);
+        QTRY_COMPARE(screen->cacheSizeText(), QStringLiteral("3.00M"));
         shoot(stack, QStringLiteral("settings"));
+        QSignalSpy cleared(screen, &SetViewController::cacheCleared);
         screen->tableview()->tapRow(ui::IndexPath(0, 1));
+        QVERIFY(cleared.wait(10000));
         shoot(stack, QStringLiteral("settings_cleared"));
         screen->tableview()->tapRow(ui::IndexPath(0, 0));
         shoot(stack, QStringLiteral("settings_feedback"));

@@ -53,6 +53,22 @@ private:
     QStringList *m_log;
 };
 
+// A double click of the desktop's mouse at the widget's centre, through the window as the
+// windowing system delivers it: press, release, then a second press (which arrives as a double
+// click) and release at the same point.
+bool doubleClick(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    const QPoint p = widget->mapTo(window, widget->rect().center());
+    QWidget *hit = window->childAt(p);
+    if (!widget->isVisible() || (hit != widget && !widget->isAncestorOf(hit))) {
+        qWarning("doubleClick: %s is not under the pointer", qPrintable(PhoneFixture::describe(widget)));
+        return false;
+    }
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, p);
+    return true;
+}
+
 } // namespace
 
 class tst_Navigation : public QObject
@@ -73,6 +89,8 @@ private Q_SLOTS:
     void dismissDuringPresentFadeKeepsPresenterShown_data();
     void dismissDuringPresentFadeKeepsPresenterShown();
     void viewWithTagFindsSubviews();
+    void doubleClickStaysWithTheControlItPressed_data();
+    void doubleClickStaysWithTheControlItPressed();
 
 private:
     std::unique_ptr<PhoneFixture> m_phone;
@@ -339,6 +357,56 @@ void tst_Navigation::viewWithTagFindsSubviews()
     QCOMPARE(ui::viewWithTag(a->view(), 7), outer);
     QCOMPARE(ui::viewWithTag(a->view(), 9999), nullptr);
     QCOMPARE(ui::tag(a->view()), 0);
+}
+
+void tst_Navigation::doubleClickStaysWithTheControlItPressed_data()
+{
+    QTest::addColumn<QString>("pressed"); // what the double click lands on
+    QTest::addColumn<QStringList>("stack"); // the titles of the stack afterwards
+    QTest::addColumn<int>("clicks"); // clicks the counting button heard
+    // The second click would land on "返回" of the screen the first one opened.
+    QTest::newRow("a bar button that opens a screen") << "open" << QStringList{"首页", "详情"} << 0;
+    // The second click would land on the bar button that opens the screen again.
+    QTest::newRow("返回") << "back" << QStringList{"首页"} << 0;
+    // Both clicks of a double click on a control that stays reach it.
+    QTest::newRow("a button that stays") << "count" << QStringList{"首页"} << 2;
+}
+
+void tst_Navigation::doubleClickStaysWithTheControlItPressed()
+{
+    QFETCH(QString, pressed);
+    QFETCH(QStringList, stack);
+    QFETCH(int, clicks);
+    auto *home = new Recorder("首页", &m_log);
+    auto *nav = new ui::NavigationController(home);
+    m_window->setRootViewController(nav);
+    // The bar button that opens "详情" lies where the next screen's "返回" shows.
+    auto *open = new ui::Button(QRectF(0, 0, 60, 44));
+    open->setTitle(QStringLiteral("打开"));
+    home->navigationItem()->setLeftBarButtonItem(new ui::BarButtonItem(open));
+    connect(open, &ui::Button::clicked, nav,
+            [&] { nav->pushViewController(new Recorder("详情", &m_log), false); });
+    home->navigationItem()->setBackBarButtonItem(new ui::BarButtonItem(QStringLiteral("返回")));
+    auto *count = new ui::Button(QRectF(100, 200, 120, 44), home->view());
+    count->setTitle(QStringLiteral("加一"));
+    int heard = 0;
+    connect(count, &ui::Button::clicked, count, [&heard] { ++heard; });
+
+    QWidget *target = count;
+    if (pressed == QLatin1String("open")) {
+        target = open;
+    } else if (pressed == QLatin1String("back")) {
+        nav->pushViewController(new Recorder("详情", &m_log), false);
+        target = nav->navigationBar()->backButton();
+        QVERIFY(target);
+    }
+    QVERIFY(doubleClick(target));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList titles;
+    for (ui::ViewController *screen : nav->viewControllers())
+        titles << screen->title();
+    QCOMPARE(titles, stack);
+    QCOMPARE(heard, clicks);
 }
 
 QTEST_MAIN(tst_Navigation)

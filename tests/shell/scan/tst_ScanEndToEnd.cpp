@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -90,6 +91,46 @@ private Q_SLOTS:
         // Back on the home screen by itself.
         QTRY_COMPARE_WITH_TIMEOUT(nav->viewControllers(), QList<ui::ViewController *>{homePage}, 5000);
         Settings::setOverride(Settings::CameraFrames, QString());
+    }
+
+    // MORVALINE_CAMERA_FRAMES naming a folder with no picture in it: the scanner says it cannot
+    // use the camera instead of staying dark, and reads the code once a picture of it is put
+    // in the folder.
+    void anEmptyFramesFolderSaysSoAndReadsPicturesPutThereLater()
+    {
+        FreshHome home;
+        QVERIFY(FreshHome::storeCredentials(QStringLiteral("demo"), QStringLiteral("demo1234")));
+        const QString frames = home.path() + QStringLiteral("/empty-camera");
+        QVERIFY(QDir().mkpath(frames));
+        Settings::setOverride(Settings::CameraFrames, frames);
+        auto restore = qScopeGuard([] { Settings::setOverride(Settings::CameraFrames, QString()); });
+
+        auto app = std::make_unique<AppDelegate>();
+        app->didFinishLaunching(QVariantMap());
+        QTRY_VERIFY_WITH_TIMEOUT(app->login() && app->homePage() &&
+                                     app->window()->topViewController() == app->login()->nav(),
+                                 20000);
+        HomePageViewController *homePage = app->homePage();
+        ui::NavigationController *nav = app->login()->nav();
+        auto *scanButton =
+            qobject_cast<ui::Button *>(homePage->navigationItem()->leftBarButtonItem()->customView());
+        QVERIFY(scanButton);
+        QVERIFY(tapAwayFirstVisitTip(homePage));
+        QVERIFY(PhoneFixture::tap(scanButton));
+        QTRY_VERIFY(qobject_cast<SaoMiaoZhuShouViewController *>(nav->topViewController()));
+        auto *scanner = qobject_cast<SaoMiaoZhuShouViewController *>(nav->topViewController());
+        CodeReaderView *reader = scanner->readerView();
+        QVERIFY(reader && reader->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(reader->shownText(), CodeReaderView::unavailableText(), 10000);
+
+        // A picture of the web desk's code is put in the folder: the scanner shows and reads it.
+        QString error;
+        const QImage qr = CodeImages::qr(m_harness->sim().webDeskCode().toUtf8(), 5, &error);
+        QVERIFY2(!qr.isNull(), qPrintable(error));
+        QVERIFY(CodeImages::save(CodeImages::cameraFrame(qr), frames + QStringLiteral("/frame-001.png")));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController()), 15000);
+        QCOMPARE(reader->shownText(), QString());
+        QVERIFY(!reader->lastFrame().isNull());
     }
 
 private:

@@ -419,6 +419,12 @@ private Q_SLOTS:
                                    << "授权失败";
         QTest::newRow("host not listed") << "unlisted"
                                          << "授权失败";
+        // A refusal telling of success never shows that text beside the failed panel.
+        QTest::newRow("refusal saying it was authorised, with advice")
+            << "refused:授权成功，请在电脑上继续操作"
+            << "授权失败";
+        QTest::newRow("refusal beginning with the success") << "refused:成功授权"
+                                                            << "授权失败";
     }
     void aFailedSignInSaysWhyAndCanBeSentAgain()
     {
@@ -446,6 +452,12 @@ private Q_SLOTS:
         }
         if (failure == QLatin1String("unlisted"))
             loginUrl = QStringLiteral("evil.example.com/webdesk/login");
+        const bool refused = failure.startsWith(QLatin1String("refused:"));
+        if (refused) {
+            for (int press = 0; press < 2; ++press)
+                s_harness->sim().failNext(QStringLiteral("webdesk/login"),
+                                          sim::SimFault::refusal(failure.section(QLatin1Char(':'), 1)));
+        }
         QVERIFY(CodeImages::save(
             CodeImages::cameraFrame(CodeImages::qr(webDeskCode(loginUrl, clientId).toUtf8())),
             m_frames + QStringLiteral("/desk.png")));
@@ -469,7 +481,7 @@ private Q_SLOTS:
             QCOMPARE(stack.nav->topViewController(), result);
         }
         const bool reachesTheService =
-            failure == QLatin1String("unknown") || failure == QLatin1String("expired");
+            failure == QLatin1String("unknown") || failure == QLatin1String("expired") || refused;
         QCOMPARE(s_harness->sim().requestCount(QStringLiteral("webdesk/login")),
                  posts + (reachesTheService ? 2 : 0));
         QVERIFY(!s_harness->sim().authorizedWebDeskClients().contains(clientId));
