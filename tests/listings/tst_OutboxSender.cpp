@@ -245,10 +245,13 @@ void tst_OutboxSender::queuedRowIsSentForItsOwnDealerOnly()
     QVERIFY(f.start());
     const QString dvaA = f.sim.dvaId;
     QVERIFY(!storeWaitingDraft(QStringLiteral("owner")).isEmpty());
+    // The database thread is busy with other work (which lets go of the database meanwhile).
     QSemaphore gate;
     OutboxStore::run<void>({},
                            [&gate] {
+                               DbHelper::lock().unlock();
                                gate.acquire();
+                               DbHelper::lock().lock();
                                return Result<void>::ok();
                            },
                            {});
