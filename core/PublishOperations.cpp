@@ -116,18 +116,24 @@ void postSend(FormFields form, const QString &rowId, int statusType, const Outbo
     };
     call->done = afterOutboxWrites(std::move(done), guard);
     call->guard = guard;
-    OutboxStore::markHandedOver(rowId, [call, rowId, owner](const Result<void> &) {
-        if (!owner.isEmpty() && !owner.isSignedIn()) {
-            ApiLog::warning(QStringLiteral("发布车未发出 ===%1 的发布人已不是登录用户").arg(rowId));
-            OutboxRow row;
-            row.id = rowId;
-            row.owner = owner;
-            OutboxStore::returnToWaiting(row);
-            if (call->done && !call->guard.isGone())
-                call->done(ApiResult::failure(PublishOperations::NotSignedInText, FailureKind::NotSignedIn));
-            return;
-        }
-        HttpRequest::sharedHttpRequest()->send(std::move(*call));
+    // Not sent for a dealer who is no longer signed in: the row waits again, for that dealer.
+    const auto givenBack = [call, rowId, owner] {
+        if (owner.isEmpty() || owner.isSignedIn())
+            return false;
+        ApiLog::warning(QStringLiteral("发布车未发出 ===%1 的发布人已不是登录用户").arg(rowId));
+        OutboxRow row;
+        row.id = rowId;
+        row.owner = owner;
+        OutboxStore::returnToWaiting(row);
+        if (call->done && !call->guard.isGone())
+            call->done(ApiResult::failure(PublishOperations::NotSignedInText, FailureKind::NotSignedIn));
+        return true;
+    };
+    if (givenBack())
+        return;
+    OutboxStore::markHandedOver(rowId, [call, givenBack](const Result<void> &) {
+        if (!givenBack())
+            HttpRequest::sharedHttpRequest()->send(std::move(*call));
     });
 }
 
