@@ -82,7 +82,7 @@ void tst_ListingRecords::storedFieldsOfTheOutboxRecord()
     QCOMPARE(storageNames(CarListBean::staticRecordClass()).mid(4),
              (QStringList{"IsLocalData", "BuyCarDate", "CarPicUrl", "CarTitle", "DisplayPrice",
                           "DrivingMileage", "LastModifyTime", "DadiID", "DadiMsg", "DadiNumber", "DadiStatus",
-                          "DadiUrl", "submitType", "LinkMan", "Contact"}));
+                          "DadiUrl", "submitType", "mayHaveBeenSent", "LinkMan", "Contact"}));
 }
 
 void tst_ListingRecords::listRowOfStoredListing_data()
