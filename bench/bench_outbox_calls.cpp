@@ -397,7 +397,7 @@ void BM_MainThread_sendingAndWaitingRows(benchmark::State &state)
 void BM_MainThread_waitingRows(benchmark::State &state)
 {
     queued(state, {}, [](Heard heard) {
-        OutboxStore::waitingRows(1, nullptr, [heard](const Result<QList<CarListBeanPtr>> &) { heard(); });
+        OutboxStore::waitingRows(1, nullptr, [heard](const Result<QList<OutboxRow>> &) { heard(); });
     });
 }
 

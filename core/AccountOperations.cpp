@@ -179,7 +179,7 @@ void AccountOperations::gettoken(DoneBlock block)
             return ApiResult::success();
         };
         call.onRefused = [client, renewal](const QString &) { client->renewalFinished(renewal, false); };
-        call.onTransportFailure = [client, renewal](const QString &) {
+        call.onTransportFailure = [client, renewal](const QString &, bool) {
             client->renewalFinished(renewal, false);
         };
         // The renewal reports failures only.

@@ -21,6 +21,7 @@ enum class FailureKind {
     MissingPhoto, // a photo the send needs is no longer on the phone
     PhotosRefused, // the service refused the listing's photos ("图片信息有误")
     Busy, // the same work is already under way; nothing was done
+    NotSignedIn, // the dealer the work was for is no longer the one signed in; nothing was sent
 };
 
 struct ApiFailure

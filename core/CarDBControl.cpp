@@ -87,10 +87,10 @@ bool deleteSentRow(const QString &rowId)
     return CarDBControl::deleteCarFromDb(rowId);
 }
 
-// One UPDATE of SUBMITTYPE on the user's row with that id, under an extra condition; true when
-// it changed the row.
-bool setSubmitTypeWhere(const QString &rowId, const QString &submitType, const QString &extra,
-                        const QVariantList &extraParams)
+// One UPDATE of the user's row with that id, under an extra condition; true when it changed the
+// row.
+bool setColumnsWhere(const QString &rowId, const QVariantMap &values, const QString &extra,
+                     const QVariantList &extraParams)
 {
     if (rowId.isEmpty())
         return false;
@@ -103,9 +103,21 @@ bool setSubmitTypeWhere(const QString &rowId, const QString &submitType, const Q
         where += QStringLiteral(" AND ") + extra;
         params.append(extraParams);
     }
-    if (!dao->update({{QStringLiteral("SUBMITTYPE"), submitType}}, where, params))
+    if (!dao->update(values, where, params))
         return false;
     return DbHelper::instance().changes() > 0;
+}
+
+bool setSubmitTypeWhere(const QString &rowId, const QString &submitType, const QString &extra,
+                        const QVariantList &extraParams)
+{
+    return setColumnsWhere(rowId, {{QStringLiteral("SUBMITTYPE"), submitType}}, extra, extraParams);
+}
+
+// The stored may-have-been-sent mark: "1", or NULL.
+QVariant sendMark(bool mayHaveBeenSent)
+{
+    return mayHaveBeenSent ? QVariant(QStringLiteral("1")) : QVariant();
 }
 
 } // namespace
@@ -162,7 +174,7 @@ const DbHelper::TextColumns &listRowColumns()
         {QStringLiteral("id"), QStringLiteral("DadiId"), QStringLiteral("CarTitle"),
          QStringLiteral("CarName"), QStringLiteral("SalePrice"), QStringLiteral("LicensedTime"),
          QStringLiteral("DrivingMileage"), QStringLiteral("CarPicName"), QStringLiteral("statusType"),
-         QStringLiteral("submitType")});
+         QStringLiteral("submitType"), QStringLiteral("mayHaveBeenSent")});
     return columns;
 }
 
@@ -198,8 +210,8 @@ QList<CarListBeanPtr> CarDBControl::storedListRows(int statusType, const QString
     QList<CarListBeanPtr> rows;
     DbHelper::instance().queryTextColumns(
         listRowColumns(), where, QStringLiteral("rowid"), bound, [&](const QStringList &t) {
-            CarListBean::StoredFields f{t.at(0), t.at(1), t.at(2), t.at(3), t.at(4),
-                                        t.at(5), t.at(6), t.at(7), t.at(8), t.at(9)};
+            CarListBean::StoredFields f{t.at(0), t.at(1), t.at(2), t.at(3), t.at(4), t.at(5),
+                                        t.at(6), t.at(7), t.at(8), t.at(9), t.at(10)};
             if (!accepted.isEmpty() && accepted.contains(f.id))
                 return;
             if (f.submitType == Sent) {
@@ -270,7 +282,10 @@ CarMoreDeatilBeanPtr CarDBControl::takeForSending(const QString &rowId)
     const QMutexLocker locked(&DbHelper::lock());
     if (acceptedInMemory().contains(rowId))
         return {};
-    if (!setSubmitTypeWhere(rowId, Sending, QStringLiteral("SUBMITTYPE = ?"), {Waiting}))
+    // A new send: what became of an earlier one no longer counts.
+    if (!setColumnsWhere(
+            rowId, {{QStringLiteral("SUBMITTYPE"), Sending}, {QStringLiteral("MAYHAVEBEENSENT"), QVariant()}},
+            QStringLiteral("SUBMITTYPE = ?"), {Waiting}))
         return {};
     CarMoreDeatilBeanPtr row = loadRow(rowId, false);
     if (!row) {
@@ -295,7 +310,7 @@ bool CarDBControl::moveSubmitType(const QString &rowId, const QStringList &from,
                               QStringLiteral("SUBMITTYPE IN (%1)").arg(marks.join(QLatin1Char(','))), params);
 }
 
-bool CarDBControl::markFailed(const QString &rowId)
+bool CarDBControl::markFailed(const QString &rowId, bool mayHaveBeenSent)
 {
     const QMutexLocker locked(&DbHelper::lock());
     if (rowId.isEmpty() || acceptedInMemory().contains(rowId))
@@ -305,8 +320,33 @@ bool CarDBControl::markFailed(const QString &rowId)
     if (!owner)
         return false;
     const BeanDao::ActingFor acting(*owner);
-    return setSubmitTypeWhere(rowId, Failed, QStringLiteral("(SUBMITTYPE IS NULL OR SUBMITTYPE <> ?)"),
-                              {Sent});
+    return setColumnsWhere(rowId,
+                           {{QStringLiteral("SUBMITTYPE"), Failed},
+                            {QStringLiteral("MAYHAVEBEENSENT"), sendMark(mayHaveBeenSent)}},
+                           QStringLiteral("(SUBMITTYPE IS NULL OR SUBMITTYPE <> ?)"), {Sent});
+}
+
+bool CarDBControl::returnToWaiting(const QString &rowId)
+{
+    const QMutexLocker locked(&DbHelper::lock());
+    if (acceptedInMemory().contains(rowId))
+        return false;
+    return setColumnsWhere(
+        rowId, {{QStringLiteral("SUBMITTYPE"), Waiting}, {QStringLiteral("MAYHAVEBEENSENT"), QVariant()}},
+        QStringLiteral("SUBMITTYPE = ?"), {Sending});
+}
+
+bool CarDBControl::markHandedOver(const QString &rowId)
+{
+    const QMutexLocker locked(&DbHelper::lock());
+    if (rowId.isEmpty() || acceptedInMemory().contains(rowId))
+        return false;
+    const std::optional<QString> owner = ownerOfRow(rowId);
+    if (!owner)
+        return false;
+    const BeanDao::ActingFor acting(*owner);
+    return setColumnsWhere(rowId, {{QStringLiteral("MAYHAVEBEENSENT"), sendMark(true)}},
+                           QStringLiteral("SUBMITTYPE = ?"), {Sending});
 }
 
 bool CarDBControl::finishAccepted(const QString &rowId)
@@ -356,8 +396,15 @@ bool CarDBControl::markRowsFailedAtStartUp()
     BeanDao *dao = outboxDao();
     if (!dao)
         return false;
+    // A send in flight belonged to the run that ended, whoever was signed in then or is now:
+    // every dealer's rows being sent become failed (their may-have-been-sent mark as that run
+    // left it: set once a send was handed over). Then every unsent row of the signed-in dealer.
+    const bool inFlight =
+        DbHelper::instance().update(dao->tableName(), {{QStringLiteral("SUBMITTYPE"), Failed}},
+                                    QStringLiteral("SUBMITTYPE = ?"), {Sending});
     const bool ok = dao->update({{QStringLiteral("SUBMITTYPE"), Failed}},
-                                QStringLiteral("SUBMITTYPE IS NULL OR SUBMITTYPE <> ?"), {Sent});
+                                QStringLiteral("SUBMITTYPE IS NULL OR SUBMITTYPE <> ?"), {Sent}) &&
+                    inFlight;
     retryCleanUp();
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "CarListBean.h"
 #include "CarMoreDeatilBean.h"
+#include "OutboxRow.h"
 
 #include <QList>
 #include <QSet>
@@ -21,13 +22,16 @@
 // is never listed nor offered for sending again; its clean-up is retried (retryCleanUp) at the
 // next list load and at start-up.
 //
-// Sending one row (the lists' sender):
+// Sending one row (the lists' sender, for the row's owner; see OutboxRow):
+//     const OutboxOwner owner = OutboxOwner::signedIn();   // when the row is read
 //     CarMoreDeatilBeanPtr row = CarDBControl::takeForSending(listRow->id());
 //     if (!row) return;                  // not waiting any more (another load took it)
-//     auto form = NewCarBean::initWithCarDeatilBean(*row);
-//     PublishOperations::AddOrUpdateDadi(form, row->OperationType().toInt(), done);
+//     auto form = NewCarBean::initWithCarDeatilBean(*row, owner);
+//     PublishOperations::AddOrUpdateDadi(form, row->OperationType().toInt(), owner, done);
 // takeForSending moves the row from "2" to "3" in one statement, so two overlapping loads
-// never send one row twice.
+// never send one row twice. Just before the request goes out the row is marked as handed over
+// (mayHaveBeenSent "1"): a send whose answer never comes, in this run or because the run ended,
+// leaves the row failed and marked, and the dealer is asked before it is sent again.
 //
 // Any thread, one call at a time (each takes DbHelper::lock()). The application's main thread
 // does not call these: it asks OutboxStore, which runs them on the outbox's database thread.
@@ -70,27 +74,42 @@ public:
         QList<CarListBeanPtr> waiting; // "2"
         QList<CarListBeanPtr> sending; // "3"
         QList<CarListBeanPtr> failed; // "4"
+        // The dealer the rows were read for (set by OutboxStore when it reads them).
+        OutboxOwner owner;
     };
     OutboxRows getOutboxRowsWithType(int statusType);
 
     // ---- state changes made by one statement each -----------------------------------------
-    // Moves the row from waiting ("2") to being sent ("3"); the stored listing (as
-    // getCarBeanFromDb gives it) when this call made the move, else none.
+    // Moves the row from waiting ("2") to being sent ("3") and clears its may-have-been-sent mark
+    // (a new send); the stored listing (as getCarBeanFromDb gives it) when this call made the
+    // move, else none.
     static CarMoreDeatilBeanPtr takeForSending(const QString &rowId);
     // Moves the row to `to` only when its outbox state is one of `from` (the lists' requeue
     // "1"/"4" -> "2" and cancel "1"/"2" -> "4"); false when no row changed.
     static bool moveSubmitType(const QString &rowId, const QStringList &from, const QString &to);
-    // Marks the row failed ("4") unless it was already sent; false when no row changed. The
-    // row's own user's row, whoever is signed in.
-    static bool markFailed(const QString &rowId);
+    // Marks the row failed ("4") unless it was already sent, with the may-have-been-sent mark set
+    // (the request went out and no answer came) or cleared (it surely never reached the service,
+    // or the service said no); false when no row changed. The row's own user's row, whoever is
+    // signed in.
+    static bool markFailed(const QString &rowId, bool mayHaveBeenSent = false);
+    // A row taken for sending whose request never went out: back from being sent ("3") to
+    // waiting ("2"), its may-have-been-sent mark cleared; the user's row. False when no row
+    // changed.
+    static bool returnToWaiting(const QString &rowId);
+    // Sets the may-have-been-sent mark of a row being sent ("3"), just before its request is
+    // handed to the network: a run that ends before the answer leaves the row marked. The row's
+    // own user's row; false when no row changed.
+    static bool markHandedOver(const QString &rowId);
     // Records that the service accepted the row's listing ("5"), then deletes the row and its
     // files. True when the row is gone; when it stays, it is never offered again and its
     // clean-up is retried later. The row's own user's row, whoever is signed in: a dealer who
     // signed in while the send was in flight changes nothing.
     static bool finishAccepted(const QString &rowId);
-    // Start-up: every row of the signed-in user that was not sent becomes failed ("4"), so a
-    // send cut off by the end of the process is offered again by hand; then the clean-up of
-    // sent rows is retried. False when the statement failed.
+    // Start-up: every dealer's rows being sent ("3") and every row of the signed-in user that
+    // was not sent become failed ("4"), so a send cut off by the end of the process, whoever was
+    // signed in, is offered again by hand (marked as may-have-been-sent when its request had been
+    // handed over) and never blocks its state; then the clean-up of sent rows is retried. False
+    // when a statement failed.
     static bool markRowsFailedAtStartUp();
     // The same, run before the outbox is next used (any read, write or send of a row) or at
     // runDueStartUpReset(), whichever comes first: start-up opens the outbox off the path to the

@@ -9,7 +9,8 @@ QSharedPointer<CarListBean> CarListBean::initWithNewCarBean(const CarMoreDeatilB
 {
     return initWithStoredFields({stored.id(), stored.DadiId(), stored.CarTitle(), stored.CarName(),
                                  stored.SalePrice(), stored.LicensedTime(), stored.DrivingMileage(),
-                                 stored.CarPicName(), stored.statusType(), stored.submitType()});
+                                 stored.CarPicName(), stored.statusType(), stored.submitType(),
+                                 stored.mayHaveBeenSent()});
 }
 
 QSharedPointer<CarListBean> CarListBean::initWithStoredFields(const StoredFields &stored)
@@ -24,6 +25,7 @@ QSharedPointer<CarListBean> CarListBean::initWithStoredFields(const StoredFields
     row->setCarPicUrl(stored.CarPicName);
     row->setDadiStatus(stored.statusType);
     row->setSubmitType(stored.submitType);
+    row->setMayHaveBeenSent(stored.mayHaveBeenSent);
     row->setIsLocalData(true);
     return row;
 }

@@ -5,7 +5,8 @@
 class CarMoreDeatilBean;
 
 // One row of a listing list: a row of the dealer service's list reply, or (IsLocalData) a row
-// made from a listing waiting in the outbox.
+// made from a listing waiting in the outbox (its outbox state in submitType, and "1" in
+// mayHaveBeenSent when its last send may have reached the service).
 #define CARLISTBEAN_FIELDS(F) \
     F(Flag, IsLocalData, setIsLocalData) \
     F(Text, BuyCarDate, setBuyCarDate) \
@@ -20,6 +21,7 @@ class CarMoreDeatilBean;
     F(Text, DadiStatus, setDadiStatus) \
     F(Text, DadiUrl, setDadiUrl) \
     F(Text, submitType, setSubmitType) \
+    F(Text, mayHaveBeenSent, setMayHaveBeenSent) \
     F(Text, LinkMan, setLinkMan) \
     F(Text, Contact, setContact)
 
@@ -29,13 +31,14 @@ class CarListBean : public BaseBean
 public:
     // The list row of a stored listing: its outbox row id, DadiID ("0" when the listing has none),
     // title (the model name when the title is empty), price, registration date, mileage, cover
-    // photo file name, list state and outbox state; IsLocalData YES; every other field empty.
+    // photo file name, list state, outbox state and may-have-been-sent mark; IsLocalData YES;
+    // every other field empty.
     static QSharedPointer<CarListBean> initWithNewCarBean(const CarMoreDeatilBean &stored);
     // The same row from the stored listing's fields (null texts for absent ones).
     struct StoredFields
     {
         QString id, DadiId, CarTitle, CarName, SalePrice, LicensedTime, DrivingMileage, CarPicName,
-            statusType, submitType;
+            statusType, submitType, mayHaveBeenSent;
     };
     static QSharedPointer<CarListBean> initWithStoredFields(const StoredFields &stored);
 };

@@ -16,6 +16,9 @@
 //  - PictureFilePathStr / PictureEditTypeStr / PictureUppIDStr: the phone's view, one entry per
 //    photo in the same order, joined by "|" (none at the start or the end; the empty text for
 //    no photos). Edit codes: "0" unchanged, "1" new, "2" removed, "3" replaced.
+//
+// An outbox row's mayHaveBeenSent is "1" while its last send may have reached the service
+// (handed over, and no answer came); empty otherwise. The publish form does not carry it.
 #define CARMOREDEATILBEAN_FIELDS(F) \
     F(Text, PictureEditTypeStr, setPictureEditTypeStr) \
     F(Text, PictureFilePathStr, setPictureFilePathStr) \
@@ -32,6 +35,7 @@
     F(RecordsCustom, PicOBJList, setPicOBJList) \
     F(RecordsCustom, BasicSetOBJList, setBasicSetOBJList) \
     F(Text, isNewCarInfo, setIsNewCarInfo) \
+    F(Text, mayHaveBeenSent, setMayHaveBeenSent) \
     F(Text, piclist, setPiclist, "_piclist")
 
 class CarMoreDeatilBean : public CarDeatilBean

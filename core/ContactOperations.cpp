@@ -63,9 +63,10 @@ void ContactOperations::editLinkManWithDate(const AdressListBean &contact, DoneB
     call.path = QStringLiteral("linkman/edit.api");
     call.query = editQuery(contact, AccountContentBean::signedInDVAId());
     call.signature = ApiCall::Signature::Get;
+    call.sendsOnce = true; // a repeat would add the contact twice
     call.failureText = EditFailureText;
     call.onSuccess = [](const DealerResponse &) { return ApiResult::successMessage(EditDoneText); };
-    call.onTransportFailure = [transportFailed](const QString &) { *transportFailed = true; };
+    call.onTransportFailure = [transportFailed](const QString &, bool) { *transportFailed = true; };
     if (done) {
         call.done =
             typedCompletion(DoneBlock([done = std::move(done), transportFailed](const Result<void> &result) {

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QIODevice>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -21,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -184,6 +186,57 @@ QString showableFailureText(const QByteArray &body)
     return text;
 }
 
+// The body of a request that goes out at most once: read from the start once, never rewound.
+// The network layer repeats a request on a new connection when the connection closes before the
+// answer (and it does so for a body it can rewind); it fails such a request instead when the
+// body cannot be rewound (QNetworkReply::ContentReSendError). The bytes on the wire are those of
+// the same body given whole, but for a GET, which gains "Content-Length: 0".
+class OnceBody : public QIODevice
+{
+public:
+    explicit OnceBody(QByteArray bytes, QObject *parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_read >= m_bytes.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, qint64(m_bytes.size()) - m_read);
+        if (n <= 0)
+            return m_read >= m_bytes.size() ? -1 : 0;
+        memcpy(data, m_bytes.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
+// The network layer's errors after which the request surely never reached the service.
+bool neverLeft(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The two clocks of a call in flight, in milliseconds since it went out.
 struct ReplyClock
 {
@@ -300,6 +353,21 @@ void HttpRequest::signedGetPage(const QString &path, const QString &query, const
         std::move(done), guard);
 }
 
+void HttpRequest::signedChange(const QString &path, const QString &query, const QString &failureText,
+                               DealerBranch onSuccess, ApiCompletion done, QObject *guard)
+{
+    ApiCall call;
+    call.path = path;
+    call.query = query;
+    call.signature = ApiCall::Signature::Get;
+    call.sendsOnce = true;
+    call.failureText = failureText;
+    call.onSuccess = std::move(onSuccess);
+    call.done = std::move(done);
+    call.setGuard(guard);
+    send(std::move(call));
+}
+
 void HttpRequest::send(ApiCall call)
 {
     // From the main thread, where the network manager lives, a request goes out at once; from
@@ -328,7 +396,7 @@ void HttpRequest::start(ApiCall call)
             this,
             [this, call = std::move(call)] {
                 if (call.onTransportFailure)
-                    call.onTransportFailure(call.failureText);
+                    call.onTransportFailure(call.failureText, false);
                 fail(call, call.failureText, FailureKind::Transport);
             },
             Qt::QueuedConnection);
@@ -427,11 +495,13 @@ QNetworkReply *HttpRequest::sendRequest(const QNetworkRequest &request, const Ap
                                         qint64 *bodyBytes)
 {
     *bodyBytes = 0;
-    if (call.method == "GET")
+    if (call.method == "GET" && !call.goesOutOnce())
         return m_manager->get(request);
     QNetworkRequest withBody = request;
     QByteArray body;
-    if (call.multipart) {
+    if (call.method == "GET") {
+        // A GET has no body: the empty one makes it a request that is never repeated.
+    } else if (call.multipart) {
         withBody.setHeader(QNetworkRequest::ContentTypeHeader, call.multipart->contentType());
         body = call.multipart->body();
     } else {
@@ -439,9 +509,15 @@ QNetworkReply *HttpRequest::sendRequest(const QNetworkRequest &request, const Ap
         body = call.encodedForm ? *call.encodedForm : FormEncoder::encode(call.form);
     }
     *bodyBytes = body.size();
-    if (call.method == "POST")
-        return m_manager->post(withBody, body);
-    return m_manager->sendCustomRequest(withBody, call.method, body);
+    // The length given beside a body that cannot be rewound: the network layer sends it as it
+    // comes, without a copy it could send again.
+    withBody.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    withBody.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *once = new OnceBody(std::move(body), nullptr);
+    QNetworkReply *reply = call.method == "POST" ? m_manager->post(withBody, once)
+                                                 : m_manager->sendCustomRequest(withBody, call.method, once);
+    once->setParent(reply);
+    return reply;
 }
 
 void HttpRequest::watchReply(QNetworkReply *reply, ApiCall call, qint64 bodyBytes)
@@ -531,6 +607,7 @@ void HttpRequest::finished(QNetworkReply *reply, ApiCall &call, Cutoff cutoff)
     Reply facts;
     facts.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     facts.failed = reply->error() != QNetworkReply::NoError;
+    facts.surelyNotSent = neverLeft(reply->error());
     facts.body = reply->isOpen() ? reply->readAll() : QByteArray();
     if (!facts.isAnswer()) {
         // What the failure's log line tells.
@@ -558,7 +635,7 @@ void HttpRequest::transportFailed(const Reply &reply, const ApiCall &call)
                         .arg(reply.httpStatus)
                         .arg(ApiLog::redact(reply.errorString), ApiLog::body(reply.body)));
     if (call.onTransportFailure)
-        call.onTransportFailure(message);
+        call.onTransportFailure(message, reply.mayHaveArrived());
     fail(call, message, FailureKind::Transport);
 }
 
@@ -581,8 +658,9 @@ void HttpRequest::cutOff(QNetworkReply *reply, const ApiCall &call, Cutoff cutof
     ApiLog::warning(QStringLiteral("请求失败 === %1 %2 (%3)")
                         .arg(QString::fromLatin1(call.method),
                              ApiLog::redact(reply->url().toString(QUrl::FullyEncoded)), why));
+    // Cut off while the request was going out or after: it may have reached the service.
     if (call.onTransportFailure)
-        call.onTransportFailure(call.failureText);
+        call.onTransportFailure(call.failureText, true);
     fail(call, call.failureText, FailureKind::Transport);
 }
 

@@ -99,6 +99,14 @@ struct ApiCall
     std::optional<QByteArray> encodedForm;
     std::optional<MultipartBody> multipart;
 
+    // The request changes the service's data, so that a repeat would act twice (a refresh spends
+    // one of the dealership's refreshes, a state change or a lead call is counted): it goes out
+    // at most once. The network layer repeats a request on a new connection when a connection
+    // closes before the answer; such a request is not repeated but fails, as a transport failure
+    // that may have reached the service. Every request with a body (POST) goes out once anyway.
+    bool sendsOnce = false;
+    bool goesOutOnce() const { return sendsOnce || method != "GET"; }
+
     Envelope envelope = Envelope::Dealer;
     // Fixed text of a transport failure (no connection, HTTP >= 400, no progress for the
     // request timeout) without a usable reply text.
@@ -131,9 +139,12 @@ struct ApiCall
     DealerBranch onSuccess; // Envelope::Dealer; empty: (Result, YES)
     CatalogueBranch onCatalogueSuccess; // Envelope::Catalogue; empty: (Data, YES)
     // Hooks that run on the main thread just before the failure is delivered (for example,
-    // marking an outbox row failed). They receive the message the caller will get.
+    // marking an outbox row failed). They receive the message the caller will get; a transport
+    // failure also whether the request may have reached the service without its answer coming
+    // back (false when it surely never left: the connection was refused, the host not found, the
+    // address unusable; and when the service answered, with an HTTP error).
     std::function<void(const QString &message)> onRefused;
-    std::function<void(const QString &message)> onTransportFailure;
+    std::function<void(const QString &message, bool mayHaveArrived)> onTransportFailure;
     ProgressBlock progress;
 
     MainQueue::Guard guard; // gone at delivery: the completion is dropped
@@ -168,6 +179,10 @@ public:
     // record of `className` per element of Result and the counts from TotalCount.
     void signedGetPage(const QString &path, const QString &query, const QString &className,
                        const QString &failureText, ApiCompletion done, QObject *guard = nullptr);
+    // Signed GET of an operation that changes the service's data (ApiCall::sendsOnce): never
+    // repeated by the network layer.
+    void signedChange(const QString &path, const QString &query, const QString &failureText,
+                      DealerBranch onSuccess, ApiCompletion done, QObject *guard = nullptr);
     // Any call; see ApiCall.
     void send(ApiCall call);
 
@@ -276,11 +291,15 @@ private:
         QString url;
         int httpStatus = 0;
         bool failed = false; // the network layer reported an error
+        bool surelyNotSent = false; // the request never left (refused connection, unknown host)
         QString errorString;
         QByteArray body;
 
         // A reply the envelope is read from: no transport error and a 2xx status.
         bool isAnswer() const { return !failed && httpStatus >= 200 && httpStatus < 300; }
+        // Whether the request may have reached the service and been acted on without its answer
+        // coming: it left, and no HTTP answer but a 2xx one cut short came back.
+        bool mayHaveArrived() const { return !surelyNotSent && httpStatus < 300; }
     };
     void finished(QNetworkReply *reply, ApiCall &call, Cutoff cutoff);
     void replied(const Reply &reply, ApiCall &call);

@@ -16,7 +16,7 @@ ApiCall ImageHttpRequest::uploadCall(const QByteArray &jpeg)
     body.addFile(QStringLiteral("pic"), QStringLiteral("file"), QByteArrayLiteral("application/octet-stream"),
                  jpeg);
     call.multipart = body;
-    call.onTransportFailure = [](const QString &message) {
+    call.onTransportFailure = [](const QString &message, bool) {
         ApiLog::warning(QStringLiteral("发布车失败 ===%1").arg(message));
     };
     return call;

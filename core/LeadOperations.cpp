@@ -63,7 +63,7 @@ bool LeadOperations::noteFirstLeadSeen(const BusinessRepBean &query, const LeadP
 
 void LeadOperations::UpdateBusinessState(const BusinessChangeBean &change, DoneBlock done, QObject *guard)
 {
-    HttpRequest::sharedHttpRequest()->signedGet(
+    HttpRequest::sharedHttpRequest()->signedChange(
         QStringLiteral("Buycar/UpdateBusinessState.api"),
         businessStateQuery(change, AccountContentBean::signedInDVAId()), FailureText,
         [](const DealerResponse &response) {

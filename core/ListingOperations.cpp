@@ -78,6 +78,7 @@ ListingPage servicePage(const DealerResponse &response, int pageIndex)
 ListingOutboxRows outboxRowsOf(CarDBControl::OutboxRows stored, bool withUnsent)
 {
     ListingOutboxRows rows;
+    rows.owner = std::move(stored.owner);
     rows.sending = std::move(stored.sending);
     rows.waiting = std::move(stored.waiting);
     if (withUnsent) {
@@ -122,12 +123,24 @@ ApiCompletion withOutboxRows(int statusType, bool pageOne, ResultBlock<ListingPa
 
 } // namespace
 
+QList<OutboxRow> ListingOutboxRows::waitingRows() const
+{
+    QList<OutboxRow> rows = OutboxRow::of(waiting, owner);
+    for (OutboxRow &row : rows)
+        row.state = OutboxState::Waiting; // the first shows as being sent, in the page only
+    return rows;
+}
+
 ListingOutboxRows ListingOperations::outboxRowsForPage(int statusType, bool withUnsent)
 {
     CarDBControl *store = CarDBControl::sharedCarDBControl();
-    if (withUnsent)
-        return outboxRowsOf(store->getOutboxRowsWithType(statusType), true);
+    if (withUnsent) {
+        CarDBControl::OutboxRows stored = store->getOutboxRowsWithType(statusType);
+        stored.owner = OutboxOwner::signedIn();
+        return outboxRowsOf(std::move(stored), true);
+    }
     CarDBControl::OutboxRows stored;
+    stored.owner = OutboxOwner::signedIn();
     stored.sending = store->getSubmitingCarListWithType(statusType);
     stored.waiting = store->getWaitingCarListWithType(statusType);
     return outboxRowsOf(std::move(stored), false);
@@ -244,7 +257,7 @@ void ListingOperations::GetCtconfig(const QString &carId, ResultBlock<QList<Basi
 
 void ListingOperations::RefreshCarWithDadiId(const QString &dadiId, DoneBlock done, QObject *guard)
 {
-    HttpRequest::sharedHttpRequest()->signedGet(
+    HttpRequest::sharedHttpRequest()->signedChange(
         QStringLiteral("dadibasic/RefreshCar.api"),
         QStringLiteral("?UserId=%1&DVAID=%2&DadiId=%3")
             .arg(v(userId()), v(AccountContentBean::signedInDVAId()), v(dadiId)),
@@ -255,7 +268,7 @@ void ListingOperations::RefreshCarWithDadiId(const QString &dadiId, DoneBlock do
 void ListingOperations::UpdateDadiStateWithDadiId(const QString &dadiId, int vendorOperateType,
                                                   DoneBlock done, QObject *guard)
 {
-    HttpRequest::sharedHttpRequest()->signedGet(
+    HttpRequest::sharedHttpRequest()->signedChange(
         QStringLiteral("dadibasic/UpdateDadiState.api"),
         QStringLiteral("?VendorOperateType=%1&DVAID=%2&UserId=%3&DadiId=%4")
             .arg(vendorOperateType)

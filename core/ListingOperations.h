@@ -4,6 +4,7 @@
 #include "BasicSetBean.h"
 #include "CarListBean.h"
 #include "CarMoreDeatilBean.h"
+#include "OutboxRow.h"
 
 #include <QList>
 #include <QMetaType>
@@ -19,6 +20,11 @@ struct ListingOutboxRows
     QList<CarListBeanPtr> waiting; // waiting; the first shows as being sent when nothing is
     // Not submitted, then failed: read for page 1 of a state list only (absent elsewhere).
     std::optional<QList<CarListBeanPtr>> unsent;
+    // The dealer the rows were read for: the one the sender sends them for.
+    OutboxOwner owner;
+
+    // The waiting rows as the sender takes them, for `owner`.
+    QList<OutboxRow> waitingRows() const;
 };
 
 // One page of a state's list or of a search, as its screen shows it.

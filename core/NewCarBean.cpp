@@ -3,6 +3,7 @@
 #include "AccountContentBean.h"
 #include "CarMoreDeatilBean.h"
 #include "EntityHelper.h"
+#include "OutboxRow.h"
 #include "Session.h"
 #include "UserContentBean.h"
 
@@ -18,7 +19,28 @@ QString idText(const QJsonValue &value)
         return EntityHelper::convertJsonValue(value).toString();
     return QString();
 }
+
+void fillListing(NewCarBean &form, const CarMoreDeatilBean &listing)
+{
+    form.setAndroid(QString::fromLatin1(NewCarBean::AndroidMarker));
+    listing.cloneTo(&form);
+    // The copy sets fields directly: derive the province as the writer does.
+    const QString cityId = form.LicenseCityId();
+    if (!cityId.isNull())
+        form.setLicenseCityId(cityId);
+}
 } // namespace
+
+QSharedPointer<NewCarBean> NewCarBean::initWithCarDeatilBean(const CarMoreDeatilBean &listing,
+                                                             const OutboxOwner &owner)
+{
+    QSharedPointer<NewCarBean> form = NewCarBean::create();
+    form->setDVAID(owner.dvaId);
+    form->setUserId(owner.userId);
+    form->setUserName(owner.userName);
+    fillListing(*form, listing);
+    return form;
+}
 
 QSharedPointer<NewCarBean> NewCarBean::initWithCarDeatilBean(const CarMoreDeatilBean &listing)
 {
@@ -29,12 +51,7 @@ QSharedPointer<NewCarBean> NewCarBean::initWithCarDeatilBean(const CarMoreDeatil
         form->setUserId(user->UserId());
         form->setUserName(user->UserName());
     }
-    form->setAndroid(QString::fromLatin1(AndroidMarker));
-    listing.cloneTo(form.data());
-    // The copy sets fields directly: derive the province as the writer does.
-    const QString cityId = form->LicenseCityId();
-    if (!cityId.isNull())
-        form->setLicenseCityId(cityId);
+    fillListing(*form, listing);
     return form;
 }
 

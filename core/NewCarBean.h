@@ -3,6 +3,7 @@
 #include "BaseBean.h"
 
 class CarMoreDeatilBean;
+struct OutboxOwner;
 
 // The form in which a listing is sent to the dealer service (publish and outbox send): every
 // field below, under its name, is one form field (EntityHelper::entityToDictionary). Made from a
@@ -64,6 +65,10 @@ public:
     // value (id included; piclist not: the editor sets it afterwards). The province follows the
     // listing's city of registration.
     static QSharedPointer<NewCarBean> initWithCarDeatilBean(const CarMoreDeatilBean &listing);
+    // The same for the dealer an outbox row is sent for: DVAID, UserId and UserName are the
+    // owner's, whoever is signed in now.
+    static QSharedPointer<NewCarBean> initWithCarDeatilBean(const CarMoreDeatilBean &listing,
+                                                            const OutboxOwner &owner);
 
     // Stores the city id and sets LicenseProviceId to the `pid` of the province of the stored
     // city list (user default "cityArray") whose `citys` hold a city with that `city_Id`; when

@@ -48,10 +48,8 @@ Result<void> checkedDone(bool ok)
 
 } // namespace
 
-void OutboxStore::queue(std::function<void()> job)
+void OutboxStore::queue(const QString &userId, std::function<void()> job)
 {
-    // The dealer signed in now is the one the work acts for.
-    const QString userId = BeanDao::currentUserId();
     databaseThread().start([userId, job = std::move(job)] {
         const BeanDao::ActingFor acting(userId);
         const QMutexLocker lock(&DbHelper::lock());
@@ -80,11 +78,14 @@ void OutboxStore::loadRow(const QString &rowId, const MainQueue::Guard &guard,
 void OutboxStore::outboxRows(int statusType, const MainQueue::Guard &guard,
                              ResultBlock<CarDBControl::OutboxRows> done)
 {
-    run<CarDBControl::OutboxRows>(
-        guard,
-        [statusType] {
+    // The dealer the rows are read for, taken now: their sends go for that dealer.
+    const OutboxOwner owner = OutboxOwner::signedIn();
+    runFor<CarDBControl::OutboxRows>(
+        owner.userId, guard,
+        [statusType, owner] {
             CarDBControl::OutboxRows rows =
                 CarDBControl::sharedCarDBControl()->getOutboxRowsWithType(statusType);
+            rows.owner = owner;
             return checked(std::move(rows));
         },
         std::move(done));
@@ -93,11 +94,13 @@ void OutboxStore::outboxRows(int statusType, const MainQueue::Guard &guard,
 void OutboxStore::sendingAndWaitingRows(int statusType, const MainQueue::Guard &guard,
                                         ResultBlock<CarDBControl::OutboxRows> done)
 {
-    run<CarDBControl::OutboxRows>(
-        guard,
-        [statusType] {
+    const OutboxOwner owner = OutboxOwner::signedIn();
+    runFor<CarDBControl::OutboxRows>(
+        owner.userId, guard,
+        [statusType, owner] {
             CarDBControl *store = CarDBControl::sharedCarDBControl();
             CarDBControl::OutboxRows rows;
+            rows.owner = owner;
             rows.sending = store->getSubmitingCarListWithType(statusType);
             if (!DbHelper::instance().lastError().isEmpty())
                 return checked(std::move(rows));
@@ -108,12 +111,14 @@ void OutboxStore::sendingAndWaitingRows(int statusType, const MainQueue::Guard &
 }
 
 void OutboxStore::waitingRows(int statusType, const MainQueue::Guard &guard,
-                              ResultBlock<QList<CarListBeanPtr>> done)
+                              ResultBlock<QList<OutboxRow>> done)
 {
-    run<QList<CarListBeanPtr>>(
-        guard,
-        [statusType] {
-            return checked(CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(statusType));
+    const OutboxOwner owner = OutboxOwner::signedIn();
+    runFor<QList<OutboxRow>>(
+        owner.userId, guard,
+        [statusType, owner] {
+            return checked(OutboxRow::of(
+                CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(statusType), owner));
         },
         std::move(done));
 }
@@ -123,6 +128,38 @@ void OutboxStore::takeForSending(const QString &rowId, const MainQueue::Guard &g
 {
     run<CarMoreDeatilBeanPtr>(
         guard, [rowId] { return checked(CarDBControl::takeForSending(rowId)); }, std::move(done));
+}
+
+void OutboxStore::takeForSending(const OutboxRow &row, const MainQueue::Guard &guard,
+                                 ResultBlock<CarMoreDeatilBeanPtr> done)
+{
+    // For the row's owner only: another dealer's row of the same id is never taken.
+    runFor<CarMoreDeatilBeanPtr>(
+        row.owner.userId, guard, [rowId = row.id] { return checked(CarDBControl::takeForSending(rowId)); },
+        std::move(done));
+}
+
+void OutboxStore::returnToWaiting(const OutboxRow &row, DoneBlock done)
+{
+    runFor<void>(
+        row.owner.userId, {},
+        [rowId = row.id] {
+            CarDBControl::returnToWaiting(rowId);
+            return checkedDone(DbHelper::instance().lastError().isEmpty());
+        },
+        std::move(done));
+}
+
+void OutboxStore::markHandedOver(const QString &rowId, DoneBlock done)
+{
+    run<void>(
+        {},
+        [rowId] {
+            // False also when no row changed (gone meanwhile): only a failed statement fails.
+            CarDBControl::markHandedOver(rowId);
+            return checkedDone(DbHelper::instance().lastError().isEmpty());
+        },
+        std::move(done));
 }
 
 void OutboxStore::moveSubmitType(const QString &rowId, const QStringList &from, const QString &to,
@@ -141,11 +178,16 @@ void OutboxStore::deleteRow(const QString &rowId, const MainQueue::Guard &guard,
 
 void OutboxStore::markFailed(const QString &rowId, DoneBlock done)
 {
+    markFailed(rowId, false, std::move(done));
+}
+
+void OutboxStore::markFailed(const QString &rowId, bool mayHaveBeenSent, DoneBlock done)
+{
     run<void>(
         {},
-        [rowId] {
+        [rowId, mayHaveBeenSent] {
             // False also when no row changed (gone, or already sent): only a failed statement fails.
-            CarDBControl::markFailed(rowId);
+            CarDBControl::markFailed(rowId, mayHaveBeenSent);
             return checkedDone(DbHelper::instance().lastError().isEmpty());
         },
         std::move(done));
@@ -161,7 +203,7 @@ void OutboxStore::deleteUnnamedFiles(const QStringList &files)
 {
     if (files.isEmpty())
         return;
-    queue([files] {
+    queue(BeanDao::currentUserId(), [files] {
         const std::optional<QSet<QString>> named = CarDBControl::namedPhotoFiles();
         if (!named)
             return;
@@ -174,5 +216,5 @@ void OutboxStore::deleteUnnamedFiles(const QStringList &files)
 
 void OutboxStore::runDueStartUpReset()
 {
-    queue([] { CarDBControl::runDueStartUpReset(); });
+    queue(BeanDao::currentUserId(), [] { CarDBControl::runDueStartUpReset(); });
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ApiResult.h"
+#include "BeanDao.h"
 #include "CarDBControl.h"
+#include "OutboxRow.h"
 
 #include <QSet>
 #include <QString>
@@ -18,8 +20,9 @@
 // done all the same: a row is never left half changed because a screen closed).
 //
 // The work acts for the dealer signed in when it was asked (BeanDao::ActingFor), whoever is
-// signed in when it runs; the ends of a send (finishAccepted, markFailed) act for the row's own
-// dealer, as CarDBControl's do. A statement that fails (disk full, file unreadable) gives a
+// signed in when it runs, and the rows it reads come with that dealer (OutboxOwner); the work of
+// a send acts for the send's owner (OutboxRow), and its ends (markHandedOver, finishAccepted,
+// markFailed) for the row's own dealer, as CarDBControl's do. A statement that fails (disk full, file unreadable) gives a
 // failure of kind Storage with StorageFailureText, and the reason goes to the log.
 //
 //     OutboxStore::moveSubmitType(rowId, {CarDBControl::NotSubmitted, CarDBControl::Failed},
@@ -41,7 +44,14 @@ public:
     template<typename T>
     static void run(const MainQueue::Guard &guard, std::function<Result<T>()> work, ResultBlock<T> done)
     {
-        queue([work = std::move(work), guard, done = std::move(done)] {
+        runFor(BeanDao::currentUserId(), guard, std::move(work), std::move(done));
+    }
+    // The same acting for that user, whoever is signed in.
+    template<typename T>
+    static void runFor(const QString &userId, const MainQueue::Guard &guard, std::function<Result<T>()> work,
+                       ResultBlock<T> done)
+    {
+        queue(userId, [work = std::move(work), guard, done = std::move(done)] {
             Result<T> result = work();
             if (done)
                 MainQueue::post(guard, [done, result = std::move(result)] { done(result); });
@@ -62,15 +72,23 @@ public:
     // The rows being sent and the waiting ones (a search's page); only those two groups are set.
     static void sendingAndWaitingRows(int statusType, const MainQueue::Guard &guard,
                                       ResultBlock<CarDBControl::OutboxRows> done);
-    // The waiting rows (CarDBControl::getWaitingCarListWithType).
+    // The waiting rows (CarDBControl::getWaitingCarListWithType) of the dealer signed in now.
     static void waitingRows(int statusType, const MainQueue::Guard &guard,
-                            ResultBlock<QList<CarListBeanPtr>> done);
+                            ResultBlock<QList<OutboxRow>> done);
 
     // ---- writes ---------------------------------------------------------------------------
     // CarDBControl::takeForSending: the row when this call moved it from waiting to being sent
-    // (one statement), else a null pointer.
+    // (one statement), else a null pointer. For the signed-in dealer, or for the row's owner.
     static void takeForSending(const QString &rowId, const MainQueue::Guard &guard,
                                ResultBlock<CarMoreDeatilBeanPtr> done);
+    static void takeForSending(const OutboxRow &row, const MainQueue::Guard &guard,
+                               ResultBlock<CarMoreDeatilBeanPtr> done);
+    // A row taken for sending whose send did not go out (its owner is no longer signed in): back
+    // to waiting, for its owner, as it was before it was taken.
+    static void returnToWaiting(const OutboxRow &row, DoneBlock done = {});
+    // CarDBControl::markHandedOver, for the row's own dealer; `done` runs (on the main thread,
+    // whatever the guard) once the mark is stored.
+    static void markHandedOver(const QString &rowId, DoneBlock done);
     // CarDBControl::moveSubmitType: true when the row changed.
     static void moveSubmitType(const QString &rowId, const QStringList &from, const QString &to,
                                const MainQueue::Guard &guard, ResultBlock<bool> done);
@@ -78,6 +96,7 @@ public:
     static void deleteRow(const QString &rowId, const MainQueue::Guard &guard, DoneBlock done);
     // CarDBControl::markFailed / finishAccepted, for the row's own dealer.
     static void markFailed(const QString &rowId, DoneBlock done = {});
+    static void markFailed(const QString &rowId, bool mayHaveBeenSent, DoneBlock done = {});
     static void finishAccepted(const QString &rowId, DoneBlock done = {});
     // Deletes those of the files that no stored row names (of any dealer); none when the rows
     // cannot be read.
@@ -86,5 +105,5 @@ public:
     static void runDueStartUpReset();
 
 private:
-    static void queue(std::function<void()> job);
+    static void queue(const QString &userId, std::function<void()> job);
 };

@@ -24,6 +24,7 @@ const QString PublishOperations::FailureText = QStringLiteral("编辑车辆失�
 const QString PublishOperations::UploadFailureText = QStringLiteral("上传图片失败,请检查网络");
 const QString PublishOperations::MissingPhotoText = QStringLiteral("图片文件丢失,请重新编辑后发布");
 const QString PublishOperations::PhotosRefusedText = QStringLiteral("图片信息有误");
+const QString PublishOperations::NotSignedInText = QStringLiteral("发布人已退出登录,车源未发布");
 
 namespace {
 
@@ -83,33 +84,57 @@ ApiCompletion afterOutboxWrites(ApiCompletion done, const MainQueue::Guard &guar
     });
 }
 
-void postSend(FormFields form, const QString &rowId, int statusType, ApiCompletion done,
-              const MainQueue::Guard &guard, std::optional<QByteArray> encodedForm = std::nullopt)
+// Posts the outbox send of a row taken for sending. The row is first marked as handed over (a
+// run that ends before the answer leaves it "may have been sent"); then, when the dealer it is
+// sent for is still the one signed in, the request goes out, once. A send whose dealer is no
+// longer signed in does not go: its row waits again, for that dealer.
+void postSend(FormFields form, const QString &rowId, int statusType, const OutboxOwner &owner,
+              ApiCompletion done, const MainQueue::Guard &guard,
+              std::optional<QByteArray> encodedForm = std::nullopt)
 {
-    ApiCall call;
-    call.method = "POST";
-    call.path = kSendPath;
-    call.signature = ApiCall::Signature::None;
-    call.form = std::move(form);
-    call.encodedForm = std::move(encodedForm);
-    call.failureText = PublishOperations::FailureText;
-    call.progress = [statusType](double fraction) {
+    auto call = std::make_shared<ApiCall>();
+    call->method = "POST";
+    call->path = kSendPath;
+    call->signature = ApiCall::Signature::None;
+    call->form = std::move(form);
+    call->encodedForm = std::move(encodedForm);
+    call->failureText = PublishOperations::FailureText;
+    call->progress = [statusType](double fraction) {
         SubmitJindu::sharedSubmitJindu()->setJinduForStatusType(statusType, fraction);
     };
-    call.onSuccess = [rowId](const DealerResponse &response) {
+    call->onSuccess = [rowId](const DealerResponse &response) {
         ApiLog::info(QStringLiteral("发布车成功 ===%1").arg(bodyText(response)));
         // The service has the listing: whatever the clean-up gives, it is never sent again.
         OutboxStore::finishAccepted(rowId);
         return ApiResult::success(response.resultVariant());
     };
-    call.onRefused = [rowId](const QString &) { OutboxStore::markFailed(rowId); };
-    call.onTransportFailure = [rowId](const QString &message) {
+    // The service answered no: it did not take the listing.
+    call->onRefused = [rowId](const QString &) { OutboxStore::markFailed(rowId, false); };
+    call->onTransportFailure = [rowId](const QString &message, bool mayHaveArrived) {
         ApiLog::warning(QStringLiteral("发布车失败 ===%1").arg(message));
-        OutboxStore::markFailed(rowId);
+        OutboxStore::markFailed(rowId, mayHaveArrived);
     };
-    call.done = afterOutboxWrites(std::move(done), guard);
-    call.guard = guard;
-    HttpRequest::sharedHttpRequest()->send(std::move(call));
+    call->done = afterOutboxWrites(std::move(done), guard);
+    call->guard = guard;
+    // Not sent for a dealer who is no longer signed in: the row waits again, for that dealer.
+    const auto givenBack = [call, rowId, owner] {
+        if (owner.isEmpty() || owner.isSignedIn())
+            return false;
+        ApiLog::warning(QStringLiteral("发布车未发出 ===%1 的发布人已不是登录用户").arg(rowId));
+        OutboxRow row;
+        row.id = rowId;
+        row.owner = owner;
+        OutboxStore::returnToWaiting(row);
+        if (call->done && !call->guard.isGone())
+            call->done(ApiResult::failure(PublishOperations::NotSignedInText, FailureKind::NotSignedIn));
+        return true;
+    };
+    if (givenBack())
+        return;
+    OutboxStore::markHandedOver(rowId, [call, givenBack](const Result<void> &) {
+        if (!givenBack())
+            HttpRequest::sharedHttpRequest()->send(std::move(*call));
+    });
 }
 
 } // namespace
@@ -154,10 +179,10 @@ void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType,
             OutboxStore::finishAccepted(outboxRowId);
         return ApiResult::success(response.resultVariant());
     };
-    call.onTransportFailure = [rowId](const QString &message) {
+    call.onTransportFailure = [rowId](const QString &message, bool mayHaveArrived) {
         ApiLog::warning(QStringLiteral("发布车失败 ===%1").arg(message));
         if (!rowId.isEmpty())
-            OutboxStore::markFailed(rowId);
+            OutboxStore::markFailed(rowId, mayHaveArrived);
     };
     call.done = rowId.isEmpty() && outboxRowId.isEmpty()
                     ? outcomeCompletion(std::move(done))
@@ -247,6 +272,13 @@ void PublishOperations::encodePhotos(PhotoFields &fields)
 void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType,
                                         ResultBlock<PublishOutcome> typedDone, QObject *guard)
 {
+    AddOrUpdateDadi(listing, operationType, OutboxOwner(), std::move(typedDone), guard);
+}
+
+void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType,
+                                        const OutboxOwner &owner, ResultBlock<PublishOutcome> typedDone,
+                                        QObject *guard)
+{
     ApiCompletion done = outcomeCompletion(std::move(typedDone));
     if (!listing) {
         deliverApiResult(guard, std::move(done), ApiResult::failure(FailureText));
@@ -263,26 +295,26 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
     if (editTypes.isEmpty() && files.isEmpty() && uppIds.isEmpty()) {
         for (const char *key : {"PictureInfoList", "PicturePosition", "PictureOperateDec"})
             FormEncoder::set(form, QLatin1String(key), QString(QLatin1String("")));
-        postSend(std::move(form), rowId, statusType, std::move(done), guard);
+        postSend(std::move(form), rowId, statusType, owner, std::move(done), guard);
         return;
     }
 
     auto photos = std::make_shared<PhotoFields>(changedPhotos(editTypes, files, uppIds));
     if (!photos->hasPhotos) {
         ApiLog::info(QStringLiteral("图片数据====%1=====%2").arg(QString(), QString()));
-        postSend(std::move(form), rowId, statusType, std::move(done), guard);
+        postSend(std::move(form), rowId, statusType, owner, std::move(done), guard);
         return;
     }
 
     // Reading and encoding up to 15 photos is slow work: off the main thread, then back.
     const MainQueue::Guard caller(guard);
-    auto finish = [photos, form = std::move(form), rowId, statusType, done = std::move(done),
+    auto finish = [photos, form = std::move(form), rowId, statusType, owner, done = std::move(done),
                    caller]() mutable {
         if (!photos->missing.isEmpty()) {
             // Sending the others would shift every later photo onto the wrong position.
             ApiLog::warning(
                 QStringLiteral("发布车失败 ===图片文件丢失 %1").arg(photos->missing.join(QLatin1Char(','))));
-            OutboxStore::markFailed(rowId);
+            OutboxStore::markFailed(rowId, false);
             afterOutboxWrites(std::move(done),
                               caller)(ApiResult::failure(MissingPhotoText, FailureKind::MissingPhoto));
             return;
@@ -296,15 +328,16 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
         // goes in as bytes, without a round trip through text.
         auto *encoder = new QFutureWatcher<QByteArray>();
         QObject::connect(encoder, &QFutureWatcherBase::finished, encoder,
-                         [encoder, form, rowId, statusType, done = std::move(done), caller]() mutable {
+                         [encoder, form, rowId, statusType, owner, done = std::move(done), caller]() mutable {
                              const QByteArray body = encoder->result();
                              encoder->deleteLater();
                              // The row is already marked as being sent: it goes even when nobody
                              // waits for the answer (and then its progress still reaches the lists).
                              if (caller.isGone())
-                                 postSend(std::move(form), rowId, statusType, {}, {}, body);
+                                 postSend(std::move(form), rowId, statusType, owner, {}, {}, body);
                              else
-                                 postSend(std::move(form), rowId, statusType, std::move(done), caller, body);
+                                 postSend(std::move(form), rowId, statusType, owner, std::move(done), caller,
+                                          body);
                          });
         encoder->setFuture(QtConcurrent::run([form, photos] {
             FormFields complete = form;
@@ -330,20 +363,33 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
 void PublishOperations::sendWaitingRow(const QString &rowId, ResultBlock<bool> started,
                                        ResultBlock<PublishOutcome> done, QObject *guard)
 {
+    OutboxRow row;
+    row.id = rowId;
+    row.state = OutboxState::Waiting;
+    row.owner = OutboxOwner::signedIn();
+    sendWaitingRow(row, std::move(started), std::move(done), guard);
+}
+
+void PublishOperations::sendWaitingRow(const OutboxRow &row, ResultBlock<bool> started,
+                                       ResultBlock<PublishOutcome> done, QObject *guard)
+{
     const MainQueue::Guard caller(guard);
-    // Heard whatever becomes of the guard: a row taken for sending is always sent.
+    const OutboxOwner owner = row.owner;
+    // Heard whatever becomes of the guard: a row taken for sending is always sent (or, when its
+    // dealer is no longer signed in, given back).
     OutboxStore::takeForSending(
-        rowId, {},
-        [started = std::move(started), done = std::move(done),
-         caller](const Result<CarMoreDeatilBeanPtr> &taken) {
+        row, {},
+        [started = std::move(started), done = std::move(done), caller,
+         owner](const Result<CarMoreDeatilBeanPtr> &taken) {
             const bool gone = caller.isGone();
             if (!taken || !taken.value()) {
                 if (started && !gone)
                     started(taken ? Result<bool>::ok(false) : Result<bool>::failed(taken.failure()));
                 return;
             }
-            const CarMoreDeatilBeanPtr &row = taken.value();
-            AddOrUpdateDadi(NewCarBean::initWithCarDeatilBean(*row), row->OperationType().toInt(),
+            const CarMoreDeatilBeanPtr &stored = taken.value();
+            AddOrUpdateDadi(NewCarBean::initWithCarDeatilBean(*stored, owner),
+                            stored->OperationType().toInt(), owner,
                             gone ? ResultBlock<PublishOutcome>() : done, caller.object());
             if (started && !gone)
                 started(Result<bool>::ok(true));
@@ -352,10 +398,12 @@ void PublishOperations::sendWaitingRow(const QString &rowId, ResultBlock<bool> s
 
 bool PublishOperations::sendWaitingRow(const QString &rowId, ResultBlock<PublishOutcome> done, QObject *guard)
 {
+    // The dealer signed in as the row is taken is the one it is sent for.
+    const OutboxOwner owner = OutboxOwner::signedIn();
     const CarMoreDeatilBeanPtr row = CarDBControl::takeForSending(rowId);
     if (!row)
         return false;
-    const NewCarBeanPtr form = NewCarBean::initWithCarDeatilBean(*row);
-    AddOrUpdateDadi(form, row->OperationType().toInt(), std::move(done), guard);
+    const NewCarBeanPtr form = NewCarBean::initWithCarDeatilBean(*row, owner);
+    AddOrUpdateDadi(form, row->OperationType().toInt(), owner, std::move(done), guard);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "FormEncoder.h"
 #include "ImageHttpRequest.h"
 #include "NewCarBean.h"
+#include "OutboxRow.h"
 
 #include <QByteArrayList>
 #include <QImage>
@@ -55,12 +56,19 @@ public:
     //   a changed photo whose file cannot be read: nothing is posted, the row is marked failed;
     //             a MissingPhoto failure (MissingPhotoText).
     // The photos are read and encoded off the main thread.
+    // With an owner (the dealer the row is sent for, whose dealership and user the form
+    // carries): the row is marked as handed over first (CarDBControl::markHandedOver), and when
+    // the owner is no longer the signed-in dealer by then nothing is posted: the row waits again
+    // for its owner and the send fails with NotSignedIn. A lost answer marks the row failed and
+    // may-have-been-sent; a refusal, or a failure before the request left, failed only.
     static void AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType,
+                                ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
+    static void AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType, const OutboxOwner &owner,
                                 ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
 
     // The lists' sender step: takes the waiting row for sending (one statement: "2" -> "3") and
-    // sends it. False, with no completion, when the row was not waiting (already taken by
-    // another load, cancelled, or gone).
+    // sends it for the dealer signed in now. False, with no completion, when the row was not
+    // waiting (already taken by another load, cancelled, or gone).
     // The take is made here, on the calling thread: for work off the main thread.
     static bool sendWaitingRow(const QString &rowId, ResultBlock<PublishOutcome> done,
                                QObject *guard = nullptr);
@@ -69,6 +77,10 @@ public:
     // began, false when the row was not waiting, a Storage failure when the outbox could not be
     // changed. A row taken is sent also when the guard is gone by then.
     static void sendWaitingRow(const QString &rowId, ResultBlock<bool> started,
+                               ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
+    // The same for a row read for its owner: taken for that dealer only, sent for that dealer
+    // (its form carries the owner's dealership and user, whoever is signed in meanwhile).
+    static void sendWaitingRow(const OutboxRow &row, ResultBlock<bool> started,
                                ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
 
     // The form of a listing: its declared fields, absent ones without a value (sent as "<null>").
@@ -95,4 +107,6 @@ public:
     static const QString MissingPhotoText;
     // The service's text when it refuses a listing's photos.
     static const QString PhotosRefusedText;
+    // The failure of a send whose dealer is no longer signed in (never shown to another dealer).
+    static const QString NotSignedInText;
 };

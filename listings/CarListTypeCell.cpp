@@ -18,7 +18,22 @@ namespace {
 
 constexpr qreal StripX = 8, StripY = 74, StripWidth = 284, StripHeight = 36;
 
+// A failed row whose last send may have reached the service.
+bool mayHaveBeenSent(const CarListBeanPtr &row)
+{
+    return row && row->mayHaveBeenSent() == QLatin1String("1");
+}
+
+QString failedLabelText(const CarListBeanPtr &row)
+{
+    return mayHaveBeenSent(row) ? CarListTypeCell::MayHaveBeenSentText : QStringLiteral("发布失败");
+}
+
 } // namespace
+
+const QString CarListTypeCell::MayHaveBeenSentText = QStringLiteral("结果未知");
+const QString CarListTypeCell::SendAgainQuestion = QStringLiteral(
+    "该车源上次发布时未收到服务器回复，可能已发布成功，请先在草稿或待审列表中确认。仍要重新发布吗？");
 
 CarListTypeCell::CarListTypeCell(const QString &reuseIdentifier, QWidget *parent)
     : KXTableViewCell(reuseIdentifier, parent)
@@ -93,6 +108,8 @@ void CarListTypeCell::setSubmitType(int submitType)
     // the row's record as it is when pressed); only the sending row's progress starts afresh.
     if (m_submitView && submitType == m_submitType && submitType != 3) {
         QObject::disconnect(m_progressConnection);
+        if (submitType == 4 && m_submitTypeLabel)
+            m_submitTypeLabel->setText(failedLabelText(carInfo()));
         return;
     }
     m_submitType = submitType;
@@ -150,12 +167,12 @@ void CarListTypeCell::setSubmitType(int submitType)
     }
     case 4: {
         QWidget *strip = makeStrip(QStringLiteral("lightRed"));
-        makeLabel(strip, QStringLiteral("发布失败"), QRectF(10, 5, 60, 26));
+        makeLabel(strip, failedLabelText(carInfo()), QRectF(10, 5, 60, 26));
         m_reSubmitButton = overlayButton(QStringLiteral("重新发布"), 90, 80, QStringLiteral("lightRed"),
                                          QStringLiteral("darkRed"), strip);
         m_reSubmitButton->setBackgroundColor(colorWithInt(0xffc51718));
         m_reSubmitButton->setTag(SendAgain);
-        connect(m_reSubmitButton, &ui::Button::clicked, this, [this] { reSubmit(); });
+        connect(m_reSubmitButton, &ui::Button::clicked, this, [this] { sendAgainPressed(); });
         m_submitEditButton = overlayButton(QStringLiteral("编辑"), 170, 60, QStringLiteral("lightRed"),
                                            QStringLiteral("darkRed"), strip);
         m_submitEditButton->setTag(EditOutbox);
@@ -228,6 +245,25 @@ void CarListTypeCell::cancelSubmit()
             if (deleted && self)
                 self->askListToReload();
         });
+    });
+}
+
+void CarListTypeCell::sendAgainPressed()
+{
+    const CarListBeanPtr row = carInfo();
+    if (!mayHaveBeenSent(row)) {
+        reSubmit();
+        return;
+    }
+    // The listing may be on the service already: the dealer looks first, then decides.
+    QPointer<CarListTypeCell> self(this);
+    auto *alert =
+        new ui::AlertView(QString(), SendAgainQuestion, QStringLiteral("取消"), {QStringLiteral("确定")});
+    alert->show([self, row](int index) {
+        // Still the same outbox row (a reload meanwhile gives the cell its record anew).
+        if (index != 1 || !self || !self->carInfo() || self->carInfo()->id() != row->id())
+            return;
+        self->reSubmit();
     });
 }
 

@@ -30,6 +30,10 @@ class CarListTypeCell : public KXTableViewCell
     Q_OBJECT
 public:
     static constexpr int ToolBarRowHeight = 127;
+    // A failed row whose last send may have reached the service shows this in place of
+    // "发布失败", and "重新发布" on it first asks SendAgainQuestion.
+    static const QString MayHaveBeenSentText;
+    static const QString SendAgainQuestion;
 
     // Row action tags.
     enum Action {
@@ -68,8 +72,10 @@ public:
     ZDProgressView *PercentLabel() const { return m_percentLabel; }
     bool isObservingProgress() const { return bool(m_progressConnection); }
 
-    // The overlay's actions.
+    // The overlay's actions. "重新发布" asks first when the row's last send may have reached the
+    // service (sendAgainPressed), then queues it again (reSubmit).
     void cancelSubmit();
+    void sendAgainPressed();
     virtual void reSubmit();
     void failEdit(ui::Button *button);
 

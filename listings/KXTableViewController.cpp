@@ -18,8 +18,9 @@ KXTableViewController::KXTableViewController(int carStatus, QObject *parent)
     : PagedListController(parent), m_carStatus(carStatus)
 {
     setStaleReplies(StaleReplies::OlderThanShown);
-    connect(OutboxSender::forState(carStatus), &OutboxSender::sendFinished, this,
-            [this](const QString &, const Result<PublishOutcome> &result) { sendFinished(result); });
+    connect(
+        OutboxSender::forState(carStatus), &OutboxSender::sendFinished, this,
+        [this](const OutboxRow &row, const Result<PublishOutcome> &result) { sendFinished(row, result); });
 }
 
 KXTableViewController::~KXTableViewController() = default;
@@ -115,7 +116,7 @@ void KXTableViewController::loadFinished(quint64 serial, int page, const Result<
     m_pageCount = reply.pageCount;
 
     if (m_submiting.isEmpty())
-        OutboxSender::forState(m_carStatus)->offer(m_submit);
+        OutboxSender::forState(m_carStatus)->offer(reply.outbox.waitingRows());
 
     // Page 1 comes with the outbox rows merged ahead of the service's.
     m_carListArray = reply.rows;
@@ -140,9 +141,10 @@ void KXTableViewController::refreshTableView()
     refreshTableView(pageIndex());
 }
 
-void KXTableViewController::sendFinished(const Result<PublishOutcome> &result)
+void KXTableViewController::sendFinished(const OutboxRow &row, const Result<PublishOutcome> &result)
 {
-    if (!isViewLoaded())
+    // A send's result is its own dealer's: another dealer signed in since hears nothing of it.
+    if (!isViewLoaded() || !row.owner.isSignedIn())
         return;
     const QString text = OutboxSender::toastForResult(result);
     if (!text.isEmpty())

@@ -20,8 +20,9 @@ class BarButtonItem;
 // of one state as the dealer service returns them, with the state's outbox rows in front of
 // page 1 (each hides the published listing it edits), pull-to-refresh, the paging footer and a
 // placeholder over the table for an empty or failed page (PagedListController). A reply older
-// than the page shown last is dropped. After each load it offers the state's waiting rows
-// to the state's outbox sender (OutboxSender), and reloads when that sender finishes a send.
+// than the page shown last is dropped. After each load it offers the state's waiting rows, with
+// the dealer they were read for, to the state's outbox sender (OutboxSender), and reloads when
+// that sender finishes a send of the dealer signed in.
 //
 // A list loads page 1 on its first appearance and when it appears after the lists' reload
 // version moved on (ListReloadVersion); each list keeps the version it has seen. Request
@@ -113,7 +114,7 @@ protected:
 private:
     void loadFinished(quint64 serial, int page, const Result<ListingPage> &result);
     void updateBarItems();
-    void sendFinished(const Result<PublishOutcome> &result);
+    void sendFinished(const OutboxRow &row, const Result<PublishOutcome> &result);
 
     int m_carStatus;
     int m_pageCount = 0;

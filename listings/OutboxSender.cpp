@@ -19,33 +19,33 @@ OutboxSender *OutboxSender::forState(int statusType)
 
 OutboxSender::OutboxSender(int statusType) : m_statusType(statusType) { }
 
-bool OutboxSender::offer(const QList<CarListBeanPtr> &waiting)
+bool OutboxSender::offer(const QList<OutboxRow> &waiting)
 {
     if (isSending())
         return false;
-    QStringList rowIds;
-    for (const CarListBeanPtr &row : waiting) {
-        if (row && !row->id().isEmpty())
-            rowIds.append(row->id());
+    QList<OutboxRow> rows;
+    for (const OutboxRow &row : waiting) {
+        if (row.isValid())
+            rows.append(row);
     }
-    if (rowIds.isEmpty())
+    if (rows.isEmpty())
         return false;
     m_taking = true;
-    takeFirst(rowIds);
+    takeFirst(rows);
     return true;
 }
 
-void OutboxSender::takeFirst(QStringList rowIds)
+void OutboxSender::takeFirst(QList<OutboxRow> rows)
 {
-    if (rowIds.isEmpty()) {
+    if (rows.isEmpty()) {
         m_taking = false;
         return;
     }
-    const QString rowId = rowIds.takeFirst();
+    const OutboxRow row = rows.takeFirst();
     QPointer<OutboxSender> self(this);
     PublishOperations::sendWaitingRow(
-        rowId,
-        [self, rowId, rest = rowIds](const Result<bool> &started) {
+        row,
+        [self, row, rest = rows](const Result<bool> &started) {
             if (!self)
                 return;
             if (!started || !started.value()) {
@@ -54,12 +54,13 @@ void OutboxSender::takeFirst(QStringList rowIds)
                 return;
             }
             self->m_taking = false;
-            self->m_sendingRowId = rowId;
-            Q_EMIT self->sendStarted(rowId);
+            self->m_sending = row;
+            self->m_sending.state = OutboxState::Sending;
+            Q_EMIT self->sendStarted(self->m_sending);
         },
-        [self, rowId](const Result<PublishOutcome> &result) {
+        [self, row](const Result<PublishOutcome> &result) {
             if (self)
-                self->finished(rowId, result);
+                self->finished(row, result);
         },
         this);
 }
@@ -68,15 +69,16 @@ bool OutboxSender::sendNextStored()
 {
     if (isSending())
         return false;
-    return offer(CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(m_statusType));
+    return offer(OutboxRow::of(CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(m_statusType),
+                               OutboxOwner::signedIn()));
 }
 
-void OutboxSender::finished(const QString &rowId, const Result<PublishOutcome> &result)
+void OutboxSender::finished(const OutboxRow &row, const Result<PublishOutcome> &result)
 {
-    m_sendingRowId.clear();
-    Q_EMIT sendFinished(rowId, result);
+    m_sending = OutboxRow();
+    Q_EMIT sendFinished(row, result);
     // The dealer queued the rest; they go on even when no list is open any more.
-    OutboxStore::waitingRows(m_statusType, this, [this](const Result<QList<CarListBeanPtr>> &waiting) {
+    OutboxStore::waitingRows(m_statusType, this, [this](const Result<QList<OutboxRow>> &waiting) {
         if (waiting)
             offer(waiting.value());
     });

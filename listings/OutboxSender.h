@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/ApiResult.h"
-#include "core/CarListBean.h"
+#include "core/OutboxRow.h"
 #include "core/PublishOperations.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 // Sends the outbox listings of one list state to the dealer service, one at a time. There is
 // one sender per state for the whole process, outside the list screens: a list offers it the
@@ -15,10 +14,13 @@
 //
 // A send starts only by moving the stored row from waiting to being sent in one statement
 // (CarDBControl::takeForSending through PublishOperations::sendWaitingRow, on the outbox's
-// database thread), so two loads that
-// overlap, two lists of one state or a row cancelled meanwhile never send one listing twice.
-// After each completion the sender takes the next row of its state that waits in the store.
-// Rows the service accepted whose local clean-up is pending are never listed, so never resent.
+// database thread), so two loads that overlap, two lists of one state or a row cancelled
+// meanwhile never send one listing twice. Each row comes with the dealer it was read for
+// (OutboxRow::owner): it is taken and sent for that dealer, whoever signs in meanwhile, and a
+// row whose dealer is no longer signed in when its request would go out waits again. After each
+// completion the sender takes the next row of its state that waits in the store for the dealer
+// signed in then. Rows the service accepted whose local clean-up is pending are never listed,
+// so never resent.
 //
 // Main thread only.
 class OutboxSender : public QObject
@@ -31,16 +33,19 @@ public:
 
     int statusType() const { return m_statusType; }
     // Also while a row is being taken for sending.
-    bool isSending() const { return m_taking || !m_sendingRowId.isEmpty(); }
+    bool isSending() const { return m_taking || !m_sending.id.isEmpty(); }
     // The outbox row id being sent; empty when idle.
-    QString sendingRowId() const { return m_sendingRowId; }
+    QString sendingRowId() const { return m_sending.id; }
+    // The row being sent, with its owner; an empty id when idle.
+    OutboxRow sendingRow() const { return m_sending; }
 
     // The waiting rows of a load, in the order the load gives them: unless a row of this state
     // is being sent already, sends the first that is still waiting (each taken in turn on the
-    // outbox's database thread; sendStarted tells which went). True when a take was asked for.
-    bool offer(const QList<CarListBeanPtr> &waiting);
-    // Offers the rows of this state that wait in the store now (read on the calling thread;
-    // after a send the sender reads them on the database thread).
+    // outbox's database thread, for its owner; sendStarted tells which went). True when a take
+    // was asked for.
+    bool offer(const QList<OutboxRow> &waiting);
+    // Offers the rows of this state that wait in the store now for the signed-in dealer (read on
+    // the calling thread; after a send the sender reads them on the database thread).
     bool sendNextStored();
 
     // The toast a finished send shows: the state the service gave the listing on success (none
@@ -48,16 +53,17 @@ public:
     static QString toastForResult(const Result<PublishOutcome> &result);
 
 Q_SIGNALS:
-    void sendStarted(const QString &rowId);
-    // After the service's answer; the store already reflects it (row gone, or failed).
-    void sendFinished(const QString &rowId, const Result<PublishOutcome> &result);
+    void sendStarted(const OutboxRow &row);
+    // After the service's answer; the store already reflects it (row gone, or failed). Its result
+    // is for the row's owner only.
+    void sendFinished(const OutboxRow &row, const Result<PublishOutcome> &result);
 
 private:
     explicit OutboxSender(int statusType);
-    void finished(const QString &rowId, const Result<PublishOutcome> &result);
-    void takeFirst(QStringList rowIds);
+    void finished(const OutboxRow &row, const Result<PublishOutcome> &result);
+    void takeFirst(QList<OutboxRow> rows);
 
     int m_statusType;
     bool m_taking = false;
-    QString m_sendingRowId;
+    OutboxRow m_sending;
 };

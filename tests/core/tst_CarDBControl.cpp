@@ -57,6 +57,7 @@ private Q_SLOTS:
     void failedDeleteKeepsRowAndPhotos();
 
     void takeForSendingMovesOnce();
+    void startUpFailsEveryDealersRowsInFlight();
     void takeForSendingNeedsWaiting_data();
     void takeForSendingNeedsWaiting();
 
@@ -351,6 +352,35 @@ void tst_CarDBControl::startUpMarksEveryUnsentRowFailed()
     signInAs(QString());
     QVERIFY(CarDBControl::markRowsFailedAtStartUp());
     QCOMPARE(raw.scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL WHERE USER_ID = 'u2'"), QStringLiteral("2"));
+}
+
+// A send in flight belongs to the run that ended: another dealer's row being sent is failed at
+// the next start too (it would otherwise show "正在发布" for good and block its state), and the
+// mark of a send that was handed over stays.
+void tst_CarDBControl::startUpFailsEveryDealersRowsInFlight()
+{
+    OutboxHome home;
+    signInAs("u1");
+    const QString handedOver = storedListing("发出未答", "3", "2");
+    const QString taken = storedListing("未发出", "5", "2");
+    QVERIFY(CarDBControl::takeForSending(handedOver));
+    QVERIFY(CarDBControl::markHandedOver(handedOver));
+    QVERIFY(CarDBControl::takeForSending(taken));
+    const QString waiting = storedListing("等待", "1", "2");
+
+    signInAs("u2");
+    QVERIFY(CarDBControl::markRowsFailedAtStartUp());
+    RawDb raw;
+    QCOMPARE(raw.scalar(
+                 "SELECT SUBMITTYPE || '/' || IFNULL(MAYHAVEBEENSENT, '') FROM TB_CARMOREDEATIL WHERE ID = ?",
+                 handedOver),
+             QStringLiteral("4/1"));
+    QCOMPARE(raw.scalar(
+                 "SELECT SUBMITTYPE || '/' || IFNULL(MAYHAVEBEENSENT, '') FROM TB_CARMOREDEATIL WHERE ID = ?",
+                 taken),
+             QStringLiteral("4/"));
+    QCOMPARE(raw.scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL WHERE ID = ?", waiting),
+             QStringLiteral("2"));
 }
 
 void tst_CarDBControl::acceptedRowWhoseDeleteFailsIsNeverOfferedAgain()

@@ -293,7 +293,7 @@ void tst_HostileReplies::repliesPastTheirLimitFail()
         call.path = route;
         call.query = QStringLiteral("?verson=1");
         call.failureText = message;
-        call.onTransportFailure = [&transportHook](const QString &) { transportHook = true; };
+        call.onTransportFailure = [&transportHook](const QString &, bool) { transportHook = true; };
         call.done = c.block();
         api()->send(std::move(call));
     }

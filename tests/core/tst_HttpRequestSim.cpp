@@ -861,7 +861,7 @@ void tst_HttpRequestSim::completionOncePerCallOnMainThreadAfterReturn()
         call.path = QStringLiteral("x");
         call.signature = ApiCall::Signature::None;
         call.failureText = QStringLiteral("发送失败");
-        call.onTransportFailure = [&hookCalls](const QString &) { ++hookCalls; };
+        call.onTransportFailure = [&hookCalls](const QString &, bool) { ++hookCalls; };
         call.done = c.block();
         api()->send(std::move(call));
     } else {

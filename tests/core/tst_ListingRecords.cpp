@@ -54,22 +54,23 @@ private:
 };
 
 // The outbox table's columns come from these fields: BaseBean's four, the detail's 37 and the
-// phone's 15 (CarName declared again shares the detail's field), in declaration order.
+// phone's 16 (CarName declared again shares the detail's field), in declaration order.
 void tst_ListingRecords::storedFieldsOfTheOutboxRecord()
 {
     const RecordClass &cls = CarMoreDeatilBean::staticRecordClass();
     const QStringList names = storageNames(cls);
-    QCOMPARE(names.size(), 56);
+    QCOMPARE(names.size(), 57);
     QCOMPARE(names.mid(0, 4), (QStringList{"id", "user_id", "dr", "_dr"}));
     QCOMPARE(names.at(4), QStringLiteral("BasicSet"));
     QCOMPARE(names.at(40), QStringLiteral("IsIncTransFee"));
-    QCOMPARE(names.mid(41), (QStringList{"PictureEditTypeStr", "PictureFilePathStr", "PictureUppIDStr",
-                                         "DadiId", "OperationType", "CarTypeConfig", "submitType",
-                                         "statusType", "CarPicName", "PicListStr", "BasicSetStr",
-                                         "PicOBJList", "BasicSetOBJList", "isNewCarInfo", "_piclist"}));
+    QCOMPARE(
+        names.mid(41),
+        (QStringList{"PictureEditTypeStr", "PictureFilePathStr", "PictureUppIDStr", "DadiId", "OperationType",
+                     "CarTypeConfig", "submitType", "statusType", "CarPicName", "PicListStr", "BasicSetStr",
+                     "PicOBJList", "BasicSetOBJList", "isNewCarInfo", "mayHaveBeenSent", "_piclist"}));
     QCOMPARE(names.count(QStringLiteral("CarName")), 1);
     QCOMPARE(CarDeatilBean::staticRecordClass().declaredFields().size(), 37);
-    QCOMPARE(cls.declaredFields().size(), 16);
+    QCOMPARE(cls.declaredFields().size(), 17);
     QCOMPARE(CarMoreDeatilBean().tableName(), QStringLiteral("TB_CARMOREDEATIL"));
 
     // CarName is one value, whichever class's accessor writes it.
@@ -81,7 +82,7 @@ void tst_ListingRecords::storedFieldsOfTheOutboxRecord()
     QCOMPARE(storageNames(CarListBean::staticRecordClass()).mid(4),
              (QStringList{"IsLocalData", "BuyCarDate", "CarPicUrl", "CarTitle", "DisplayPrice",
                           "DrivingMileage", "LastModifyTime", "DadiID", "DadiMsg", "DadiNumber", "DadiStatus",
-                          "DadiUrl", "submitType", "LinkMan", "Contact"}));
+                          "DadiUrl", "submitType", "mayHaveBeenSent", "LinkMan", "Contact"}));
 }
 
 void tst_ListingRecords::listRowOfStoredListing_data()

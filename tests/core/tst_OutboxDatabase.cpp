@@ -17,7 +17,7 @@ using namespace outboxtest;
 
 namespace {
 
-// The 56 columns of the outbox table and their types.
+// The 57 columns of the outbox table and their types.
 const QList<QPair<QString, QString>> kColumns = {
     {"ID", "TEXT"},
     {"USER_ID", "TEXT"},
@@ -75,6 +75,7 @@ const QList<QPair<QString, QString>> kColumns = {
     {"BASICSETOBJLIST", "TEXT"},
     {"ISNEWCARINFO", "TEXT"},
     {"_PICLIST", "TEXT"},
+    {"MAYHAVEBEENSENT", "TEXT"},
 };
 
 QMap<QString, QString> tableInfo(RawDb &raw)
@@ -135,7 +136,7 @@ void tst_OutboxDatabase::newDatabaseHasEveryColumn()
 
     RawDb raw;
     const QMap<QString, QString> info = tableInfo(raw);
-    QCOMPARE(info.size(), 56);
+    QCOMPARE(info.size(), 57);
     for (const auto &[name, type] : kColumns)
         QVERIFY2(info.value(name) == type, qPrintable(name + " is " + info.value(name, "missing")));
     QCOMPARE(raw.scalar("SELECT pk FROM pragma_table_info('TB_CARMOREDEATIL') WHERE name = 'ID'"),
@@ -164,12 +165,13 @@ void tst_OutboxDatabase::oldTableGainsMissingColumns()
 
     RawDb raw;
     const QMap<QString, QString> info = tableInfo(raw);
-    QCOMPARE(info.size(), 57); // the 56 plus the column the record no longer declares
+    QCOMPARE(info.size(), 58); // the 57 plus the column the record no longer declares
     QCOMPARE(info.value("OLDNOTE"), QStringLiteral("TEXT"));
     QCOMPARE(info.value("user_id"), QStringLiteral("TEXT")); // matched without regard to case
     QVERIFY(!info.contains("USER_ID"));
     QCOMPARE(info.value("_DR"), QStringLiteral("FLOAT"));
     QCOMPARE(info.value("PICTUREFILEPATHSTR"), QStringLiteral("TEXT"));
+    QCOMPARE(info.value("MAYHAVEBEENSENT"), QStringLiteral("TEXT")); // the send mark, added later
     QCOMPARE(raw.scalar("SELECT OLDNOTE FROM TB_CARMOREDEATIL WHERE ID = 'A1'"), QStringLiteral("kept"));
 
     // The old row reads back through the record, its old columns included.
@@ -226,7 +228,7 @@ void tst_OutboxDatabase::lockedAlterIsReportedAndRetried()
 
     // Not cached as made: the next use extends the table.
     QVERIFY2(dao(), qPrintable(DbHelper::instance().lastError()));
-    QCOMPARE(tableInfo(raw).size(), 56);
+    QCOMPARE(tableInfo(raw).size(), 57);
 }
 
 // Statements are kept for reuse; a column added meanwhile must not shift what a row reads.

@@ -4,6 +4,7 @@
 // draft save and the draft list's "publish when loaded".
 #include "ListingEditorFixture.h"
 #include "tests/core/OutboxFixture.h"
+#include "tests/support/AnswerLossProxy.h"
 
 #include "editor/CameraPreviewView.h"
 #include "editor/CarInfoEditCell.h"
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void uploadReplyWithoutNames();
     void refusedPublishKeepsState_data();
     void refusedPublishKeepsState();
+    void lostAnswerIsAFailureNotARepeat();
     void draftSave();
     void publishWhenLoaded_data();
     void publishWhenLoaded();
@@ -575,6 +577,41 @@ void tst_CarInfoEditSend::refusedPublishKeepsState()
         f.harness->sim().lastRequest(QStringLiteral("dadibasic/publish.api"));
     QCOMPARE(formValue(accepted, QStringLiteral("OperationType")), QStringLiteral("5"));
     QCOMPARE(formValue(accepted, QStringLiteral("statusType")), QStringLiteral("1"));
+}
+
+// The service takes the publish and its answer is lost: the dealer is told the publish failed,
+// and the request is not sent again by itself (the service holds the listing once).
+void tst_CarInfoEditSend::lostAnswerIsAFailureNotARepeat()
+{
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    CarMoreDeatilBean &r = *editor->carInfo();
+    fillValid(r, seededListing(f.harness, 1, false));
+    r.setCarIntroduction(QStringLiteral("只发一次"));
+    addPhotos(editor, 4);
+    QVERIFY(photosSettled(editor, 4));
+    AnswerLossProxy proxy(f.harness->port());
+    QVERIFY(proxy.start());
+    proxy.loseAnswers(PublishRoute);
+    const int before = f.harness->sim().requestCount(PublishRoute);
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    publish(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QCOMPARE(sent.first().at(0).toBool(), false);
+    QCOMPARE(sent.first().at(1).toString(), QStringLiteral("编辑车辆失败,请检查网络"));
+    QCOMPARE(f.harness->sim().requestCount(PublishRoute), before + 1);
+    QCOMPARE(proxy.requestCount(PublishRoute), 1);
+    int withText = 0;
+    {
+        sim::SimListingBook book(f.harness->sim().store());
+        std::lock_guard lock(f.harness->sim().store().mutex());
+        for (const QJsonObject &listing : book.listingsOf(DemoDvaId))
+            withText += fieldOf(listing, QStringLiteral("CarIntroduction")) == QStringLiteral("只发一次");
+    }
+    QCOMPARE(withText, 1);
+    // The editor stays, for the dealer to decide.
+    QCOMPARE(f.nav->viewControllers().size(), 2);
 }
 
 void tst_CarInfoEditSend::draftSave()

@@ -80,8 +80,8 @@ int main(int argc, char **argv)
         bool finished = false;
         const QString rowId = listing->id();
         const auto connection = QObject::connect(sender, &OutboxSender::sendFinished, &loop,
-                                                 [&](const QString &id, const Result<PublishOutcome> &) {
-                                                     if (id != rowId)
+                                                 [&](const OutboxRow &row, const Result<PublishOutcome> &) {
+                                                     if (row.id != rowId)
                                                          return;
                                                      finished = true;
                                                      loop.quit();

@@ -4,8 +4,15 @@
 
 #include "ListsFixture.h"
 
+#include "tests/support/AnswerLossProxy.h"
+
+#include "core/AccountContentBean.h"
 #include "core/CarDBControl.h"
+#include "core/OutboxStore.h"
+#include "listings/CarListTypeCell.h"
 #include "listings/OutboxSender.h"
+
+#include <QSemaphore>
 
 using namespace liststest;
 using outboxtest::RawDb;
@@ -21,12 +28,33 @@ QString storeWaitingDraft(const QString &name)
     return CarDBControl::SaveCarBeanToDb(l) ? l->id() : QString();
 }
 
-int sentNamed(SimOutbox &s, const QString &name)
+int sentNamedFor(SimOutbox &s, const QString &dvaId, const QString &name)
 {
     int n = 0;
-    for (const QJsonObject &l : s.hooks().listings(s.dvaId, 0))
+    for (const QJsonObject &l : s.hooks().listings(dvaId, 0))
         n += l.value(QStringLiteral("Fields")).toObject().value(QStringLiteral("CarName")).toString() == name;
     return n;
+}
+
+int sentNamed(SimOutbox &s, const QString &name)
+{
+    return sentNamedFor(s, s.dvaId, name);
+}
+
+// Signs the second dealership's dealer in on this phone; its DVAID.
+QString signInSecondDealer(SimOutbox &s)
+{
+    if (!s.harness.signIn(QStringLiteral("demo2"), QStringLiteral("demo1234")))
+        return QString();
+    const QString dvaId = AccountContentBean::signedInDVAId();
+    return dvaId == s.dvaId ? QString() : dvaId;
+}
+
+// The text of the outbox overlay's state label of a list row; empty when it has none.
+QString overlayLabel(KXTableViewController *list, int row)
+{
+    auto *cell = qobject_cast<CarListTypeCell *>(list->ListTableView()->cellForRow(ui::IndexPath(0, row)));
+    return cell && cell->submitTypeLabel() ? cell->submitTypeLabel()->text() : QString();
 }
 
 } // namespace
@@ -43,6 +71,11 @@ private Q_SLOTS:
     void goesOnWhenTheListIsGone();
     void acceptedRowsAreNeverShownNorResent();
     void failedSendIsShownAsFailed();
+    void queuedRowIsSentForItsOwnDealerOnly();
+    void sendResultIsToldToItsOwnDealerOnly();
+    void rowsInFlightOfEveryDealerAreOfferedAgainAtStartUp();
+    void lostAnswerAsksBeforeSendingAgain();
+    void failedRowThatNeverLeftIsSentAgainAtOnce();
 };
 
 void tst_OutboxSender::toastForResult_data()
@@ -201,6 +234,156 @@ void tst_OutboxSender::failedSendIsShownAsFailed()
     const CarListBeanPtr row = f.list(1)->carListArray().first();
     QCOMPARE(row->id(), id);
     QCOMPARE(row->submitType(), CarDBControl::Failed);
+}
+
+// Dealer A's waiting row is taken while the outbox's database thread is busy and dealer B signs
+// in before it is sent: it is not sent under B's dealership (nor at all while B is signed in);
+// it waits for A and goes to A's dealership once A is back.
+void tst_OutboxSender::queuedRowIsSentForItsOwnDealerOnly()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    const QString dvaA = f.sim.dvaId;
+    QVERIFY(!storeWaitingDraft(QStringLiteral("owner")).isEmpty());
+    // The database thread is busy with other work (which lets go of the database meanwhile).
+    QSemaphore gate;
+    OutboxStore::run<void>({},
+                           [&gate] {
+                               DbHelper::lock().unlock();
+                               gate.acquire();
+                               DbHelper::lock().lock();
+                               return Result<void>::ok();
+                           },
+                           {});
+    QVERIFY(OutboxSender::forState(3)->sendNextStored()); // A's row, taken once the thread is free
+    const QString dvaB = signInSecondDealer(f.sim);
+    QVERIFY(!dvaB.isEmpty());
+    gate.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
+    outboxtest::settleOutbox();
+    QCOMPARE(sentNamedFor(f.sim, dvaB, QStringLiteral("owner")), 0);
+    QCOMPARE(f.sim.sim().requestCount(kSendRoute), 0);
+
+    QVERIFY(f.sim.harness.signIn());
+    f.openPager(1);
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamedFor(f.sim, dvaA, QStringLiteral("owner")), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
+    QCOMPARE(sentNamedFor(f.sim, dvaB, QStringLiteral("owner")), 0);
+}
+
+// A's send is held; B signs in and opens 草稿; A's send then succeeds: B hears nothing of it (no
+// toast, no reload), and the listing is A's.
+void tst_OutboxSender::sendResultIsToldToItsOwnDealerOnly()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    const QString dvaA = f.sim.dvaId;
+    QVERIFY(!storeWaitingDraft(QStringLiteral("told")).isEmpty());
+    f.sim.sim().failNext(kSendRoute, sim::SimFault::holdThenAnswer());
+    f.openPager(1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 20000);
+
+    const QString dvaB = signInSecondDealer(f.sim);
+    QVERIFY(!dvaB.isEmpty());
+    f.nav->popViewController(false);
+    f.openPager(1);
+    KXTableViewController *drafts = f.list(1);
+    QVERIFY(drafts && drafts->isViewLoaded());
+    QSignalSpy loaded(drafts, &KXTableViewController::pageLoaded);
+    QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
+    f.sim.sim().releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QCOMPARE(toastTexts(), QStringList());
+    f.settle();
+    QCOMPARE(loaded.size(), 0);
+    QCOMPARE(toastTexts(), QStringList());
+    QCOMPARE(sentNamedFor(f.sim, dvaA, QStringLiteral("told")), 1);
+    QCOMPARE(sentNamedFor(f.sim, dvaB, QStringLiteral("told")), 0);
+}
+
+// A's send was in flight when the process ended, with B signed in: the next start offers it
+// to A again as failed ("重新发布"), and since it was handed over, it asks first.
+void tst_OutboxSender::rowsInFlightOfEveryDealerAreOfferedAgainAtStartUp()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    auto inFlight = sendableListing(QStringLiteral("in flight"), QStringLiteral("3"), CarDBControl::Sending);
+    inFlight->setMayHaveBeenSent(QStringLiteral("1"));
+    QVERIFY(CarDBControl::SaveCarBeanToDb(inFlight));
+    QVERIFY(!signInSecondDealer(f.sim).isEmpty());
+    // The next run starts with B signed in.
+    CarDBControl::scheduleStartUpReset();
+    CarDBControl::runDueStartUpReset();
+
+    QVERIFY(f.sim.harness.signIn());
+    f.openPager(1);
+    KXTableViewController *drafts = f.list(1);
+    QCOMPARE(drafts->carListArray().value(0)->id(), inFlight->id());
+    ui::Button *again = rowButton(drafts, 0, CarListTypeCell::SendAgain);
+    QVERIFY(again);
+    QCOMPARE(overlayLabel(drafts, 0), CarListTypeCell::MayHaveBeenSentText);
+    QVERIFY(PhoneFixture::tap(again));
+    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), CarListTypeCell::SendAgainQuestion);
+    QVERIFY(answerAlert(1));
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("in flight")), 1, 20000);
+}
+
+// The service takes a send and its answer is lost: it is sent once, the row says its send may
+// have gone through, and "重新发布" asks before it sends the listing again.
+void tst_OutboxSender::lostAnswerAsksBeforeSendingAgain()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    const QString id = storeWaitingDraft(QStringLiteral("lost"));
+    QVERIFY(!id.isEmpty());
+    AnswerLossProxy proxy(f.sim.harness.port());
+    QVERIFY(proxy.start());
+    proxy.loseAnswers(kSendRoute);
+    QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
+    f.openPager(1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("编辑车辆失败,请检查网络")), 20000);
+    f.settle();
+    QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
+    QCOMPARE(sentNamed(f.sim, QStringLiteral("lost")), 1);
+
+    KXTableViewController *drafts = f.list(1);
+    QTRY_VERIFY(rowButton(drafts, 0, CarListTypeCell::SendAgain));
+    QCOMPARE(overlayLabel(drafts, 0), CarListTypeCell::MayHaveBeenSentText);
+    // The dealer looks first: nothing is sent.
+    QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
+    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), CarListTypeCell::SendAgainQuestion);
+    QVERIFY(answerAlert(0));
+    f.settle();
+    QCOMPARE(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed);
+    QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
+    // Then decides to send it again.
+    QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
+    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QVERIFY(answerAlert(1));
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("lost")), 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!CarDBControl::getCarBeanFromDb(id), 20000);
+}
+
+// A failed row whose send surely never reached the service is offered as always: "发布失败",
+// and "重新发布" sends it without a question.
+void tst_OutboxSender::failedRowThatNeverLeftIsSentAgainAtOnce()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    const QString id = [] {
+        auto l = sendableListing(QStringLiteral("never left"), QStringLiteral("3"), CarDBControl::Failed);
+        return CarDBControl::SaveCarBeanToDb(l) ? l->id() : QString();
+    }();
+    QVERIFY(!id.isEmpty());
+    f.openPager(1);
+    KXTableViewController *drafts = f.list(1);
+    QCOMPARE(overlayLabel(drafts, 0), QStringLiteral("发布失败"));
+    QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("never left")), 1, 20000);
+    QCOMPARE(ui::AlertView::visibleAlerts().size(), 0);
 }
 
 QTEST_MAIN(tst_OutboxSender)

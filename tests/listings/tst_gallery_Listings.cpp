@@ -70,12 +70,16 @@ void tst_gallery_Listings::outboxRows()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    // A draft being sent with its progress, one waiting, one never sent and one failed.
+    // A draft being sent with its progress, one waiting, one never sent, one failed and one whose
+    // send may have reached the service.
     for (const auto &[name, type] : {std::pair{QStringLiteral("正在发布的草稿"), CarDBControl::Waiting},
                                      std::pair{QStringLiteral("等待发布的草稿"), CarDBControl::Waiting},
                                      std::pair{QStringLiteral("未提交的草稿"), CarDBControl::NotSubmitted},
-                                     std::pair{QStringLiteral("发布失败的草稿"), CarDBControl::Failed}}) {
+                                     std::pair{QStringLiteral("发布失败的草稿"), CarDBControl::Failed},
+                                     std::pair{QStringLiteral("结果未知的草稿"), CarDBControl::Failed}}) {
         auto l = outboxtest::sendableListing(name, QStringLiteral("3"), type);
+        if (name == QStringLiteral("结果未知的草稿"))
+            l->setMayHaveBeenSent(QStringLiteral("1"));
         l->setCarTitle(name);
         l->setSalePrice(QStringLiteral("9.8"));
         l->setDrivingMileage(QStringLiteral("2.35"));
