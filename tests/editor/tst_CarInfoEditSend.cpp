@@ -20,11 +20,13 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "screens/AppHolder.h"
+#include "sim/SimContactBook.h"
 #include "sim/SimFault.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationItem.h"
+#include "ui/TextView.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +78,8 @@ private Q_SLOTS:
     void cameraEntry();
     void phoneAlbumEntry();
     void albumPhotosJoinInTheOrderChosen();
+    void templateAndDescriptionAgree_data();
+    void templateAndDescriptionAgree();
     void noNetwork();
 };
 
@@ -154,6 +158,13 @@ bool photoFileExists(const QString &name)
     return QFile::exists(ImageDBControl::sharedImageDBControl()->getPathByFile(name));
 }
 
+// Whether a loading view's mask lies over the window.
+bool loadingShown(EditorFixture &f)
+{
+    const QList<QWidget *> masks = f.phone.window->findChildren<QWidget *>(QStringLiteral("LoadingMask"));
+    return std::any_of(masks.cbegin(), masks.cend(), [](QWidget *mask) { return mask->isVisible(); });
+}
+
 // Taps the screen's back control where it lies in the window.
 void tapBack(EditorFixture &f, ui::ViewController *screen)
 {
@@ -161,11 +172,7 @@ void tapBack(EditorFixture &f, ui::ViewController *screen)
     QVERIFY(item && item->customView());
     QWidget *back = item->customView();
     // Once the loading mask of the send is gone.
-    const auto masked = [&f] {
-        const QList<QWidget *> masks = f.phone.window->findChildren<QWidget *>(QStringLiteral("LoadingMask"));
-        return std::any_of(masks.cbegin(), masks.cend(), [](QWidget *mask) { return mask->isVisible(); });
-    };
-    QTRY_VERIFY(!masked());
+    QTRY_VERIFY(!loadingShown(f));
     PhoneFixture::tapAt(f.phone.window, back->mapTo(f.phone.window, back->rect().center()));
 }
 
@@ -989,6 +996,71 @@ void tst_CarInfoEditSend::albumPhotosJoinInTheOrderChosen()
     for (const QString &path : chosen)
         expected << Jpeg::readFile(path).size();
     QCOMPARE(shown, expected);
+}
+
+// "使用模板内容" with the dealership's template: the description box and the listing hold the
+// same text, and the draft sends it. An empty template leaves the typed text as it is.
+void tst_CarInfoEditSend::templateAndDescriptionAgree_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("noTemplate");
+    QTest::newRow("no template") << QString() << QStringLiteral("abc") << true;
+    QTest::newRow("a blank template") << QStringLiteral(" \n ") << QStringLiteral("abc") << true;
+    QTest::newRow("a template") << QStringLiteral("本店车况精品") << QStringLiteral("本店车况精品") << false;
+}
+
+void tst_CarInfoEditSend::templateAndDescriptionAgree()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, description);
+    QFETCH(bool, noTemplate);
+    EditorFixture f;
+    QString before;
+    {
+        sim::SimContactBook book(f.harness->sim().store());
+        std::lock_guard lock(f.harness->sim().store().mutex());
+        before = book.templateOf(DemoDvaId);
+        book.setTemplateOf(DemoDvaId, stored);
+    }
+    auto restore = qScopeGuard([&] {
+        sim::SimContactBook book(f.harness->sim().store());
+        std::lock_guard lock(f.harness->sim().store().mutex());
+        book.setTemplateOf(DemoDvaId, before);
+    });
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    const QJsonObject model = seededListing(f.harness, 1, false);
+    editor->carInfo()->setCarId(fieldOf(model, QStringLiteral("CarId")));
+    editor->carInfo()->setCarName(fieldOf(model, QStringLiteral("CarName")));
+
+    CarInfoEditCell *cell = cellOf(editor, CarInfoEditViewController::DescriptionRow);
+    QVERIFY(cell && cell->textView());
+    QVERIFY(PhoneFixture::tap(cell->textView()));
+    QTRY_VERIFY(cell->textView()->hasFocus());
+    QTest::keyClicks(cell->textView(), QStringLiteral("abc"));
+    QVERIFY(PhoneFixture::tap(cell->templateButton()));
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
+    QCOMPARE(sheet->buttonTitle(0), QStringLiteral("使用模板内容"));
+    const int asked = f.harness->sim().requestCount(QStringLiteral("dadibasic/getdestpl.api"));
+    QVERIFY(PhoneFixture::tap(sheet->button(0)));
+    QTRY_COMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/getdestpl.api")), asked + 1);
+    // The answer is in once the loading view has gone.
+    QTRY_VERIFY(!loadingShown(f));
+    cell = cellOf(editor, CarInfoEditViewController::DescriptionRow);
+    QVERIFY(cell);
+    QCOMPARE(cell->textView()->text(), description);
+    QCOMPARE(editor->carInfo()->CarIntroduction(), description);
+    QCOMPARE(EditorFixture::toastTexts().contains(QStringLiteral("您还没有设置模板")), noTemplate);
+
+    // What the dealer sees is what is sent.
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    QVERIFY(PhoneFixture::tap(editor->saveButton()));
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QVERIFY(sent.first().at(0).toBool());
+    QCOMPARE(formValue(f.harness->sim().lastRequest(PublishRoute), QStringLiteral("CarIntroduction")),
+             description);
 }
 
 QTEST_MAIN(tst_CarInfoEditSend)
