@@ -4,10 +4,12 @@
 // draft save and the draft list's "publish when loaded".
 #include "ListingEditorFixture.h"
 #include "tests/core/OutboxFixture.h"
+#include "tests/support/ExifJpeg.h"
 
 #include "editor/CameraPreviewView.h"
 #include "editor/CarInfoEditCell.h"
 #include "editor/EditImageToolBar.h"
+#include "editor/ImageHelperManager.h"
 #include "editor/ImageHelperPickerController.h"
 #include "editor/ImagePickerCell.h"
 #include "editor/ImageThumbView.h"
@@ -28,8 +30,10 @@
 #include "ui/NavigationItem.h"
 #include "ui/TextView.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -78,6 +82,8 @@ private Q_SLOTS:
     void cameraEntry();
     void phoneAlbumEntry();
     void albumPhotosJoinInTheOrderChosen();
+    void portraitPhotosAreUploadedUpright_data();
+    void portraitPhotosAreUploadedUpright();
     void templateAndDescriptionAgree_data();
     void templateAndDescriptionAgree();
     void noNetwork();
@@ -996,6 +1002,86 @@ void tst_CarInfoEditSend::albumPhotosJoinInTheOrderChosen()
     for (const QString &path : chosen)
         expected << Jpeg::readFile(path).size();
     QCOMPARE(shown, expected);
+}
+
+void tst_CarInfoEditSend::portraitPhotosAreUploadedUpright_data()
+{
+    QTest::addColumn<int>("sheetButton");
+    QTest::newRow("从手机相册选择") << 1;
+    QTest::newRow("从拍照助手相册选择 (a file the Wi-Fi share stored)") << 2;
+}
+
+// A portrait photo as a phone's camera stores it (400 x 300 pixels and an Exif tag that turns
+// them a quarter clockwise), chosen from either album, is listed and uploaded upright, as the
+// album shows it.
+void tst_CarInfoEditSend::portraitPhotosAreUploadedUpright()
+{
+    QFETCH(int, sheetButton);
+    EditorFixture f;
+    QTemporaryDir pictures;
+    QString folder = pictures.path();
+    if (sheetButton == 2) {
+        ImageHelperManager &album = ImageHelperManager::sharedImageHelperManager();
+        QVERIFY(album.createHelperPath());
+        folder = album.helperPath();
+    } else {
+        PhotoLibrary::setFolderOverride(folder);
+    }
+    const QString path = folder + QStringLiteral("/portrait.jpg");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(exifjpeg::withOrientation(exifjpeg::quadrants(400, 300), 6));
+    file.close();
+    auto restore = qScopeGuard([path] {
+        PhotoLibrary::setFolderOverride(QString());
+        QFile::remove(path);
+    });
+    // Upright, red top right: what the album's thumbnails and the photo editor show.
+    const QList<QColor> upright{Qt::blue, Qt::red, Qt::green, Qt::yellow};
+
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    editor->DataTableview()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
+    auto *grid = qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(grid && grid->addImageButton()->isVisible());
+    QVERIFY(PhoneFixture::tap(grid->addImageButton()));
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QVERIFY(PhoneFixture::tap(ui::ActionSheet::visibleSheets().first()->button(sheetButton)));
+    ImageHelperPickerController *picker = nullptr;
+    QTRY_VERIFY(
+        (picker =
+             [&] {
+                 auto *nav = qobject_cast<ui::NavigationController *>(f.phone.window->topViewController());
+                 return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
+             }()) &&
+        picker->ListTableView()->isVisible());
+    auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(day);
+    ImageThumbView *thumb = nullptr;
+    for (ImageThumbView *t : day->thumbnails()) {
+        if (t->path() == path)
+            thumb = t;
+    }
+    QVERIFY(thumb);
+    QVERIFY(PhoneFixture::tap(thumb));
+    QVERIFY(PhoneFixture::tap(picker->navigationItem()->rightBarButtonItem()->customView()));
+    QVERIFY(photosSettled(editor, 1));
+
+    const PicEditItemPtr item = editor->imageEditArray().first();
+    QCOMPARE(item->canUpdate, int(PicEditItem::Uploaded));
+    QCOMPARE(item->image.size(), QSize(300, 400));
+    QCOMPARE(exifjpeg::quadrantsSeen(item->image), upright);
+    // The service holds the upright photo: its pixels are so, whatever tag a reader might apply.
+    const auto uploaded = f.harness->sim().store().photo(item->picName.section(QLatin1Char(','), 0, 0));
+    QVERIFY(uploaded);
+    QBuffer bytes;
+    bytes.setData(*uploaded);
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    QImageReader reader(&bytes, "jpeg");
+    reader.setAutoTransform(false);
+    const QImage held = reader.read();
+    QCOMPARE(held.size(), QSize(300, 400));
+    QCOMPARE(exifjpeg::quadrantsSeen(held), upright);
 }
 
 // "使用模板内容" with the dealership's template: the description box and the listing hold the
