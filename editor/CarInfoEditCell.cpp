@@ -237,10 +237,14 @@ void CarInfoEditCell::setData(const QVariant &value)
         m_textField->setCursorPosition(0);
         break;
     case DescriptionStyle:
-        if (!text.isEmpty() && !m_textView->isEditing()) {
-            const QSignalBlocker quiet(m_textView);
-            m_textView->setText(text);
-            m_tishiLabel->hide();
+        // The box shows what the listing holds, an empty description too (with its hint); the
+        // text being typed is the dealer's and reaches the listing when editing ends.
+        if (!m_textView->isEditing()) {
+            if (m_textView->text() != text) {
+                const QSignalBlocker quiet(m_textView);
+                m_textView->setText(text);
+            }
+            m_tishiLabel->setVisible(text.isEmpty());
         }
         break;
     case PhotoGridStyle:

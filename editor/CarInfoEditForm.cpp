@@ -399,6 +399,11 @@ void CarInfoEditViewController::loadTemplate(int which)
                 return;
             }
             if (which == 0) {
+                // No template: the description stays as the dealer wrote it.
+                if (result.value().trimmed().isEmpty()) {
+                    showToast(QStringLiteral("您还没有设置模板"));
+                    return;
+                }
                 m_carInfo->setCarIntroduction(result.value());
                 dataTableViewReload();
                 return;

@@ -7,6 +7,7 @@
 #include "ui/TableView.h"
 
 #include <QPointer>
+#include <QSet>
 
 ChooseLinkManViewController::ChooseLinkManViewController(const QString &firstLinkManId,
                                                          const QString &secondLinkManId, QObject *parent)
@@ -30,8 +31,17 @@ void ChooseLinkManViewController::viewDidLoad()
                 return;
             }
             QVariantList rows;
-            for (const AdressListBeanPtr &contact : result.value())
+            QSet<QString> listed;
+            for (const AdressListBeanPtr &contact : result.value()) {
                 rows.append(QVariant::fromValue(BeanPtr(contact)));
+                listed.insert(contact->DVLId());
+            }
+            // A contact the dealership no longer has cannot be shown, unticked or sent: its slot
+            // is freed for one of the listed contacts.
+            for (QString *slot : {&self->m_id1, &self->m_id2}) {
+                if (!slot->isEmpty() && !listed.contains(*slot))
+                    slot->clear();
+            }
             self->setDataArray(rows);
             self->ListTableViewReloadData();
         },

@@ -9,7 +9,8 @@
 
 // The listing's contacts: the dealership's contacts, at most two of them ticked. The two slots
 // id_1 and id_2 hold the chosen contact ids; "确定" hands back the contacts of the first slot,
-// then of the second.
+// then of the second. When the list arrives, a slot whose contact is not among it (removed on
+// the service since it was chosen) is emptied.
 class ChooseLinkManViewController : public ChooseTableViewController
 {
     Q_OBJECT

@@ -128,6 +128,10 @@ void KXEditImageViewController::showWorkingImage()
 void KXEditImageViewController::toolBarPressed(int tag)
 {
     hideKeyBoard();
+    // A tool works on the photo as it stands once turned: a turn still on its way ends first,
+    // so that it is in the picture the tool starts from (and a cancel returns to).
+    if (tag != EditImageToolBar::RotateTag && tag != EditImageToolBar::DeleteTag)
+        finishTurnNow();
     switch (tag) {
     case EditImageToolBar::PaintTag:
         m_type = PaintTool;
@@ -265,7 +269,7 @@ void KXEditImageViewController::rotateQuarter()
     const qreal toAngle = m_rotateJiaoDu;
     QPointer<KXEditImageViewController> self(this);
     ui::Animation::start(
-        m_editImageview, "turn", 300, ui::Animation::EaseInOut,
+        m_editImageview, TurnAnimation, 300, ui::Animation::EaseInOut,
         [self, fromAngle, fromSize, toAngle, target](qreal t) {
             if (!self)
                 return;
@@ -273,16 +277,32 @@ void KXEditImageViewController::rotateQuarter()
             self->m_editImageview->setShownSize(fromSize + (target - fromSize) * t);
         },
         [self](bool finished) {
-            // A turn stopped by a later tap is finished by that tap's animation.
+            // A turn stopped by a later tap is finished by that tap's animation, one stopped by a
+            // tool by finishTurnNow().
             if (!self || !finished)
                 return;
-            const int quarters = int(std::lround((self->m_rotateJiaoDu - 90) / 90));
-            self->m_editImage = buildImageByRotateArg(self->m_editImage, 90.0 * quarters);
-            self->m_beginImage = self->m_editImage;
-            self->m_rotateJiaoDu = 90;
-            self->showWorkingImage();
-            Q_EMIT self->turned();
+            self->completeTurn();
         });
+}
+
+void KXEditImageViewController::completeTurn()
+{
+    const int quarters = int(std::lround((m_rotateJiaoDu - 90) / 90));
+    if (quarters == 0)
+        return;
+    m_editImage = buildImageByRotateArg(m_editImage, 90.0 * quarters);
+    m_beginImage = m_editImage;
+    m_rotateJiaoDu = 90;
+    showWorkingImage();
+    Q_EMIT turned();
+}
+
+void KXEditImageViewController::finishTurnNow()
+{
+    if (!ui::Animation::running(m_editImageview, TurnAnimation))
+        return;
+    ui::Animation::stop(m_editImageview, TurnAnimation);
+    completeTurn();
 }
 
 void KXEditImageViewController::brightnessChanged(qreal value)

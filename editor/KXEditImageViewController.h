@@ -84,11 +84,17 @@ protected:
 private:
     void showWorkingImage();
     void rotateQuarter();
+    // The photo takes the quarter turns tapped so far: the working and committed images turn.
+    void completeTurn();
+    // Ends a turn still animating at once, with the same result as when it ends by itself.
+    void finishTurnNow();
     void renderIntoWorkingImage(bool withStamp);
     void placeStampAtDefault();
     void brightnessChanged(qreal value);
     void titleReturned();
     void finish(const QImage &image, bool answer);
+
+    static inline const QByteArray TurnAnimation = QByteArrayLiteral("turn");
 
     EditFinishImageBlock m_editFinishImageBlock;
     QImage m_beginImage;

@@ -155,6 +155,9 @@ void SimpleCam::fail(const QString &message)
     // the caller gets its empty list now.
     if (m_imageArray.isEmpty() && !m_capturing)
         answer({});
+    // "完成" waited for a frame that now never comes.
+    if (m_finishAfterCapture && !m_capturing)
+        finishNow();
     Q_EMIT failed(message);
 }
 
@@ -233,6 +236,13 @@ void SimpleCam::takeFrame(const QImage &frame)
         MainQueue::post(guard, [guard, photo = std::move(photo)] {
             auto *self = static_cast<SimpleCam *>(guard.object());
             self->m_capturing = false;
+            // "完成" came while this photo was prepared: it goes back with the others.
+            if (self->m_finishAfterCapture) {
+                if (!photo.isNull())
+                    self->m_imageArray.append(photo);
+                self->finishNow();
+                return;
+            }
             if (self->m_closing)
                 return;
             if (!photo.isNull())
@@ -316,6 +326,28 @@ void SimpleCam::saveBtnPressed()
         return;
     m_closing = true;
     showLoadingView(QStringLiteral("处理图片中..."), true);
+    // A photo being taken joins the others first: the camera answers once it is ready.
+    if (m_capturing) {
+        m_finishAfterCapture = true;
+        // A camera that sends no frame for the shutter keeps nobody waiting: what was taken goes
+        // back.
+        if (m_waitingForFrame) {
+            after(FrameWaitMs, [this] {
+                if (!m_finishAfterCapture || !m_waitingForFrame)
+                    return;
+                m_waitingForFrame = false;
+                m_capturing = false;
+                finishNow();
+            });
+        }
+        return;
+    }
+    finishNow();
+}
+
+void SimpleCam::finishNow()
+{
+    m_finishAfterCapture = false;
     // Also after a failure: the photos taken before it go back now, unless the failure has
     // already answered with the empty list.
     answer(m_imageArray);

@@ -37,7 +37,8 @@ public:
 // 640 pixels). The panel shows the five angles listing photos are best taken from; it moves up
 // to its tab after 3 seconds or at a touch on the picture. Photos are taken up to
 // maxPicNumber, shown in a strip (a tap opens one in the photo editor to change or drop it), and
-// handed back on "完成"; "取消" drops them and hands back nothing.
+// handed back on "完成" (a photo still being cut and turned then is waited for and handed back
+// too); "取消" drops them and hands back nothing.
 //
 //     auto *cam = SimpleCam::create(15 - listed, listed, [](const QList<QImage> &photos) {...});
 //     presenter->presentViewController(cam, true);
@@ -51,6 +52,8 @@ class SimpleCam : public UIBaseViewController
     Q_OBJECT
 public:
     using FinishBlock = std::function<void(const QList<QImage> &images)>;
+    // How long "完成" waits for the frame of a shutter pressed before the camera sent one.
+    static constexpr int FrameWaitMs = 3000;
 
     // `source`: the frames (made from the settings when none is given; the camera owns it).
     explicit SimpleCam(CameraFrameSource *source = nullptr, QObject *parent = nullptr);
@@ -115,6 +118,8 @@ private:
     // Tells the delegate, the first time only.
     void answer(const QList<QImage> &images);
     void takeFrame(const QImage &frame);
+    // Hands the photos back and closes.
+    void finishNow();
 
     SimpleCamDelegate *m_delegate = nullptr;
     std::unique_ptr<SimpleCamDelegate> m_ownedDelegate;
@@ -138,4 +143,6 @@ private:
     bool m_capturing = false;
     bool m_waitingForFrame = false;
     bool m_closing = false;
+    // "完成" was pressed while a photo was being taken: it answers once that photo is ready.
+    bool m_finishAfterCapture = false;
 };

@@ -260,7 +260,9 @@ Preview decodePreview(const QByteArray &bytes, const QSize &atLeast, const Image
     const QSize whole = Jpeg::jpegSize(bytes);
     Preview preview;
     preview.image = whole.isValid() ? Jpeg::decodeScaled(bytes, atLeast) : Jpeg::decode(bytes);
-    preview.whole = !whole.isValid() || preview.image.size() == whole;
+    // A photo turned by its orientation comes out with its sides swapped.
+    preview.whole =
+        !whole.isValid() || preview.image.size() == whole || preview.image.size() == whole.transposed();
     preview.prepared = prepare && !preview.image.isNull() ? prepare(preview.image) : preview.image;
     return preview;
 }

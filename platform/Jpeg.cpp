@@ -3,7 +3,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QTransform>
+
 #include <cmath>
+#include <cstring>
 
 #include <turbojpeg.h>
 
@@ -165,6 +168,100 @@ bool looksLikeJpeg(const QByteArray &bytes)
            static_cast<unsigned char>(bytes[1]) == 0xD8;
 }
 
+// The orientation an Exif segment of the JPEG gives its pixels (1 to 8, as Exif numbers them);
+// 1 (as stored) when there is none or it cannot be read.
+int exifOrientation(const QByteArray &bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype pos = 2; // past SOI
+    while (pos + 4 <= size) {
+        if (b[pos] != 0xFF)
+            return 1;
+        const unsigned char marker = b[pos + 1];
+        if (marker == 0xFF) { // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) // the picture data, or its end: no Exif before it
+            return 1;
+        const qsizetype length = (qsizetype(b[pos + 2]) << 8) | b[pos + 3];
+        if (length < 2 || pos + 2 + length > size)
+            return 1;
+        const unsigned char *segment = b + pos + 4;
+        const qsizetype segmentSize = length - 2;
+        if (marker == 0xE1 && segmentSize >= 14 && std::memcmp(segment, "Exif\0\0", 6) == 0) {
+            const unsigned char *tiff = segment + 6;
+            const qsizetype tiffSize = segmentSize - 6;
+            const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+            if (!little && !(tiff[0] == 'M' && tiff[1] == 'M'))
+                return 1;
+            const auto u16 = [&](qsizetype at) -> quint32 {
+                return little ? quint32(tiff[at] | (tiff[at + 1] << 8))
+                              : quint32((tiff[at] << 8) | tiff[at + 1]);
+            };
+            const auto u32 = [&](qsizetype at) -> quint32 {
+                return little ? (u16(at) | (u16(at + 2) << 16)) : ((u16(at) << 16) | u16(at + 2));
+            };
+            if (u16(2) != 42)
+                return 1;
+            const qsizetype ifd = qsizetype(u32(4));
+            if (ifd < 8 || ifd + 2 > tiffSize)
+                return 1;
+            const qsizetype entries = qsizetype(u16(ifd));
+            for (qsizetype i = 0; i < entries; ++i) {
+                const qsizetype entry = ifd + 2 + 12 * i;
+                if (entry + 12 > tiffSize)
+                    return 1;
+                if (u16(entry) == 0x0112) {
+                    const quint32 value = u16(entry + 2) == 3 ? u16(entry + 8) : 1; // a SHORT
+                    return value >= 1 && value <= 8 ? int(value) : 1;
+                }
+            }
+            return 1;
+        }
+        pos += 2 + length;
+    }
+    return 1;
+}
+
+// Whether an Exif orientation turns the picture a quarter (its width and height change places).
+bool swapsSides(int orientation)
+{
+    return orientation >= 5;
+}
+
+// The picture as it is meant to be seen: mirrored and turned as its Exif orientation says.
+QImage oriented(QImage image, int orientation)
+{
+    switch (orientation) {
+    case 2:
+        return image.mirrored(true, false);
+    case 3:
+        return image.mirrored(true, true);
+    case 4:
+        return image.mirrored(false, true);
+    case 5: // mirrored along the diagonal from the top left
+        return image.mirrored(false, true).transformed(QTransform().rotate(90));
+    case 6:
+        return image.transformed(QTransform().rotate(90));
+    case 7: // mirrored along the other diagonal
+        return image.mirrored(true, false).transformed(QTransform().rotate(90));
+    case 8:
+        return image.transformed(QTransform().rotate(270));
+    default:
+        return image;
+    }
+}
+
+// Reads the whole picture, turned as its metadata says.
+QImage readWhole(QIODevice *device)
+{
+    const std::unique_ptr<QImageReader> reader = Jpeg::readerFor(device);
+    reader->setAutoTransform(true);
+    return reader->read();
+}
+
 } // namespace
 
 int Jpeg::writerQuality(double quality)
@@ -229,7 +326,7 @@ QImage Jpeg::decode(const QByteArray &bytes)
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
-    return readerFor(&buffer)->read();
+    return readWhole(&buffer);
 }
 
 QImage Jpeg::readFile(const QString &path)
@@ -237,7 +334,7 @@ QImage Jpeg::readFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
-    return readerFor(&file)->read();
+    return readWhole(&file);
 }
 
 QImage Jpeg::decodeScaled(const QByteArray &bytes, const QSize &atLeast)
@@ -245,9 +342,12 @@ QImage Jpeg::decodeScaled(const QByteArray &bytes, const QSize &atLeast)
     if (bytes.isEmpty())
         return QImage();
     if (looksLikeJpeg(bytes)) {
-        const QImage image = decodeJpeg(bytes, atLeast);
+        // The size asked for is the picture's as it is seen: a quarter turn swaps the stored sides.
+        const int orientation = exifOrientation(bytes);
+        const QSize stored = swapsSides(orientation) && atLeast.isValid() ? atLeast.transposed() : atLeast;
+        const QImage image = decodeJpeg(bytes, stored);
         if (!image.isNull())
-            return image;
+            return oriented(image, orientation);
     }
     return decode(bytes);
 }

@@ -19,16 +19,20 @@ public:
     // grayscale format, or a colour table of grays only) with one component; an image with
     // alpha is flattened onto white.
     static QByteArray encode(const QImage &image, double quality);
-    // A null image for bytes that do not decode.
+    // A null image for bytes that do not decode. Every decoder here gives the picture as it is
+    // meant to be seen: a photo whose Exif orientation says it was taken upright (a portrait shot
+    // stored sideways, as cameras store them) comes out upright, turned once.
     static QImage decode(const QByteArray &bytes);
     static QImage readFile(const QString &path);
     // The smallest of the JPEG's sizes at 1/8, 1/4, 1/2 and 1/1 that still covers `atLeast`
-    // (both sides; the whole image when none smaller does), decoded at that scale, which costs a
-    // fraction of decoding it whole. Bytes of another image format are decoded whole.
+    // (both sides, as the picture is seen; the whole image when none smaller does), decoded at
+    // that scale, which costs a fraction of decoding it whole. Bytes of another image format are
+    // decoded whole.
     static QImage decodeScaled(const QByteArray &bytes, const QSize &atLeast);
     static QImage readFileScaled(const QString &path, const QSize &atLeast);
-    // The size of a JPEG read from its header; an invalid size for bytes that are no JPEG
-    // decodeScaled can scale (another format, CMYK, a broken header).
+    // The size of a JPEG's pixels as stored, read from its header (before any Exif orientation);
+    // an invalid size for bytes that are no JPEG decodeScaled can scale (another format, CMYK, a
+    // broken header).
     static QSize jpegSize(const QByteArray &bytes);
     // The format the first bytes of a picture name: "png", "jpeg", "gif" or "bmp"; empty for
     // bytes of none of these.

@@ -404,8 +404,11 @@ void tst_CarInfoEditCell::descriptionLimitAndPlaceholder()
     cell->setData(QStringLiteral("一手车，保养好"));
     QCOMPARE(view->text(), QStringLiteral("一手车，保养好"));
     QVERIFY(!cell->tishiLabel()->isVisible());
-    cell->setData(QString()); // an empty value changes nothing
-    QCOMPARE(view->text(), QStringLiteral("一手车，保养好"));
+    // An empty description empties the box and shows the placeholder: the box shows what the
+    // listing holds.
+    cell->setData(QString());
+    QCOMPARE(view->text(), QString());
+    QVERIFY(cell->tishiLabel()->isVisible());
     QVERIFY(reported.size() == 1);
 }
 

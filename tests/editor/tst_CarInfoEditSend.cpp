@@ -5,10 +5,12 @@
 #include "ListingEditorFixture.h"
 #include "tests/core/OutboxFixture.h"
 #include "tests/support/AnswerLossProxy.h"
+#include "tests/support/ExifJpeg.h"
 
 #include "editor/CameraPreviewView.h"
 #include "editor/CarInfoEditCell.h"
 #include "editor/EditImageToolBar.h"
+#include "editor/ImageHelperManager.h"
 #include "editor/ImageHelperPickerController.h"
 #include "editor/ImagePickerCell.h"
 #include "editor/ImageThumbView.h"
@@ -21,14 +23,18 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "screens/AppHolder.h"
+#include "sim/SimContactBook.h"
 #include "sim/SimFault.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationItem.h"
+#include "ui/TextView.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -78,6 +84,10 @@ private Q_SLOTS:
     void cameraEntry();
     void phoneAlbumEntry();
     void albumPhotosJoinInTheOrderChosen();
+    void portraitPhotosAreUploadedUpright_data();
+    void portraitPhotosAreUploadedUpright();
+    void templateAndDescriptionAgree_data();
+    void templateAndDescriptionAgree();
     void noNetwork();
 };
 
@@ -156,6 +166,13 @@ bool photoFileExists(const QString &name)
     return QFile::exists(ImageDBControl::sharedImageDBControl()->getPathByFile(name));
 }
 
+// Whether a loading view's mask lies over the window.
+bool loadingShown(EditorFixture &f)
+{
+    const QList<QWidget *> masks = f.phone.window->findChildren<QWidget *>(QStringLiteral("LoadingMask"));
+    return std::any_of(masks.cbegin(), masks.cend(), [](QWidget *mask) { return mask->isVisible(); });
+}
+
 // Taps the screen's back control where it lies in the window.
 void tapBack(EditorFixture &f, ui::ViewController *screen)
 {
@@ -163,11 +180,7 @@ void tapBack(EditorFixture &f, ui::ViewController *screen)
     QVERIFY(item && item->customView());
     QWidget *back = item->customView();
     // Once the loading mask of the send is gone.
-    const auto masked = [&f] {
-        const QList<QWidget *> masks = f.phone.window->findChildren<QWidget *>(QStringLiteral("LoadingMask"));
-        return std::any_of(masks.cbegin(), masks.cend(), [](QWidget *mask) { return mask->isVisible(); });
-    };
-    QTRY_VERIFY(!masked());
+    QTRY_VERIFY(!loadingShown(f));
     PhoneFixture::tapAt(f.phone.window, back->mapTo(f.phone.window, back->rect().center()));
 }
 
@@ -1026,6 +1039,151 @@ void tst_CarInfoEditSend::albumPhotosJoinInTheOrderChosen()
     for (const QString &path : chosen)
         expected << Jpeg::readFile(path).size();
     QCOMPARE(shown, expected);
+}
+
+void tst_CarInfoEditSend::portraitPhotosAreUploadedUpright_data()
+{
+    QTest::addColumn<int>("sheetButton");
+    QTest::newRow("从手机相册选择") << 1;
+    QTest::newRow("从拍照助手相册选择 (a file the Wi-Fi share stored)") << 2;
+}
+
+// A portrait photo as a phone's camera stores it (400 x 300 pixels and an Exif tag that turns
+// them a quarter clockwise), chosen from either album, is listed and uploaded upright, as the
+// album shows it.
+void tst_CarInfoEditSend::portraitPhotosAreUploadedUpright()
+{
+    QFETCH(int, sheetButton);
+    EditorFixture f;
+    QTemporaryDir pictures;
+    QString folder = pictures.path();
+    if (sheetButton == 2) {
+        ImageHelperManager &album = ImageHelperManager::sharedImageHelperManager();
+        QVERIFY(album.createHelperPath());
+        folder = album.helperPath();
+    } else {
+        PhotoLibrary::setFolderOverride(folder);
+    }
+    const QString path = folder + QStringLiteral("/portrait.jpg");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(exifjpeg::withOrientation(exifjpeg::quadrants(400, 300), 6));
+    file.close();
+    auto restore = qScopeGuard([path] {
+        PhotoLibrary::setFolderOverride(QString());
+        QFile::remove(path);
+    });
+    // Upright, red top right: what the album's thumbnails and the photo editor show.
+    const QList<QColor> upright{Qt::blue, Qt::red, Qt::green, Qt::yellow};
+
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    editor->DataTableview()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
+    auto *grid = qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(grid && grid->addImageButton()->isVisible());
+    QVERIFY(PhoneFixture::tap(grid->addImageButton()));
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QVERIFY(PhoneFixture::tap(ui::ActionSheet::visibleSheets().first()->button(sheetButton)));
+    ImageHelperPickerController *picker = nullptr;
+    QTRY_VERIFY(
+        (picker =
+             [&] {
+                 auto *nav = qobject_cast<ui::NavigationController *>(f.phone.window->topViewController());
+                 return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
+             }()) &&
+        picker->ListTableView()->isVisible());
+    auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(day);
+    ImageThumbView *thumb = nullptr;
+    for (ImageThumbView *t : day->thumbnails()) {
+        if (t->path() == path)
+            thumb = t;
+    }
+    QVERIFY(thumb);
+    QVERIFY(PhoneFixture::tap(thumb));
+    QVERIFY(PhoneFixture::tap(picker->navigationItem()->rightBarButtonItem()->customView()));
+    QVERIFY(photosSettled(editor, 1));
+
+    const PicEditItemPtr item = editor->imageEditArray().first();
+    QCOMPARE(item->canUpdate, int(PicEditItem::Uploaded));
+    QCOMPARE(item->image.size(), QSize(300, 400));
+    QCOMPARE(exifjpeg::quadrantsSeen(item->image), upright);
+    // The service holds the upright photo: its pixels are so, whatever tag a reader might apply.
+    const auto uploaded = f.harness->sim().store().photo(item->picName.section(QLatin1Char(','), 0, 0));
+    QVERIFY(uploaded);
+    QBuffer bytes;
+    bytes.setData(*uploaded);
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    QImageReader reader(&bytes, "jpeg");
+    reader.setAutoTransform(false);
+    const QImage held = reader.read();
+    QCOMPARE(held.size(), QSize(300, 400));
+    QCOMPARE(exifjpeg::quadrantsSeen(held), upright);
+}
+
+// "使用模板内容" with the dealership's template: the description box and the listing hold the
+// same text, and the draft sends it. An empty template leaves the typed text as it is.
+void tst_CarInfoEditSend::templateAndDescriptionAgree_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("noTemplate");
+    QTest::newRow("no template") << QString() << QStringLiteral("abc") << true;
+    QTest::newRow("a blank template") << QStringLiteral(" \n ") << QStringLiteral("abc") << true;
+    QTest::newRow("a template") << QStringLiteral("本店车况精品") << QStringLiteral("本店车况精品") << false;
+}
+
+void tst_CarInfoEditSend::templateAndDescriptionAgree()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, description);
+    QFETCH(bool, noTemplate);
+    EditorFixture f;
+    QString before;
+    {
+        sim::SimContactBook book(f.harness->sim().store());
+        std::lock_guard lock(f.harness->sim().store().mutex());
+        before = book.templateOf(DemoDvaId);
+        book.setTemplateOf(DemoDvaId, stored);
+    }
+    auto restore = qScopeGuard([&] {
+        sim::SimContactBook book(f.harness->sim().store());
+        std::lock_guard lock(f.harness->sim().store().mutex());
+        book.setTemplateOf(DemoDvaId, before);
+    });
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    const QJsonObject model = seededListing(f.harness, 1, false);
+    editor->carInfo()->setCarId(fieldOf(model, QStringLiteral("CarId")));
+    editor->carInfo()->setCarName(fieldOf(model, QStringLiteral("CarName")));
+
+    CarInfoEditCell *cell = cellOf(editor, CarInfoEditViewController::DescriptionRow);
+    QVERIFY(cell && cell->textView());
+    QVERIFY(PhoneFixture::tap(cell->textView()));
+    QTRY_VERIFY(cell->textView()->hasFocus());
+    QTest::keyClicks(cell->textView(), QStringLiteral("abc"));
+    QVERIFY(PhoneFixture::tap(cell->templateButton()));
+    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
+    QCOMPARE(sheet->buttonTitle(0), QStringLiteral("使用模板内容"));
+    const int asked = f.harness->sim().requestCount(QStringLiteral("dadibasic/getdestpl.api"));
+    QVERIFY(PhoneFixture::tap(sheet->button(0)));
+    QTRY_COMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/getdestpl.api")), asked + 1);
+    // The answer is in once the loading view has gone.
+    QTRY_VERIFY(!loadingShown(f));
+    cell = cellOf(editor, CarInfoEditViewController::DescriptionRow);
+    QVERIFY(cell);
+    QCOMPARE(cell->textView()->text(), description);
+    QCOMPARE(editor->carInfo()->CarIntroduction(), description);
+    QCOMPARE(EditorFixture::toastTexts().contains(QStringLiteral("您还没有设置模板")), noTemplate);
+
+    // What the dealer sees is what is sent.
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    QVERIFY(PhoneFixture::tap(editor->saveButton()));
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QVERIFY(sent.first().at(0).toBool());
+    QCOMPARE(formValue(f.harness->sim().lastRequest(PublishRoute), QStringLiteral("CarIntroduction")),
+             description);
 }
 
 QTEST_MAIN(tst_CarInfoEditSend)

@@ -9,6 +9,7 @@
 #include "core/EntityHelper.h"
 #include "core/Session.h"
 #include "editor/CarInfoEditCell.h"
+#include "editor/ChooseLinkManViewController.h"
 #include "editor/CityPickerView.h"
 #include "editor/DatePickerView.h"
 #include "editor/ListingForm.h"
@@ -21,6 +22,7 @@
 #include "screens/CheXingController.h"
 #include "screens/DLImageView.h"
 #include "screens/PinPaiController.h"
+#include "sim/SimContactBook.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Switch.h"
@@ -31,6 +33,7 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -74,6 +77,7 @@ private Q_SLOTS:
     void licenceSwitchClearsAndGreys();
     void greyedByRights();
     void rememberedContacts();
+    void goneRememberedContactsFreeTheirSlots();
     void localPriceFollowsTheModel();
     void earlierModelsPriceDropped_data();
     void earlierModelsPriceDropped();
@@ -717,6 +721,63 @@ void tst_CarInfoEditViewController::rememberedContacts()
     QVERIFY(other->carInfo()->LinkManId().isEmpty());
     QVERIFY(f.harness->signIn());
     UserDefaults::standardUserDefaults().removeObjectForKey(CarInfoEditViewController::defaultLinkManKey());
+}
+
+// The two remembered contacts were removed on the service: the chooser frees their slots, so a
+// listed contact can be ticked and chosen in their place.
+void tst_CarInfoEditViewController::goneRememberedContactsFreeTheirSlots()
+{
+    EditorFixture f;
+    QVERIFY(f.harness->signIn());
+    QJsonArray contacts;
+    {
+        sim::SimContactBook book(f.harness->sim().store());
+        std::lock_guard lock(f.harness->sim().store().mutex());
+        contacts = book.contactsOf(DemoDvaId);
+        QVERIFY(contacts.size() >= 3);
+        book.setContactsOf(DemoDvaId, QJsonArray{contacts.at(2)});
+    }
+    auto restore = qScopeGuard([&] {
+        sim::SimContactBook book(f.harness->sim().store());
+        std::lock_guard lock(f.harness->sim().store().mutex());
+        book.setContactsOf(DemoDvaId, contacts);
+        UserDefaults::standardUserDefaults().removeObjectForKey(
+            CarInfoEditViewController::defaultLinkManKey());
+    });
+    const auto field = [&](int i, const char *name) {
+        return contacts.at(i).toObject().value(QLatin1String(name)).toVariant().toString();
+    };
+    CarInfoEditViewController::setDefaultLinkManArray(
+        {QJsonObject{{QStringLiteral("linkmanid"), field(0, "DVLId")},
+                     {QStringLiteral("linkmanname"), field(0, "LinkmanName")}},
+         QJsonObject{{QStringLiteral("linkmanid"), field(1, "DVLId")},
+                     {QStringLiteral("linkmanname"), field(1, "LinkmanName")}}});
+
+    auto *editor = open(f, QString(), QString(), 0, true);
+    QVERIFY(f.settle(2));
+    QCOMPARE(editor->carInfo()->LinkManId(), field(0, "DVLId"));
+    QCOMPARE(editor->carInfo()->LinkManId2(), field(1, "DVLId"));
+    EditorFixture::tapRow(editor->DataTableview(),
+                          editor->indexPathOfEditType(CarInfoEditViewController::LinkManRow));
+    QVERIFY(f.settle(3));
+    auto *chooser = qobject_cast<ChooseLinkManViewController *>(f.nav->topViewController());
+    QVERIFY(chooser);
+    QTRY_COMPARE_WITH_TIMEOUT(chooser->dataArray().size(), 1, 10000);
+    QTRY_VERIFY(chooser->ListTableView()->cellForRow({0, 0}));
+
+    // The listed contact takes a freed slot.
+    EditorFixture::tapRow(chooser->ListTableView(), {0, 0});
+    QVERIFY(!EditorFixture::toastTexts().contains(QStringLiteral("添加联系人数量过多")));
+    QCOMPARE(chooser->id_1(), field(2, "DVLId"));
+    QVERIFY(chooser->id_2().isEmpty());
+    QVERIFY(PhoneFixture::tap(chooser->confirmBar()));
+    QVERIFY(f.settle(2));
+    QCOMPARE(editor->carInfo()->LinkManId(), field(2, "DVLId"));
+    QCOMPARE(editor->carInfo()->LinkManId2(), QString());
+    QCOMPARE(editor->shownValue(CarInfoEditViewController::LinkManRow), field(2, "LinkmanName"));
+    CarInfoEditCell *row = cellOf(editor, CarInfoEditViewController::LinkManRow);
+    QVERIFY(row);
+    QCOMPARE(row->detailTextLabel()->text(), field(2, "LinkmanName"));
 }
 
 void tst_CarInfoEditViewController::localPriceFollowsTheModel()

@@ -103,6 +103,37 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("rotate"), QStringLiteral("settle"), QStringLiteral("brightness"),
                            QStringLiteral("cancel")}
             << turned << blue << false;
+        // A tool opened while a turn is still on its way works on the turned photo, and its
+        // cancel returns to that photo, whenever the turn's animation would have ended.
+        const QSize turnedShown(480, 640);
+        QTest::newRow("brightness cancelled, opened within a turn")
+            << QStringList{QStringLiteral("rotate"), QStringLiteral("brightness"), QStringLiteral("slide:1"),
+                           QStringLiteral("settle"), QStringLiteral("cancel")}
+            << turned << blue << false;
+        QTest::newRow("brightness cancelled within a turn")
+            << QStringList{QStringLiteral("rotate"), QStringLiteral("brightness"), QStringLiteral("slide:1"),
+                           QStringLiteral("cancel"), QStringLiteral("settle")}
+            << turned << blue << false;
+        QTest::newRow("brightness confirmed, opened within a turn")
+            << QStringList{QStringLiteral("rotate"), QStringLiteral("brightness"), QStringLiteral("slide:1"),
+                           QStringLiteral("settle"), QStringLiteral("confirm")}
+            << turned << QColor(128, 128, 255) << false;
+        QTest::newRow("paint cancelled, opened within a turn")
+            << QStringList{QStringLiteral("rotate"), QStringLiteral("paint"), QStringLiteral("stroke"),
+                           QStringLiteral("settle"), QStringLiteral("cancel")}
+            << turned << blue << false;
+        QTest::newRow("paint confirmed, opened within a turn")
+            << QStringList{QStringLiteral("rotate"), QStringLiteral("paint"), QStringLiteral("stroke"),
+                           QStringLiteral("settle"), QStringLiteral("confirm")}
+            << turnedShown << blue << true;
+        QTest::newRow("logo cancelled, opened within a turn")
+            << QStringList{QStringLiteral("rotate"), QStringLiteral("logo"), QStringLiteral("settle"),
+                           QStringLiteral("cancel")}
+            << turned << blue << false;
+        QTest::newRow("logo confirmed, opened within a turn")
+            << QStringList{QStringLiteral("rotate"), QStringLiteral("logo"), QStringLiteral("settle"),
+                           QStringLiteral("confirm")}
+            << turnedShown << blue << true;
         QTest::newRow("paint") << QStringList{QStringLiteral("paint"), QStringLiteral("stroke"),
                                               QStringLiteral("confirm")}
                                << shown << red << true;

@@ -156,7 +156,7 @@ QStringList tst_OptionLists::contactIds()
 void tst_OptionLists::contacts_data()
 {
     // Presets and taps name contacts by their position in the service's list (0, 1, 2), or
-    // "ghost" for an id no row has.
+    // "ghost" (and "ghost 2") for an id no row has.
     QTest::addColumn<QStringList>("presets"); // first and second slot
     QTest::addColumn<QList<int>>("taps");
     QTest::addColumn<QStringList>("toasts");
@@ -170,10 +170,13 @@ void tst_OptionLists::contacts_data()
         << QStringList{"", ""} << QList<int>{1, 2, 1, 0} << QStringList{} << QList<int>{0, 2};
     QTest::newRow("slot order, not list order")
         << QStringList{"2", "0"} << QList<int>{} << QStringList{} << QList<int>{2, 0};
-    QTest::newRow("ghost counts toward two")
-        << QStringList{"ghost", "1"} << QList<int>{2} << QStringList{"添加联系人数量过多"} << QList<int>{1};
-    QTest::newRow("only ghosts hand back none")
-        << QStringList{"ghost", ""} << QList<int>{} << QStringList{} << QList<int>{};
+    // A contact removed on the service since it was chosen frees its slot when the list arrives.
+    QTest::newRow("a ghost's slot takes a listed one")
+        << QStringList{"ghost", "1"} << QList<int>{2} << QStringList{} << QList<int>{2, 1};
+    QTest::newRow("two ghosts leave both slots free")
+        << QStringList{"ghost", "ghost 2"} << QList<int>{0, 2} << QStringList{} << QList<int>{0, 2};
+    QTest::newRow("only ghosts: nothing chosen")
+        << QStringList{"ghost", ""} << QList<int>{} << QStringList{"您尚未选择联系人"} << QList<int>{-1};
     QTest::newRow("nothing chosen") << QStringList{"", ""} << QList<int>{} << QStringList{"您尚未选择联系人"}
                                     << QList<int>{-1};
     QTest::newRow("untick the preset")
@@ -192,7 +195,9 @@ void tst_OptionLists::contacts()
     auto idOf = [&](const QString &p) {
         if (p.isEmpty())
             return QString();
-        return p == QLatin1String("ghost") ? QStringLiteral("999999") : ids.at(p.toInt());
+        if (p.startsWith(QLatin1String("ghost")))
+            return p == QLatin1String("ghost") ? QStringLiteral("999999") : QStringLiteral("999998");
+        return ids.at(p.toInt());
     };
 
     EditorFixture f;

@@ -265,6 +265,69 @@ private Q_SLOTS:
         QCOMPARE(m_answers.calls.size(), 1);
     }
 
+    // "完成" pressed right after the shutter, while the photo is still being cut and turned: the
+    // camera waits for it and hands it back with the others.
+    void doneWaitsForThePhotoBeingPrepared_data()
+    {
+        QTest::addColumn<bool>("onlyOne");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("the only photo") << false << 0;
+        QTest::newRow("the second photo") << false << 1;
+        QTest::newRow("album camera") << true << 0;
+    }
+    void doneWaitsForThePhotoBeingPrepared()
+    {
+        QFETCH(bool, onlyOne);
+        QFETCH(int, taken);
+        SimpleCam *cam = open(15, 0, onlyOne);
+        for (int i = 0; i < taken; ++i)
+            takePhoto(cam);
+        if (cam->imageStreamV()->currentFrame().isNull()) {
+            QVERIFY(frameSource(cam)->deliverNextFrame());
+            QTRY_VERIFY(!cam->imageStreamV()->currentFrame().isNull());
+        }
+        QCOMPARE(tap(cam->Button_capture()), cam->Button_capture());
+        QVERIFY(cam->isCapturing());
+        // Both presses come before the main thread hears from the photo's preparation.
+        QCOMPARE(tap(cam->Button_save()), cam->Button_save());
+        QTRY_COMPARE(m_answers.calls.size(), 1);
+        QCOMPARE(m_answers.calls.first().size(), taken + 1);
+        for (const QImage &photo : m_answers.calls.first())
+            QCOMPARE(photo.size(), QSize(1136, 640));
+        m_clock->advance(400);
+        QVERIFY(m_phone->window->topViewController() != cam);
+        QCOMPARE(m_answers.calls.size(), 1);
+    }
+
+    // The shutter pressed before the camera sent its first frame, then "完成": the next frame is
+    // the photo; a camera that sends none keeps the dealer waiting no longer than a few seconds.
+    void doneWaitsForTheShuttersFrame_data()
+    {
+        QTest::addColumn<bool>("frameComes");
+        QTest::addColumn<int>("handedBack");
+        QTest::newRow("the frame comes") << true << 1;
+        QTest::newRow("no frame comes") << false << 0;
+    }
+    void doneWaitsForTheShuttersFrame()
+    {
+        QFETCH(bool, frameComes);
+        QFETCH(int, handedBack);
+        SimpleCam *cam = open(15, 0);
+        QVERIFY(cam->imageStreamV()->currentFrame().isNull());
+        QCOMPARE(tap(cam->Button_capture()), cam->Button_capture());
+        QVERIFY(cam->isCapturing());
+        QCOMPARE(tap(cam->Button_save()), cam->Button_save());
+        QVERIFY(m_answers.calls.isEmpty());
+        if (frameComes)
+            QVERIFY(frameSource(cam)->deliverNextFrame());
+        else
+            m_clock->advance(SimpleCam::FrameWaitMs);
+        QTRY_COMPARE(m_answers.calls.size(), 1);
+        QCOMPARE(m_answers.calls.first().size(), handedBack);
+        m_clock->advance(400);
+        QVERIFY(m_phone->window->topViewController() != cam);
+    }
+
     void referenceAnglePanel()
     {
         SimpleCam *cam = open(15, 0);

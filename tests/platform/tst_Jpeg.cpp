@@ -2,11 +2,14 @@
 // same pixels, and decoding at a reduced scale for thumbnails.
 
 #include "platform/Jpeg.h"
+#include "tests/support/ExifJpeg.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -87,6 +90,8 @@ private Q_SLOTS:
     void scaledDecoding_data();
     void scaledDecoding();
     void scaledDecodingOfOtherBytes();
+    void exifOrientation_data();
+    void exifOrientation();
     void sizeFromTheHeader();
     void formatFromTheFirstBytes_data();
     void formatFromTheFirstBytes();
@@ -276,6 +281,60 @@ void tst_Jpeg::formatFromTheFirstBytes()
     QCOMPARE(reader->canRead(), !guessed.isNull());
     if (!format.isEmpty())
         QCOMPARE(reader->format(), format);
+}
+
+void tst_Jpeg::exifOrientation_data()
+{
+    // A 400 x 300 picture stored red, green / blue, yellow; the quadrants as seen once it is
+    // turned as its tag says, top left first, clockwise.
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("seen");
+    QTest::addColumn<QList<QColor>>("quadrants");
+    const QColor r(Qt::red), g(Qt::green), b(Qt::blue), y(Qt::yellow);
+    const QSize wide(400, 300), tall(300, 400);
+    QTest::newRow("1 as stored") << 1 << wide << QList<QColor>{r, g, y, b};
+    QTest::newRow("2 mirrored") << 2 << wide << QList<QColor>{g, r, b, y};
+    QTest::newRow("3 half a turn") << 3 << wide << QList<QColor>{y, b, r, g};
+    QTest::newRow("4 upside down mirrored") << 4 << wide << QList<QColor>{b, y, g, r};
+    QTest::newRow("5 mirrored on the diagonal") << 5 << tall << QList<QColor>{r, b, y, g};
+    QTest::newRow("6 a portrait shot: a quarter clockwise") << 6 << tall << QList<QColor>{b, r, g, y};
+    QTest::newRow("7 mirrored on the other diagonal") << 7 << tall << QList<QColor>{y, g, r, b};
+    QTest::newRow("8 a quarter anticlockwise") << 8 << tall << QList<QColor>{g, y, b, r};
+}
+
+// Every decoder turns a photo as its Exif tag says, once: whole, from a file, and reduced.
+void tst_Jpeg::exifOrientation()
+{
+    QFETCH(int, orientation);
+    QFETCH(QSize, seen);
+    QFETCH(QList<QColor>, quadrants);
+    const QByteArray jpeg = exifjpeg::withOrientation(exifjpeg::quadrants(400, 300), orientation);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("portrait.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+    file.close();
+    // The stored size stays what the header says.
+    QCOMPARE(Jpeg::jpegSize(jpeg), QSize(400, 300));
+
+    const QSize quarter = seen / 4;
+    struct Decoded
+    {
+        const char *how;
+        QImage image;
+        QSize size;
+    };
+    const QList<Decoded> decoded{
+        {"decode", Jpeg::decode(jpeg), seen},
+        {"readFile", Jpeg::readFile(file.fileName()), seen},
+        {"decodeScaled, whole", Jpeg::decodeScaled(jpeg, QSize()), seen},
+        {"decodeScaled, a quarter", Jpeg::decodeScaled(jpeg, quarter), quarter},
+        {"readFileScaled, a quarter", Jpeg::readFileScaled(file.fileName(), quarter), quarter},
+    };
+    for (const Decoded &d : decoded) {
+        QVERIFY2(d.image.size() == d.size, d.how);
+        QVERIFY2(exifjpeg::quadrantsSeen(d.image) == quadrants, d.how);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Jpeg)
