@@ -207,35 +207,53 @@ void Session::setAdPresented(bool presented)
     store().setBool(presented, DefaultsKeys::AdPresented);
 }
 
-QJsonValue Session::oldDraftTime()
-{
-    return store().objectForKey(DefaultsKeys::OldDraftTime);
-}
-
-QJsonValue Session::oldProblemTime()
-{
-    return store().objectForKey(DefaultsKeys::OldProblemTime);
-}
-
 namespace {
+// Where the signed-in dealer's last-seen time of `key` is stored. The first dealer to come here
+// on a phone owns the keys as earlier runs stored them (a phone with one dealer reads and writes
+// what it always did); every other dealer has keys of its own. With nobody signed in, the keys
+// as they are, and nobody is recorded.
+QString dealerSeenKey(const QString &key)
+{
+    const QString userId = DealerResponse::textValue(
+        store().dictionaryForKey(DefaultsKeys::UserContent).value(QLatin1String("UserId")));
+    if (userId.isEmpty())
+        return key;
+    const QString owner = store().stringForKey(DefaultsKeys::SeenTimesUserId);
+    if (owner.isEmpty()) {
+        store().setString(userId, DefaultsKeys::SeenTimesUserId);
+        return key;
+    }
+    return owner == userId ? key : DefaultsKeys::dealerSeenTimeKey(key, userId);
+}
+
 QString listSeenKey(int statusType)
 {
     return ListingState::fromId(statusType).seenTimeKey();
 }
 } // namespace
 
+QJsonValue Session::oldDraftTime()
+{
+    return store().objectForKey(dealerSeenKey(DefaultsKeys::OldDraftTime));
+}
+
+QJsonValue Session::oldProblemTime()
+{
+    return store().objectForKey(dealerSeenKey(DefaultsKeys::OldProblemTime));
+}
+
 void Session::setListSeenTime(int statusType, const QString &time)
 {
     const QString key = listSeenKey(statusType);
     if (!key.isNull())
-        store().setString(time, key);
+        store().setString(time, dealerSeenKey(key));
 }
 
 void Session::clearListSeenTime(int statusType)
 {
     const QString key = listSeenKey(statusType);
     if (!key.isNull())
-        store().removeObjectForKey(key);
+        store().removeObjectForKey(dealerSeenKey(key));
 }
 
 QString Session::leadSeenKey(int typeId)
@@ -258,14 +276,14 @@ QStringList Session::leadSeenKeys()
 QString Session::leadSeenTime(int typeId)
 {
     const QString key = leadSeenKey(typeId);
-    return key.isNull() ? QString() : store().stringForKey(key);
+    return key.isNull() ? QString() : store().stringForKey(dealerSeenKey(key));
 }
 
 void Session::setLeadSeenTime(int typeId, const QString &time)
 {
     const QString key = leadSeenKey(typeId);
     if (!key.isNull())
-        store().setString(time, key);
+        store().setString(time, dealerSeenKey(key));
 }
 
 bool Session::firstZhuye()

@@ -66,6 +66,8 @@ public:
     static void setAdPresented(bool presented);
 
     // ---- last-seen times --------------------------------------------------------------------
+    // The signed-in dealer's own (DefaultsKeys::SeenTimesUserId): one dealer's look leaves
+    // another's marks as they were.
     // Raw stored values, for the "is there something new" rules.
     static QJsonValue oldDraftTime();
     static QJsonValue oldProblemTime();
@@ -73,7 +75,8 @@ public:
     // nothing.
     static void setListSeenTime(int statusType, const QString &time);
     static void clearListSeenTime(int statusType);
-    // Lead types, by type id: the stored key (null for a type without one) and its time.
+    // Lead types, by type id: the key (null for a type without one; the signed-in dealer's
+    // stored key may be another, see DefaultsKeys) and its time.
     static QString leadSeenKey(int typeId);
     static QStringList leadSeenKeys();
     static QString leadSeenTime(int typeId);
