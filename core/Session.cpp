@@ -38,6 +38,12 @@ const LeadKey kLeadKeys[] = {
 
 } // namespace
 
+QString Session::userId()
+{
+    return DealerResponse::textValue(
+        store().dictionaryForKey(DefaultsKeys::UserContent).value(QLatin1String("UserId")));
+}
+
 QString Session::token()
 {
     return store().stringForKey(DefaultsKeys::Token);
@@ -208,14 +214,12 @@ void Session::setAdPresented(bool presented)
 }
 
 namespace {
-// Where the signed-in dealer's last-seen time of `key` is stored. The first dealer to come here
-// on a phone owns the keys as earlier runs stored them (a phone with one dealer reads and writes
-// what it always did); every other dealer has keys of its own. With nobody signed in, the keys
+// Where the last-seen time of `key` is stored for the dealer `userId`. The first dealer to come
+// here on a phone owns the keys as earlier runs stored them (a phone with one dealer reads and
+// writes what it always did); every other dealer has keys of its own. With no dealer, the keys
 // as they are, and nobody is recorded.
-QString dealerSeenKey(const QString &key)
+QString dealerSeenKey(const QString &key, const QString &userId)
 {
-    const QString userId = DealerResponse::textValue(
-        store().dictionaryForKey(DefaultsKeys::UserContent).value(QLatin1String("UserId")));
     if (userId.isEmpty())
         return key;
     const QString owner = store().stringForKey(DefaultsKeys::SeenTimesUserId);
@@ -224,6 +228,12 @@ QString dealerSeenKey(const QString &key)
         return key;
     }
     return owner == userId ? key : DefaultsKeys::dealerSeenTimeKey(key, userId);
+}
+
+// ... for the signed-in dealer.
+QString dealerSeenKey(const QString &key)
+{
+    return dealerSeenKey(key, Session::userId());
 }
 
 QString listSeenKey(int statusType)
@@ -244,16 +254,26 @@ QJsonValue Session::oldProblemTime()
 
 void Session::setListSeenTime(int statusType, const QString &time)
 {
+    setListSeenTime(statusType, time, userId());
+}
+
+void Session::setListSeenTime(int statusType, const QString &time, const QString &userId)
+{
     const QString key = listSeenKey(statusType);
     if (!key.isNull())
-        store().setString(time, dealerSeenKey(key));
+        store().setString(time, dealerSeenKey(key, userId));
 }
 
 void Session::clearListSeenTime(int statusType)
 {
+    clearListSeenTime(statusType, userId());
+}
+
+void Session::clearListSeenTime(int statusType, const QString &userId)
+{
     const QString key = listSeenKey(statusType);
     if (!key.isNull())
-        store().removeObjectForKey(dealerSeenKey(key));
+        store().removeObjectForKey(dealerSeenKey(key, userId));
 }
 
 QString Session::leadSeenKey(int typeId)
