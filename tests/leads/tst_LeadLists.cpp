@@ -9,6 +9,7 @@
 #include "leads/LeadCells.h"
 #include "leads/SJOptionView.h"
 #include "leads/SJProvinceViewController.h"
+#include "platform/AnalyticsClient.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "screens/CheXingChoice.h"
@@ -620,6 +621,82 @@ private Q_SLOTS:
         QCOMPARE(f.harness->sim().requestCount(kList), pagesBefore + 1);
         for (const BusinessShowBeanPtr &lead : list->leads())
             QVERIFY(lead->Bid() != bid); // no longer pending
+    }
+
+    // The number a lead's customer gave, as the call in "我的商机" reads it: the address the
+    // dialler gets, and a number that is not one phone number refused with the lead left
+    // pending (no call counted, nothing sent).
+    void callingReadsTheNumber_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("opened"); // empty: refused
+
+        QTest::newRow("two numbers") << "13800138000 13900139000"
+                                     << "tel:13800138000";
+        QTest::newRow("extension") << "0755-82345678-801"
+                                   << "tel:075582345678";
+        QTest::newRow("full-width digits") << QStringLiteral("１３８００１３８０００") << "tel:13800138000";
+        QTest::newRow("digits run together") << "1380013800013900139000"
+                                             << "";
+        QTest::newRow("more digits after a number") << "13800138000 1390013"
+                                                    << "";
+        QTest::newRow("a number and a name") << "13800138000 张先生"
+                                             << "";
+    }
+    void callingReadsTheNumber()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, opened);
+
+        LeadsFixture f;
+        LeadsFixture::acceptCalls();
+        AnalyticsClient::instance()->clearEvents();
+        const QString bid =
+            f.hooks().addLead(LeadsFixture::dvaId(), 1, 0, f.harness->sim().store().now().addSecs(60),
+                              QStringLiteral("测试商机"));
+        f.hooks().setLeadPhone(LeadsFixture::dvaId(), bid, phone);
+        SJTableViewController *list = f.openList(0);
+        QCOMPARE(list->title(), QStringLiteral("我的商机"));
+        int row = -1;
+        for (int i = 0; i < list->leads().size(); ++i) {
+            if (list->leads().at(i)->Bid() == bid)
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        QCOMPARE(list->leads().at(row)->Phone(), phone);
+        list->ListTableView()->scrollToRow(ui::IndexPath(0, row), ui::TableView::PositionTop, false);
+        SJTableViewCell *cell = list->cellAt(row);
+        QVERIFY(cell);
+        const int changesBefore = f.harness->sim().requestCount(kChange);
+        QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
+        QVERIFY(PhoneFixture::tap(cell->Btn_Phone()));
+
+        if (!opened.isEmpty()) {
+            QCOMPARE(UrlOpener::openedUrls(), QList<QUrl>{QUrl(opened)});
+            QVERIFY(AnalyticsClient::instance()->events().contains(SJTableViewCell::CallEvent));
+            QVERIFY(finished.wait(10000));
+            QCOMPARE(finished.first().at(0).toBool(), true);
+            QCOMPARE(
+                f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
+                QStringLiteral("2"));
+            return;
+        }
+        QVERIFY(UrlOpener::openedUrls().isEmpty());
+        QVERIFY2(LeadsFixture::toastTexts().contains(SJTableViewCell::BadNumberText),
+                 qPrintable(LeadsFixture::toastTexts().join(QLatin1Char('|'))));
+        QVERIFY(!AnalyticsClient::instance()->events().contains(SJTableViewCell::CallEvent));
+        // The page again: the lead is still pending, on the service and in the list.
+        list->refreshTableView(1);
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(f.harness->sim().requestCount(kChange), changesBefore);
+        QCOMPARE(f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
+                 QStringLiteral("1"));
+        bool listed = false;
+        for (const BusinessShowBeanPtr &lead : list->leads())
+            listed |= lead->Bid() == bid && lead->DealStatus() == QLatin1String("1");
+        QVERIFY(listed);
     }
 
     // Which rows can be swiped open to "忽略".
