@@ -73,8 +73,7 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
     if (!m_VCLoadFinish)
         return;
     page = qMax(1, page);
-    showLoadingViewAfterAFrame(QStringLiteral("获取车源信息中"));
-    const quint64 serial = pageRequestStarted();
+    const quint64 serial = pageRequestStarted(QStringLiteral("获取车源信息中"));
     QPointer<KXTableViewController> self(this);
     ListingOperations::getCarList(
         m_carStatus, page,
@@ -88,8 +87,6 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
 void KXTableViewController::loadFinished(quint64 serial, int page, const Result<ListingPage> &result)
 {
     const bool current = pageReplyArrived(serial);
-    if (pageRequestsInFlight() == 0)
-        dismissLoadingView();
     // A load started later has been shown already: this one is out of date.
     if (!current)
         return;

@@ -21,13 +21,13 @@ void changeState(UIBaseViewController *screen, const StateChange &change, std::f
     confirmThen(screen, change.question, change.alertTag, [self, change, afterDone = std::move(afterDone)] {
         if (!self)
             return;
-        self->showLoadingView(WaitText, true);
+        const UIBaseViewController::LoadingWait wait = self->showLoadingView(WaitText, true);
         ListingOperations::UpdateDadiStateWithDadiId(
             change.dadiId, change.vendorOperateType,
-            [self, change, afterDone](const Result<void> &done) {
+            [self, change, afterDone, wait](const Result<void> &done) {
                 if (!self)
                     return;
-                self->dismissLoadingView();
+                self->dismissLoadingView(wait);
                 if (!done) {
                     Toast::makeToast(self->view(),
                                      change.failureText.isEmpty() ? done.message() : change.failureText);
@@ -65,16 +65,15 @@ StateChange relisting(const QString &dadiId, int alertTag)
 void refresh(UIBaseViewController *screen, const QString &dadiId, bool withLoadingView,
              std::function<void()> afterDone)
 {
-    if (withLoadingView)
-        screen->showLoadingView(WaitText, true);
+    const UIBaseViewController::LoadingWait wait =
+        withLoadingView ? screen->showLoadingView(WaitText, true) : 0;
     QPointer<UIBaseViewController> self(screen);
     ListingOperations::RefreshCarWithDadiId(
         dadiId,
-        [self, withLoadingView, afterDone = std::move(afterDone)](const Result<void> &done) {
+        [self, wait, afterDone = std::move(afterDone)](const Result<void> &done) {
             if (!self)
                 return;
-            if (withLoadingView)
-                self->dismissLoadingView();
+            self->dismissLoadingView(wait);
             if (!done) {
                 Toast::makeToast(self->view(), done.message());
                 return;

@@ -136,8 +136,7 @@ void SearchController::searchBarSearchButtonClicked()
 
 void SearchController::loadZaiShouCarWithKeyword(const QString &keyword)
 {
-    showLoadingView(QStringLiteral("搜索中..."), true);
-    const quint64 serial = pageRequestStarted();
+    const quint64 serial = pageRequestStarted(QStringLiteral("搜索中..."), PopupShows::AtOnce);
     QPointer<SearchController> self(this);
     ListingOperations::searchCarList(
         ListingState::OnSale, pageIndex(), keyword,
@@ -156,8 +155,6 @@ void SearchController::loadPage(int)
 void SearchController::searchFinishedWith(quint64 serial, const Result<ListingPage> &result)
 {
     const bool current = pageReplyArrived(serial);
-    if (pageRequestsInFlight() == 0)
-        dismissLoadingView();
     // A later search has been asked for: this answer is out of date.
     if (!current)
         return;
