@@ -95,6 +95,9 @@ void UIBaseViewController::viewWillAppear(bool animated)
     m_hidden = false;
     if (ui::PhoneWindow *win = window())
         win->setStatusBarStyle(ui::PhoneWindow::StatusBarStyle::LightContent);
+    // Back in front while a wait is still open: its popup shows again.
+    if (!m_waits.isEmpty())
+        updateLoadingView(true);
 }
 
 void UIBaseViewController::viewWillDisappear(bool animated)
@@ -104,6 +107,8 @@ void UIBaseViewController::viewWillDisappear(bool animated)
         m_backButton->hide();
     observeKeyboard(false);
     m_hidden = true;
+    // The screen in front now is not covered by this one's popup.
+    updateLoadingView(false);
 }
 
 void UIBaseViewController::didReceiveMemoryWarning()
@@ -281,7 +286,8 @@ void UIBaseViewController::updateLoadingView(bool animated)
 {
     const bool showing =
         std::any_of(m_waits.cbegin(), m_waits.cend(), [](const OpenWait &w) { return !w.due; });
-    if (showing) {
+    const bool inFront = isInFront();
+    if (showing && inFront) {
         // The waits still within their first frame join the popup that shows now.
         bool mask = false;
         for (OpenWait &w : m_waits) {
@@ -295,19 +301,35 @@ void UIBaseViewController::updateLoadingView(bool animated)
         m_loadingView->showInView(view(), mask);
         return;
     }
-    // Nothing to wait for: the popup fades out, or goes at once.
+    // Nothing to wait for in sight: the popup fades out, or goes at once from a screen that is
+    // not in front (it must not cover the one that is).
     if (!m_loadingView)
         return;
     const QWidget *mask = m_loadingView->mask();
     if (!m_loadingView->isShown() && !(mask && mask->parentWidget()))
         return;
-    if (animated) {
+    if (animated && inFront) {
         // A fade under way goes on as it is.
         if (!ui::Animation::running(m_loadingView, "alpha"))
             m_loadingView->dismissLoadingViewAnimated(true);
         return;
     }
     m_loadingView->dismissLoadingViewAnimated(false);
+}
+
+bool UIBaseViewController::isInFront() const
+{
+    if (m_hidden)
+        return false;
+    ui::ViewController *parent = parentViewController();
+    if (!parent)
+        return true;
+    if (const auto *pager = dynamic_cast<const StatePager *>(parent);
+        pager && pager->selectedViewController() != this)
+        return false;
+    if (const auto *container = qobject_cast<const UIBaseViewController *>(parent))
+        return container->isInFront();
+    return true;
 }
 
 bool UIBaseViewController::hasRight(const QString &resourceId)

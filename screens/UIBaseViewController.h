@@ -59,9 +59,12 @@ public:
     void hideKeyBoard();
 
     // The loading popup stands for the screen's waits: each request (a page, an action) begins a
-    // wait of its own and ends it when it is answered. The popup shows while a wait is open,
-    // with the text of the latest wait still open, over the touch mask when one of those waits
-    // blocks touches (forceWait); it goes only when the last wait ends.
+    // wait of its own and ends it when it is answered. The popup shows while a wait is open and
+    // the screen is in front, with the text of the latest wait still open, over the touch mask
+    // when one of those waits blocks touches (forceWait); it goes only when the last wait ends.
+    // A screen that is not in front (another screen pushed or presented over it, another tab of
+    // its pager shown) shows no popup and blocks nothing; it shows the popup again when it comes
+    // back to front while a wait is still open.
     using LoadingWait = quint64;
     // Begins a wait; its number ends it.
     LoadingWait showLoadingView(const QString &text, bool forceWait = true);
@@ -75,6 +78,9 @@ public:
     // The waits still open.
     int openLoadingWaits() const { return int(m_waits.size()); }
     MyLoadingView *loadingView() const { return m_loadingView; }
+    // Whether the screen is the one the dealer sees: it has appeared and not disappeared since,
+    // and, in the state pager, is the pager's list in front while the pager is.
+    bool isInFront() const;
 
     // The rights check: whether the stored `Resource` dictionary grants the right; when it does
     // not and remind is true, the toast "您没有相应权限" shows on this screen.

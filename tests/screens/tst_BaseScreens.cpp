@@ -1,7 +1,7 @@
 // The base screens: the rights check over the stored `Resource` dictionary, the bar-button
 // factory, the look every screen gives the bar, ending editing, the tab switch after a listing
 // changed, the list screen's placeholder, screens that go while their work runs, and the
-// loading popup of several waits.
+// loading popup of several waits and of a screen that is not in front.
 #include "tests/support/PhoneFixture.h"
 
 #include "platform/TextMeasure.h"
@@ -93,6 +93,7 @@ private Q_SLOTS:
     void loadPopupOnlyWhenTheAnswerTakesAFrame();
     void popupGoesWithTheLastWait_data();
     void popupGoesWithTheLastWait();
+    void popupOnlyWhileTheScreenIsInFront();
 
 private:
     ui::NavigationController *pushOnStack(ui::ViewController *screen);
@@ -516,6 +517,42 @@ void tst_BaseScreens::popupGoesWithTheLastWait()
     QVERIFY(!popup->isShown());
     QVERIFY(m_phone->window->overlays().isEmpty());
     QCOMPARE(screen->openLoadingWaits(), 0);
+}
+
+// A screen with a wait open goes behind another one: its popup and mask go at once and a wait
+// begun behind shows nothing; back in front, the popup of the waits still open shows again.
+void tst_BaseScreens::popupOnlyWhileTheScreenIsInFront()
+{
+    ui::ManualScheduler clock;
+    auto *screen = new PlainScreen;
+    ui::NavigationController *nav = pushOnStack(screen);
+    const auto first = screen->showLoadingView(QStringLiteral("请稍候"));
+    QVERIFY(screen->loadingView()->isShown());
+    auto *front = new PlainScreen;
+    nav->pushViewController(front, false);
+    QVERIFY(!screen->isInFront());
+    QVERIFY(front->isInFront());
+    QVERIFY(!screen->loadingView()->isShown());
+    QVERIFY(m_phone->window->overlays().isEmpty());
+    const auto second = screen->showLoadingViewAfterAFrame(QStringLiteral("加载中"));
+    clock.advance(100);
+    QVERIFY(m_phone->window->overlays().isEmpty());
+    // The screen in front takes the dealer's taps.
+    auto *button = new ui::Button(QRectF(20, 200, 100, 40), front->view());
+    int clicks = 0;
+    connect(button, &ui::Button::clicked, [&] { ++clicks; });
+    PhoneFixture::tapAt(m_phone->window, ui::frameIn(button).center());
+    QCOMPARE(clicks, 1);
+
+    nav->popViewController(false);
+    QVERIFY(screen->isInFront());
+    QVERIFY(screen->loadingView()->isShown());
+    QCOMPARE(screen->loadingView()->getLoadingText(), QStringLiteral("加载中"));
+    QVERIFY(screen->loadingView()->mask() && screen->loadingView()->mask()->isVisible());
+    screen->dismissLoadingView(first);
+    screen->dismissLoadingView(second);
+    clock.advance(MyLoadingView::DismissMs + 100);
+    QVERIFY(m_phone->window->overlays().isEmpty());
 }
 
 QTEST_MAIN(tst_BaseScreens)
