@@ -47,9 +47,7 @@ void KXTableViewController::viewDidLoad()
 void KXTableViewController::viewWillAppear(bool animated)
 {
     PagedListController::viewWillAppear(animated);
-    const quint64 version = ListReloadVersion::current();
-    if (m_isFirstAppear || version != m_seenVersion) {
-        m_seenVersion = version;
+    if (m_isFirstAppear || ListReloadVersion::current(m_carStatus) != m_seenVersion) {
         setPageIndex(1);
         LoadDataList(1, true);
         m_isFirstAppear = false;
@@ -73,6 +71,8 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
     if (!m_VCLoadFinish)
         return;
     page = qMax(1, page);
+    // What the page shows comes after every change so far.
+    m_seenVersion = ListReloadVersion::current(m_carStatus);
     const quint64 serial = pageRequestStarted(QStringLiteral("获取车源信息中"));
     QPointer<KXTableViewController> self(this);
     ListingOperations::getCarList(
@@ -271,6 +271,7 @@ void KXTableViewController::relistCar(const CarListBeanPtr &row)
 void KXTableViewController::refreshCar(const CarListBeanPtr &row)
 {
     ListingActions::refresh(this, row->DadiID(), true, [this, row] {
+        // The row shows the change itself: nothing to load.
         row->setLastModifyTime(KXTableViewCell::JustRefreshed);
         if (ui::TableView *table = ListTableView())
             table->reloadData();

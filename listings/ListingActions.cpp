@@ -2,7 +2,9 @@
 
 #include "ListingShare.h"
 
+#include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
 #include "screens/ConfirmAlert.h"
 #include "screens/Toast.h"
 #include "screens/UIBaseViewController.h"
@@ -34,6 +36,8 @@ void changeState(UIBaseViewController *screen, const StateChange &change, std::f
                     return;
                 }
                 Toast::makeToast(self->view(), change.doneText);
+                if (ListingState::fromId(change.stateAfter).isValid())
+                    ListReloadVersion::bump(change.stateAfter);
                 if (afterDone)
                     afterDone();
             },
@@ -48,18 +52,26 @@ StateChange sale(const QString &dadiId, int alertTag, const QString &failureText
             QStringLiteral("是否确认将该车售出"),
             alertTag,
             QStringLiteral("请在已售列表查看已售车辆信息"),
-            failureText};
+            failureText,
+            ListingState::Sold};
 }
 
 StateChange removal(const QString &dadiId, int vendorOperateType, int alertTag, const QString &doneText,
                     const QString &failureText)
 {
-    return {dadiId, vendorOperateType, QStringLiteral("是否确认将该车删除"), alertTag, doneText, failureText};
+    return {dadiId,      vendorOperateType, QStringLiteral("是否确认将该车删除"), alertTag, doneText,
+            failureText, ListingState::None};
 }
 
 StateChange relisting(const QString &dadiId, int alertTag)
 {
-    return {dadiId, 9, QStringLiteral("是否确认将该车上架"), alertTag, QStringLiteral("上架成功"), QString()};
+    return {dadiId,
+            9,
+            QStringLiteral("是否确认将该车上架"),
+            alertTag,
+            QStringLiteral("上架成功"),
+            QString(),
+            ListingState::OnSale};
 }
 
 void refresh(UIBaseViewController *screen, const QString &dadiId, bool withLoadingView,

@@ -5,6 +5,7 @@
 #include "SearchBar.h"
 #include "ZaiShouTableViewCell.h"
 
+#include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
 #include "core/ListingState.h"
 #include "platform/UserDefaults.h"
@@ -280,13 +281,18 @@ void SearchController::rowButtonPressed(CarListTypeCell *cell, int tag)
 void SearchController::sellCar(const CarListBeanPtr &row)
 {
     ListingActions::changeState(
-        this, ListingActions::sale(row->DadiID(), CarListTypeCell::Sell, QStringLiteral("修改失败")),
-        [this] { loadZaiShouCarWithKeyword(m_searchText); });
+        this, ListingActions::sale(row->DadiID(), CarListTypeCell::Sell, QStringLiteral("修改失败")), [this] {
+            // The on-sale list behind shows the car no more when it next appears.
+            ListReloadVersion::bump(ListingState::OnSale);
+            loadZaiShouCarWithKeyword(m_searchText);
+        });
 }
 
 void SearchController::refreshCar(const CarListBeanPtr &row)
 {
-    ListingActions::refresh(this, row->DadiID(), false, {});
+    // The on-sale list behind shows the new time when it next appears.
+    ListingActions::refresh(this, row->DadiID(), false,
+                            [] { ListReloadVersion::bump(ListingState::OnSale); });
 }
 
 void SearchController::toast(const QString &text)

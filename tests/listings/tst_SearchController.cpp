@@ -1,6 +1,7 @@
 // The listing search against the local service: the history kept under "searchTextArray" and
 // its filter, searching and paging, a new keyword back on page 1, an older search answering
-// late dropped, an empty result, a sale from the results, and a tap opening the detail.
+// late dropped, an empty result, a sale from the results (and the on-sale list behind loading
+// again when it is back in front), and a tap opening the detail.
 
 #include "ListsFixture.h"
 
@@ -9,6 +10,8 @@
 #include "listings/SearchController.h"
 #include "screens/ResourceId.h"
 #include "sim/SimListingBook.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationItem.h"
 #include "ui/TextField.h"
 
 #include <QJsonArray>
@@ -90,6 +93,7 @@ private Q_SLOTS:
     void nothingFoundKeepsTheBarUsable();
     void failedSearchShowsTheNetworkPlaceholder();
     void saleFromTheResultsSearchesAgain();
+    void saleFromTheResultsReloadsTheOnSaleListBehind();
     void tapOpensTheDetailAsOnSale();
 };
 
@@ -288,6 +292,42 @@ void tst_SearchController::saleFromTheResultsSearchesAgain()
     QCOMPARE(stateOnService(f.sim, sold), 4);
     QVERIFY(!dadiIds(search->results()).contains(sold));
     QCOMPARE(search->searchText(), QStringLiteral("奥迪"));
+}
+
+// The search opened from the on-sale list sells a car: back on the list, the list loads again
+// and shows the car no more.
+void tst_SearchController::saleFromTheResultsReloadsTheOnSaleListBehind()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    ListingEntries::instance().search = [&f] {
+        f.search = new SearchController;
+        return f.search.data();
+    };
+    f.openPager(0);
+    KXTableViewController *onSale = f.list(0);
+    QVERIFY(PhoneFixture::tap(f.pager->navigationItem()->rightBarButtonItems().at(1)->customView()));
+    QVERIFY(f.search);
+    QTRY_COMPARE(f.search->appearance(), ui::ViewController::Appearance::Appeared);
+    QVERIFY(f.searchFor(QString()));
+    const QString sold = f.search->results().first()->DadiID();
+    QVERIFY(dadiIds(onSale->carListArray()).contains(sold));
+    ui::TableViewCell *cell = f.search->ListTableView()->cellForRow(ui::IndexPath(0, 0));
+    ui::Button *sell = nullptr;
+    for (auto *b : cell->findChildren<ui::Button *>()) {
+        if (b->tag() == CarListTypeCell::Sell && b->isVisibleTo(cell))
+            sell = b;
+    }
+    QVERIFY(PhoneFixture::tap(sell));
+    QVERIFY(answerAlert(1));
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    QVERIFY(f.waitIdle());
+
+    QSignalSpy loaded(onSale, &KXTableViewController::pageLoaded);
+    QVERIFY(PhoneFixture::tap(f.search->navigationItem()->leftBarButtonItem()->customView()));
+    QVERIFY(loaded.wait(20000));
+    QVERIFY(!dadiIds(onSale->carListArray()).contains(sold));
+    QCOMPARE(dadiIds(onSale->carListArray()), servedIds(f.sim, 1, 1));
 }
 
 void tst_SearchController::tapOpensTheDetailAsOnSale()
