@@ -94,6 +94,10 @@ void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &q
     }
     if (result) {
         const LeadPage &reply = result.value();
+        // Handling the only lead of the last page leaves that page empty: show the last page
+        // left (this reply moves no last-seen time).
+        if (fallBackFromEmptiedPage(serial, query.PageIndex(), reply.rows.isEmpty(), reply.pageCount))
+            return;
         m_leads = reply.rows;
         const QList<BusinessShowBeanPtr> &rows = m_leads;
         if (m_shangjiType == 0) {

@@ -100,11 +100,8 @@ void KXTableViewController::loadFinished(quint64 serial, int page, const Result<
 
     // Deleting the last row of the last page leaves that page empty: show the last page left.
     const ListingPage &reply = result.value();
-    if (page > 1 && reply.serviceRows.isEmpty() && reply.pageCount < page && isLatestPageRequest(serial)) {
-        setPageIndex(qMax(1, reply.pageCount));
-        LoadDataList(pageIndex(), true);
+    if (fallBackFromEmptiedPage(serial, page, reply.serviceRows.isEmpty(), reply.pageCount))
         return;
-    }
 
     m_submiting = reply.outbox.sending;
     m_submit = reply.outbox.waiting;

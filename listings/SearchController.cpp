@@ -139,11 +139,12 @@ void SearchController::loadZaiShouCarWithKeyword(const QString &keyword)
 {
     const quint64 serial = pageRequestStarted(QStringLiteral("搜索中..."), PopupShows::AtOnce);
     QPointer<SearchController> self(this);
+    const int page = pageIndex();
     ListingOperations::searchCarList(
-        ListingState::OnSale, pageIndex(), keyword,
-        [self, serial](const Result<ListingPage> &result) {
+        ListingState::OnSale, page, keyword,
+        [self, serial, page](const Result<ListingPage> &result) {
             if (self)
-                self->searchFinishedWith(serial, result);
+                self->searchFinishedWith(serial, page, result);
         },
         this);
 }
@@ -153,7 +154,7 @@ void SearchController::loadPage(int)
     loadZaiShouCarWithKeyword(m_searchText);
 }
 
-void SearchController::searchFinishedWith(quint64 serial, const Result<ListingPage> &result)
+void SearchController::searchFinishedWith(quint64 serial, int page, const Result<ListingPage> &result)
 {
     const bool current = pageReplyArrived(serial);
     // A later search has been asked for: this answer is out of date.
@@ -165,6 +166,9 @@ void SearchController::searchFinishedWith(quint64 serial, const Result<ListingPa
         Q_EMIT searchFinished(false);
         return;
     }
+    // Selling the last result of the last page leaves that page empty: show the last page left.
+    if (fallBackFromEmptiedPage(serial, page, result->rows.isEmpty(), result->pageCount))
+        return;
     m_results = result->rows;
     installFooter(result->pageCount);
     // Nothing found: the placeholder shows through the clear table under the search bar, which

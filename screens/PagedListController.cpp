@@ -57,6 +57,15 @@ bool PagedListController::pageReplyArrived(quint64 serial)
     return true;
 }
 
+bool PagedListController::fallBackFromEmptiedPage(quint64 serial, int page, bool empty, int pageCount)
+{
+    if (page <= 1 || !empty || pageCount >= page || !isLatestPageRequest(serial))
+        return false;
+    m_pageIndex = qMax(1, pageCount);
+    loadPage(m_pageIndex);
+    return true;
+}
+
 void PagedListController::installFooter(int pageCount)
 {
     pageTableViewHidden();

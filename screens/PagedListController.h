@@ -11,8 +11,8 @@
 #include <QtGlobal>
 
 // A list shown a page at a time: the page number (from 1), numbered page requests of which a
-// reply that is out of date is dropped, the paging footer made anew for each page that
-// arrives, the table left shown under its placeholder (so pull-to-refresh and the footer stay
+// reply that is out of date is dropped, the way back to the last page left when the page shown
+// has emptied, the paging footer made anew for each page that arrives, the table left shown under its placeholder (so pull-to-refresh and the footer stay
 // the way to load again after an empty or failed page), and pull-to-refresh for page 1.
 //
 // A list loads in loadPage: it calls pageRequestStarted() for the request's number, and on the
@@ -65,6 +65,10 @@ protected:
     // and is to be dropped.
     bool pageReplyArrived(quint64 serial);
     bool isLatestPageRequest(quint64 serial) const { return serial == m_latestRequest; }
+    // The reply to the latest request, for page `page`, came empty and says there are only
+    // `pageCount` pages (the last rows of the last page went, after an action): the last page
+    // left is loaded instead, and the reply is not to be shown (true).
+    bool fallBackFromEmptiedPage(quint64 serial, int page, bool empty, int pageCount);
 
     // A page of `pageCount` pages came: a new footer for it at the current page.
     void installFooter(int pageCount);

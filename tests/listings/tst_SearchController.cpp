@@ -1,13 +1,16 @@
 // The listing search against the local service: the history kept under "searchTextArray" and
 // its filter, searching and paging, a new keyword back on page 1, an older search answering
-// late dropped, an empty result, a sale from the results (and the on-sale list behind loading
-// again when it is back in front), and a tap opening the detail.
+// late dropped, an empty result, a sale from the results (the last page left when it empties
+// the last page, and the on-sale list behind loading again when it is back in front), and a tap
+// opening the detail.
 
 #include "ListsFixture.h"
 
+#include "core/ListingOperations.h"
 #include "listings/CarListTypeCell.h"
 #include "listings/SearchBar.h"
 #include "listings/SearchController.h"
+#include "screens/FooterPageView.h"
 #include "screens/ResourceId.h"
 #include "sim/SimListingBook.h"
 #include "ui/BarButtonItem.h"
@@ -94,6 +97,7 @@ private Q_SLOTS:
     void failedSearchShowsTheNetworkPlaceholder();
     void saleFromTheResultsSearchesAgain();
     void saleFromTheResultsReloadsTheOnSaleListBehind();
+    void saleEmptyingTheLastPageShowsTheLastPageLeft();
     void tapOpensTheDetailAsOnSale();
 };
 
@@ -328,6 +332,48 @@ void tst_SearchController::saleFromTheResultsReloadsTheOnSaleListBehind()
     QVERIFY(loaded.wait(20000));
     QVERIFY(!dadiIds(onSale->carListArray()).contains(sold));
     QCOMPARE(dadiIds(onSale->carListArray()), servedIds(f.sim, 1, 1));
+}
+
+// 21 results: page 2 holds one. Selling it leaves page 2 empty: the search shows page 1 with
+// its 20 results.
+void tst_SearchController::saleEmptyingTheLastPageShowsTheLastPageLeft()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    const QList<QJsonObject> onSale = f.sim.hooks().listings(f.sim.dvaId, 1);
+    QVERIFY(onSale.size() > 21);
+    for (int i = 21; i < onSale.size(); ++i) {
+        bool done = false;
+        ListingOperations::UpdateDadiStateWithDadiId(onSale.at(i).value(QStringLiteral("DadiID")).toString(),
+                                                     4, [&](const Result<void> &) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    }
+    SearchController *search = f.open();
+    QVERIFY(f.searchFor(QString()));
+    QCOMPARE(search->footerPageView()->allPageCount(), 2);
+    QSignalSpy done(search, &SearchController::searchFinished);
+    PhoneFixture::scrollIntoSight(search->footerPageView()->rightPageButton());
+    QVERIFY(PhoneFixture::tap(search->footerPageView()->rightPageButton()));
+    QVERIFY(done.wait(20000));
+    QCOMPARE(search->results().size(), 1);
+    const QString sold = search->results().first()->DadiID();
+
+    ui::TableViewCell *cell = search->ListTableView()->cellForRow(ui::IndexPath(0, 0));
+    ui::Button *sell = nullptr;
+    for (auto *b : cell->findChildren<ui::Button *>()) {
+        if (b->tag() == CarListTypeCell::Sell && b->isVisibleTo(cell))
+            sell = b;
+    }
+    QVERIFY(PhoneFixture::tap(sell));
+    QVERIFY(answerAlert(1));
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    QVERIFY(f.waitIdle());
+    QCOMPARE(stateOnService(f.sim, sold), 4);
+    QCOMPARE(search->pageIndex(), 1);
+    QCOMPARE(dadiIds(search->results()), foundIds(f.sim, QString(), 1));
+    QCOMPARE(search->results().size(), 20);
+    QVERIFY(!search->noInfoView());
+    QCOMPARE(search->footerPageView()->allPageCount(), 1);
 }
 
 void tst_SearchController::tapOpensTheDetailAsOnSale()
