@@ -1,8 +1,8 @@
 // The listing search against the local service: the history kept under "searchTextArray" and
 // its filter, searching and paging, a new keyword back on page 1, an older search answering
 // late dropped, an empty result, a sale from the results (the last page left when it empties
-// the last page, and the on-sale list behind loading again when it is back in front), and a tap
-// opening the detail.
+// the last page, and the on-sale list behind loading again when it is back in front), a share
+// that carries none of an earlier share's texts, and a tap opening the detail.
 
 #include "ListsFixture.h"
 
@@ -10,6 +10,7 @@
 #include "listings/CarListTypeCell.h"
 #include "listings/SearchBar.h"
 #include "listings/SearchController.h"
+#include "platform/ShareClient.h"
 #include "screens/FooterPageView.h"
 #include "screens/ResourceId.h"
 #include "sim/SimListingBook.h"
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void saleFromTheResultsSearchesAgain();
     void saleFromTheResultsReloadsTheOnSaleListBehind();
     void saleEmptyingTheLastPageShowsTheLastPageLeft();
+    void shareCarriesNoTextOfAnEarlierShare();
     void tapOpensTheDetailAsOnSale();
 };
 
@@ -374,6 +376,64 @@ void tst_SearchController::saleEmptyingTheLastPageShowsTheLastPageLeft()
     QCOMPARE(search->results().size(), 20);
     QVERIFY(!search->noInfoView());
     QCOMPARE(search->footerPageView()->allPageCount(), 1);
+}
+
+// Car A is shared from the on-sale list, then car B from the search: B's share hands over B's
+// page and title, and no text of A (SMS, Weibo, WeChat titles, link).
+void tst_SearchController::shareCarriesNoTextOfAnEarlierShare()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    ListingEntries::instance().search = [&f] {
+        f.search = new SearchController;
+        return f.search.data();
+    };
+    ShareClient::instance()->clearRequests();
+    f.openPager(0);
+    KXTableViewController *onSale = f.list(0);
+    const CarListBeanPtr a = onSale->carListArray().first();
+    QVERIFY(PhoneFixture::tap(rowButton(onSale, 0, CarListTypeCell::Share)));
+    QCOMPARE(ShareClient::instance()->requests().size(), 1);
+    QVERIFY(ShareClient::instance()->requests().first().smsText.contains(a->DadiUrl()));
+
+    QVERIFY(PhoneFixture::tap(f.pager->navigationItem()->rightBarButtonItems().at(1)->customView()));
+    QVERIFY(f.search);
+    QTRY_COMPARE(f.search->appearance(), ui::ViewController::Appearance::Appeared);
+    QVERIFY(f.searchFor(QString()));
+    int row = -1;
+    for (int i = 0; i < f.search->results().size() && row < 0; ++i) {
+        const CarListBeanPtr r = f.search->results().at(i);
+        if (!r->DadiUrl().contains(a->DadiUrl()) && !r->CarTitle().contains(a->CarTitle()))
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    const CarListBeanPtr b = f.search->results().at(row);
+    f.search->ListTableView()->scrollToRow(ui::IndexPath(0, row), ui::TableView::PositionTop, false);
+    ui::TableViewCell *cell = f.search->ListTableView()->cellForRow(ui::IndexPath(0, row));
+    ui::Button *share = nullptr;
+    for (auto *button : cell->findChildren<ui::Button *>()) {
+        if (button->tag() == CarListTypeCell::Share && button->isVisibleTo(cell))
+            share = button;
+    }
+    QVERIFY(PhoneFixture::tap(share));
+    QCOMPARE(ShareClient::instance()->requests().size(), 2);
+    const ShareRequest sent = ShareClient::instance()->requests().last();
+    QCOMPARE(sent.weChatUrl, b->DadiUrl());
+    QCOMPARE(sent.weChatSessionUrl, b->DadiUrl());
+    QCOMPARE(sent.title, b->CarTitle());
+    QVERIFY(sent.shareText.contains(b->DadiUrl()));
+    const QStringList texts{sent.smsText,
+                            sent.sinaText,
+                            sent.weChatSessionTitle,
+                            sent.weChatTimelineTitle,
+                            sent.weChatUrl,
+                            sent.weChatSessionUrl,
+                            sent.title,
+                            sent.shareText};
+    for (const QString &text : texts) {
+        QVERIFY2(!text.contains(a->DadiUrl()), qPrintable(text));
+        QVERIFY2(!text.contains(a->CarTitle()), qPrintable(text));
+    }
 }
 
 void tst_SearchController::tapOpensTheDetailAsOnSale()
