@@ -7,7 +7,13 @@
 namespace {
 quint64 g_counter = 1;
 quint64 g_all = 1; // the counter at the last change of every list
-QHash<int, quint64> g_states; // the counter at the last change of one state's list
+
+// The counter at the last change of one state's list.
+QHash<int, quint64> &states()
+{
+    static QHash<int, quint64> versions;
+    return versions;
+}
 } // namespace
 
 quint64 ListReloadVersion::current()
@@ -17,7 +23,7 @@ quint64 ListReloadVersion::current()
 
 quint64 ListReloadVersion::current(int state)
 {
-    return std::max(g_all, g_states.value(state));
+    return std::max(g_all, states().value(state));
 }
 
 void ListReloadVersion::bump()
@@ -27,5 +33,5 @@ void ListReloadVersion::bump()
 
 void ListReloadVersion::bump(int state)
 {
-    g_states.insert(state, ++g_counter);
+    states().insert(state, ++g_counter);
 }
