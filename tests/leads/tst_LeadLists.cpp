@@ -1,7 +1,8 @@
 // The lead lists against the local service: the first page of each list, every filter of the
 // bar as it reaches the service and what comes back, paging, replies that arrive after the
 // dealer asked for something else, the last-seen lead times, marking leads handled by calling
-// and by ignoring, refusals, and stored lead types the list cannot start with.
+// and by ignoring (the last page left when that empties the last page), refusals, and stored
+// lead types the list cannot start with.
 #include "LeadsFixture.h"
 
 #include "core/BusinessTypeBean.h"
@@ -845,6 +846,54 @@ private Q_SLOTS:
         QVERIFY(list->cellAt(0));
         QCOMPARE(QString::fromLatin1(list->cellAt(0)->metaObject()->className()), rowClass);
         QCOMPARE(list->cellAt(0)->height(), int(LeadCells::rowHeight(list->btype())));
+    }
+
+    // The pending leads fill their last page with one: calling it marks it handled, and the
+    // emptied page gives way to the last page left, with its leads and footer. (Last: it adds
+    // leads to the shared service.)
+    void callingTheOnlyLeadOfTheLastPageShowsTheLastPageLeft()
+    {
+        LeadsFixture f;
+        LeadsFixture::acceptCalls(true);
+        auto pending = [&f] {
+            int n = 0;
+            for (const QJsonObject &lead : f.hooks().leads(LeadsFixture::dvaId(), 0, 1))
+                n += lead.value(QStringLiteral("DealStatus")).toString() == QLatin1String("1");
+            return n;
+        };
+        while (pending() < 21 || pending() % 20 != 1)
+            f.hooks().addLead(LeadsFixture::dvaId(), 1, 0, f.harness->sim().store().now().addSecs(60),
+                              QStringLiteral("待处理商机"));
+        const int pages = pending() / 20 + 1;
+
+        SJTableViewController *list = f.openList(0);
+        QCOMPARE(list->leads().size(), 20);
+        QCOMPARE(list->footer()->allPageCount(), pages);
+        while (list->pageIndex() < pages) {
+            const int next = list->pageIndex() + 1;
+            PhoneFixture::scrollIntoSight(list->footer()->rightPageButton());
+            QVERIFY(PhoneFixture::tap(list->footer()->rightPageButton()));
+            QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == next; }));
+            QVERIFY(LeadsFixture::waitIdle(list));
+        }
+        QCOMPARE(list->leads().size(), 1);
+        const QString bid = list->leads().first()->Bid();
+
+        QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
+        SJTableViewCell *cell = list->cellAt(0);
+        QVERIFY(cell);
+        QVERIFY(PhoneFixture::tap(cell->Btn_Phone()));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == pages - 1; }, 10000));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
+                 QStringLiteral("2"));
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        QCOMPARE(list->leads().size(), 20);
+        QCOMPARE(lastQuery(f.harness, kList).queryItemValue(QStringLiteral("PageIndex")),
+                 QString::number(pages - 1));
+        QCOMPARE(list->footer()->pageNumberButton()->currentTitle(), QString::number(pages - 1));
     }
 };
 
