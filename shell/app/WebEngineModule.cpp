@@ -1,8 +1,8 @@
 // The web engine, built as a module that the application loads on its first web view, so
-// the engine's libraries cost nothing at start-up. It exports one function that makes a
-// QWebEngineView whose navigation requests (link taps, redirects, scripts) are decided by the
-// caller's policy and which never launches outside applications; the caller drives the view
-// through its properties, slots and signals.
+// the engine's libraries cost nothing at start-up. It exports the functions of
+// ui/WebEngineModule.h: one makes a QWebEngineView whose navigation requests (link taps,
+// redirects, scripts) are decided by the application and which never launches outside
+// applications; the view reports its loads, its title and its page's dialogs to the application.
 //
 // The application creates no OpenGL share context (Qt::AA_ShareOpenGLContexts is not set): at
 // start-up it would load the OpenGL stack, some 50 MB with a software driver, for a web page the
@@ -10,8 +10,19 @@
 // page inside the view, is switched to its software adaptation before the first view, and
 // Chromium then composites without OpenGL. Qt WebEngine says once, when the module loads, that
 // it "seems to be initialized from a plugin": that is this path, and pages render.
+//
+// A page opens no window of the desktop: its alert() and confirm() are shown by the application
+// inside the phone (or refused), its prompt(), file and colour choosers are refused.
+#include "ui/WebEngineModule.h"
+
+#include <QChildEvent>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -20,20 +31,73 @@
 
 #include <cstring>
 
+Q_LOGGING_CATEGORY(lcWeb, "morvaline.web")
+
 namespace {
-using NavigationPolicy = bool (*)(void *context, const QUrl &url);
+using namespace WebEngineModule;
+
+// A page's dialog while the page waits for its answer.
+struct PendingDialog
+{
+    QEventLoop loop;
+    DialogAnswer answer = DialogAnswer::Dismissed;
+    bool answered = false;
+};
+
+QHash<quint64, PendingDialog *> &pendingDialogs()
+{
+    static QHash<quint64, PendingDialog *> pending;
+    return pending;
+}
+
+void answerDialog(quint64 ticket, DialogAnswer answer)
+{
+    PendingDialog *pending = pendingDialogs().value(ticket);
+    if (!pending || pending->answered)
+        return;
+    pending->answer = answer;
+    pending->answered = true;
+    pending->loop.quit();
+}
 
 class GuardedPage : public QWebEnginePage
 {
 public:
-    GuardedPage(NavigationPolicy policy, void *context, QObject *parent)
-        : QWebEnginePage(parent), m_policy(policy), m_context(context)
-    { }
+    GuardedPage(const Client &client, QObject *parent) : QWebEnginePage(parent), m_client(client)
+    {
+        connect(this, &QWebEnginePage::loadStarted, this, [this] {
+            if (m_client.loadStarted)
+                m_client.loadStarted(m_client.context);
+        });
+        connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            if (m_client.loadFinished)
+                m_client.loadFinished(m_client.context, ok);
+        });
+        connect(this, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
+            if (m_client.titleChanged)
+                m_client.titleChanged(m_client.context, title);
+        });
+    }
+
+    bool isInDialog() const { return m_dialogTicket != 0; }
+
+    // The view goes: nothing more reaches the application, and a dialog still up is dismissed.
+    // The page is waiting for that dialog inside the engine, deeper in the same call stack, so
+    // it must outlive the wait: it is then deleted once the dialog has returned to the engine.
+    void viewGone()
+    {
+        m_client = Client();
+        if (!isInDialog())
+            return;
+        setParent(nullptr);
+        m_deleteAfterDialog = true;
+        answerDialog(m_dialogTicket, DialogAnswer::Dismissed);
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
-        return m_policy ? m_policy(m_context, url) : false;
+        return m_client.navigate ? m_client.navigate(m_client.context, url) : false;
     }
 
     QWebEnginePage *createWindow(WebWindowType) override
@@ -42,9 +106,115 @@ protected:
         return this;
     }
 
+    void javaScriptAlert(const QUrl &origin, const QString &message) override
+    {
+        ask(DialogKind::Alert, origin, message);
+    }
+
+    bool javaScriptConfirm(const QUrl &origin, const QString &message) override
+    {
+        // The question before leaving a page (beforeunload) comes here too, in the engine's
+        // English: the dealer leaves a page as he asked, without a question.
+        if (message == QCoreApplication::translate("QWebEnginePage", "Are you sure you want to leave this "
+                                                                     "page? Changes that you made may not "
+                                                                     "be saved."))
+            return true;
+        return ask(DialogKind::Confirm, origin, message) == DialogAnswer::Accepted;
+    }
+
+    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override
+    {
+        qCInfo(lcWeb) << "a page's prompt() was refused";
+        return false;
+    }
+
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
+    {
+        qCInfo(lcWeb) << "a page's file chooser was refused";
+        return {};
+    }
+
 private:
-    NavigationPolicy m_policy;
-    void *m_context;
+    // Shows one dialog of the page and waits for the dealer's answer while the application runs
+    // on: the engine asks synchronously, and the page's script is paused meanwhile.
+    DialogAnswer ask(DialogKind kind, const QUrl &origin, const QString &message)
+    {
+        if (!m_client.showDialog || m_dialogsStopped || isInDialog())
+            return DialogAnswer::Dismissed;
+        static quint64 lastTicket = 0;
+        const quint64 ticket = ++lastTicket;
+        PendingDialog pending;
+        pendingDialogs().insert(ticket, &pending);
+        Dialog dialog;
+        dialog.kind = kind;
+        dialog.origin = origin;
+        dialog.message = message;
+        dialog.offerStop = m_dialogsShown > 0;
+        if (!m_client.showDialog(m_client.context, dialog, &answerDialog, ticket)) {
+            pendingDialogs().remove(ticket);
+            return DialogAnswer::Dismissed;
+        }
+        ++m_dialogsShown;
+        m_dialogTicket = ticket;
+        if (!pending.answered)
+            pending.loop.exec();
+        pendingDialogs().remove(ticket);
+        m_dialogTicket = 0;
+        if (pending.answer == DialogAnswer::StopPage)
+            m_dialogsStopped = true;
+        if (m_deleteAfterDialog)
+            deleteLater();
+        return pending.answer;
+    }
+
+    Client m_client;
+    int m_dialogsShown = 0;
+    bool m_dialogsStopped = false;
+    quint64 m_dialogTicket = 0;
+    bool m_deleteAfterDialog = false;
+};
+
+class GuardedView : public QWebEngineView
+{
+public:
+    GuardedView(const Client &client, QWidget *parent) : QWebEngineView(parent)
+    {
+        m_page = new GuardedPage(client, this);
+        setPage(m_page);
+        // A page never hands an address of another scheme (tel:, mailto:, an app's scheme) to the
+        // desktop; the application opens those itself, through its navigation rule, when it loads
+        // them.
+        settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    }
+    ~GuardedView() override
+    {
+        if (m_page)
+            m_page->viewGone();
+    }
+
+protected:
+    // The engine opens a desktop colour dialog under the view for a page's colour input: it is
+    // refused as it is about to show (it is whole only then), and never reaches the screen.
+    void childEvent(QChildEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && event->child()->isWidgetType())
+            event->child()->installEventFilter(this);
+        QWebEngineView::childEvent(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<QColorDialog *>(watched)) {
+                dialog->setAttribute(Qt::WA_DontShowOnScreen);
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+                qCInfo(lcWeb) << "a page's colour chooser was refused";
+            }
+        }
+        return QWebEngineView::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<GuardedPage> m_page;
 };
 
 QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
@@ -74,14 +244,8 @@ void prepareRendering()
 }
 } // namespace
 
-extern "C" Q_DECL_EXPORT QWidget *morvalineCreateWebEngineView(QWidget *parent, NavigationPolicy policy,
-                                                               void *context)
+extern "C" Q_DECL_EXPORT QWidget *morvalineCreateWebEngineView(QWidget *parent, const Client &client)
 {
     prepareRendering();
-    auto *view = new QWebEngineView(parent);
-    view->setPage(new GuardedPage(policy, context, view));
-    // A page never hands an address of another scheme (tel:, mailto:, an app's scheme) to the
-    // desktop; the application opens those itself, through the policy, when it loads them.
-    view->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-    return view;
+    return new GuardedView(client, parent);
 }
