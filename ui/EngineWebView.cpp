@@ -17,6 +17,7 @@ struct Module
 {
     QString path;
     CreateView create = nullptr;
+    StartSession startSession = nullptr;
     bool tried = false;
 };
 
@@ -34,6 +35,7 @@ CreateView loadModule()
         QLibrary library(m.path);
         library.setLoadHints(QLibrary::PreventUnloadHint);
         m.create = reinterpret_cast<CreateView>(library.resolve(CreateViewName));
+        m.startSession = reinterpret_cast<StartSession>(library.resolve(StartSessionName));
         if (!m.create)
             qWarning().noquote() << "the web engine could not be loaded:" << library.errorString();
     }
@@ -103,7 +105,12 @@ bool EngineWebView::install(const QString &modulePath)
 {
     if (!QFileInfo::exists(modulePath))
         return false;
-    module() = Module{modulePath, nullptr, false};
+    module() = Module{modulePath, nullptr, nullptr, false};
+    // Before the first page the engine holds nothing of anyone: it is not loaded for that.
+    WebView::setSessionStarter([] {
+        if (module().startSession)
+            module().startSession();
+    });
     WebView::setFactory([](QWidget *parent) -> WebView * {
         CreateView create = loadModule();
         if (!create)

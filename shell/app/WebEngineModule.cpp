@@ -11,6 +11,10 @@
 // Chromium then composites without OpenGL. Qt WebEngine says once, when the module loads, that
 // it "seems to be initialized from a plugin": that is this path, and pages render.
 //
+// The pages of one dealer's session share an off-the-record profile of their own (cookies, site
+// storage, cache and visited links live in memory only); a sign-out starts a new session, and
+// the profile before it is dropped once its last page has gone.
+//
 // A page opens no window of the desktop: its alert() and confirm() are shown by the application
 // inside the phone (or refused), its prompt(), file and colour choosers are refused.
 #include "ui/WebEngineModule.h"
@@ -24,12 +28,16 @@
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QSet>
 #include <QUrl>
+#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <cstring>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcWeb, "morvaline.web")
 
@@ -60,10 +68,46 @@ void answerDialog(quint64 ticket, DialogAnswer answer)
     pending->loop.quit();
 }
 
+// The profile of the pages of the dealer's session, and the profiles of sessions before it that
+// still have pages.
+struct Sessions
+{
+    QWebEngineProfile *current = nullptr;
+    QHash<QWebEngineProfile *, int> pages;
+    QSet<QWebEngineProfile *> ended;
+};
+
+Sessions &sessions()
+{
+    static Sessions s;
+    return s;
+}
+
+QWebEngineProfile *sessionProfile()
+{
+    Sessions &s = sessions();
+    if (!s.current)
+        s.current = new QWebEngineProfile(); // off the record: nothing is written to disk
+    ++s.pages[s.current];
+    return s.current;
+}
+
+// A page of `profile` is being destroyed; the profile of an ended session goes after its last page.
+void pageGone(QWebEngineProfile *profile)
+{
+    Sessions &s = sessions();
+    if (--s.pages[profile] > 0)
+        return;
+    s.pages.remove(profile);
+    if (s.ended.remove(profile))
+        profile->deleteLater();
+}
+
 class GuardedPage : public QWebEnginePage
 {
 public:
-    GuardedPage(const Client &client, QObject *parent) : QWebEnginePage(parent), m_client(client)
+    GuardedPage(const Client &client, QObject *parent)
+        : QWebEnginePage(sessionProfile(), parent), m_client(client)
     {
         connect(this, &QWebEnginePage::loadStarted, this, [this] {
             if (m_client.loadStarted)
@@ -78,6 +122,8 @@ public:
                 m_client.titleChanged(m_client.context, title);
         });
     }
+
+    ~GuardedPage() override { pageGone(profile()); }
 
     bool isInDialog() const { return m_dialogTicket != 0; }
 
@@ -248,4 +294,21 @@ extern "C" Q_DECL_EXPORT QWidget *morvalineCreateWebEngineView(QWidget *parent, 
 {
     prepareRendering();
     return new GuardedView(client, parent);
+}
+
+extern "C" Q_DECL_EXPORT void morvalineStartWebSession()
+{
+    Sessions &s = sessions();
+    QWebEngineProfile *ended = std::exchange(s.current, nullptr);
+    if (!ended)
+        return;
+    // Nothing of it reaches a page of the new session, which has a profile of its own; what the
+    // ended session's pages still open hold goes now, the rest with the profile.
+    ended->cookieStore()->deleteAllCookies();
+    ended->clearHttpCache();
+    ended->clearAllVisitedLinks();
+    if (s.pages.contains(ended))
+        s.ended.insert(ended);
+    else
+        ended->deleteLater();
 }
