@@ -29,8 +29,10 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSet>
+#include <QStringList>
 #include <QUrl>
 #include <QWebEngineCookieStore>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -109,14 +111,7 @@ public:
     GuardedPage(const Client &client, QObject *parent)
         : QWebEnginePage(sessionProfile(), parent), m_client(client)
     {
-        connect(this, &QWebEnginePage::loadStarted, this, [this] {
-            if (m_client.loadStarted)
-                m_client.loadStarted(m_client.context);
-        });
-        connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-            if (m_client.loadFinished)
-                m_client.loadFinished(m_client.context, ok);
-        });
+        connect(this, &QWebEnginePage::loadingChanged, this, &GuardedPage::loadingChanged);
         connect(this, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
             if (m_client.titleChanged)
                 m_client.titleChanged(m_client.context, title);
@@ -141,9 +136,20 @@ public:
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        return m_client.navigate ? m_client.navigate(m_client.context, url) : false;
+        bool accepted = false;
+        if (isOutsideAddress(url)) {
+            // Only a link the dealer tapped hands such an address on (the engine asks only for
+            // those, and never for a script's own navigation); the application opens it itself.
+            if (type == NavigationTypeLinkClicked && m_client.navigate)
+                m_client.navigate(m_client.context, url);
+        } else {
+            accepted = m_client.navigate && m_client.navigate(m_client.context, url);
+        }
+        if (!accepted && isMainFrame)
+            m_refused = url;
+        return accepted;
     }
 
     QWebEnginePage *createWindow(WebWindowType) override
@@ -181,6 +187,48 @@ protected:
     }
 
 private:
+    // An address of another scheme than the pages' own (tel:, mailto:, an application's scheme):
+    // never shown in the page.
+    static bool isOutsideAddress(const QUrl &url)
+    {
+        static const QStringList pageSchemes{QStringLiteral("http"), QStringLiteral("https"),
+                                             QStringLiteral("about"), QStringLiteral("data"),
+                                             QStringLiteral("blob")};
+        return !pageSchemes.contains(url.scheme().toLower());
+    }
+
+    // A navigation the page did not follow (refused, or an address of another scheme) still starts
+    // and ends a load in the engine, though the page stays as it was: its start is not told, and
+    // its end tells how the page as it stands had loaded, if its start was told.
+    void loadingChanged(const QWebEngineLoadingInfo &info)
+    {
+        const bool notFollowed = isOutsideAddress(info.url()) || info.url() == m_refused;
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            if (notFollowed)
+                return;
+            m_startTold = true;
+            if (m_client.loadStarted)
+                m_client.loadStarted(m_client.context);
+            return;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            break;
+        }
+        bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        if (notFollowed) {
+            m_refused.clear();
+            if (!m_startTold)
+                return;
+            ok = m_loaded;
+        }
+        m_startTold = false;
+        m_loaded = ok;
+        if (m_client.loadFinished)
+            m_client.loadFinished(m_client.context, ok);
+    }
+
     // Shows one dialog of the page and waits for the dealer's answer while the application runs
     // on: the engine asks synchronously, and the page's script is paused meanwhile.
     DialogAnswer ask(DialogKind kind, const QUrl &origin, const QString &message)
@@ -214,6 +262,9 @@ private:
     }
 
     Client m_client;
+    QUrl m_refused; // the last main-frame navigation refused
+    bool m_startTold = false; // the application was told of the load under way
+    bool m_loaded = false; // how the page as it stands loaded
     int m_dialogsShown = 0;
     bool m_dialogsStopped = false;
     quint64 m_dialogTicket = 0;
@@ -227,10 +278,10 @@ public:
     {
         m_page = new GuardedPage(client, this);
         setPage(m_page);
-        // A page never hands an address of another scheme (tel:, mailto:, an app's scheme) to the
-        // desktop; the application opens those itself, through its navigation rule, when it loads
-        // them.
-        settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+        // An address of another scheme (tel:, mailto:, an app's scheme) is asked for only when the
+        // dealer tapped a link to it, never for a script's own navigation; the page hands none to
+        // the desktop: the application opens those itself, through its navigation rule.
+        settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
     }
     ~GuardedView() override
     {
@@ -240,7 +291,8 @@ public:
 
 protected:
     // The engine opens a desktop colour dialog under the view for a page's colour input: it is
-    // refused as it is about to show (it is whole only then), and never reaches the screen.
+    // refused as it is about to show (it is whole only then); it never reaches the screen nor
+    // blocks the phone.
     void childEvent(QChildEvent *event) override
     {
         if (event->type() == QEvent::ChildAdded && event->child()->isWidgetType())
@@ -251,6 +303,7 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             if (auto *dialog = qobject_cast<QColorDialog *>(watched)) {
+                dialog->setWindowModality(Qt::NonModal); // blocks nothing meanwhile
                 dialog->setAttribute(Qt::WA_DontShowOnScreen);
                 QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
                 qCInfo(lcWeb) << "a page's colour chooser was refused";

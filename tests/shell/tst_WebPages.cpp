@@ -1,9 +1,11 @@
 // The web page screens in the real web engine, against pages of a loopback server: a page's
 // dialogs show inside the phone (one at a time, a page that keeps asking can be stopped, "返回"
 // always leaves), and no desktop window opens.
+#include "shell/account/WeidianViewController.h"
 #include "shell/scan/SaoMiaoLoginViewController.h"
 
 #include "platform/UrlOpener.h"
+#include "screens/Toast.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/PageServer.h"
 #include "tests/support/PhoneFixture.h"
@@ -11,6 +13,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/EngineWebView.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 
@@ -133,6 +136,36 @@ private:
     }
     static inline QtMessageHandler s_previous = nullptr;
     static inline QStringList s_lines;
+};
+
+QStringList toastTexts()
+{
+    QStringList texts;
+    for (ui::View *box : Toast::visibleToasts())
+        for (ui::Label *label : box->findChildren<ui::Label *>())
+            texts.append(label->text());
+    return texts;
+}
+
+// The micro shop at an address, on a shown phone window's stack.
+struct MicroShop
+{
+    explicit MicroShop(const QUrl &address)
+    {
+        home = new ui::ViewController;
+        nav = new ui::NavigationController(home);
+        phone.window->setRootViewController(nav);
+        shop = new WeidianViewController;
+        shop->setWebUrl(address.toString());
+        shop->setCompanyName(QStringLiteral("北京恒信达二手车经纪有限公司"));
+        nav->pushViewController(shop, false);
+    }
+
+    FreshHome home_;
+    PhoneFixture phone;
+    ui::ViewController *home = nullptr;
+    ui::NavigationController *nav = nullptr;
+    QPointer<WeidianViewController> shop;
 };
 
 // A shown phone window whose stack holds a root screen and the result of a scanned address.
@@ -373,6 +406,43 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), 30000);
         QVERIFY2(steps.problems().isEmpty(), qPrintable(steps.problems().join(QLatin1Char('\n'))));
         QTRY_VERIFY(desktopWindows(page.phone.window).isEmpty());
+    }
+
+    // A "call us" link of the micro shop: the dealer's tap hands the number to the telephone, as
+    // a lead's call does, and the page stays as it was (no failure told); a web link beside it
+    // opens its page. (A page's script dials nothing by itself: tst_EngineWebView.)
+    void aTappedTelLinkGoesToTheTelephone()
+    {
+        m_pages.page("/shop", QStringLiteral(
+                                  "<title>微店</title><body style='margin:0'>"
+                                  "<a href='tel:010-62345678' style='display:block;height:150px'>拨打电话</a>"
+                                  "<a href='/cars' style='display:block;height:150px'>车源</a></body>") +
+                                  DrawnMark);
+        m_pages.page("/cars", QStringLiteral("<title>车源</title><p>在售车源</p>"));
+        MicroShop micro(m_pages.url(QStringLiteral("/shop")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
+        QVERIFY(loaded.wait(60000));
+        QCOMPARE(loaded.takeFirst().at(0).toBool(), true);
+        QVERIFY(shop->firstBaseView()); // the first visit's guide, tapped away
+        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
+        QTRY_VERIFY(!shop->firstBaseView());
+        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(),
+                                  QList<QUrl>{QUrl(QStringLiteral("tel:010-62345678"))}, 30000);
+        QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/shop")));
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
+        QTRY_COMPARE_WITH_TIMEOUT(shop->webView()->url(), m_pages.url(QStringLiteral("/cars")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && loaded.last().at(0).toBool(), 30000);
+        QCOMPARE(m_pages.requestCount("/cars"), 1);
+        QCOMPARE(UrlOpener::openedUrls().size(), 1);
+        // No load failed meanwhile: the call told the dealer of no failure.
+        for (const QList<QVariant> &load : std::as_const(loaded))
+            QVERIFY(load.at(0).toBool());
+        QVERIFY(!toastTexts().contains(QStringLiteral("加载失败")));
     }
 };
 
