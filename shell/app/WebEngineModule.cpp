@@ -16,9 +16,11 @@
 // the profile before it is dropped once its last page has gone.
 //
 // A page opens no window of the desktop: its alert() and confirm() are shown by the application
-// inside the phone (or refused), its prompt(), file and colour choosers are refused.
+// inside the phone (or refused), its prompt(), file and colour choosers and a server's question
+// for a password are refused.
 #include "ui/WebEngineModule.h"
 
+#include <QAuthenticator>
 #include <QChildEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -112,6 +114,15 @@ public:
         : QWebEnginePage(sessionProfile(), parent), m_client(client)
     {
         connect(this, &QWebEnginePage::loadingChanged, this, &GuardedPage::loadingChanged);
+        // An address that asks for a user name and password (HTTP authentication) is refused at
+        // once: the page fails to load and says so. (Left alone, the engine answers the server's
+        // question with empty names, over and over.)
+        connect(this, &QWebEnginePage::authenticationRequired, this, [](const QUrl &, QAuthenticator *auth) {
+            *auth = QAuthenticator();
+            qCInfo(lcWeb) << "a page's request for a password was refused";
+        });
+        connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+                [](const QUrl &, QAuthenticator *auth, const QString &) { *auth = QAuthenticator(); });
         connect(this, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
             if (m_client.titleChanged)
                 m_client.titleChanged(m_client.context, title);

@@ -5,6 +5,7 @@
 #include "shell/scan/SaoMiaoLoginViewController.h"
 
 #include "platform/UrlOpener.h"
+#include "screens/MyLoadingView.h"
 #include "screens/Toast.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/PageServer.h"
@@ -443,6 +444,19 @@ private Q_SLOTS:
         for (const QList<QVariant> &load : std::as_const(loaded))
             QVERIFY(load.at(0).toBool());
         QVERIFY(!toastTexts().contains(QStringLiteral("加载失败")));
+    }
+
+    // A scanned address behind a password (HTTP basic authentication) is asked for once: the
+    // question is refused, the page fails and the dealer is told.
+    void aPasswordProtectedAddressFailsAtOnce()
+    {
+        m_pages.answer("/private", 401, QByteArrayLiteral("<h1>401 Authorization Required</h1>"),
+                       {{QByteArrayLiteral("WWW-Authenticate"), QByteArrayLiteral("Basic realm=\"desk\"")}});
+        ScannedPage page(m_pages.url(QStringLiteral("/private")));
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), 60000);
+        QCOMPARE(m_pages.requestCount("/private"), 1);
+        QTRY_VERIFY(!page.screen->loadingView() || !page.screen->loadingView()->isShown());
+        QVERIFY(desktopWindows(page.phone.window).isEmpty());
     }
 };
 
