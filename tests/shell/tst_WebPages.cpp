@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
 
@@ -457,6 +458,46 @@ private Q_SLOTS:
         QCOMPARE(m_pages.requestCount("/private"), 1);
         QTRY_VERIFY(!page.screen->loadingView() || !page.screen->loadingView()->isShown());
         QVERIFY(desktopWindows(page.phone.window).isEmpty());
+    }
+
+    // The scanned address's screen (and what it shares) takes the title of a page that loaded,
+    // never the title of the engine's error page or of a server's error reply.
+    void onlyALoadedPageRenamesTheScreen_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("pageTitle"); // what the web view reports
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("no server") << ""
+                                   << "127.0.0.1" << false;
+        QTest::newRow("a server's error") << "/gone"
+                                          << "找不到页面" << false;
+        QTest::newRow("a page") << "/car"
+                                << "帕萨特 16.8万" << true;
+    }
+    void onlyALoadedPageRenamesTheScreen()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, pageTitle);
+        QFETCH(bool, loads);
+        m_pages.answer("/gone", 404, QStringLiteral("<title>找不到页面</title><p>404</p>").toUtf8());
+        m_pages.page("/car", QStringLiteral("<title>帕萨特 16.8万</title><p>车源</p>"));
+        QUrl address = m_pages.url(path);
+        if (path.isEmpty()) {
+            QTcpServer closed; // a port nobody listens on any more
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            address = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort()));
+        }
+        ScannedPage page(address);
+        QSignalSpy titles(page.screen->showWebView(), &WebView::titleChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{pageTitle}), 60000);
+        if (loads) {
+            QTRY_COMPARE(page.screen->title(), pageTitle);
+            QCOMPARE(page.screen->shareTitle(), pageTitle);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), 30000);
+            QCOMPARE(page.screen->title(), QStringLiteral("Morvaline"));
+            QCOMPARE(page.screen->shareTitle(), QString());
+        }
     }
 };
 
