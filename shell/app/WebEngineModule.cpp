@@ -9,7 +9,9 @@
 // dealer may never open. Without one, Qt WebEngine renders in software: Qt Quick, which draws the
 // page inside the view, is switched to its software adaptation before the first view, and
 // Chromium then composites without OpenGL. Qt WebEngine says once, when the module loads, that
-// it "seems to be initialized from a plugin": that is this path, and pages render.
+// it "seems to be initialized from a plugin": that is this path, and pages render. Under X it
+// would still load the OpenGL stack as it starts, asking Qt's OpenGL integration about GLX: the
+// application runs without that integration (main.cpp).
 //
 // The pages of one dealer's session share an off-the-record profile of their own (cookies, site
 // storage, cache and visited links live in memory only); a sign-out starts a new session, and
