@@ -26,7 +26,6 @@
 #include <QtTest>
 
 #include <functional>
-#include <memory>
 
 namespace {
 const QString StopPage = QStringLiteral("阻止此页面继续弹出对话框");
