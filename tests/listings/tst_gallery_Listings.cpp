@@ -8,6 +8,7 @@
 #include "core/SubmitJindu.h"
 #include "listings/KXTableViewCell.h"
 #include "listings/OutboxSender.h"
+#include "screens/MyLoadingView.h"
 #include "tests/support/HitTargets.h"
 #include "ui/Snapshot.h"
 
@@ -34,6 +35,10 @@ private:
             auto *list = static_cast<KXTableViewController *>(f.pager->selectedViewController());
             if (list->loadingView() && list->loadingView()->isVisible())
                 return false;
+            // Another list's popup too (the pager's first list), while it fades.
+            for (MyLoadingView *popup : f.phone->window->overlaysOf<MyLoadingView>())
+                if (popup->isVisible())
+                    return false;
             for (auto *cell : list->ListTableView()->findChildren<KXTableViewCell *>()) {
                 if (cell->isVisible() && cell->carInfo() && !cell->carInfo()->IsLocalData() &&
                     !cell->carInfo()->CarPicUrl().isEmpty() && cell->shownImage().isNull())
