@@ -15,7 +15,7 @@
 
 #include "editor/ImageHelperController.h"
 #include "editor/ImageThumbView.h"
-#include "editor/ImageThumbnailLoader.h"
+#include "platform/ImageThumbnailLoader.h"
 #include "platform/Folders.h"
 #include "screens/KXNavigationController.h"
 #include "ui/Fonts.h"

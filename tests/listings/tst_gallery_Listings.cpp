@@ -25,7 +25,7 @@ private Q_SLOTS:
     void dropDownOpen();
 
 private:
-    // Waits until the shown rows of the service have their photos and the loading popup has
+    // Waits until the shown rows have their photos (the service's and the outbox's) and the loading popup has
     // faded (a picture without them is still taken), then saves the window.
     static void save(ListsFixture &f, const QString &name)
     {
@@ -40,8 +40,7 @@ private:
                 if (popup->isVisible())
                     return false;
             for (auto *cell : list->ListTableView()->findChildren<KXTableViewCell *>()) {
-                if (cell->isVisible() && cell->carInfo() && !cell->carInfo()->IsLocalData() &&
-                    !cell->carInfo()->CarPicUrl().isEmpty() && cell->shownImage().isNull())
+                if (cell->isVisible() && cell->carInfo() && cell->isLoadingPhoto())
                     return false;
             }
             return true;
