@@ -42,7 +42,9 @@ void ImageHelperPickerController::viewDidLoad()
 void ImageHelperPickerController::viewWillAppear(bool animated)
 {
     MTableViewController::viewWillAppear(animated);
-    dismissLoadingView();
+    // The album was read on load, on this same turn: the popup goes before any frame showed it,
+    // without a fade over the photos.
+    dismissLoadingViewAnimated(false);
     ListTableView()->show();
     ListTableView()->reloadData();
 }
