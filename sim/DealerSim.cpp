@@ -495,6 +495,8 @@ void DealerSim::Private::log(const QString &verdict, const SimRequest &request, 
     {
         std::lock_guard lock(hooksMutex);
         logLines.append(line);
+        if (logLines.size() > LogLinesKept)
+            logLines.remove(0, logLines.size() - LogLinesKept);
     }
     if (config.logToStderr) {
         const QByteArray text = (QStringLiteral("morvaline-sim ") + line + QLatin1Char('\n')).toUtf8();
