@@ -32,7 +32,6 @@
 
 #include "core/AccountContentBean.h"
 #include "core/CarListBean.h"
-#include "core/ImageDBControl.h"
 #include "core/StatisticsOperations.h"
 #include "editor/CarInfoEditViewController.h"
 #include "leads/SJOptionView.h"
