@@ -18,10 +18,13 @@
 // screen ready is the one measured, the time read when it has been painted.
 //
 // Each reports, over its taps (200, or BENCH_TAPS), the time to that frame: median_ms, p90_ms,
-// p99_ms, max_ms, over_frame (taps over 16.7 ms) and slowest_tap (which tap the max was: a first
-// tap loads code and fonts the later ones find ready).
+// p99_ms, max_ms, over_frame (taps over 16.7 ms), slowest_tap (which tap the max was: a first
+// tap loads code and fonts the later ones find ready) and slowest_cpu_ms, the CPU time the
+// process spent in that tap (far less than its wall time: it waited for a processor, the machine
+// being busy), beside median_cpu_ms.
 //
 //     taskset -c 0,1 build/bench/bench_frames [--benchmark_filter=Detail]
+#include "CpuTime.h"
 #include "InTurn.h"
 #include "OutboxPhotos.h"
 #include "Range.h"
@@ -107,6 +110,10 @@ bool reachable(QWidget *window, QWidget *widget)
     return hit && (hit == widget || widget->isAncestorOf(hit));
 }
 
+// The CPU time the process spent (every thread, the service's in process too) during the last
+// tapToFrame, in ms: beside its wall time it tells work from waiting for a processor.
+double g_lastTapCpuMs = 0;
+
 // Taps `target` once it can be reached (the dealer taps what has come to rest) and waits for the
 // first frame painted with ready() holding; ms from the tap, -1 when none came in 10 s.
 double tapToFrame(QWidget *window, QWidget *target, const std::function<bool()> &ready)
@@ -116,10 +123,12 @@ double tapToFrame(QWidget *window, QWidget *target, const std::function<bool()> 
     ReadyFrame frame(window, ready);
     QElapsedTimer timer;
     timer.start();
+    const double cpu = bench::processCpuNs();
     if (!PhoneFixture::tap(target))
         return -1;
     if (!bench::waitFor([&frame] { return frame.painted(); }))
         return -1;
+    g_lastTapCpuMs = (bench::processCpuNs() - cpu) / 1e6;
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -138,7 +147,8 @@ double percentile(const std::vector<double> &sorted, double p)
     return sorted.at(std::clamp<size_t>(rank, 1, sorted.size()) - 1);
 }
 
-void report(benchmark::State &state, const char *name, const std::vector<double> &times, int failed)
+void report(benchmark::State &state, const char *name, const std::vector<double> &times,
+            const std::vector<double> &cpus, int failed)
 {
     state.counters["taps"] = double(times.size());
     state.counters["failed_taps"] = failed;
@@ -154,12 +164,14 @@ void report(benchmark::State &state, const char *name, const std::vector<double>
     state.counters["max_ms"] = sorted.back();
     state.counters["over_frame"] =
         double(std::count_if(times.cbegin(), times.cend(), [](double t) { return t > kFrameMs; }));
-    state.counters["slowest_tap"] =
-        double(std::max_element(times.cbegin(), times.cend()) - times.cbegin() + 1);
+    const size_t slowest = size_t(std::max_element(times.cbegin(), times.cend()) - times.cbegin());
+    state.counters["slowest_tap"] = double(slowest + 1);
+    state.counters["slowest_cpu_ms"] = cpus.at(slowest);
+    state.counters["median_cpu_ms"] = bench::median(cpus);
     // Every tap's time, in order, to stderr (BENCH_TAP_LOG=1): where the slow ones fall.
     if (qEnvironmentVariableIsSet("BENCH_TAP_LOG")) {
         for (size_t i = 0; i < times.size(); ++i)
-            std::fprintf(stderr, "%s tap %zu %.2f ms\n", name, i + 1, times[i]);
+            std::fprintf(stderr, "%s tap %zu %.2f ms (cpu %.2f ms)\n", name, i + 1, times[i], cpus[i]);
     }
 }
 
@@ -305,7 +317,7 @@ void BM_DetailTapToFrame(benchmark::State &state)
         state.SkipWithError("the on-sale list did not load");
         return;
     }
-    std::vector<double> times;
+    std::vector<double> times, cpus;
     int failed = 0;
     for (auto _ : state) {
         for (int i = 0; i < taps(); ++i) {
@@ -315,8 +327,10 @@ void BM_DetailTapToFrame(benchmark::State &state)
             });
             if (ms < 0)
                 ++failed;
-            else
+            else {
                 times.push_back(ms);
+                cpus.push_back(g_lastTapCpuMs);
+            }
             auto *detail = qobject_cast<CarInfoViewController *>(f.nav->topViewController());
             if (!detail)
                 continue;
@@ -327,7 +341,7 @@ void BM_DetailTapToFrame(benchmark::State &state)
                 break;
         }
     }
-    report(state, "detail", times, failed);
+    report(state, "detail", times, cpus, failed);
 }
 
 ui::Button *buttonTitled(QWidget *in, const QString &title)
@@ -347,7 +361,7 @@ void BM_EditorTapToFrame(benchmark::State &state)
         state.SkipWithError("the on-sale list did not load");
         return;
     }
-    std::vector<double> times;
+    std::vector<double> times, cpus;
     int failed = 0;
     for (auto _ : state) {
         for (int i = 0; i < taps(); ++i) {
@@ -367,8 +381,10 @@ void BM_EditorTapToFrame(benchmark::State &state)
             QObject::disconnect(watch);
             if (ms < 0)
                 ++failed;
-            else
+            else {
                 times.push_back(ms);
+                cpus.push_back(g_lastTapCpuMs);
+            }
             if (!editor)
                 continue;
             // What the editor goes on with (the whole photos) ends before it is closed.
@@ -377,7 +393,7 @@ void BM_EditorTapToFrame(benchmark::State &state)
                 break;
         }
     }
-    report(state, "editor", times, failed);
+    report(state, "editor", times, cpus, failed);
 }
 
 // The rows of the page shown, with the outbox rows' photos.
@@ -402,7 +418,7 @@ void BM_ListPageTapToFrame(benchmark::State &state)
         state.SkipWithError("the on-sale list did not load");
         return;
     }
-    std::vector<double> times;
+    std::vector<double> times, cpus;
     int failed = 0;
     for (auto _ : state) {
         for (int i = 0; i < taps(); ++i) {
@@ -418,13 +434,15 @@ void BM_ListPageTapToFrame(benchmark::State &state)
             const double ms = tapToFrame(f.window, turn, [list, page] { return pageShown(list, page); });
             if (ms < 0)
                 ++failed;
-            else
+            else {
                 times.push_back(ms);
+                cpus.push_back(g_lastTapCpuMs);
+            }
             bench::waitFor([list, page] { return pageShown(list, page); }, 3000);
             settle(f.window);
         }
     }
-    report(state, "list page", times, failed);
+    report(state, "list page", times, cpus, failed);
 }
 
 // The lead list of the dealer's own leads, as the window's screen.
@@ -460,7 +478,7 @@ void BM_LeadFilterTapToFrame(benchmark::State &state)
         return;
     }
     const int stateRows[] = {2, 0}; // "已处理", "全部"
-    std::vector<double> times;
+    std::vector<double> times, cpus;
     int failed = 0;
     for (auto _ : state) {
         for (int i = 0; i < taps(); ++i) {
@@ -487,12 +505,14 @@ void BM_LeadFilterTapToFrame(benchmark::State &state)
             QObject::disconnect(watch);
             if (ms < 0)
                 ++failed;
-            else
+            else {
                 times.push_back(ms);
+                cpus.push_back(g_lastTapCpuMs);
+            }
             settle(f.window);
         }
     }
-    report(state, "lead filter", times, failed);
+    report(state, "lead filter", times, cpus, failed);
 }
 
 } // namespace
