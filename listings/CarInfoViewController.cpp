@@ -370,7 +370,8 @@ void CarInfoViewController::ScrollViewSubViewsInit()
     connect(m_bgScrollView, &ui::ScrollView::didScroll, this, &CarInfoViewController::makeSectionsInSight,
             Qt::UniqueConnection);
     makeSectionsInSight();
-    // An assistive technology reads the whole body: it is made right after the first frame.
+    // An assistive technology reads the whole body: it is made on the next turn of the event
+    // loop, without waiting for a scroll.
     if (QAccessible::isActive())
         QTimer::singleShot(0, this, [this] { makeWholeBody(); });
 }
