@@ -1,8 +1,9 @@
 // The dealer's path, frame by frame: from a tap to the first complete frame of what it opens,
 // against the 16.7 ms frame of a 60 Hz display. Run it as the dealer's phone runs, on two cores
 // (taskset -c 0,1), under an X display (QT_QPA_PLATFORM=xcb) and offscreen. The local service
-// runs in process on a free loopback port (it shares the two cores). Every tap goes through the
-// window where a finger lands (PhoneFixture::tap):
+// runs in process on a free loopback port (it shares the two cores; it keeps a connection for
+// 100 answers, as a production server does). Every tap goes through the window where a finger
+// lands (PhoneFixture::tap):
 //  - BM_DetailTapToFrame: a row of the on-sale list (a listing with 15 photos) to the first
 //    frame with the detail's body; "返回" closes it;
 //  - BM_ListPageTapToFrame: "下一页" and "上一页" of the on-sale list in turn, page 1 with 20
@@ -205,7 +206,12 @@ struct Fixture
     bool start()
     {
         home = std::make_unique<outboxtest::OutboxHome>();
-        harness = std::make_unique<SimHarness>();
+        // The service keeps a connection for 100 answers, as a production server does, instead of
+        // the HTTP library's 5: a tap's request otherwise now and then waits (a tenth of a second
+        // to a second, no CPU spent) for the local service to take a new connection.
+        sim::SimConfig config = SimHarness::testConfig();
+        config.keepAliveRequests = 100;
+        harness = std::make_unique<SimHarness>(config);
         if (!harness->start() || !harness->signIn())
             return false;
         ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image, int state) {
