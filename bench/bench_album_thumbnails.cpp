@@ -15,8 +15,8 @@
 
 #include "editor/ImageHelperController.h"
 #include "editor/ImageThumbView.h"
-#include "editor/ImageThumbnailLoader.h"
 #include "platform/Folders.h"
+#include "platform/ImageThumbnailLoader.h"
 #include "screens/KXNavigationController.h"
 #include "ui/Fonts.h"
 #include "ui/PhoneWindow.h"

@@ -2,16 +2,20 @@
 //  - BM_PageOneOverBareInTurn: the on-sale list opened on its page 1 with 20 outbox rows and 20
 //    service rows, from the screen made to the first frame the event loop paints with the rows
 //    (FirstFrame.h), then the photos of the rows in sight shown (the list it replaces goes in
-//    the same turn), against its bare baseline in turn (InTurn.h):
-//    the same signed request made with a bare QNetworkAccessManager, the reply parsed with
-//    QJsonDocument, the outbox rows read with one prepared SELECT, and the rows in sight shown by plain Qt widgets (BareScreen.h: the same
-//    texts, and the same photos decoded at the size the row shows them). Reports cpu_ratio and
-//    wall_ratio (medians of the in-turn ratios) with their ranges;
+//    the same turn), against its bare baseline in turn (InTurn.h). The outbox rows carry their
+//    photo files as the editor stores them (OutboxPhotos.h), which the rows decode off the main
+//    thread. The bare side: the same signed request made with a bare QNetworkAccessManager, the
+//    reply parsed with QJsonDocument, the outbox rows read with one prepared SELECT, and the rows
+//    in sight shown by plain Qt widgets (BareScreen.h: the same texts, and the same photos decoded
+//    at the size the row shows them, the outbox rows' from the same files). Both decode every
+//    photo afresh (the caches are emptied before each side). Reports cpu_ratio and wall_ratio
+//    (medians of the in-turn ratios) with their ranges;
 //  - BM_ScrollTenPages: a list of 200 listings scrolled through its ten pages, 16 points a
 //    frame; reports the longest frame and the median (counters longest_ms, median_ms).
 #include "BareScreen.h"
 #include "FirstFrame.h"
 #include "InTurn.h"
+#include "OutboxPhotos.h"
 #include "SqliteRows.h"
 
 #include "tests/core/OutboxFixture.h"
@@ -26,6 +30,7 @@
 #include "listings/KXTableViewCell.h"
 #include "listings/ZaiShouViewController.h"
 #include "platform/ImageCache.h"
+#include "platform/ImageThumbnailLoader.h"
 #include "screens/MyLoadingView.h"
 #include "sim/SimListingBook.h"
 #include "ui/Fonts.h"
@@ -94,18 +99,6 @@ Fixture &fixture()
     return f;
 }
 
-void addFailedOutboxRows(int count)
-{
-    QImage image(320, 240, QImage::Format_RGB32);
-    image.fill(qRgb(90, 120, 160));
-    for (int i = 0; i < count; ++i) {
-        auto l = outboxtest::makeListing(QStringLiteral("本地车源 %1").arg(i), QStringLiteral("1"),
-                                         CarDBControl::Failed);
-        l->setPictureFilePathStr(ImageDBControl::sharedImageDBControl()->storeImageToLocal(image));
-        CarDBControl::SaveCarBeanToDb(l);
-    }
-}
-
 // Copies of the dealer's first listing on sale until it has `count` of them.
 void fillOnSale(int count)
 {
@@ -121,13 +114,13 @@ void fillOnSale(int count)
     }
 }
 
-// The rows in sight with their photos shown: the service rows' photos come from the network.
+// The rows in sight with their photos shown: the service rows' from the network, the outbox
+// rows' decoded from their files.
 bool rowPhotosShown(ui::TableView *table)
 {
     for (ui::TableViewCell *cell : table->visibleCells()) {
         auto *row = qobject_cast<KXTableViewCell *>(cell);
-        if (row && row->carInfo() && !row->carInfo()->IsLocalData() &&
-            !row->carInfo()->CarPicUrl().isEmpty() && row->shownImage().isNull())
+        if (row && row->isLoadingPhoto())
             return false;
     }
     return true;
@@ -147,7 +140,7 @@ double screenPageOne(Fixture &f)
         !watch.waitForFrame())
         return -1;
     const double ms = timer.nsecsElapsed() / 1e6;
-    // The photos' downloads end inside this side's turn.
+    // The photos' downloads and decoding end inside this side's turn.
     bench::waitFor([&f] { return rowPhotosShown(f.list->ListTableView()); }, 3000);
     bench::waitFor([&f] { return bench::popupGone(f.list); }, 2000); // its fade, if it came
     return ms;
@@ -300,10 +293,13 @@ void BM_PageOneOverBareInTurn(benchmark::State &state)
     BareOutboxSelect outbox;
     bench::InTurn turns;
     for (auto _ : state) {
-        // Both sides download the rows' photos afresh.
+        // Both sides download and decode the rows' photos afresh.
         turns.pair([&f] { return screenPageOne(f); },
                    [&] { return barePageOne(page, manager, bare, outbox); },
-                   [] { ImageCache::instance()->clear(); });
+                   [] {
+                       ImageCache::instance()->clear();
+                       ImageThumbnailLoader::instance()->clearCache();
+                   });
     }
     state.counters["rows"] = double(f.list->carListArray().size());
     state.counters["texts"] = double(page.content.texts.size());
@@ -371,7 +367,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_lists: the local service or the sign-in failed\n");
         return 1;
     }
-    addFailedOutboxRows(20);
+    bench::addOutboxRowsWithPhotos(20, CarDBControl::Failed);
     // One run of both, in this order (the library runs the registered benchmarks once: a
     // second RunSpecifiedBenchmarks crashes it).
     benchmark::RegisterBenchmark("BM_PageOneOverBareInTurn", BM_PageOneOverBareInTurn)

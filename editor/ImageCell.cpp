@@ -1,7 +1,8 @@
 #include "ImageCell.h"
 
 #include "ImageThumbView.h"
-#include "ImageThumbnailLoader.h"
+
+#include "platform/ImageThumbnailLoader.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/ShareClient.h"
 #include "screens/Color16.h"

@@ -45,7 +45,9 @@ void ImageHelperController::reloadImageTableView()
     m_groups = ImageHelperManager::sharedImageHelperManager().imgHelperImageArray();
     if (m_shareButton)
         m_shareButton->setEnabled(!m_groups.isEmpty());
-    dismissLoadingView(std::exchange(m_listingWait, 0));
+    // The folder is read on the turn the screen opens, so the popup shown on load goes before
+    // any frame showed it: without a fade over the photos.
+    dismissLoadingView(std::exchange(m_listingWait, 0), false);
     ListTableView()->show();
     ListTableView()->reloadData();
     Q_EMIT reloaded();

@@ -44,7 +44,9 @@ void ImageHelperPickerController::viewDidLoad()
 void ImageHelperPickerController::viewWillAppear(bool animated)
 {
     MTableViewController::viewWillAppear(animated);
-    dismissLoadingView(std::exchange(m_listingWait, 0));
+    // The album was read on load, on this same turn: the popup goes before any frame showed it,
+    // without a fade over the photos.
+    dismissLoadingView(std::exchange(m_listingWait, 0), false);
     ListTableView()->show();
     ListTableView()->reloadData();
 }

@@ -1,6 +1,6 @@
 #include "ImageThumbView.h"
 
-#include "ImageThumbnailLoader.h"
+#include "platform/ImageThumbnailLoader.h"
 #include "screens/Color16.h"
 #include "screens/PQLabel.h"
 #include "ui/Fonts.h"

@@ -47,7 +47,11 @@ void CarBasicSetView::basicSetBarViewInit()
         const BasicSetBeanPtr &item = items.at(i);
         m_chips.append(makeChip(this, i, item->CCName(), item->CCStatus().trimmed().toInt() == 1));
     }
-    const int n = int(m_carInfo->BasicSet().toArray().size());
-    if (n > 0)
-        setFrame(QRectF(x(), y(), width(), gridHeight(n)));
+    setFrame(QRectF(x(), y(), width(), heightFor(*m_carInfo, height())));
+}
+
+qreal CarBasicSetView::heightFor(const CarMoreDeatilBean &car, qreal given)
+{
+    const int n = int(car.BasicSet().toArray().size());
+    return n > 0 ? gridHeight(n) : given;
 }

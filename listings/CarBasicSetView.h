@@ -23,6 +23,9 @@ public:
     static PaomaLabel *makeChip(QWidget *parent, int index, const QString &text, bool on);
     // The height of a grid of n chips (20 for none).
     static qreal gridHeight(int n);
+    // The height the view takes for the record when given `given`: its grid's when the record
+    // lists configuration items, else `given`.
+    static qreal heightFor(const CarMoreDeatilBean &car, qreal given);
 
 private:
     void basicSetBarViewInit();

@@ -30,9 +30,11 @@
 #include "ui/TableViewCell.h"
 #include "ui/ViewTree.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
 
@@ -208,8 +210,9 @@ ui::View *CarInfoViewController::barInitWithTitle(const QString &title)
     return bar;
 }
 
-ui::View *CarInfoViewController::sectionBar(const QString &title) const
+ui::View *CarInfoViewController::sectionBar(const QString &title)
 {
+    makeWholeBody();
     for (ui::View *bar : m_sectionBars) {
         if (bar->property("barTitle").toString() == title)
             return bar;
@@ -217,15 +220,29 @@ ui::View *CarInfoViewController::sectionBar(const QString &title) const
     return nullptr;
 }
 
+void CarInfoViewController::placeInBody(QWidget *w, qreal x, qreal top)
+{
+    ui::addSubview(m_bgScrollView, w);
+    w->move(int(x), int(top));
+}
+
 void CarInfoViewController::ScrollViewSubViewsInit()
 {
-    const CarMoreDeatilBean &car = *m_carInfo;
+    CarMoreDeatilBean &car = *m_carInfo;
     const qreal W = view()->width();
     qreal y = 0;
-    auto place = [this](QWidget *w, qreal x, qreal top) {
-        ui::addSubview(m_bgScrollView, w);
-        w->move(int(x), int(top));
-    };
+
+    // What the lower sections show, known before they are made: the record's services flags,
+    // one per service of the sign-in (missing ones are off), and the contacts.
+    const int services = int(Session::business().toArray().size());
+    car.setDealerBusiness(paddedBusiness(car.DealerBusiness(), services));
+    m_linkManArray.clear();
+    if (!car.LinkManId().isEmpty() && !car.LinkManName().isEmpty())
+        m_linkManArray.append(
+            {{QStringLiteral("id"), car.LinkManId()}, {QStringLiteral("name"), car.LinkManName()}});
+    if (!car.LinkManId2().isEmpty() && !car.LinkManName2().isEmpty())
+        m_linkManArray.append(
+            {{QStringLiteral("id"), car.LinkManId2()}, {QStringLiteral("name"), car.LinkManName2()}});
 
     // 1. The problem banner.
     if (m_statusType == ListingState::Problem) {
@@ -238,7 +255,7 @@ void CarInfoViewController::ScrollViewSubViewsInit()
         m_problemReason->setTextColor(colorWithInt(0xffb94948));
         m_problemReason->setFont(ui::Fonts::system(14));
         m_problemReason->setBtnText(m_listBean ? m_listBean->DadiMsg() : QString());
-        place(banner, 0, 0);
+        placeInBody(banner, 0, 0);
         y = 35;
     }
 
@@ -250,7 +267,7 @@ void CarInfoViewController::ScrollViewSubViewsInit()
     m_labelCarName->setFont(titleFont);
     m_labelCarName->setTextColor(Qt::black);
     m_labelCarName->setText(car.CarTitle());
-    place(m_labelCarName, 15, y + 15);
+    placeInBody(m_labelCarName, 15, y + 15);
     y = m_labelCarName->geometry().bottom() + 1;
 
     // 3. The price box.
@@ -258,12 +275,12 @@ void CarInfoViewController::ScrollViewSubViewsInit()
     m_viewPrice->setImageNamed(QStringLiteral("pricebg"));
     m_viewPrice->setContentMode(ui::ImageView::ScaleToFill);
     viewPriceInit(m_viewPrice);
-    place(m_viewPrice, 15, y + 10);
+    placeInBody(m_viewPrice, 15, y + 10);
     y += 10 + 45;
 
     // 4. The photos; without any the carousel takes no height, the gaps stay.
     m_carImage = new QMBCarImageView(QRectF(15, y + 12, 290, 193.5));
-    place(m_carImage, 15, y + 12);
+    placeInBody(m_carImage, 15, y + 12);
     m_carImage->setImageArray(car.PicOBJList());
     if (m_carImage->height() > 0) {
         m_carImage->move(15, int(y + 12));
@@ -272,9 +289,9 @@ void CarInfoViewController::ScrollViewSubViewsInit()
         y += 12;
     }
 
-    // 5. Facts, with the publication time in their bar.
+    // 5. Facts, with the publication time in their bar: they begin on the first screen.
     ui::View *basicBar = barInitWithTitle(QStringLiteral("车辆基本信息"));
-    place(basicBar, 0, y + 12);
+    placeInBody(basicBar, 0, y + 12);
     m_labelRefreshTime = new PQIconLabel(QRectF(210, 15, 100, 13), basicBar);
     m_labelRefreshTime->textLabel()->setFont(ui::Fonts::system(13));
     m_labelRefreshTime->textLabel()->setTextColor(colorWithInt(0xffa9a9a9));
@@ -283,63 +300,123 @@ void CarInfoViewController::ScrollViewSubViewsInit()
     m_labelRefreshTime->setText(QStringLiteral(" ") + car.PublicTime());
     y += 12 + 42;
     m_basicInfo = new CarBasicInfoView(QRectF(0, y, m_bgScrollView->width(), 0), m_carInfo);
-    place(m_basicInfo, 0, y);
+    placeInBody(m_basicInfo, 0, y);
     y += m_basicInfo->height();
 
+    // The sections below are laid out now and made as they come into sight (or when asked
+    // for): each at the place and the size it has in the whole body.
+    const auto heightAt = [](qreal top, qreal height) {
+        return qreal(ui::frameRect(0, top, 0, height).height());
+    };
+    m_laterSections.clear();
+
     // 7. Configuration.
-    ui::View *setBar = barInitWithTitle(QStringLiteral("特色配置"));
-    place(setBar, 0, y);
-    y += 42;
-    m_basicSet = new CarBasicSetView(QRectF(0, y, m_bgScrollView->width(), 0), m_carInfo);
-    place(m_basicSet, 0, y);
-    y += m_basicSet->height();
+    const qreal setTop = y;
+    m_laterSections.append({setTop, [this, setTop] {
+                                placeInBody(barInitWithTitle(QStringLiteral("特色配置")), 0, setTop);
+                                m_basicSet = new CarBasicSetView(
+                                    QRectF(0, setTop + 42, m_bgScrollView->width(), 0), m_carInfo);
+                                placeInBody(m_basicSet, 0, setTop + 42);
+                            }});
+    y += 42 + heightAt(setTop + 42, CarBasicSetView::heightFor(car, 0));
 
     // 9. The dealer's services.
-    ui::View *serviceBar = barInitWithTitle(QStringLiteral("特色服务"));
-    place(serviceBar, 0, y);
-    y += 42;
-    m_teSeFuWu = teSeFuwuBarViewInit(y);
-    place(m_teSeFuWu, 0, y);
-    y += m_teSeFuWu->height();
+    const qreal serviceTop = y;
+    m_laterSections.append({serviceTop, [this, serviceTop] {
+                                placeInBody(barInitWithTitle(QStringLiteral("特色服务")), 0, serviceTop);
+                                m_teSeFuWu = teSeFuwuBarViewInit(serviceTop + 42);
+                                placeInBody(m_teSeFuWu, 0, serviceTop + 42);
+                            }});
+    y += 42 + heightAt(serviceTop + 42, CarBasicSetView::gridHeight(services));
 
     // 11. The description.
-    ui::View *descriptionBar = barInitWithTitle(QStringLiteral("车主描述"));
-    place(descriptionBar, 0, y);
-    y += 42;
+    const qreal descriptionTop = y;
     const QString description =
         car.CarIntroduction().isEmpty() ? QStringLiteral("暂无") : car.CarIntroduction();
     const QFont descriptionFont = ui::Fonts::system(14);
-    m_labelMiaoshu = new PQLabel(QRectF(15, y + 10, 290, textHeight(description, descriptionFont, 290)));
-    m_labelMiaoshu->setObjectName(QStringLiteral("label_miaoshu"));
-    m_labelMiaoshu->setNumberOfLines(0);
-    m_labelMiaoshu->setFont(descriptionFont);
-    m_labelMiaoshu->setTextColor(colorWithInt(0xff707070));
-    m_labelMiaoshu->setText(description);
-    place(m_labelMiaoshu, 15, y + 10);
-    y += 10 + m_labelMiaoshu->height();
+    const qreal descriptionHeight = textHeight(description, descriptionFont, 290);
+    m_laterSections.append(
+        {descriptionTop, [this, descriptionTop, description, descriptionFont, descriptionHeight] {
+             placeInBody(barInitWithTitle(QStringLiteral("车主描述")), 0, descriptionTop);
+             const qreal top = descriptionTop + 42 + 10;
+             m_labelMiaoshu = new PQLabel(QRectF(15, top, 290, descriptionHeight));
+             m_labelMiaoshu->setObjectName(QStringLiteral("label_miaoshu"));
+             m_labelMiaoshu->setNumberOfLines(0);
+             m_labelMiaoshu->setFont(descriptionFont);
+             m_labelMiaoshu->setTextColor(colorWithInt(0xff707070));
+             m_labelMiaoshu->setText(description);
+             placeInBody(m_labelMiaoshu, 15, top);
+         }});
+    y += 42 + 10 + heightAt(descriptionTop + 42 + 10, descriptionHeight);
 
     // 13. The contacts.
-    ui::View *contactBar = barInitWithTitle(QStringLiteral("联系方式"));
-    place(contactBar, 0, y + 10);
-    y += 10 + 42;
-    m_linkManArray.clear();
-    if (!car.LinkManId().isEmpty() && !car.LinkManName().isEmpty())
-        m_linkManArray.append(
-            {{QStringLiteral("id"), car.LinkManId()}, {QStringLiteral("name"), car.LinkManName()}});
-    if (!car.LinkManId2().isEmpty() && !car.LinkManName2().isEmpty())
-        m_linkManArray.append(
-            {{QStringLiteral("id"), car.LinkManId2()}, {QStringLiteral("name"), car.LinkManName2()}});
-    m_tableLianxi = new ui::TableView(QRectF(0, y, 320, 44 * m_linkManArray.size()), ui::TableView::Plain);
-    m_tableLianxi->setObjectName(QStringLiteral("tableView_lianxi"));
-    m_tableLianxi->setScrollEnabled(false);
-    m_tableLianxi->setSeparatorInsetLeft(0);
-    m_tableLianxi->setDataSource(this);
-    m_tableLianxi->setDelegate(this);
-    place(m_tableLianxi, 0, y);
-    m_tableLianxi->reloadData();
-    y += m_tableLianxi->height();
+    const qreal contactTop = y + 10;
+    m_laterSections.append({contactTop, [this, contactTop] {
+                                placeInBody(barInitWithTitle(QStringLiteral("联系方式")), 0, contactTop);
+                                const qreal top = contactTop + 42;
+                                m_tableLianxi = new ui::TableView(
+                                    QRectF(0, top, 320, 44 * m_linkManArray.size()), ui::TableView::Plain);
+                                m_tableLianxi->setObjectName(QStringLiteral("tableView_lianxi"));
+                                m_tableLianxi->setScrollEnabled(false);
+                                m_tableLianxi->setSeparatorInsetLeft(0);
+                                m_tableLianxi->setDataSource(this);
+                                m_tableLianxi->setDelegate(this);
+                                placeInBody(m_tableLianxi, 0, top);
+                                m_tableLianxi->reloadData();
+                            }});
+    y += 10 + 42 + heightAt(contactTop + 42, 44 * m_linkManArray.size());
 
     m_bgScrollView->setContentSize(QSizeF(320, y + 20));
+    connect(m_bgScrollView, &ui::ScrollView::didScroll, this, &CarInfoViewController::makeSectionsInSight,
+            Qt::UniqueConnection);
+    makeSectionsInSight();
+    // An assistive technology reads the whole body: it is made on the next turn of the event
+    // loop, without waiting for a scroll.
+    if (QAccessible::isActive())
+        QTimer::singleShot(0, this, [this] { makeWholeBody(); });
+}
+
+void CarInfoViewController::makeSectionsInSight()
+{
+    if (!m_bgScrollView)
+        return;
+    const qreal bottom = m_bgScrollView->contentOffset().y() + m_bgScrollView->height();
+    while (!m_laterSections.isEmpty() && m_laterSections.first().top < bottom) {
+        const LaterSection section = m_laterSections.takeFirst();
+        section.make();
+    }
+}
+
+void CarInfoViewController::makeWholeBody()
+{
+    while (!m_laterSections.isEmpty()) {
+        const LaterSection section = m_laterSections.takeFirst();
+        section.make();
+    }
+}
+
+CarBasicSetView *CarInfoViewController::view_basicSet()
+{
+    makeWholeBody();
+    return m_basicSet;
+}
+
+ui::View *CarInfoViewController::view_TeSeFuWu()
+{
+    makeWholeBody();
+    return m_teSeFuWu;
+}
+
+PQLabel *CarInfoViewController::label_miaoshu()
+{
+    makeWholeBody();
+    return m_labelMiaoshu;
+}
+
+ui::TableView *CarInfoViewController::tableView_lianxi()
+{
+    makeWholeBody();
+    return m_tableLianxi;
 }
 
 void CarInfoViewController::viewPriceInit(ui::View *priceBox)
@@ -368,8 +445,7 @@ ui::View *CarInfoViewController::teSeFuwuBarViewInit(qreal top)
 {
     const QJsonArray business = Session::business().toArray();
     const int n = int(business.size());
-    // The record's flags, one per service of the sign-in; missing ones are off.
-    m_carInfo->setDealerBusiness(paddedBusiness(m_carInfo->DealerBusiness(), n));
+    // The record's flags, one per service of the sign-in (padded when the detail came).
     const QString flags = m_carInfo->DealerBusiness();
     auto *area = new ui::View(QRectF(0, top, m_bgScrollView->width(), CarBasicSetView::gridHeight(n)));
     area->setObjectName(QStringLiteral("view_TeSeFuWu"));

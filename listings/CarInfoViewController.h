@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 class CarBasicInfoView;
 class CarBasicSetView;
 class PaomaLabel;
@@ -62,10 +64,15 @@ public:
     PQIconLabel *Label_PersonCount() const { return m_labelPersonCount; }
     QMBCarImageView *carImage() const { return m_carImage; }
     CarBasicInfoView *view_basicInfo() const { return m_basicInfo; }
-    CarBasicSetView *view_basicSet() const { return m_basicSet; }
-    ui::View *view_TeSeFuWu() const { return m_teSeFuWu; }
-    PQLabel *label_miaoshu() const { return m_labelMiaoshu; }
-    ui::TableView *tableView_lianxi() const { return m_tableLianxi; }
+    // The sections below the first screen (configuration, services, description, contacts) are
+    // made as they scroll into sight; these make them at once when they are not yet.
+    CarBasicSetView *view_basicSet();
+    ui::View *view_TeSeFuWu();
+    PQLabel *label_miaoshu();
+    ui::TableView *tableView_lianxi();
+    // Whether every section of the body is made (the body's lower part came into sight, was
+    // asked for, or an assistive technology reads the screen).
+    bool isBodyComplete() const { return m_carInfo && m_laterSections.isEmpty(); }
     QList<QVariantMap> linkManArray() const { return m_linkManArray; }
     ui::View *view_toolBar() const { return m_toolBar; }
     PaomaLabel *problemReasonLabel() const { return m_problemReason; }
@@ -73,8 +80,8 @@ public:
     ui::Button *deleteButton() const { return m_deleteButton; }
     ui::Button *editButton() const { return m_editButton; }
     ui::Button *toolBarButton(const QString &title) const;
-    // The section bars, by title.
-    ui::View *sectionBar(const QString &title) const;
+    // The section bars, by title (the whole body made first).
+    ui::View *sectionBar(const QString &title);
 
     // The price text: "<price>万(含过户费)" or "(无过户费)".
     static QString priceText(const QString &salePrice, const QString &isIncTransFee);
@@ -101,7 +108,12 @@ protected:
 
 private:
     void loadCarInfo();
+    // Makes the first screen of the body and lays out the sections below it.
     void ScrollViewSubViewsInit();
+    void placeInBody(QWidget *w, qreal x, qreal top);
+    // Makes the sections whose top has come into sight; all of them.
+    void makeSectionsInSight();
+    void makeWholeBody();
     void viewPriceInit(ui::View *priceBox);
     ui::View *teSeFuwuBarViewInit(qreal top);
     void toolbarSubviewsInit();
@@ -133,4 +145,12 @@ private:
     QPointer<ui::Button> m_deleteButton;
     QPointer<ui::Button> m_editButton;
     QList<ui::View *> m_sectionBars;
+    // The sections below the first screen not made yet, top down: where each begins, and what
+    // makes it there.
+    struct LaterSection
+    {
+        qreal top = 0;
+        std::function<void()> make;
+    };
+    QList<LaterSection> m_laterSections;
 };

@@ -3,13 +3,13 @@
 #include "core/EntityHelper.h"
 #include "core/ImageDBControl.h"
 #include "platform/ImageCache.h"
+#include "platform/ImageThumbnailLoader.h"
 #include "screens/Color16.h"
 #include "screens/PQLabel.h"
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"
 #include "ui/View.h"
 
-#include <QImageReader>
 #include <QPointer>
 #include <QUrl>
 
@@ -85,40 +85,46 @@ void KXTableViewCell::setCarInfo(const CarListBeanPtr &carInfo)
     showPhoto(row);
 }
 
-QImage KXTableViewCell::localPhoto(const QString &fileName)
-{
-    if (fileName.isEmpty())
-        return QImage();
-    const QString path = ImageDBControl::sharedImageDBControl()->getPathByFile(fileName);
-    if (path.isEmpty())
-        return QImage();
-    // Decoded at the size the row shows (twice its points), not at the camera's size.
-    QImageReader reader(path);
-    const QSize full = reader.size();
-    const QSize shown(180, 120);
-    if (full.isValid() && full.width() > shown.width() && full.height() > shown.height())
-        reader.setScaledSize(full.scaled(shown, Qt::KeepAspectRatioByExpanding));
-    return reader.read();
-}
-
 void KXTableViewCell::showPhoto(const CarListBean &row)
 {
     const quint64 serial = ++m_photoSerial;
+    m_shownImage = QImage();
+    m_loadingPhoto = false;
     if (row.IsLocalData()) {
-        const QImage image = localPhoto(row.CarPicUrl());
-        m_shownImage = image;
-        m_carImageView->setImage(image);
+        // An outbox row's photo file, decoded off the main thread at the size the row shows it
+        // (twice its points) and shown when it is ready, the placeholder meanwhile; a row without
+        // a photo, or whose photo cannot be read, shows none.
+        const QString path = ImageDBControl::sharedImageDBControl()->getPathByFile(row.CarPicUrl());
+        if (path.isEmpty()) {
+            m_carImageView->setImage(QImage());
+            return;
+        }
+        m_carImageView->setImageNamed(QStringLiteral("image_carDefault"));
+        m_loadingPhoto = true;
+        QPointer<KXTableViewCell> self(this);
+        ImageThumbnailLoader::instance()->request(path, LocalPhotoPixels, this,
+                                                  [self, serial](const QImage &image) {
+                                                      // A reused row shows another listing by now: its own request fills it.
+                                                      if (!self || self->m_photoSerial != serial)
+                                                          return;
+                                                      self->m_loadingPhoto = false;
+                                                      self->m_shownImage = image;
+                                                      self->m_carImageView->setImage(image);
+                                                  });
         return;
     }
-    m_shownImage = QImage();
     m_carImageView->setImageNamed(QStringLiteral("image_carDefault"));
     const QUrl url(row.CarPicUrl());
     if (row.CarPicUrl().isEmpty() || !url.isValid())
         return;
+    m_loadingPhoto = true;
     QPointer<KXTableViewCell> self(this);
     ImageCache::instance()->load(url, this, [self, serial](const QImage &image) {
         // A reused row shows another listing by now: its own load fills it.
-        if (!self || self->m_photoSerial != serial || image.isNull())
+        if (!self || self->m_photoSerial != serial)
+            return;
+        self->m_loadingPhoto = false;
+        if (image.isNull())
             return;
         self->m_shownImage = image;
         self->m_carImageView->setImage(image);

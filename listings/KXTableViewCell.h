@@ -4,6 +4,7 @@
 #include "ui/TableViewCell.h"
 
 #include <QImage>
+#include <QSize>
 
 class PQLabel;
 namespace ui {
@@ -35,13 +36,16 @@ public:
     PQLabel *carPriceLabel() const { return m_carPriceLabel; }
     PQLabel *carInfoLabel() const { return m_carInfoLabel; }
     PQLabel *timeLabel() const { return m_timeLabel; }
-    // The picture the photo view shows (none while it shows the placeholder).
+    // The picture the photo view shows (none while it shows the placeholder, or while an outbox
+    // row's photo is being decoded).
     QImage shownImage() const { return m_shownImage; }
+    // Whether the row's photo is on its way (downloaded, or an outbox row's file decoded).
+    bool isLoadingPhoto() const { return m_loadingPhoto; }
 
     // " | 2012年上牌" for a registration date of five characters or more, else empty.
     static QString registrationPart(const QString &buyCarDate);
-    // An outbox listing's photo file, decoded at the size a row shows it; none when missing.
-    static QImage localPhoto(const QString &fileName);
+    // The pixels an outbox row's photo is decoded at: twice the photo's points.
+    static constexpr QSize LocalPhotoPixels{180, 120};
 
 private:
     void showPhoto(const CarListBean &row);
@@ -55,4 +59,5 @@ private:
     PQLabel *m_timeLabel = nullptr;
     QImage m_shownImage;
     quint64 m_photoSerial = 0;
+    bool m_loadingPhoto = false;
 };

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -110,6 +111,7 @@ quint16 DealerSim::start(quint16 port)
         }
         d->handle(request, out);
     };
+    d->server->set_keep_alive_max_count(size_t(std::max(1, d->config.keepAliveRequests)));
     d->server->Get(".*", handler);
     d->server->Options(".*", handler);
     d->server->Post(".*", bodyHandler);
@@ -497,6 +499,8 @@ void DealerSim::Private::log(const QString &verdict, const SimRequest &request, 
     {
         std::lock_guard lock(hooksMutex);
         logLines.append(line);
+        if (logLines.size() > LogLinesKept)
+            logLines.remove(0, logLines.size() - LogLinesKept);
     }
     if (config.logToStderr) {
         const QByteArray text = (QStringLiteral("morvaline-sim ") + line + QLatin1Char('\n')).toUtf8();

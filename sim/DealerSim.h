@@ -67,7 +67,10 @@ public:
     void clearFaults();
     void releaseHeld(); // answers held calls with HTTP 503
     int heldCount() const;
-    QStringList logLines() const; // the log, as written to stderr
+    // The log's last lines (at most LogLinesKept), as written to stderr: a service left running
+    // keeps its memory.
+    QStringList logLines() const;
+    static constexpr int LogLinesKept = 1000;
     // A fresh web-desk sign-in code, the JSON text the web desk shows as a 2-D code:
     // {"type":"login","loginurl":"127.0.0.1:PORT/webdesk/login","clientid":"...","equipmentnumber":""}
     QString webDeskCode();

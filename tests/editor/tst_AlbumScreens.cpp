@@ -17,6 +17,7 @@
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
 #include "screens/KXNavigationController.h"
+#include "screens/MyLoadingView.h"
 #include "screens/Toast.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void dayRowHeights();
     void emptyAlbumShowsTheCameraRowOnly();
     void albumShowsDaysAndThumbnails();
+    void listingPopupNeverShowsOverThePhotos();
     void deleteAsksFirst();
     void saveToPhotoLibrary();
     void shareOpensTheSheetWithThePhoto();
@@ -168,6 +170,33 @@ void tst_AlbumScreens::emptyAlbumShowsTheCameraRowOnly()
     QVERIFY(!m_album->shareButton()->isEnabled());
     QVERIFY(m_album->cameraButton()->isEnabled());
     QTRY_VERIFY(!m_album->loadingView() || !m_album->loadingView()->isVisible());
+}
+
+// The album and its picker read the folder on the turn they open: the loading popup, shown on
+// load and dismissed with the listing, is gone by their first frame instead of fading for a
+// third of a second over the photos (with its touch mask).
+void tst_AlbumScreens::listingPopupNeverShowsOverThePhotos()
+{
+    albumfixture::writePhotos(4);
+    const auto popupShown = [this](UIBaseViewController *screen) {
+        if (screen->loadingView() && screen->loadingView()->isVisible())
+            return true;
+        for (QWidget *mask : m_phone->window->findChildren<QWidget *>(QStringLiteral("LoadingMask")))
+            if (mask->isVisible())
+                return true;
+        return false;
+    };
+    m_album = new ImageHelperController;
+    m_phone->window->setRootViewController(new KXNavigationController(m_album));
+    QVERIFY(m_album->ListTableView()->isVisible());
+    QVERIFY(!popupShown(m_album));
+
+    auto *picker = ImageHelperPickerController::create(3, {});
+    auto *host = new ui::ViewController;
+    m_phone->window->setRootViewController(host);
+    host->presentViewController(new KXNavigationController(picker), false);
+    QVERIFY(picker->ListTableView()->isVisible());
+    QVERIFY(!popupShown(picker));
 }
 
 void tst_AlbumScreens::albumShowsDaysAndThumbnails()

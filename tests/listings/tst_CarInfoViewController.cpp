@@ -17,6 +17,8 @@
 #include "screens/ResourceId.h"
 #include "ui/ScrollView.h"
 
+#include <QMap>
+
 using namespace liststest;
 
 namespace {
@@ -61,6 +63,16 @@ CarInfoViewController *openDetail(ListsFixture &f, int state, int row = 0)
     return detail;
 }
 
+// The section bars made so far, by title, and where each lies in the body.
+QMap<QString, int> barsMade(CarInfoViewController *detail)
+{
+    QMap<QString, int> bars;
+    for (QWidget *bar :
+         detail->bgScrollView()->contentView()->findChildren<QWidget *>(QStringLiteral("SectionBar")))
+        bars.insert(bar->property("barTitle").toString(), bar->y());
+    return bars;
+}
+
 QStringList toolBarTitles(CarInfoViewController *detail)
 {
     QStringList titles;
@@ -88,6 +100,7 @@ private Q_SLOTS:
     void eachState_data();
     void eachState();
     void bodyFollowsTheRecord();
+    void lowerBodyIsMadeAsItScrollsIntoSight();
     void actions_data();
     void actions();
     void sellAsksTheSellRightNotTheEditRight();
@@ -192,6 +205,58 @@ void tst_CarInfoViewController::bodyFollowsTheRecord()
     QCOMPARE(detail->tableView_lianxi()->numberOfRows(0), detail->linkManArray().size());
     QCOMPARE(detail->tableView_lianxi()->height(), 44 * int(detail->linkManArray().size()));
     QCOMPARE(detail->linkManArray().first().value(QStringLiteral("name")).toString(), car->LinkManName());
+}
+
+// The body comes with the first screen made (down to the facts) and the sections below laid
+// out: each is made as the dealer's drag brings its top into sight, at the place it has in the
+// whole body, and the body's height is the whole body's from the start.
+void tst_CarInfoViewController::lowerBodyIsMadeAsItScrollsIntoSight()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    CarInfoViewController *detail = openDetail(f, 1);
+    QVERIFY(detail);
+    ui::ScrollView *body = detail->bgScrollView();
+    const QString facts = QStringLiteral("车辆基本信息");
+    QCOMPARE(barsMade(detail).keys(), QStringList{facts});
+    const qreal height = body->contentSize().height();
+
+    // A finger's drag up the body, 10 points a move, until its end shows; what was made and
+    // where the body stood after each move.
+    QWidget *window = f.phone->window;
+    const QPoint start = body->mapTo(window, body->rect().center());
+    QWidget *pressed = window->childAt(start);
+    QVERIFY(pressed);
+    QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(window, start));
+    QList<QPair<qreal, QMap<QString, int>>> seen;
+    QPoint at = start;
+    for (int move = 0; move < 200 && body->contentOffset().y() < body->maximumOffset().y(); ++move) {
+        at -= QPoint(0, 10);
+        QTest::mouseMove(pressed, pressed->mapFrom(window, at));
+        seen.append({body->contentOffset().y(), barsMade(detail)});
+    }
+    QVERIFY(body->contentOffset().y() >= body->maximumOffset().y());
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFrom(window, at));
+    QTRY_COMPARE(body->contentOffset().y(), body->maximumOffset().y());
+
+    // Every section is there now, in order, and the body's height was right from the start.
+    const QStringList order{facts, QStringLiteral("特色配置"), QStringLiteral("特色服务"),
+                            QStringLiteral("车主描述"), QStringLiteral("联系方式")};
+    const QMap<QString, int> all = barsMade(detail);
+    QCOMPARE(all.size(), order.size());
+    for (int i = 1; i < order.size(); ++i)
+        QVERIFY(all.value(order.at(i)) > all.value(order.at(i - 1)));
+    QCOMPARE(body->contentSize().height(), height);
+    QCOMPARE(height, qreal(detail->tableView_lianxi()->geometry().bottom() + 1 + 20));
+    // After each move every bar whose top was in sight was made, where it stays.
+    for (const auto &[offset, made] : std::as_const(seen)) {
+        for (const QString &title : order) {
+            if (all.value(title) < offset + body->height())
+                QVERIFY2(made.contains(title), qPrintable(QStringLiteral("%1 at %2").arg(title).arg(offset)));
+            if (made.contains(title))
+                QCOMPARE(made.value(title), all.value(title));
+        }
+    }
 }
 
 // One row per action and case: allowed (the dealer confirms, the service accepts), refused

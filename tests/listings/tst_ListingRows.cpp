@@ -14,9 +14,11 @@
 #include "listings/XiaJiaTableViewCell.h"
 #include "listings/ZaiShouTableViewCell.h"
 #include "platform/AnalyticsClient.h"
+#include "platform/ImageThumbnailLoader.h"
 #include "screens/Color16.h"
 #include "screens/PQLabel.h"
 #include "ui/AlertView.h"
+#include "ui/ImageView.h"
 
 #include <QDate>
 #include <QFile>
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void content_data();
     void content();
     void timeColours();
+    void outboxPhotoComesDecodedOffTheMainThread();
     void toolBars_data();
     void toolBars();
     void overlay_data();
@@ -133,6 +136,47 @@ void tst_ListingRows::content()
     QCOMPARE(cell.carInfoLabel()->text(), shownInfo);
     QCOMPARE(cell.carNameLabel()->text(), row->CarTitle());
     QCOMPARE(cell.bgView()->geometry(), QRect(10, 10, 300, 77));
+}
+
+// An outbox row names a photo file as the editor stores it (the camera's size): the row is laid
+// out at once and the photo, decoded off the main thread at the size the row shows it, comes
+// when it is ready; a row reused for another listing before then shows the other's photo only,
+// and a row whose file is gone shows none.
+void tst_ListingRows::outboxPhotoComesDecodedOffTheMainThread()
+{
+    OutboxHome home;
+    ImageThumbnailLoader::instance()->clearCache();
+    const auto photo = [](QRgb colour) {
+        QImage image(1136, 640, QImage::Format_RGB32);
+        image.fill(colour);
+        return ImageDBControl::sharedImageDBControl()->storeImageToLocal(image);
+    };
+    const QString red = photo(qRgb(220, 20, 20)), blue = photo(qRgb(20, 20, 220));
+    QVERIFY(!red.isEmpty() && !blue.isEmpty());
+    auto first = localRow(QStringLiteral("1"), CarDBControl::Failed);
+    first->setCarPicUrl(red);
+    auto second = localRow(QStringLiteral("2"), CarDBControl::Failed);
+    second->setCarPicUrl(blue);
+
+    KXTableViewCell cell;
+    cell.setCarInfo(first);
+    QVERIFY(cell.shownImage().isNull());
+    QCOMPARE(cell.carNameLabel()->text(), first->CarTitle());
+    cell.setCarInfo(second);
+    QTRY_VERIFY(!cell.shownImage().isNull());
+    ImageThumbnailLoader::instance()->waitForDone();
+    QCoreApplication::processEvents();
+    const QImage shown = cell.shownImage();
+    QCOMPARE(shown.size(), QSize(213, 120));
+    QVERIFY(qAbs(qBlue(shown.pixel(100, 60)) - 220) < 8 && qRed(shown.pixel(100, 60)) < 40);
+    QCOMPARE(cell.carImageView()->image().toImage().size(), shown.size());
+
+    auto gone = localRow(QStringLiteral("3"), CarDBControl::Failed);
+    gone->setCarPicUrl(QStringLiteral("gone.jpg"));
+    cell.setCarInfo(gone);
+    QTRY_VERIFY(!cell.isLoadingPhoto());
+    QVERIFY(cell.shownImage().isNull());
+    QVERIFY(cell.carImageView()->image().isNull());
 }
 
 void tst_ListingRows::timeColours()

@@ -7,6 +7,7 @@
 #include "listings/CarInfoViewController.h"
 #include "listings/QMBCarImageView.h"
 #include "screens/DLImageView.h"
+#include "screens/MyLoadingView.h"
 #include "tests/support/HitTargets.h"
 #include "ui/ScrollView.h"
 #include "ui/Snapshot.h"
@@ -37,9 +38,14 @@ CarInfoViewController *openDetail(ListsFixture &f, int tab)
 // still taken), then saves the window.
 void save(ListsFixture &f, CarInfoViewController *detail, const QString &name)
 {
-    const auto settled = [detail] {
+    const auto settled = [&f, detail] {
         if (detail->loadingView() && detail->loadingView()->isVisible())
             return false;
+        // The list's popup too, when its load took long enough to show one: it fades over the
+        // detail.
+        for (MyLoadingView *popup : f.phone->window->overlaysOf<MyLoadingView>())
+            if (popup->isVisible())
+                return false;
         if (!Toast::visibleToasts().isEmpty())
             return false;
         QMBCarImageView *photos = detail->carImage();

@@ -8,6 +8,7 @@
 #include "core/SubmitJindu.h"
 #include "listings/KXTableViewCell.h"
 #include "listings/OutboxSender.h"
+#include "screens/MyLoadingView.h"
 #include "tests/support/HitTargets.h"
 #include "ui/Snapshot.h"
 
@@ -24,7 +25,7 @@ private Q_SLOTS:
     void dropDownOpen();
 
 private:
-    // Waits until the shown rows of the service have their photos and the loading popup has
+    // Waits until the shown rows have their photos (the service's and the outbox's) and the loading popup has
     // faded (a picture without them is still taken), then saves the window.
     static void save(ListsFixture &f, const QString &name)
     {
@@ -34,9 +35,12 @@ private:
             auto *list = static_cast<KXTableViewController *>(f.pager->selectedViewController());
             if (list->loadingView() && list->loadingView()->isVisible())
                 return false;
+            // Another list's popup too (the pager's first list), while it fades.
+            for (MyLoadingView *popup : f.phone->window->overlaysOf<MyLoadingView>())
+                if (popup->isVisible())
+                    return false;
             for (auto *cell : list->ListTableView()->findChildren<KXTableViewCell *>()) {
-                if (cell->isVisible() && cell->carInfo() && !cell->carInfo()->IsLocalData() &&
-                    !cell->carInfo()->CarPicUrl().isEmpty() && cell->shownImage().isNull())
+                if (cell->isVisible() && cell->carInfo() && cell->isLoadingPhoto())
                     return false;
             }
             return true;

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void hooksSeeRawTarget();
     void logKeepsSecretsOut();
     void concurrentSignIns();
+    void logKeepsItsLastLines();
     void dataFileKeepsAreasAndPhotos();
     void unreadableDataFile();
     void commandLine();
@@ -721,6 +722,20 @@ void tst_DealerSim::logKeepsSecretsOut()
         for (const QString &secret : secrets)
             QVERIFY2(!line.contains(secret), qPrintable(line));
     }
+}
+
+// A service left running (the demo's, a benchmark's in process) keeps the last lines of its log,
+// not one more line for every call it ever answered.
+void tst_DealerSim::logKeepsItsLastLines()
+{
+    const int calls = sim::DealerSim::LogLinesKept + 5;
+    for (int i = 0; i < calls; ++i)
+        m_client->get(kDealerBase + "nothing" + QByteArray::number(i) + ".api");
+    const QStringList lines = m_sim->logLines();
+    QCOMPARE(lines.size(), sim::DealerSim::LogLinesKept);
+    QVERIFY2(lines.last().contains(QStringLiteral("/nothing%1.api").arg(calls - 1)),
+             qPrintable(lines.last()));
+    QVERIFY2(lines.first().contains(QStringLiteral("/nothing5.api")), qPrintable(lines.first()));
 }
 
 void tst_DealerSim::concurrentSignIns()

@@ -1,8 +1,9 @@
 #include "ImageThumbnailLoader.h"
 
-#include "platform/MainQueue.h"
+#include "MainQueue.h"
 
 #include <QFileInfo>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QPointer>
 
@@ -93,10 +94,12 @@ QImage ImageThumbnailLoader::decode(const QString &path, const QSize &pixelSize,
         QImage image;
         return reader.read(&image) ? image : QImage();
     }
-    // The smallest size that covers the thumbnail whichever way the photo is turned.
-    const double scale =
-        std::max({double(pixelSize.width()) / full.width(), double(pixelSize.height()) / full.height(),
-                  double(pixelSize.width()) / full.height(), double(pixelSize.height()) / full.width()});
+    // The smallest size that covers the thumbnail once the photo is turned as its orientation
+    // says: the decoder scales the stored sides, which a quarter turn swaps.
+    const QSize box = reader.transformation() & QImageIOHandler::TransformationRotate90
+                          ? pixelSize.transposed()
+                          : pixelSize;
+    const double scale = std::max(double(box.width()) / full.width(), double(box.height()) / full.height());
     if (scale < 1.0) {
         reader.setScaledSize(QSize(std::max(1, int(std::ceil(full.width() * scale))),
                                    std::max(1, int(std::ceil(full.height() * scale)))));

@@ -1,4 +1,4 @@
-#include "editor/ImageThumbnailLoader.h"
+#include "platform/ImageThumbnailLoader.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -10,12 +10,13 @@
 
 #include <functional>
 
-// Thumbnails of album photos, decoded off the main thread at the size they are shown: the
-// decoder scales while it reads (a JPEG is never decoded whole for a thumbnail), and a file
-// whose picture would need more than the allocation limit is not decoded at all. Whatever
-// cannot be decoded (not an image, cut short, too large) comes back as a null image, which
-// the album shows as a broken photo. Recent thumbnails are kept in memory, keyed by the file's
-// path, size and change time, so a desktop replacing a file is seen.
+// Thumbnails of photo files (the album's, the outbox rows'), decoded off the main thread at the
+// size they are shown, turned as their orientation says: the decoder scales while it reads (a
+// JPEG is never decoded whole for a thumbnail), and a file whose picture would need more than
+// the allocation limit is not decoded at all. Whatever cannot be decoded (not an image, cut
+// short, too large) comes back as a null image, which the album shows as a broken photo and a
+// list row as its placeholder. Recent thumbnails are kept in memory, keyed by the file's path,
+// size and change time, so a desktop replacing a file is seen.
 class ImageThumbnailLoader : public QObject
 {
     Q_OBJECT
