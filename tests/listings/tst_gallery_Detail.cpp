@@ -22,7 +22,8 @@ CarInfoViewController *openDetail(ListsFixture &f, int tab)
         detail->setStatusType(state);
         return detail;
     };
-    f.openPager(tab);
+    if (!f.openPager(tab))
+        return nullptr;
     f.list(tab)->ListTableView()->tapRow(ui::IndexPath(0, 0));
     auto *detail = qobject_cast<CarInfoViewController *>(f.nav->topViewController());
     if (!detail)

@@ -61,7 +61,7 @@ void tst_gallery_Listings::eachList()
     QFETCH(int, tab);
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(tab);
+    QVERIFY(f.openPager(tab));
     QTRY_VERIFY_WITH_TIMEOUT(!f.list(tab)->loadingView() || !f.list(tab)->loadingView()->isVisible(), 20000);
     save(f, QStringLiteral("listings_list_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
 }
@@ -87,7 +87,7 @@ void tst_gallery_Listings::outboxRows()
         QVERIFY(CarDBControl::SaveCarBeanToDb(l));
     }
     f.sim.sim().failNext(QStringLiteral("dadibasic/AddOrUpdateDadi.api"), sim::SimFault::hold());
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     QTRY_VERIFY_WITH_TIMEOUT(OutboxSender::forState(3)->isSending(), 20000);
     SubmitJindu::sharedSubmitJindu()->setCaogaoJindu(0.42);
     save(f, QStringLiteral("listings_outbox_sending"));
@@ -95,7 +95,7 @@ void tst_gallery_Listings::outboxRows()
     QTRY_VERIFY_WITH_TIMEOUT(f.sim.sim().heldCount() == 1, 20000);
     f.sim.sim().releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 15000);
-    f.settle();
+    QVERIFY(f.settle());
     QTRY_VERIFY_WITH_TIMEOUT(Toast::visibleToasts().isEmpty(), 5000);
     save(f, QStringLiteral("listings_outbox_failed"));
 }
@@ -110,7 +110,7 @@ void tst_gallery_Listings::emptyAndFailed()
                                                      [&](const Result<void> &) { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     }
-    f.openPager(4);
+    QVERIFY(f.openPager(4));
     save(f, QStringLiteral("listings_empty"));
     f.sim.sim().failNext(QStringLiteral("dadibasic/getcarlist.api"), sim::SimFault::html500());
     QVERIFY(f.load(f.list(4), 1));
@@ -122,7 +122,7 @@ void tst_gallery_Listings::dropDownOpen()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     QTRY_VERIFY_WITH_TIMEOUT(!f.list(0)->loadingView() || !f.list(0)->loadingView()->isVisible(), 20000);
     f.pager->titleButtonPressed();
     save(f, QStringLiteral("listings_dropdown"));
