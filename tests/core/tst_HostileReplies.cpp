@@ -117,7 +117,8 @@ private:
     static void waitFor(Completion &c, int timeoutMs = 15000)
     {
         QTRY_VERIFY_WITH_TIMEOUT(c.calls > 0, timeoutMs);
-        QTest::qWait(30);
+        // Anything else that might arrive has arrived before counting.
+        QVERIFY2(SimHarness::waitUntilAnswered(), "a call of the API client is still on its way");
     }
 };
 

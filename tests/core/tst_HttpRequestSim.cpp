@@ -163,8 +163,8 @@ private:
     {
         c.returned = true;
         QTRY_VERIFY_WITH_TIMEOUT(c.calls > 0, timeoutMs);
-        // Let anything else that might arrive arrive before counting.
-        QTest::qWait(50);
+        // Anything else that might arrive has arrived before counting.
+        QVERIFY2(SimHarness::waitUntilAnswered(), "a call of the API client is still on its way");
     }
 };
 
@@ -542,7 +542,7 @@ void tst_HttpRequestSim::concurrentStaleRepliesStartOneRenewal()
     waitFor(b);
     waitFor(c);
     QTRY_COMPARE(renewed.count(), 1);
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(renewed.count(), 1);
     QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")), before + 1);
 }
@@ -569,7 +569,7 @@ void tst_HttpRequestSim::noRenewalFromSignInOrTokenReplies()
         AccountOperations::gettoken(c.block());
     waitFor(c);
     QVERIFY(!c.succ);
-    QTest::qWait(200);
+    QVERIFY(SimHarness::waitUntilAnswered());
     // The sign-in's stale answer starts nothing; the token operation's own stale answer ends
     // the renewal without starting another.
     const int expected = route == QLatin1String("Account/Login.api") ? before : before + 1;
@@ -653,7 +653,7 @@ void tst_HttpRequestSim::renewalResumesAfterAnOutage()
     QCOMPARE(storedToken(), oldToken);
     // Within the wait a "-2" starts nothing.
     QVERIFY(!statistics());
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(server().requestCount(renewals), before + 1);
 
     // Back online after the wait: the next "-2" renews with the stored credentials, no sign-in.
@@ -729,11 +729,11 @@ void tst_HttpRequestSim::renewalThatNeverEndsHoldsOffNoLonger()
 
     QVERIFY(api()->beginRenewal()); // begun, and never finished
     staleCall();
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(server().requestCount(renewals), before);
     clock->advanceMSecs(HttpRequest::renewalTimeLimitMs() - 1000);
     staleCall();
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(server().requestCount(renewals), before);
 
     // Past its time limit the next "-2" renews.
@@ -807,7 +807,7 @@ void tst_HttpRequestSim::renewalWaitsIgnoreTheDesktopClock()
     QVERIFY(last.text().contains(QStringLiteral("登录已过期")));
     clock->advanceMSecs(wait - 1000);
     QVERIFY(!statistics());
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(server().requestCount(renewals), started);
 
     // Once the wait has passed, the next "-2" renews, and the calls go through again.
@@ -874,7 +874,7 @@ void tst_HttpRequestSim::completionOncePerCallOnMainThreadAfterReturn()
         QCOMPARE(hookCalls, 1);
         QCOMPARE(c.text(), QStringLiteral("发送失败"));
     }
-    QTest::qWait(200);
+    QVERIFY(SimHarness::waitUntilAnswered());
     Settings::setOverride(Settings::DealerApiHost, m_harness->hostText());
     QCOMPARE(c.calls, 1);
     QVERIFY(c.onMainThread);
@@ -892,7 +892,7 @@ void tst_HttpRequestSim::goneGuardGetsNoCompletion()
     AccountOperations::getadinfo(kept.block(), &keeper);
     delete screen;
     waitFor(kept);
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(dropped.calls, 0);
     QCOMPARE(kept.calls, 1);
 }
@@ -1154,7 +1154,7 @@ void tst_HttpRequestSim::uploadFailures()
     Completion c;
     ImageHttpRequest::uploadpic(smallJpeg(), c.block());
     waitFor(c);
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QVERIFY(!c.succ);
     if (message == QLatin1String("<Msg>"))
         QVERIFY(!c.text().isEmpty());

@@ -4,6 +4,7 @@
 #include "platform/CameraFrameSource.h"
 #include "platform/FolderFrameSource.h"
 #include "platform/Settings.h"
+#include "tests/support/MainQueueTurn.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -122,8 +124,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 3, 5000);
         source.stop();
         QVERIFY(!source.isActive());
-        QTest::qWait(50); // lets a read that was under way come back
+        // A read that was under way comes back (and is dropped).
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(mainQueueTurn());
         const qsizetype seen = frames.size();
+        // Time passing is what is checked here: ten intervals bring no frame once stopped.
         QTest::qWait(100);
         QCOMPARE(frames.size(), seen);
     }
@@ -148,7 +153,7 @@ private Q_SLOTS:
             QSignalSpy frames(other.get(), &CameraFrameSource::frameAvailable);
             other->start();
             QVERIFY(!other->isActive());
-            QTest::qWait(20);
+            QVERIFY(mainQueueTurn()); // what the start posted has come
             QCOMPARE(frames.size(), 0);
         }
     }

@@ -6,8 +6,10 @@
 #include "platform/FrameDecoder.h"
 #include "platform/TextEncoding.h"
 #include "tests/support/CodeImages.h"
+#include "tests/support/MainQueueTurn.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <zbar.h>
@@ -187,7 +189,9 @@ private Q_SLOTS:
         frame.fill(Qt::gray);
         QVERIFY(decoder->submit(frame));
         delete decoder;
-        QTest::qWait(200); // the read finishes on the pool and is dropped
+        // The read finishes on the pool, and what it posts is dropped.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(mainQueueTurn());
     }
 };
 

@@ -240,7 +240,7 @@ private Q_SLOTS:
         cache.loadPreview(QUrl(base() + QStringLiteral("/images/ad_100x100.bmp")), QSize(50, 50), screen,
                           [&](const QImage &) { done = true; });
         delete screen;
-        QTest::qWait(200);
+        QVERIFY(SimHarness::waitUntilAnswered({&cache})); // the answer came, and was dropped
         QVERIFY(!done);
     }
 

@@ -4,6 +4,7 @@
 #include "platform/MainQueue.h"
 #include "platform/TextMeasure.h"
 #include "platform/Uuid.h"
+#include "tests/support/MainQueueTurn.h"
 #include "tests/support/TempHome.h"
 
 #include <QFileInfo>
@@ -82,7 +83,7 @@ void tst_PlatformBasics::mainQueueGuard()
     bool ran = false;
     MainQueue::post(guard, [&] { ran = true; });
     delete guard;
-    QTest::qWait(20);
+    QVERIFY(mainQueueTurn()); // its turn has come and gone
     QVERIFY(!ran);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/MainQueueTurn.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ ReadResult readNow(const QString &key)
         r.ok = ok;
         r.value = value;
     });
-    (void)QTest::qWaitFor([&r] { return r.done; }, 5000);
+    (void)QTest::qWaitFor([&r] { return r.done; }, 20000);
     return r;
 }
 
@@ -35,7 +36,7 @@ bool writeNow(const QString &key, const QString &value)
         done = true;
         result = ok;
     });
-    (void)QTest::qWaitFor([&] { return done; }, 5000);
+    (void)QTest::qWaitFor([&] { return done; }, 20000);
     return done && result;
 }
 } // namespace
@@ -106,7 +107,7 @@ void tst_SecretStore::callbackDroppedWithItsContext()
     SecretStore::instance()->readSecret(SecretStore::LoginUserName, context,
                                         [&](bool, const QString &, const QString &) { called = true; });
     delete context;
-    QTest::qWait(50);
+    QVERIFY(mainQueueTurn()); // the answer's turn has come and gone
     QVERIFY(!called);
 }
 

@@ -1,4 +1,5 @@
 #include "SimHarness.h"
+#include "MainQueueTurn.h"
 
 #include "core/AccountOperations.h"
 #include "core/HttpRequest.h"
@@ -8,8 +9,12 @@
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 
 sim::SimConfig SimHarness::testConfig()
@@ -164,4 +169,49 @@ void SimHarness::clearSignInData()
     poll.start(5);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+namespace {
+
+// The replies of the clients not yet deleted, and whether one runs.
+QSet<QNetworkReply *> clientReplies(const QList<QObject *> &clients, bool *running)
+{
+    QSet<QNetworkReply *> replies;
+    *running = false;
+    for (QObject *client : clients) {
+        for (QNetworkReply *reply : client->findChildren<QNetworkReply *>()) {
+            replies.insert(reply);
+            *running = *running || reply->isRunning();
+        }
+    }
+    return replies;
+}
+
+} // namespace
+
+bool SimHarness::waitUntilAnswered(const QList<QObject *> &others, int ms)
+{
+    const QList<QObject *> clients =
+        QList<QObject *>{HttpRequest::sharedHttpRequest(), ImageCache::instance()} + others;
+    const QDeadlineTimer deadline(ms);
+    const auto left = [&deadline] { return int(qMax<qint64>(0, deadline.remainingTime())); };
+    const auto busy = [&clients] {
+        bool running = false;
+        clientReplies(clients, &running);
+        return running || QThreadPool::globalInstance()->activeThreadCount() > 0;
+    };
+    for (;;) {
+        bool running = false;
+        const QSet<QNetworkReply *> before = clientReplies(clients, &running);
+        // Calls given before go out on a later turn; their answers post what they do.
+        if (!mainQueueTurn(left()) || !QTest::qWaitFor([&busy] { return !busy(); }, left()) ||
+            !mainQueueTurn(left()))
+            return false;
+        // Done once a round sent no further call: an answer may have sent the next one.
+        const QSet<QNetworkReply *> after = clientReplies(clients, &running);
+        if (!busy() && (after - before).isEmpty())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "sim/DealerSim.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -46,6 +47,14 @@ public:
 
     // Removes the sign-in data, clock offset and credentials a previous test left behind.
     static void clearSignInData();
+
+    // Waits until nothing the clients were asked is on its way any more: every call given to
+    // the API client or the image cache (or to `others`, objects holding network managers) has
+    // gone out and been answered, the work its answer started on the thread pool has ended, and
+    // what it posted (the completion, a further call) has run or been dropped with its guard. A
+    // test then checks that something did not happen. False when a request still runs after
+    // `ms` (a held one keeps running until it is released).
+    static bool waitUntilAnswered(const QList<QObject *> &others = {}, int ms = 20000);
 
 private:
     std::unique_ptr<sim::DealerSim> m_sim;

@@ -1,0 +1,21 @@
+#pragma once
+
+// A turn of the main queue, for a test that checks that posted work did not do something: work
+// posted before (a completion, a delivery for a guard that is gone) has run, or has been dropped,
+// once a marker posted after it has run.
+
+#include "platform/MainQueue.h"
+
+#include <QTest>
+
+#include <memory>
+
+// Waits until everything posted to the main queue before this call has run or been dropped;
+// false when that took longer than `ms`.
+inline bool mainQueueTurn(int ms = 20000)
+{
+    // Shared: a marker that runs after the wait gave up still has somewhere to write.
+    auto reached = std::make_shared<bool>(false);
+    MainQueue::post([reached] { *reached = true; });
+    return QTest::qWaitFor([reached] { return *reached; }, ms);
+}
