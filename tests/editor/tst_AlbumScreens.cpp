@@ -18,6 +18,7 @@
 #include "platform/ShareClient.h"
 #include "screens/KXNavigationController.h"
 #include "screens/Toast.h"
+#include "tests/support/MainQueueTurn.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
 #include "ui/ActionSheet.h"
@@ -497,7 +498,7 @@ void tst_AlbumScreens::cameraPhotosGoIntoTheAlbum()
     QCOMPARE(ImageHelperManager::photoCount(m_album->groups()), 2);
     // An empty list (nothing taken, or no camera) adds nothing.
     m_album->simpleCamdidFinishWithImageArray({});
-    QTest::qWait(50);
+    QVERIFY(poolWorkDelivered()); // a save it started would have been told by now
     QCOMPARE(saved.size(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "tests/core/OutboxFixture.h"
 #include "tests/support/AnswerLossProxy.h"
 #include "tests/support/ExifJpeg.h"
+#include "tests/support/MainQueueTurn.h"
 
 #include "editor/CameraPreviewView.h"
 #include "editor/CarInfoEditCell.h"
@@ -732,7 +733,7 @@ void tst_CarInfoEditSend::photoTaps()
     QTRY_COMPARE(editor->imageEditArray().size(), 4);
     QTRY_VERIFY(ui::ActionSheet::visibleSheets().isEmpty());
     editor->imageSelect(3);
-    QTest::qWait(100);
+    QVERIFY(mainQueueTurn()); // a sheet asked for would show by then
     QVERIFY(ui::ActionSheet::visibleSheets().isEmpty());
     // While it uploads, neither a draft nor a publish goes out.
     editor->carInfo()->setCarId(QStringLiteral("1"));

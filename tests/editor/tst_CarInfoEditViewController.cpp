@@ -664,7 +664,7 @@ void tst_CarInfoEditViewController::greyedByRights()
     QVERIFY(editor->isRowSelectable(202));
     // A tap on a greyed row opens nothing.
     EditorFixture::tapRow(editor->DataTableview(), editor->indexPathOfEditType(203));
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered()); // what a tap asks for would have come by now
     QCOMPARE(f.nav->viewControllers().size(), 2);
     QVERIFY(f.harness->signIn());
     auto *full = open(f, QString(), QString(), 0, true);

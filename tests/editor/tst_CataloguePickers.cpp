@@ -450,7 +450,7 @@ void tst_CataloguePickers::replyAfterLeavingIsDropped()
     QVERIFY(f.settle(1));
     QTRY_VERIFY(!brands);
     f.harness->sim().releaseHeld();
-    QTest::qWait(200);
+    QVERIFY(SimHarness::waitUntilAnswered()); // the released reply has come, and was dropped
     QCOMPARE(calls, 0);
     QVERIFY(EditorFixture::toastTexts().isEmpty());
 }

@@ -162,7 +162,7 @@ void tst_DLImageView::newerLoadWins()
     photo.setImageWithURL(QUrl(base + QStringLiteral("/images/none.jpg")));
     photo.setImageWithURL(QUrl(base + QStringLiteral("/images/ad_320x480.bmp")));
     QTRY_VERIFY_WITH_TIMEOUT(!photo.isLoading(), 10000);
-    QTest::qWait(100); // the older answer, if late, changes nothing
+    QVERIFY(SimHarness::waitUntilAnswered()); // the older answer, if late, has come: it changes nothing
     QCOMPARE(photo.image().size(), QSize(320, 480));
     QVERIFY(!photo.loadFailed());
     QVERIFY(!photo.failureMark());

@@ -1,4 +1,5 @@
 #include "editor/ImageThumbnailLoader.h"
+#include "tests/support/MainQueueTurn.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -185,7 +186,7 @@ void tst_ImageThumbnailLoader::goneGuardGetsNothing()
         loader.request(path, QSize(96, 96), &guard, [&](const QImage &) { called = true; });
     }
     loader.waitForDone();
-    QTest::qWait(50);
+    QVERIFY(mainQueueTurn()); // what the read posted has come, and was dropped
     QVERIFY(!called);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/FolderFrameSource.h"
 #include "screens/DLImageView.h"
 #include "screens/Toast.h"
+#include "tests/support/MainQueueTurn.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
 #include "ui/Label.h"
@@ -198,7 +199,13 @@ private Q_SLOTS:
         }
         SimpleCam *cam = open(15, 0, false, source);
         QTRY_VERIFY(cam->hasFailed());
-        QTest::qWait(200); // a folder source keeps telling
+        // The source says so again (a folder source tells each time it starts): one answer still.
+        if (auto *folder = qobject_cast<FolderFrameSource *>(cam->frameSource())) {
+            QSignalSpy told(folder, &CameraFrameSource::errorOccurred);
+            folder->start();
+            QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 20000);
+        }
+        QVERIFY(mainQueueTurn());
         QCOMPARE(m_answers.calls.size(), 1);
         QVERIFY(m_answers.calls.first().isEmpty());
         // The screen stays, without a picture; a tap on capture takes nothing.

@@ -11,6 +11,7 @@
 #include "screens/KXNavigationController.h"
 #include "tests/support/HitTargets.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Stillness.h"
 #include "tests/support/TempHome.h"
 #include "ui/Snapshot.h"
 #include "ui/TableView.h"
@@ -120,7 +121,7 @@ private:
     }
     void shoot(const QString &name)
     {
-        QTest::qWait(600); // fades
+        QVERIFY(waitUntilStill(m_phone->window)); // fades have finished
         const QString path = ui::Snapshot::save(m_phone->window, name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);

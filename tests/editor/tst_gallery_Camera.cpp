@@ -171,8 +171,11 @@ private:
         QSignalSpy taken(cam, &SimpleCam::captureFinished);
         QVERIFY(PhoneFixture::tap(cam->Button_capture()));
         QTRY_COMPARE(taken.size(), 1);
-        qobject_cast<FolderFrameSource *>(cam->frameSource())->deliverNextFrame();
-        QTest::qWait(100);
+        // The preview goes on with the next frame.
+        auto *source = qobject_cast<FolderFrameSource *>(cam->frameSource());
+        QSignalSpy delivered(source, &CameraFrameSource::frameAvailable);
+        source->deliverNextFrame(); // or the read already under way delivers it
+        QTRY_VERIFY_WITH_TIMEOUT(!delivered.isEmpty(), 20000);
     }
 
     KXEditImageViewController *openEditor()

@@ -18,6 +18,7 @@
 #include "screens/DLImageView.h"
 #include "screens/PinPaiController.h"
 #include "tests/support/HitTargets.h"
+#include "tests/support/Stillness.h"
 #include "ui/Snapshot.h"
 #include "ui/ViewTree.h"
 
@@ -52,7 +53,7 @@ private Q_SLOTS:
 private:
     void shoot(EditorFixture &f, const QString &name)
     {
-        QTest::qWait(800); // pushes, fades and slides finish
+        QVERIFY(waitUntilStill(f.phone.window)); // pushes, fades and slides have finished
         const QString path = ui::Snapshot::save(f.phone.window, QStringLiteral("editor_") + name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);
@@ -93,7 +94,7 @@ void tst_gallery_Editor::brandsFailed()
     EditorFixture f;
     f.harness->sim().failNext(QStringLiteral("pinggu/cartype.ashx"), sim::SimFault::html500());
     openPicker(f, new PinPaiController);
-    QTest::qWait(300);
+    QVERIFY(waitUntilStill(f.phone.window)); // the loading popup has faded out
     const QString path = ui::Snapshot::save(f.phone.window, QStringLiteral("editor_brands_failed"));
     QVERIFY(!path.isEmpty());
     QVERIFY_NOTHING_COVERED(f.phone.window);

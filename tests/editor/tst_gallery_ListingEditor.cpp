@@ -5,6 +5,7 @@
 #include "ListingEditorFixture.h"
 
 #include "tests/support/HitTargets.h"
+#include "tests/support/Stillness.h"
 #include "ui/Snapshot.h"
 
 #include <QFileInfo>
@@ -85,7 +86,7 @@ private:
 
     static void shoot(EditorFixture &f, const QString &name)
     {
-        QTest::qWait(400);
+        QVERIFY(waitUntilStill(f.phone.window)); // scrolls and fades have finished
         const QString path = ui::Snapshot::save(f.phone.window, QStringLiteral("listingeditor_") + name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);

@@ -288,7 +288,7 @@ private Q_SLOTS:
         bar->typeButtonPressed();
         bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 0)); // the type already chosen
         QCOMPARE(bar->openDropDown(), SJOptionView::DropDown::None);
-        QTest::qWait(100);
+        QVERIFY(SimHarness::waitUntilAnswered()); // a page asked for would have come by now
         QCOMPARE(f.harness->sim().requestCount(kList), before);
         bar->typeButtonPressed();
         bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 3));
@@ -598,7 +598,7 @@ private Q_SLOTS:
         QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
         QVERIFY(PhoneFixture::tap(cell->Btn_Phone()));
         if (!changed) {
-            QTest::qWait(200);
+            QVERIFY(SimHarness::waitUntilAnswered()); // a change sent would have come by now
             QCOMPARE(f.harness->sim().requestCount(kChange), changesBefore);
             QCOMPARE(
                 f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),

@@ -14,6 +14,7 @@
 #include "shell/app/ScreenWiring.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
+#include "tests/support/Stillness.h"
 #include "ui/PhoneWindow.h"
 #include "ui/ViewTree.h"
 
@@ -83,7 +84,7 @@ private Q_SLOTS:
         // The handling drop-down, as a finger uses it: "全部".
         SJOptionView *bar = list->optionView();
         QVERIFY(PhoneFixture::tap(bar->chuliButton()));
-        QTest::qWait(SJOptionView::StateDropDownMs + 100);
+        QVERIFY(waitUntilStill(&window)); // the drop-down has ended its slide
         ui::TableViewCell *all = bar->tableview()->cellForRow(ui::IndexPath(0, 0));
         QVERIFY(all);
         QCOMPARE(all->textLabel()->text(), QStringLiteral("全部"));

@@ -9,6 +9,7 @@
 #include "screens/CataloguePicker.h"
 #include "screens/CheXingChoice.h"
 #include "tests/support/HitTargets.h"
+#include "tests/support/Stillness.h"
 #include "ui/Snapshot.h"
 
 #include <QFileInfo>
@@ -211,7 +212,7 @@ private:
     }
     static void shoot(LeadsFixture &f, const QString &name)
     {
-        QTest::qWait(800); // pushes, fades, slides and toasts finish
+        QVERIFY(waitUntilStill(f.phone.window)); // pushes, fades, slides and toasts' fade-ins have finished
         const QString path = ui::Snapshot::save(f.phone.window, QStringLiteral("leads_") + name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);

@@ -13,6 +13,7 @@
 
 #include "tests/support/HitTargets.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/Stillness.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
 #include "ui/PhoneWindow.h"
@@ -29,7 +30,10 @@ SimHarness *s_harness = nullptr;
 bool saved(QWidget *window, const QString &name)
 {
     QCoreApplication::processEvents();
-    QTest::qWait(400); // past fades and cross-dissolves
+    if (!waitUntilStill(window)) { // past fades and cross-dissolves
+        qWarning("%s: the window does not come to rest", qPrintable(name));
+        return false;
+    }
     if (ui::Snapshot::save(window, name).isEmpty())
         return false;
     // Every control of the screen can be reached by a finger.
@@ -94,7 +98,7 @@ private Q_SLOTS:
         s_harness->sim().releaseHeld();
         QSignalSpy finished(login, &LoginViewController::signInFinished);
         QVERIFY(finished.wait(10000));
-        QTest::qWait(400); // the presentation's cross-dissolve ends before the sign-out
+        QVERIFY(waitUntilStill(app.window())); // the presentation's cross-dissolve ends before the sign-out
         login->nav()->dismissViewController(false);
 
         login->passwordTextField()->setText(QStringLiteral("wrong"));

@@ -479,7 +479,7 @@ private Q_SLOTS:
         QVERIFY(stack.tapButton(HomePageViewController::PublishTag));
         if (!granted) {
             QVERIFY(toastTexts().contains(QStringLiteral("您没有相应权限")));
-            QTest::qWait(100);
+            QVERIFY(SimHarness::waitUntilAnswered()); // a question sent would have come by now
             QCOMPARE(s_harness->sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api")), asked);
             QVERIFY(s_entries.isEmpty());
             return;

@@ -199,7 +199,7 @@ private Q_SLOTS:
         // The update link was opened and nothing was sent.
         QCOMPARE(s_opened,
                  QList<QUrl>{QUrl(versionInfo(minVer, maxVer).value(QStringLiteral("Url")).toString())});
-        QTest::qWait(50);
+        QVERIFY(SimHarness::waitUntilAnswered()); // a sign-in sent would have come by now
         QCOMPARE(SignInScreen::count(LoginRoute), logins);
         QVERIFY(finished.isEmpty());
         if (alertTag == 40001) {
@@ -351,7 +351,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY(finished.first().at(0).toBool());
-        QTest::qWait(100);
+        QVERIFY(SimHarness::waitUntilAnswered()); // a second sign-in would have come by now
         QCOMPARE(finished.size(), 1);
         QCOMPARE(SignInScreen::count(LoginRoute), logins + 1);
         QCOMPARE(SignInScreen::count(VersionRoute), versions + 1);
@@ -385,7 +385,7 @@ private Q_SLOTS:
         QCOMPARE(screen.login->userIDTextField()->text(), user);
         QCOMPARE(screen.login->passwordTextField()->text(), password);
         if (!signsIn) {
-            QTest::qWait(100);
+            QVERIFY(SimHarness::waitUntilAnswered()); // a sign-in sent would have come by now
             QCOMPARE(SignInScreen::count(LoginRoute), logins);
             QVERIFY(screen.login->firstAppear());
             return;
@@ -395,7 +395,7 @@ private Q_SLOTS:
         // After a sign-out the screen waits for a press.
         screen.login->nav()->dismissViewController(false);
         QTRY_VERIFY(screen.app->window()->topViewController() != screen.login->nav());
-        QTest::qWait(100);
+        QVERIFY(SimHarness::waitUntilAnswered()); // a sign-in sent would have come by now
         QCOMPARE(SignInScreen::count(LoginRoute), logins + 1);
     }
 
@@ -428,7 +428,7 @@ private Q_SLOTS:
         QCOMPARE(alert->title(), QStringLiteral("登录失败"));
         QCOMPARE(alert->message(), message);
         QVERIFY(screen.login->loginButton()->isEnabled());
-        QTest::qWait(50);
+        QVERIFY(SimHarness::waitUntilAnswered()); // a version check sent would have come by now
         QCOMPARE(SignInScreen::count(VersionRoute), versions);
     }
 

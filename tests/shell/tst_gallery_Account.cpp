@@ -15,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "sim/SimContactBook.h"
 #include "tests/support/HitTargets.h"
+#include "tests/support/Stillness.h"
 #include "ui/ActionSheet.h"
 #include "ui/FakeWebView.h"
 #include "ui/Snapshot.h"
@@ -26,14 +27,9 @@
 #include <QSignalSpy>
 
 namespace {
-void settle()
-{
-    QTest::qWait(450); // fades and slides finish
-}
-
 void shoot(AccountStack &stack, const QString &name)
 {
-    settle();
+    QVERIFY(waitUntilStill(stack.window.get())); // fades and slides have finished
     const QString path = ui::Snapshot::save(stack.window.get(), QStringLiteral("account_") + name);
     QVERIFY2(!path.isEmpty(), qPrintable(name));
     QVERIFY(QFileInfo(path).size() > 1000);

@@ -7,6 +7,7 @@
 #include "platform/MainQueue.h"
 
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -18,4 +19,12 @@ inline bool mainQueueTurn(int ms = 20000)
     auto reached = std::make_shared<bool>(false);
     MainQueue::post([reached] { *reached = true; });
     return QTest::qWaitFor([reached] { return *reached; }, ms);
+}
+
+// Waits until the work on the global thread pool has ended (the event loop turning meanwhile,
+// for work that waits on this thread) and what it posted has run or been dropped.
+inline bool poolWorkDelivered(int ms = 20000)
+{
+    return QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, ms) &&
+           mainQueueTurn(ms);
 }

@@ -98,6 +98,8 @@ private Q_SLOTS:
         QSignalSpy titles(view.get(), &WebView::titleChanged);
         QTRY_VERIFY_WITH_TIMEOUT(
             !titles.isEmpty() && titles.last().at(0).toString() == QStringLiteral("gone"), 30000);
+        // The engine tells nothing of a navigation it drops: time passing, with the page left as it
+        // was, is what is checked here.
         QTest::qWait(200);
         QVERIFY(view->url().toString().startsWith(QStringLiteral("data:"))); // the page stayed
         QVERIFY(m_opened.isEmpty());
@@ -116,7 +118,7 @@ private Q_SLOTS:
         view->loadUrl(QUrl(
             QStringLiteral("data:text/html,<script>location.href='http://127.0.0.1:1/refused'</script>")));
         QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QUrl(QStringLiteral("http://127.0.0.1:1/refused"))), 30000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading(), 30000); // the refused load has ended (or never began)
         QVERIFY(view->url().toString().startsWith(QStringLiteral("data:")));
     }
 

@@ -507,8 +507,8 @@ private Q_SLOTS:
         PhoneFixture::tapAt(stack.phone.window,
                             result->loginButton()->mapTo(stack.phone.window, QPoint(120, 20)));
         result->loginClick();
-        QVERIFY(finished.wait(10000));
-        QTest::qWait(200);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(SimHarness::waitUntilAnswered()); // a second sign-in would have come by now
         QCOMPARE(finished.size(), 1);
         QCOMPARE(s_harness->sim().requestCount(QStringLiteral("webdesk/login")), posts + 1);
     }
