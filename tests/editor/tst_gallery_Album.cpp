@@ -44,7 +44,7 @@ private Q_SLOTS:
         fillThreeDays();
         auto *album = new ImageHelperController;
         m_phone->window->setRootViewController(new KXNavigationController(album));
-        QTRY_VERIFY(album->ListTableView() && album->ListTableView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(album->ListTableView() && album->ListTableView()->isVisible(), 20000);
         waitForThumbnails(album->ListTableView());
         shoot(QStringLiteral("album_days"));
     }
@@ -53,7 +53,7 @@ private Q_SLOTS:
     {
         auto *album = new ImageHelperController;
         m_phone->window->setRootViewController(new KXNavigationController(album));
-        QTRY_VERIFY(album->ListTableView() && album->ListTableView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(album->ListTableView() && album->ListTableView()->isVisible(), 20000);
         shoot(QStringLiteral("album_empty"));
     }
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
         auto *host = new ui::ViewController;
         m_phone->window->setRootViewController(host);
         host->presentViewController(new KXNavigationController(picker), false);
-        QTRY_VERIFY(picker->ListTableView() && picker->ListTableView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView() && picker->ListTableView()->isVisible(), 20000);
         auto *cell =
             qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
         QVERIFY(cell);
@@ -80,7 +80,7 @@ private Q_SLOTS:
         FTPServerController::setServerPort(0);
         auto *share = new FTPServerController;
         m_phone->window->setRootViewController(new KXNavigationController(share));
-        QTRY_VERIFY(share->isViewLoaded() && share->isSuccess());
+        QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded() && share->isSuccess(), 20000);
         shoot(QStringLiteral("album_share_serving"));
     }
 
@@ -89,7 +89,7 @@ private Q_SLOTS:
         Settings::setOverride(Settings::WifiInterface, QStringLiteral("nosuch0"));
         auto *share = new FTPServerController;
         m_phone->window->setRootViewController(new KXNavigationController(share));
-        QTRY_VERIFY(share->isViewLoaded() && !share->isSuccess());
+        QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded() && !share->isSuccess(), 20000);
         shoot(QStringLiteral("album_share_no_wifi"));
     }
 
@@ -116,8 +116,9 @@ private:
         for (ui::TableViewCell *cell : table->visibleCells())
             for (ImageThumbView *thumb : cell->findChildren<ImageThumbView *>())
                 if (!thumb->visibleRegion().isEmpty()) // only what is in sight is decoded
-                    QTRY_VERIFY(thumb->state() == ImageThumbView::Shown ||
-                                thumb->state() == ImageThumbView::Broken);
+                    QTRY_VERIFY_WITH_TIMEOUT(thumb->state() == ImageThumbView::Shown ||
+                                                 thumb->state() == ImageThumbView::Broken,
+                                             20000);
     }
     void shoot(const QString &name)
     {

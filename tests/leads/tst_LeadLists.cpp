@@ -318,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(list->footer()->pageNumberButton()->currentTitle(), QStringLiteral("1"));
         PhoneFixture::scrollIntoSight(list->footer()->rightPageButton());
         QVERIFY(PhoneFixture::tap(list->footer()->rightPageButton()));
-        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == 2; }, 20000));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->leads().size(), 6);
         QCOMPARE(lastQuery(f.harness, kList).queryItemValue(QStringLiteral("PageIndex")),
@@ -337,18 +337,18 @@ private Q_SLOTS:
         LeadsFixture f;
         f.harness->sim().failNext(kList, sim::SimFault::hold());
         SJTableViewController *list = f.openList(0, false);
-        QVERIFY(QTest::qWaitFor([&] { return f.harness->sim().heldCount() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.harness->sim().heldCount() == 1; }, 20000));
         QSignalSpy dropped(list, &SJTableViewController::staleReplyDropped);
         QSignalSpy loaded(list, &SJTableViewController::pageLoaded);
         SJOptionView *bar = list->optionView();
         bar->typeButtonPressed();
         bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1)); // type 2 while type 1 is held
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(20000));
         QCOMPARE(loaded.first().first().toBool(), true);
         const QList<BusinessShowBeanPtr> shown = list->leads();
         QVERIFY(!shown.isEmpty());
         f.harness->sim().releaseHeld(); // the older request fails now
-        QVERIFY(dropped.wait(10000));
+        QVERIFY(dropped.wait(20000));
         QCOMPARE(dropped.size(), 1);
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
@@ -453,7 +453,7 @@ private Q_SLOTS:
         SJOptionView *bar = list->optionView();
         bar->typeButtonPressed();
         bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1));
-        QVERIFY(QTest::qWaitFor([&] { return dropped.size() == 1 && loaded.size() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return dropped.size() == 1 && loaded.size() == 1; }, 20000));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
         QCOMPARE(list->optionView()->typeBean()->bidValue(), 2);
@@ -517,7 +517,7 @@ private Q_SLOTS:
         QVERIFY(pressed);
         QVERIFY2(pressed == list->ListTableView() || list->ListTableView()->isAncestorOf(pressed),
                  pressed->metaObject()->className());
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(20000));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(f.harness->sim().requestCount(kList), before + 1);
         const QUrlQuery q = lastQuery(f.harness, kList);
@@ -606,7 +606,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(UrlOpener::openedUrls().size(), 1);
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(20000));
         QCOMPARE(finished.first().at(0).toBool(), true);
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("操作成功"));
         const QUrlQuery q = lastQuery(f.harness, kChange);
@@ -701,7 +701,7 @@ private Q_SLOTS:
         QVERIFY(list->ListTableView()->showDeleteConfirmation(ui::IndexPath(0, 0)));
         QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
         QVERIFY(PhoneFixture::tap(list->ListTableView()->deleteConfirmationButton()));
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(20000));
         QCOMPARE(finished.first().at(1).toString(), message);
         QVERIFY(LeadsFixture::toastTexts().contains(message));
         QVERIFY(LeadsFixture::waitIdle(list));

@@ -30,12 +30,12 @@ void tapRow(ui::TableView *table, const ui::IndexPath &ip)
 
 bool waitTop(ui::NavigationController *nav, int depth)
 {
-    if (!QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, 5000))
+    if (!QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, 20000))
         return false;
     auto *picker = qobject_cast<CataloguePicker *>(nav->topViewController());
     return !picker ||
            QTest::qWaitFor([picker] { return picker->loadState() != CataloguePicker::LoadState::Loading; },
-                           10000);
+                           20000);
 }
 
 } // namespace

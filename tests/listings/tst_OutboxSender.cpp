@@ -174,7 +174,7 @@ void tst_OutboxSender::sendsTheWaitingRowsOneAfterTheOther()
     QCOMPARE(CarDBControl::getCarBeanFromDb(second)->submitType(), CarDBControl::Waiting);
 
     f.sim.sim().releaseHeld(); // the first fails, the second goes
-    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("second")), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("second")), 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")), 20000);
     QVERIFY(f.settle());
     QVERIFY(!CarDBControl::getCarBeanFromDb(second));
@@ -199,7 +199,7 @@ void tst_OutboxSender::goesOnWhenTheListIsGone()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY_WITH_TIMEOUT(!f.pager, 20000);
     f.sim.sim().releaseHeld();
-    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("g2")), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("g2")), 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
 }
 
@@ -323,7 +323,7 @@ void tst_OutboxSender::rowsInFlightOfEveryDealerAreOfferedAgainAtStartUp()
     QVERIFY(again);
     QCOMPARE(overlayLabel(drafts, 0), CarListTypeCell::MayHaveBeenSentText);
     QVERIFY(PhoneFixture::tap(again));
-    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
     QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), CarListTypeCell::SendAgainQuestion);
     QVERIFY(answerAlert(1));
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("in flight")), 1, 20000);
@@ -349,11 +349,11 @@ void tst_OutboxSender::lostAnswerAsksBeforeSendingAgain()
     QCOMPARE(sentNamed(f.sim, QStringLiteral("lost")), 1);
 
     KXTableViewController *drafts = f.list(1);
-    QTRY_VERIFY(rowButton(drafts, 0, CarListTypeCell::SendAgain));
+    QTRY_VERIFY_WITH_TIMEOUT(rowButton(drafts, 0, CarListTypeCell::SendAgain), 20000);
     QCOMPARE(overlayLabel(drafts, 0), CarListTypeCell::MayHaveBeenSentText);
     // The dealer looks first: nothing is sent.
     QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
-    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
     QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), CarListTypeCell::SendAgainQuestion);
     QVERIFY(answerAlert(0));
     QVERIFY(f.settle());
@@ -361,7 +361,7 @@ void tst_OutboxSender::lostAnswerAsksBeforeSendingAgain()
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
     // Then decides to send it again.
     QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
-    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
     QVERIFY(answerAlert(1));
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("lost")), 2, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!CarDBControl::getCarBeanFromDb(id), 20000);

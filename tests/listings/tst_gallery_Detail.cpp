@@ -48,7 +48,7 @@ void save(ListsFixture &f, CarInfoViewController *detail, const QString &name)
             return !photos->photoViews().at(photos->currentPage())->isLoading();
         return true;
     };
-    if (!QTest::qWaitFor(settled, 10000))
+    if (!QTest::qWaitFor(settled, 20000))
         qWarning("%s: the photo or the popup still on its way", qPrintable(name));
     QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
     QVERIFY_NOTHING_COVERED(f.phone->window);

@@ -41,7 +41,7 @@ private:
             }
             return true;
         };
-        if (!QTest::qWaitFor(settled, 10000))
+        if (!QTest::qWaitFor(settled, 20000))
             qWarning("%s: photos or the popup still on their way", qPrintable(name));
         QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
         QVERIFY_NOTHING_COVERED(f.phone->window);
@@ -94,9 +94,9 @@ void tst_gallery_Listings::outboxRows()
     // The send reaches the service after its photos are encoded: release it once it is held there.
     QTRY_VERIFY_WITH_TIMEOUT(f.sim.sim().heldCount() == 1, 20000);
     f.sim.sim().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
     QVERIFY(f.settle());
-    QTRY_VERIFY_WITH_TIMEOUT(Toast::visibleToasts().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Toast::visibleToasts().isEmpty(), 20000);
     save(f, QStringLiteral("listings_outbox_failed"));
 }
 

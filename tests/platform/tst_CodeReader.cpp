@@ -169,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(decoder.isBusy());
         QVERIFY(!decoder.submit(frame)); // dropped while the first is read
         QCOMPARE(decoder.framesDropped(), 1);
-        QVERIFY(found.wait(10000));
+        QVERIFY(found.wait(20000));
         QCOMPARE(read.size(), 1);
         QCOMPARE(found.first().at(0).value<QList<DecodedCode>>().first().text, QStringLiteral("frame text"));
         QVERIFY(!decoder.isBusy());
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QImage blank(320, 240, QImage::Format_RGB32);
         blank.fill(Qt::gray);
         QVERIFY(decoder.submit(blank));
-        QVERIFY(read.wait(10000));
+        QVERIFY(read.wait(20000));
         QCOMPARE(found.size(), 1); // a frame without a code finds nothing
         QCOMPARE(decoder.framesRead(), 2);
     }

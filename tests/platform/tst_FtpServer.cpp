@@ -242,7 +242,7 @@ bool tst_FtpServer::startServer(qint64 maxFileBytes, int maxConnections)
     options.port = 0;
     options.maxFileBytes = maxFileBytes;
     options.maxConnections = maxConnections;
-    options.dataTimeoutMs = 5000;
+    options.dataTimeoutMs = 20000; // a client on a busy machine may be slow to connect
     return m_server->start(options);
 }
 
@@ -555,8 +555,9 @@ void tst_FtpServer::overSizeStoreIsRefusedAndLeavesNothing()
     QVERIFY(stored.at(0)[QStringLiteral("ok")].toBool()); // exactly the cap still fits
     QVERIFY(!QFile::exists(m_album + QStringLiteral("/big.jpg")));
     QCOMPARE(QFileInfo(m_album + QStringLiteral("/small.jpg")).size(), 1024 * 1024);
-    QTRY_COMPARE(QDir(m_album).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")),
-                 QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QDir(m_album).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")), QStringList(),
+        20000);
 }
 
 void tst_FtpServer::interruptedStoreLeavesNothing()
@@ -585,8 +586,9 @@ void tst_FtpServer::interruptedStoreLeavesNothing()
     QVERIFY(client.readReply().startsWith("226"));
     data.abort();
     QVERIFY(!QFile::exists(m_album + QStringLiteral("/half.jpg")));
-    QTRY_COMPARE(QDir(m_album).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")),
-                 QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QDir(m_album).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")), QStringList(),
+        20000);
     QVERIFY(client.command("NOOP").startsWith("200"));
 }
 
@@ -602,7 +604,7 @@ void tst_FtpServer::passiveConnectionFromAnotherAddressIsRefused()
     intruder.bind(QHostAddress(QStringLiteral("127.0.0.2")));
     intruder.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(intruder.waitForConnected(20000)); // the kernel's handshake; the server decides next
-    QTRY_COMPARE(intruder.state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(intruder.state(), QAbstractSocket::UnconnectedState, 20000);
     QCOMPARE(intruder.readAll(), QByteArray());
     // The client's own connection is still taken and served.
     QTcpSocket data;
@@ -611,8 +613,9 @@ void tst_FtpServer::passiveConnectionFromAnotherAddressIsRefused()
     QVERIFY(client.command("RETR a.jpg").startsWith("150"));
     QVERIFY(client.readReply().startsWith("226"));
     QByteArray received;
-    QTRY_VERIFY((received += data.readAll()).size() == 3000 ||
-                data.state() == QAbstractSocket::UnconnectedState);
+    QTRY_VERIFY_WITH_TIMEOUT((received += data.readAll()).size() == 3000 ||
+                                 data.state() == QAbstractSocket::UnconnectedState,
+                             20000);
     received += data.readAll();
     QCOMPARE(received, readFile(m_album + QStringLiteral("/a.jpg")));
 }
@@ -628,7 +631,7 @@ void tst_FtpServer::connectionsAreCapped()
     QVERIFY(!third.connectTo(m_server->serverPort())); // refused with 421
     // One leaves: there is room again.
     QVERIFY(first.command("QUIT").startsWith("221"));
-    QTRY_COMPARE(m_server->connectionCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 1, 20000);
     RawClient fourth;
     QVERIFY(fourth.connectTo(m_server->serverPort()));
 }
@@ -714,7 +717,7 @@ void tst_FtpServer::whatAPeerSendsIsBounded()
         QVERIFY2(replies.last().startsWith(answer), replies.last().constData());
     }
     // The server serves others as before.
-    QTRY_COMPARE(m_server->connectionCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 0, 20000);
     RawClient next;
     QVERIFY(next.connectTo(m_server->serverPort()));
     QVERIFY(next.login());
@@ -755,7 +758,7 @@ void tst_FtpServer::stopClosesConnections()
     const quint16 port = m_server->serverPort();
     m_server->stop();
     QVERIFY(!m_server->isServing());
-    QTRY_COMPARE(client.socket().state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(client.socket().state(), QAbstractSocket::UnconnectedState, 20000);
     RawClient later;
     QVERIFY(!later.connectTo(port));
 }

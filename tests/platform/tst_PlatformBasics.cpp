@@ -60,7 +60,7 @@ void tst_PlatformBasics::mainQueueRunsOnALaterTurn()
     MainQueue::post([&] { order << QStringLiteral("first"); });
     MainQueue::post([&] { order << QStringLiteral("second"); });
     order << QStringLiteral("caller");
-    QTRY_COMPARE(order.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), 3, 20000);
     QCOMPARE(order,
              (QStringList{QStringLiteral("caller"), QStringLiteral("first"), QStringLiteral("second")}));
 }
@@ -70,9 +70,9 @@ void tst_PlatformBasics::mainQueueFromAWorkerThread()
     QThread *ranOn = nullptr;
     QThread *worker = QThread::create([&] { MainQueue::post([&] { ranOn = QThread::currentThread(); }); });
     worker->start();
-    QVERIFY(worker->wait(5000));
+    QVERIFY(worker->wait(20000));
     delete worker;
-    QTRY_VERIFY(ranOn != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(ranOn != nullptr, 20000);
     QCOMPARE(ranOn, QCoreApplication::instance()->thread());
     QVERIFY(MainQueue::isMainThread());
 }

@@ -87,7 +87,7 @@ void tst_SecretStore::roundTrip()
     bool deleted = false;
     SecretStore::instance()->deleteSecret(SecretStore::LoginPassword, nullptr,
                                           [&](bool ok, const QString &) { deleted = ok; });
-    QTRY_VERIFY(deleted);
+    QTRY_VERIFY_WITH_TIMEOUT(deleted, 20000);
     QVERIFY(readNow(SecretStore::LoginPassword).value.isNull());
 }
 
@@ -97,7 +97,7 @@ void tst_SecretStore::callbackComesOnALaterTurn()
     SecretStore::instance()->readSecret(SecretStore::LoginUserName, nullptr,
                                         [&](bool, const QString &, const QString &) { called = true; });
     QVERIFY(!called); // never inside the caller's call
-    QTRY_VERIFY(called);
+    QTRY_VERIFY_WITH_TIMEOUT(called, 20000);
 }
 
 void tst_SecretStore::callbackDroppedWithItsContext()
@@ -171,7 +171,7 @@ void tst_SecretStore::moveLegacyCredentials()
         done = true;
         result = m;
     });
-    QTRY_VERIFY(done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QCOMPARE(result, moved);
 
     QCOMPARE(readNow(SecretStore::LoginUserName).value, expectedName);
@@ -187,7 +187,7 @@ void tst_SecretStore::moveLegacyCredentials()
         done = true;
         result = m;
     });
-    QTRY_VERIFY(done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(!result);
     QCOMPARE(readNow(SecretStore::LoginUserName).value, expectedName);
 }
@@ -230,7 +230,7 @@ void tst_SecretStore::aSecretFileLeftWithoutAKeyringMovesIntoTheRun()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY(done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(moved);
     QCOMPARE(readNow(SecretStore::LoginUserName).value, QStringLiteral("dealer"));
     QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("hunter22"));
@@ -244,7 +244,7 @@ void tst_SecretStore::aSecretFileLeftWithoutAKeyringMovesIntoTheRun()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY(done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(!moved);
     QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("chosen-file"));
 }

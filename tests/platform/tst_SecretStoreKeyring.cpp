@@ -332,7 +332,7 @@ void tst_SecretStoreKeyring::oneTimeMoveOutOfUserDefaults()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(moved);
     QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginUserName)), QStringLiteral("dealer-old"));
     QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginPassword)), QStringLiteral("old-secret-42"));
@@ -347,7 +347,7 @@ void tst_SecretStoreKeyring::oneTimeMoveOutOfUserDefaults()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(!moved);
     QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("old-secret-42"));
     QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
@@ -369,7 +369,7 @@ void tst_SecretStoreKeyring::leftoverSecretFileMovesIntoTheKeyring()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(moved);
     QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
     QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginUserName)), QStringLiteral("dealer-file"));

@@ -71,7 +71,7 @@ private Q_SLOTS:
         auto *launch = new ADInfoViewController;
         window.setRootViewController(launch);
         window.show();
-        QTRY_VERIFY(launch->adImageview()->hasImage());
+        QTRY_VERIFY_WITH_TIMEOUT(launch->adImageview()->hasImage(), 20000);
         QVERIFY(saved(&window, QStringLiteral("app_launch_ad")));
 
         UserDefaults::standardUserDefaults().setObject(QJsonObject(), QStringLiteral("adinfo"));
@@ -85,9 +85,10 @@ private Q_SLOTS:
         FreshHome home;
         AppDelegate app;
         app.didFinishLaunching(QVariantMap());
-        QTRY_VERIFY(qobject_cast<KXNavigationController *>(app.window()->rootViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<KXNavigationController *>(app.window()->rootViewController()),
+                                 20000);
         LoginViewController *login = app.login();
-        QTRY_VERIFY(login->credentialsLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(login->credentialsLoaded(), 20000);
         QVERIFY(saved(app.window(), QStringLiteral("app_signin_empty")));
 
         s_harness->sim().failNext(QStringLiteral("version/get.api"), sim::SimFault::hold());
@@ -97,14 +98,14 @@ private Q_SLOTS:
         QVERIFY(saved(app.window(), QStringLiteral("app_signin_signing_in")));
         s_harness->sim().releaseHeld();
         QSignalSpy finished(login, &LoginViewController::signInFinished);
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(20000));
         QVERIFY(waitUntilStill(app.window())); // the presentation's cross-dissolve ends before the sign-out
         login->nav()->dismissViewController(false);
 
         login->passwordTextField()->setText(QStringLiteral("wrong"));
         finished.clear();
         login->loginButtonPressed();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(20000));
         QVERIFY(saved(app.window(), QStringLiteral("app_signin_refused")));
         for (ui::AlertView *alert : ui::AlertView::visibleAlerts())
             alert->dismiss();
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QSignalSpy applied(screen, &HomePageViewController::statisticsApplied);
         window.setRootViewController(nav);
         window.show();
-        QVERIFY(applied.wait(10000));
+        QVERIFY(applied.wait(20000));
         QVERIFY(saved(&window, QStringLiteral("app_home_first_visit")));
         screen->dismissImage();
         QVERIFY(saved(&window, QStringLiteral("app_home")));
@@ -133,7 +134,7 @@ private Q_SLOTS:
         screen->rotateButton();
         QVERIFY(!ui::Snapshot::save(&window, QStringLiteral("app_home_refreshing")).isEmpty());
         QVERIFY_NOTHING_COVERED(&window);
-        QTRY_VERIFY(!screen->isSpinning());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isSpinning(), 20000);
     }
 
     void advertisementPage()

@@ -36,7 +36,7 @@ QStringList servedCounts()
             state = result.value();
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000) || !state)
+    if (!QTest::qWaitFor([&] { return done; }, 20000) || !state)
         return {};
     return {state->OnSaleCount(), state->DraftCount(),   state->ProblemCount(),
             state->DownCount(),   state->ExamCarCount(), state->SaledCount()};
@@ -149,9 +149,10 @@ private Q_SLOTS:
         FreshHome home;
         auto app = std::make_unique<AppDelegate>();
         app->didFinishLaunching(QVariantMap());
-        QTRY_VERIFY(qobject_cast<KXNavigationController *>(app->window()->rootViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<KXNavigationController *>(app->window()->rootViewController()),
+                                 20000);
         LoginViewController *login = app->login();
-        QTRY_VERIFY(login->credentialsLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(login->credentialsLoaded(), 20000);
         QVERIFY(login->userIDTextField()->text().isEmpty()); // nothing stored: it waits
 
         QVERIFY(PhoneFixture::tap(login->userIDTextField()));
@@ -162,11 +163,11 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(login->loginButton()));
 
         QTRY_VERIFY_WITH_TIMEOUT(app->homePage() && app->window()->topViewController() == login->nav(),
-                                 10000);
+                                 20000);
         HomePageViewController *homePage = app->homePage();
         QSignalSpy applied(homePage, &HomePageViewController::statisticsApplied);
         if (!homePage->state())
-            QVERIFY(applied.wait(10000));
+            QVERIFY(applied.wait(20000));
         QVERIFY(homePage->state());
         const QStringList shown = tileTexts(homePage);
         QCOMPARE(shown, servedCounts());

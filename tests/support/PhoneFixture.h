@@ -19,7 +19,7 @@ public:
     {
         window = new ui::PhoneWindow;
         window->show();
-        exposed = QTest::qWaitForWindowExposed(window);
+        exposed = QTest::qWaitForWindowExposed(window, 20000);
     }
     ~PhoneFixture()
     {

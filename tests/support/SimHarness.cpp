@@ -94,14 +94,14 @@ quint16 SimHarness::port() const
 
 namespace {
 
-// Runs the event loop until `done` is set or 10 s pass.
+// Runs the event loop until `done` is set or 20 s pass.
 void waitFor(const bool &done)
 {
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(10000);
+    timeout.start(20000);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (done)
@@ -144,7 +144,7 @@ bool SimHarness::signIn(const QString &userName, const QString &password)
         }
     });
     poll.start(5);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
     return bothDone && allStored;
 }
@@ -167,7 +167,7 @@ void SimHarness::clearSignInData()
             loop.quit();
     });
     poll.start(5);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
 }
 

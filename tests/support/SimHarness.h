@@ -39,7 +39,7 @@ public:
     QString hostText() const; // "127.0.0.1:PORT"
     quint16 port() const;
 
-    // Signs in through the API client and waits for the answer (up to 10 s of event loop);
+    // Signs in through the API client and waits for the answer (up to 20 s of event loop);
     // on success also stores the credentials (secret store) for token renewal and web-desk
     // sign-in, as the sign-in screen does. Returns whether the sign-in succeeded.
     bool signIn(const QString &userName = QStringLiteral("demo"),
