@@ -35,7 +35,15 @@ inline const QString AdEndDate = QStringLiteral("endDate");
 inline const QString AdLastDate = QStringLiteral("lastDate"); // last time its page was opened
 inline const QString AdPresented = QStringLiteral("presentBool");
 
-// Last-seen times of the lists that show a new-item dot.
+// Last-seen times of the lists that show a new-item dot, each dealer's own. The dealer who first
+// reads them on a phone (SeenTimesUserId holds that dealer's UserId) keeps the keys below as
+// they are, so what a phone had stored stays that dealer's; any other dealer's key is the key
+// below, "@" and its UserId (dealerSeenTimeKey).
+inline const QString SeenTimesUserId = QStringLiteral("seenTimesUserId");
+inline QString dealerSeenTimeKey(const QString &key, const QString &userId)
+{
+    return key + QLatin1Char('@') + userId;
+}
 inline const QString OldDraftTime = QStringLiteral("oldDraftTime");
 inline const QString OldProblemTime = QStringLiteral("oldProblemTime");
 // ... and of the lead types, by type id.

@@ -1,15 +1,37 @@
 #include "ListReloadVersion.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace {
-quint64 g_version = 1;
+quint64 g_counter = 1;
+quint64 g_all = 1; // the counter at the last change of every list
+
+// The counter at the last change of one state's list.
+QHash<int, quint64> &states()
+{
+    static QHash<int, quint64> versions;
+    return versions;
 }
+} // namespace
 
 quint64 ListReloadVersion::current()
 {
-    return g_version;
+    return g_all;
+}
+
+quint64 ListReloadVersion::current(int state)
+{
+    return std::max(g_all, states().value(state));
 }
 
 void ListReloadVersion::bump()
 {
-    ++g_version;
+    g_all = ++g_counter;
+}
+
+void ListReloadVersion::bump(int state)
+{
+    states().insert(state, ++g_counter);
 }

@@ -46,16 +46,17 @@ QString v(const QString &value)
     return value.isEmpty() ? QString(QLatin1String("")) : PercentEscape::encode(value);
 }
 
-// oldDraftTime / oldProblemTime: the first row's LastModifyTime of page 1 of those lists.
-void noteFirstRowTime(const ListingPage &page, int statusType)
+// oldDraftTime / oldProblemTime: the first row's LastModifyTime of page 1 of those lists, for
+// the dealer who asked for the page (another may have signed in before it came).
+void noteFirstRowTime(const ListingPage &page, int statusType, const QString &userId)
 {
     if (ListingState::fromId(statusType).seenTimeKey().isNull() || page.serviceRows.isEmpty())
         return;
     const QVariant time = page.serviceRows.first()->value(QStringLiteral("LastModifyTime"));
     if (time.isValid())
-        Session::setListSeenTime(statusType, time.toString());
+        Session::setListSeenTime(statusType, time.toString(), userId);
     else
-        Session::clearListSeenTime(statusType);
+        Session::clearListSeenTime(statusType, userId);
     Session::synchronize();
 }
 
@@ -186,9 +187,9 @@ void ListingOperations::getPageOneCarList(int statusType, ResultBlock<ListingPag
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, 1, QString()), ListFailureText,
-        [statusType](const DealerResponse &response) {
+        [statusType, userId = Session::userId()](const DealerResponse &response) {
             const ListingPage page = servicePage(response, 1);
-            noteFirstRowTime(page, statusType);
+            noteFirstRowTime(page, statusType, userId);
             return ApiResult::success(QVariant::fromValue(page));
         },
         withOutboxRows(statusType, true, std::move(done), guard), guard);
@@ -200,10 +201,10 @@ void ListingOperations::searchCarList(int statusType, int pageIndex, const QStri
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, pageIndex, keyword),
         ListFailureText,
-        [statusType, pageIndex](const DealerResponse &response) {
+        [statusType, pageIndex, userId = Session::userId()](const DealerResponse &response) {
             const ListingPage page = servicePage(response, pageIndex);
             if (pageIndex == 1)
-                noteFirstRowTime(page, statusType);
+                noteFirstRowTime(page, statusType, userId);
             return ApiResult::success(QVariant::fromValue(page));
         },
         withOutboxRows(statusType, false, std::move(done), guard), guard);

@@ -38,6 +38,12 @@ const LeadKey kLeadKeys[] = {
 
 } // namespace
 
+QString Session::userId()
+{
+    return DealerResponse::textValue(
+        store().dictionaryForKey(DefaultsKeys::UserContent).value(QLatin1String("UserId")));
+}
+
 QString Session::token()
 {
     return store().stringForKey(DefaultsKeys::Token);
@@ -207,35 +213,67 @@ void Session::setAdPresented(bool presented)
     store().setBool(presented, DefaultsKeys::AdPresented);
 }
 
-QJsonValue Session::oldDraftTime()
-{
-    return store().objectForKey(DefaultsKeys::OldDraftTime);
-}
-
-QJsonValue Session::oldProblemTime()
-{
-    return store().objectForKey(DefaultsKeys::OldProblemTime);
-}
-
 namespace {
+// Where the last-seen time of `key` is stored for the dealer `userId`. The first dealer to come
+// here on a phone owns the keys as earlier runs stored them (a phone with one dealer reads and
+// writes what it always did); every other dealer has keys of its own. With no dealer, the keys
+// as they are, and nobody is recorded.
+QString dealerSeenKey(const QString &key, const QString &userId)
+{
+    if (userId.isEmpty())
+        return key;
+    const QString owner = store().stringForKey(DefaultsKeys::SeenTimesUserId);
+    if (owner.isEmpty()) {
+        store().setString(userId, DefaultsKeys::SeenTimesUserId);
+        return key;
+    }
+    return owner == userId ? key : DefaultsKeys::dealerSeenTimeKey(key, userId);
+}
+
+// ... for the signed-in dealer.
+QString dealerSeenKey(const QString &key)
+{
+    return dealerSeenKey(key, Session::userId());
+}
+
 QString listSeenKey(int statusType)
 {
     return ListingState::fromId(statusType).seenTimeKey();
 }
 } // namespace
 
+QJsonValue Session::oldDraftTime()
+{
+    return store().objectForKey(dealerSeenKey(DefaultsKeys::OldDraftTime));
+}
+
+QJsonValue Session::oldProblemTime()
+{
+    return store().objectForKey(dealerSeenKey(DefaultsKeys::OldProblemTime));
+}
+
 void Session::setListSeenTime(int statusType, const QString &time)
+{
+    setListSeenTime(statusType, time, userId());
+}
+
+void Session::setListSeenTime(int statusType, const QString &time, const QString &userId)
 {
     const QString key = listSeenKey(statusType);
     if (!key.isNull())
-        store().setString(time, key);
+        store().setString(time, dealerSeenKey(key, userId));
 }
 
 void Session::clearListSeenTime(int statusType)
 {
+    clearListSeenTime(statusType, userId());
+}
+
+void Session::clearListSeenTime(int statusType, const QString &userId)
+{
     const QString key = listSeenKey(statusType);
     if (!key.isNull())
-        store().removeObjectForKey(key);
+        store().removeObjectForKey(dealerSeenKey(key, userId));
 }
 
 QString Session::leadSeenKey(int typeId)
@@ -258,14 +296,14 @@ QStringList Session::leadSeenKeys()
 QString Session::leadSeenTime(int typeId)
 {
     const QString key = leadSeenKey(typeId);
-    return key.isNull() ? QString() : store().stringForKey(key);
+    return key.isNull() ? QString() : store().stringForKey(dealerSeenKey(key));
 }
 
 void Session::setLeadSeenTime(int typeId, const QString &time)
 {
     const QString key = leadSeenKey(typeId);
     if (!key.isNull())
-        store().setString(time, key);
+        store().setString(time, dealerSeenKey(key));
 }
 
 bool Session::firstZhuye()

@@ -17,6 +17,7 @@ class Session
 {
 public:
     // ---- the signed-in dealer --------------------------------------------------------------
+    static QString userId(); // the UserId of UserContent; empty when nobody is signed in
     static QString token();
     static void setToken(const QString &token);
     static QJsonValue accountContent(); // as stored (normally a dictionary)
@@ -66,14 +67,19 @@ public:
     static void setAdPresented(bool presented);
 
     // ---- last-seen times --------------------------------------------------------------------
+    // The signed-in dealer's own (DefaultsKeys::SeenTimesUserId): one dealer's look leaves
+    // another's marks as they were.
     // Raw stored values, for the "is there something new" rules.
     static QJsonValue oldDraftTime();
     static QJsonValue oldProblemTime();
-    // The first row's time of page 1 of the draft (3) or problem (5) list. Other states store
-    // nothing.
+    // The first row's time of page 1 of the draft (3) or problem (5) list, for the signed-in
+    // dealer or for the dealer `userId` who asked for the page. Other states store nothing.
     static void setListSeenTime(int statusType, const QString &time);
+    static void setListSeenTime(int statusType, const QString &time, const QString &userId);
     static void clearListSeenTime(int statusType);
-    // Lead types, by type id: the stored key (null for a type without one) and its time.
+    static void clearListSeenTime(int statusType, const QString &userId);
+    // Lead types, by type id: the key (null for a type without one; the signed-in dealer's
+    // stored key may be another, see DefaultsKeys) and its time.
     static QString leadSeenKey(int typeId);
     static QStringList leadSeenKeys();
     static QString leadSeenTime(int typeId);

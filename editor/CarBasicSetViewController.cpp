@@ -27,14 +27,14 @@ void CarBasicSetViewController::viewDidLoad()
         showItems(m_items);
         return;
     }
-    showLoadingView(QStringLiteral("获取配置列表中"), true);
+    const LoadingWait wait = showLoadingView(QStringLiteral("获取配置列表中"), true);
     QPointer<CarBasicSetViewController> self(this);
     ListingOperations::GetCtconfig(
         m_chexingID,
-        [self](const Result<QList<BasicSetBeanPtr>> &result) {
+        [self, wait](const Result<QList<BasicSetBeanPtr>> &result) {
             if (!self)
                 return;
-            self->dismissLoadingView();
+            self->dismissLoadingView(wait);
             if (!result) {
                 Toast::makeToast(self->view(), QStringLiteral("获取配置列表失败"));
                 self->noInfoViewInit(NoInfoNetworkFailure);

@@ -375,10 +375,10 @@ void CarInfoEditViewController::openCityPicker(int editType)
         open();
         return;
     }
-    showLoadingView(QStringLiteral("获取城市列表中"), true);
+    const LoadingWait wait = showLoadingView(QStringLiteral("获取城市列表中"), true);
     AccountOperations::getTall(
-        [this, open](const Result<void> &result) {
-            dismissLoadingView();
+        [this, open, wait](const Result<void> &result) {
+            dismissLoadingView(wait);
             m_cityArray = CityPickerView::storedCityArray();
             if (result && !m_cityArray.isEmpty())
                 open();
@@ -390,10 +390,10 @@ void CarInfoEditViewController::openCityPicker(int editType)
 
 void CarInfoEditViewController::loadTemplate(int which)
 {
-    showLoadingView(QStringLiteral("加载数据中"), true);
+    const LoadingWait wait = showLoadingView(QStringLiteral("加载数据中"), true);
     ContactOperations::getdestpl(
-        [this, which](const Result<QString> &result) {
-            dismissLoadingView();
+        [this, which, wait](const Result<QString> &result) {
+            dismissLoadingView(wait);
             if (!result) {
                 showToast(result.message());
                 return;

@@ -174,7 +174,7 @@ bool CarInfoEditViewController::saveBeanToDb(int saveKind, int sendType)
         return false;
     }
     m_sending = true;
-    showLoadingView(QStringLiteral("正在上传"), true);
+    m_sendWait = showLoadingView(QStringLiteral("正在上传"), true);
     // Defaults are part of what the dealer sees; they go out whether or not a row was drawn.
     applyDefaults();
     PublishPreparation::prepareRecord(m_carInfo, listingIdForSend(), sendType, operationTypeFor(saveKind),
@@ -191,7 +191,7 @@ void CarInfoEditViewController::updataToServer(int saveKind)
 {
     if (!m_carInfo) {
         m_sending = false;
-        dismissLoadingView();
+        dismissLoadingView(m_sendWait);
         return;
     }
     NewCarBeanPtr request = PublishPreparation::request(*m_carInfo, piclistText());
@@ -204,7 +204,7 @@ void CarInfoEditViewController::updataToServer(int saveKind)
         request, operation, outboxRowId,
         [this, after](const Result<PublishOutcome> &result) {
             m_sending = false;
-            dismissLoadingView();
+            dismissLoadingView(m_sendWait);
             if (!result) {
                 QString message = result.message();
                 if (result.failure().is(FailureKind::PhotosRefused))

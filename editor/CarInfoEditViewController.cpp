@@ -149,11 +149,11 @@ void CarInfoEditViewController::outboxRowLoaded(CarMoreDeatilBeanPtr row)
 
 void CarInfoEditViewController::loadFromService()
 {
-    showLoadingViewAfterAFrame(QStringLiteral("获取车源详情中"));
+    const LoadingWait wait = showLoadingViewAfterAFrame(QStringLiteral("获取车源详情中"));
     ListingOperations::GetCarDetail(
         m_carID,
-        [this](const Result<CarMoreDeatilBeanPtr> &result) {
-            dismissLoadingView();
+        [this, wait](const Result<CarMoreDeatilBeanPtr> &result) {
+            dismissLoadingView(wait);
             const CarMoreDeatilBeanPtr record = result ? result.value() : CarMoreDeatilBeanPtr();
             if (!record) {
                 showToast(QStringLiteral("获取车源详情失败"));

@@ -17,13 +17,13 @@ ChooseLinkManViewController::ChooseLinkManViewController(const QString &firstLin
 void ChooseLinkManViewController::viewDidLoad()
 {
     ChooseTableViewController::viewDidLoad();
-    showLoadingView(QStringLiteral("获取联系人..."), true);
+    const LoadingWait wait = showLoadingView(QStringLiteral("获取联系人..."), true);
     QPointer<ChooseLinkManViewController> self(this);
     ContactOperations::linkmanList(
-        [self](const Result<QList<AdressListBeanPtr>> &result) {
+        [self, wait](const Result<QList<AdressListBeanPtr>> &result) {
             if (!self)
                 return;
-            self->dismissLoadingView();
+            self->dismissLoadingView(wait);
             if (!result) {
                 Toast::makeToast(self->view(), result.message());
                 self->noInfoViewInit(NoInfoNetworkFailure);

@@ -17,6 +17,8 @@
 
 #include <QThreadPool>
 
+#include <utility>
+
 ImageHelperController::ImageHelperController(QObject *parent) : MTableViewController(parent) { }
 
 void ImageHelperController::viewDidLoad()
@@ -28,7 +30,7 @@ void ImageHelperController::viewDidLoad()
     ImageHelperManager &album = ImageHelperManager::sharedImageHelperManager();
     if (!album.HasFilePath() && !album.createHelperPath())
         after(0, [this] { Toast::makeToast(view(), QStringLiteral("相册文件夹无法创建")); });
-    showLoadingView(QStringLiteral("加载图片列表中"), true);
+    m_listingWait = showLoadingView(QStringLiteral("加载图片列表中"), true);
     ListTableView()->hide();
 }
 
@@ -43,7 +45,7 @@ void ImageHelperController::reloadImageTableView()
     m_groups = ImageHelperManager::sharedImageHelperManager().imgHelperImageArray();
     if (m_shareButton)
         m_shareButton->setEnabled(!m_groups.isEmpty());
-    dismissLoadingView();
+    dismissLoadingView(std::exchange(m_listingWait, 0));
     ListTableView()->show();
     ListTableView()->reloadData();
     Q_EMIT reloaded();

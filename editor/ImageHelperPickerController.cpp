@@ -7,6 +7,8 @@
 #include "screens/Toast.h"
 #include "ui/ImageView.h"
 
+#include <utility>
+
 ImageHelperPickerController::ImageHelperPickerController(QObject *parent) : MTableViewController(parent) { }
 
 ImageHelperPickerController *ImageHelperPickerController::create(int maxImageNumber,
@@ -33,7 +35,7 @@ void ImageHelperPickerController::viewDidLoad()
     setTitle(m_albumTitle);
     leftBarButtomItemWithNormalName(QString(), QString(), QStringLiteral("取消"), [this] { cancel(); });
     rightBarButtomItemWithNormalName(QString(), QString(), QStringLiteral("完成"), [this] { finish(); });
-    showLoadingView(QStringLiteral("加载图片列表中"), true);
+    m_listingWait = showLoadingView(QStringLiteral("加载图片列表中"), true);
     ListTableView()->hide();
     m_groups = m_album ? m_album() : ImageHelperManager::sharedImageHelperManager().imgHelperImageArray();
     m_chooseImageArray.clear();
@@ -42,7 +44,7 @@ void ImageHelperPickerController::viewDidLoad()
 void ImageHelperPickerController::viewWillAppear(bool animated)
 {
     MTableViewController::viewWillAppear(animated);
-    dismissLoadingView();
+    dismissLoadingView(std::exchange(m_listingWait, 0));
     ListTableView()->show();
     ListTableView()->reloadData();
 }

@@ -325,7 +325,7 @@ void SimpleCam::saveBtnPressed()
     if (m_closing)
         return;
     m_closing = true;
-    showLoadingView(QStringLiteral("处理图片中..."), true);
+    m_closingWait = showLoadingView(QStringLiteral("处理图片中..."), true);
     // A photo being taken joins the others first: the camera answers once it is ready.
     if (m_capturing) {
         m_finishAfterCapture = true;
@@ -356,7 +356,7 @@ void SimpleCam::finishNow()
     QPointer<SimpleCam> self(this);
     dismissViewController(true, [self] {
         if (self)
-            self->dismissLoadingView();
+            self->dismissLoadingView(self->m_closingWait);
     });
 }
 

@@ -57,14 +57,14 @@ void TemplateController::done()
     if (!m_textView || m_textView->text().isEmpty())
         return;
     const QString text = m_textView->text();
-    showLoadingView(QStringLiteral("保存中"), true);
+    const LoadingWait wait = showLoadingView(QStringLiteral("保存中"), true);
     QPointer<TemplateController> self(this);
     ContactOperations::savedestplWithDestpl(
         text,
-        [self, text](const Result<void> &result) {
+        [self, text, wait](const Result<void> &result) {
             if (!self)
                 return;
-            self->dismissLoadingView();
+            self->dismissLoadingView(wait);
             if (!result) {
                 Toast::makeToast(self->view(), result.message());
                 return;

@@ -88,9 +88,9 @@ void SJProvinceViewController::viewDidLoad()
     setDataArray(storedProvinces());
     if (dataArray().isEmpty()) {
         m_loadState = LoadState::Loading;
-        showLoadingView(QStringLiteral("获取城市列表中"), true);
+        const LoadingWait wait = showLoadingView(QStringLiteral("获取城市列表中"), true);
         AccountOperations::getTall(
-            [this](const Result<void> &result) {
+            [this, wait](const Result<void> &result) {
                 if (result) {
                     m_loadState = LoadState::Loaded;
                     setDataArray(storedProvinces());
@@ -101,7 +101,7 @@ void SJProvinceViewController::viewDidLoad()
                     noInfoViewInit(NoInfoNetworkFailure);
                     Toast::makeToast(view(), LoadFailedText);
                 }
-                dismissLoadingView();
+                dismissLoadingView(wait);
             },
             this);
     }

@@ -72,11 +72,10 @@ void SJTableViewController::loadShangJiData(int page)
         ListTableViewReloadData();
         return;
     }
-    showLoadingViewAfterAFrame(LoadingText);
     BusinessRepBean &query = m_optionView->repBean();
     query.setPageIndex(page);
     query.setSjtype(QString::number(m_shangjiType));
-    const quint64 serial = pageRequestStarted();
+    const quint64 serial = pageRequestStarted(LoadingText);
     m_pageState = PageState::Loading;
     const BusinessRepBean asked = query;
     LeadOperations::GetBusinessList(
@@ -95,6 +94,10 @@ void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &q
     }
     if (result) {
         const LeadPage &reply = result.value();
+        // Handling the only lead of the last page leaves that page empty: show the last page
+        // left (this reply moves no last-seen time).
+        if (fallBackFromEmptiedPage(serial, query.PageIndex(), reply.rows.isEmpty(), reply.pageCount))
+            return;
         m_leads = reply.rows;
         const QList<BusinessShowBeanPtr> &rows = m_leads;
         if (m_shangjiType == 0) {
@@ -115,7 +118,6 @@ void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &q
         m_leads.clear();
         showRows(NoInfoNetworkFailure);
     }
-    dismissLoadingView();
     Q_EMIT pageLoaded(result.isSuccess());
 }
 
@@ -140,16 +142,16 @@ void SJTableViewController::chuliShangJi(const BusinessShowBeanPtr &lead)
     change.setBid(lead->Bid());
     change.setSjtype(QString::number(m_shangjiType));
     change.setType(m_optionView->repBean().type());
-    showLoadingView(ChangingText, true);
+    const LoadingWait wait = showLoadingView(ChangingText, true);
     LeadOperations::UpdateBusinessState(
         change,
-        [this](const Result<void> &done) {
+        [this, wait](const Result<void> &done) {
             const QString message = done.message();
             const bool succ = done.isSuccess();
             Toast::makeToast(view(), message);
             if (succ)
                 loadShangJiData(pageIndex());
-            dismissLoadingView();
+            dismissLoadingView(wait);
             if (ListTableView()->isVisible())
                 ListTableView()->reloadData();
             Q_EMIT leadChangeFinished(succ, message);

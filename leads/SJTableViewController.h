@@ -16,7 +16,8 @@
 // before the view loads.
 //
 // Calling a lead's customer from its row, or swiping a pending lead of the personal list and
-// pressing "忽略", marks the lead handled and reloads the page. Every page request carries a
+// pressing "忽略", marks the lead handled and reloads the page (the last page left when that
+// page has emptied). Every page request carries a
 // number: a reply to any but the latest request (an older filter, page or kind) is dropped.
 // After a successful page of the personal list the lead type's last-seen time moves on (the
 // first lead's time on page 1, else the time of the reply), which the home screen and the

@@ -169,15 +169,15 @@ void CarInfoViewController::viewDidLoad()
 
 void CarInfoViewController::loadCarInfo()
 {
-    showLoadingViewAfterAFrame(QStringLiteral("获取车源详情中"));
+    const LoadingWait wait = showLoadingViewAfterAFrame(QStringLiteral("获取车源详情中"));
     QPointer<CarInfoViewController> self(this);
     ListingOperations::GetCarDetail(
         m_carID,
-        [self](const Result<CarMoreDeatilBeanPtr> &result) {
+        [self, wait](const Result<CarMoreDeatilBeanPtr> &result) {
             if (!self)
                 return;
             const CarMoreDeatilBeanPtr detail = result ? result.value() : CarMoreDeatilBeanPtr();
-            self->dismissLoadingView();
+            self->dismissLoadingView(wait);
             if (!detail || detail->CarName().isEmpty()) {
                 // The service's own message is not shown.
                 self->toast(QStringLiteral("获取车源详情失败"));

@@ -75,8 +75,12 @@ void KXTabBarController::setSelectedIndex(int index)
         view();
     }
     makeBarOpaque();
+    ui::ViewController *before = selectedViewController();
     DravikTabBarController::setSelectedIndex(index);
     ui::ViewController *list = selectedViewController();
+    // The list that leaves the front shows nothing over the one that comes.
+    if (before && before != list && before->isViewLoaded())
+        before->viewWillDisappear(true);
     if (!list)
         return;
     list->setTitle(StateDropDown::titleAt(index));
@@ -134,6 +138,9 @@ void KXTabBarController::viewWillAppear(bool animated)
 void KXTabBarController::viewWillDisappear(bool animated)
 {
     UIBaseViewController::viewWillDisappear(animated);
+    // The list in front goes behind the screen that comes over the pager.
+    if (ui::ViewController *list = selectedViewController(); list && list->isViewLoaded())
+        list->viewWillDisappear(animated);
     if (m_tableview)
         ui::setHidden(m_tableview, true);
 }

@@ -31,7 +31,8 @@ public:
     static KXTabBarController *pagerOnTab(int index);
 
     // Shows the tab, titles it and tells its list it will appear (every time, also for the
-    // tab already shown).
+    // tab already shown), and the list it replaces that it will disappear. The list in front
+    // also hears when the pager disappears.
     void setSelectedIndex(int index) override;
     ui::ViewController *selectedViewController() const override
     {

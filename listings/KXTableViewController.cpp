@@ -47,9 +47,7 @@ void KXTableViewController::viewDidLoad()
 void KXTableViewController::viewWillAppear(bool animated)
 {
     PagedListController::viewWillAppear(animated);
-    const quint64 version = ListReloadVersion::current();
-    if (m_isFirstAppear || version != m_seenVersion) {
-        m_seenVersion = version;
+    if (m_isFirstAppear || ListReloadVersion::current(m_carStatus) != m_seenVersion) {
         setPageIndex(1);
         LoadDataList(1, true);
         m_isFirstAppear = false;
@@ -73,8 +71,9 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
     if (!m_VCLoadFinish)
         return;
     page = qMax(1, page);
-    showLoadingViewAfterAFrame(QStringLiteral("获取车源信息中"));
-    const quint64 serial = pageRequestStarted();
+    // What the page shows comes after every change so far.
+    m_seenVersion = ListReloadVersion::current(m_carStatus);
+    const quint64 serial = pageRequestStarted(QStringLiteral("获取车源信息中"));
     QPointer<KXTableViewController> self(this);
     ListingOperations::getCarList(
         m_carStatus, page,
@@ -88,8 +87,6 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
 void KXTableViewController::loadFinished(quint64 serial, int page, const Result<ListingPage> &result)
 {
     const bool current = pageReplyArrived(serial);
-    if (pageRequestsInFlight() == 0)
-        dismissLoadingView();
     // A load started later has been shown already: this one is out of date.
     if (!current)
         return;
@@ -103,11 +100,8 @@ void KXTableViewController::loadFinished(quint64 serial, int page, const Result<
 
     // Deleting the last row of the last page leaves that page empty: show the last page left.
     const ListingPage &reply = result.value();
-    if (page > 1 && reply.serviceRows.isEmpty() && reply.pageCount < page && isLatestPageRequest(serial)) {
-        setPageIndex(qMax(1, reply.pageCount));
-        LoadDataList(pageIndex(), true);
+    if (fallBackFromEmptiedPage(serial, page, reply.serviceRows.isEmpty(), reply.pageCount))
         return;
-    }
 
     m_submiting = reply.outbox.sending;
     m_submit = reply.outbox.waiting;
@@ -274,6 +268,7 @@ void KXTableViewController::relistCar(const CarListBeanPtr &row)
 void KXTableViewController::refreshCar(const CarListBeanPtr &row)
 {
     ListingActions::refresh(this, row->DadiID(), true, [this, row] {
+        // The row shows the change itself: nothing to load.
         row->setLastModifyTime(KXTableViewCell::JustRefreshed);
         if (ui::TableView *table = ListTableView())
             table->reloadData();

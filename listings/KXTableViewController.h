@@ -24,9 +24,11 @@ class BarButtonItem;
 // the dealer they were read for, to the state's outbox sender (OutboxSender), and reloads when
 // that sender finishes a send of the dealer signed in.
 //
-// A list loads page 1 on its first appearance and when it appears after the lists' reload
-// version moved on (ListReloadVersion); each list keeps the version it has seen. Request
-// completions are guarded by the list, so a list that is gone is never called.
+// A list loads page 1 on its first appearance and when it appears after its state's reload
+// version moved on (ListReloadVersion: a listing saved or published, another dealer signed in,
+// or an action elsewhere that moved a listing into this state, such as a sale into the sold
+// list); each list keeps the version its last load started on. Request completions are guarded
+// by the list, so a list that is gone is never called.
 //
 // The row actions dispatch on the pressed button's tag through the list's rule table: a tag
 // the list does not know does nothing; a guarded action asks the dealer's right first.

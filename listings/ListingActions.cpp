@@ -2,7 +2,9 @@
 
 #include "ListingShare.h"
 
+#include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
 #include "screens/ConfirmAlert.h"
 #include "screens/Toast.h"
 #include "screens/UIBaseViewController.h"
@@ -21,19 +23,21 @@ void changeState(UIBaseViewController *screen, const StateChange &change, std::f
     confirmThen(screen, change.question, change.alertTag, [self, change, afterDone = std::move(afterDone)] {
         if (!self)
             return;
-        self->showLoadingView(WaitText, true);
+        const UIBaseViewController::LoadingWait wait = self->showLoadingView(WaitText, true);
         ListingOperations::UpdateDadiStateWithDadiId(
             change.dadiId, change.vendorOperateType,
-            [self, change, afterDone](const Result<void> &done) {
+            [self, change, afterDone, wait](const Result<void> &done) {
                 if (!self)
                     return;
-                self->dismissLoadingView();
+                self->dismissLoadingView(wait);
                 if (!done) {
                     Toast::makeToast(self->view(),
                                      change.failureText.isEmpty() ? done.message() : change.failureText);
                     return;
                 }
                 Toast::makeToast(self->view(), change.doneText);
+                if (ListingState::fromId(change.stateAfter).isValid())
+                    ListReloadVersion::bump(change.stateAfter);
                 if (afterDone)
                     afterDone();
             },
@@ -48,33 +52,40 @@ StateChange sale(const QString &dadiId, int alertTag, const QString &failureText
             QStringLiteral("是否确认将该车售出"),
             alertTag,
             QStringLiteral("请在已售列表查看已售车辆信息"),
-            failureText};
+            failureText,
+            ListingState::Sold};
 }
 
 StateChange removal(const QString &dadiId, int vendorOperateType, int alertTag, const QString &doneText,
                     const QString &failureText)
 {
-    return {dadiId, vendorOperateType, QStringLiteral("是否确认将该车删除"), alertTag, doneText, failureText};
+    return {dadiId,      vendorOperateType, QStringLiteral("是否确认将该车删除"), alertTag, doneText,
+            failureText, ListingState::None};
 }
 
 StateChange relisting(const QString &dadiId, int alertTag)
 {
-    return {dadiId, 9, QStringLiteral("是否确认将该车上架"), alertTag, QStringLiteral("上架成功"), QString()};
+    return {dadiId,
+            9,
+            QStringLiteral("是否确认将该车上架"),
+            alertTag,
+            QStringLiteral("上架成功"),
+            QString(),
+            ListingState::OnSale};
 }
 
 void refresh(UIBaseViewController *screen, const QString &dadiId, bool withLoadingView,
              std::function<void()> afterDone)
 {
-    if (withLoadingView)
-        screen->showLoadingView(WaitText, true);
+    const UIBaseViewController::LoadingWait wait =
+        withLoadingView ? screen->showLoadingView(WaitText, true) : 0;
     QPointer<UIBaseViewController> self(screen);
     ListingOperations::RefreshCarWithDadiId(
         dadiId,
-        [self, withLoadingView, afterDone = std::move(afterDone)](const Result<void> &done) {
+        [self, wait, afterDone = std::move(afterDone)](const Result<void> &done) {
             if (!self)
                 return;
-            if (withLoadingView)
-                self->dismissLoadingView();
+            self->dismissLoadingView(wait);
             if (!done) {
                 Toast::makeToast(self->view(), done.message());
                 return;

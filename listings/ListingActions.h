@@ -25,9 +25,11 @@ struct StateChange
     int alertTag = 0;
     QString doneText; // the toast of a success
     QString failureText; // the toast of a failure; empty: the failure's own text
+    int stateAfter = 0; // the listing state it goes to (ListingState), 0: none (deleted)
 };
 
-// Asks, then changes the state.
+// Asks, then changes the state. A success marks the list of the state the listing went to as
+// out of date (ListReloadVersion); the screen reloads what it shows itself in afterDone.
 void changeState(UIBaseViewController *screen, const StateChange &change, std::function<void()> afterDone);
 
 // "是否确认将该车售出" (sold, 4); "请在已售列表查看已售车辆信息" when done.

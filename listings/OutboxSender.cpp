@@ -1,6 +1,7 @@
 #include "OutboxSender.h"
 
 #include "core/CarDBControl.h"
+#include "core/ListReloadVersion.h"
 #include "core/ListingState.h"
 #include "core/OutboxStore.h"
 #include "core/PublishOperations.h"
@@ -76,6 +77,16 @@ bool OutboxSender::sendNextStored()
 void OutboxSender::finished(const OutboxRow &row, const Result<PublishOutcome> &result)
 {
     m_sending = OutboxRow();
+    // The listing is on the service now, in the state the service gave it: that list is out of
+    // date (every list when the service did not say which). The row's own list reloads on the
+    // signal.
+    if (result) {
+        const ListingState landed = ListingState::fromId(result->listingState);
+        if (landed.isValid())
+            ListReloadVersion::bump(landed.id());
+        else
+            ListReloadVersion::bump();
+    }
     Q_EMIT sendFinished(row, result);
     // The dealer queued the rest; they go on even when no list is open any more.
     OutboxStore::waitingRows(m_statusType, this, [this](const Result<QList<OutboxRow>> &waiting) {

@@ -54,8 +54,9 @@ public:
 
 Q_SIGNALS:
     void sendStarted(const OutboxRow &row);
-    // After the service's answer; the store already reflects it (row gone, or failed). Its result
-    // is for the row's owner only.
+    // After the service's answer; the store already reflects it (row gone, or failed), and the
+    // list of the state the service gave the listing is marked out of date (ListReloadVersion).
+    // Its result is for the row's owner only.
     void sendFinished(const OutboxRow &row, const Result<PublishOutcome> &result);
 
 private:

@@ -5,6 +5,7 @@
 #include "SearchBar.h"
 #include "ZaiShouTableViewCell.h"
 
+#include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
 #include "core/ListingState.h"
 #include "platform/UserDefaults.h"
@@ -136,14 +137,14 @@ void SearchController::searchBarSearchButtonClicked()
 
 void SearchController::loadZaiShouCarWithKeyword(const QString &keyword)
 {
-    showLoadingView(QStringLiteral("搜索中..."), true);
-    const quint64 serial = pageRequestStarted();
+    const quint64 serial = pageRequestStarted(QStringLiteral("搜索中..."), PopupShows::AtOnce);
     QPointer<SearchController> self(this);
+    const int page = pageIndex();
     ListingOperations::searchCarList(
-        ListingState::OnSale, pageIndex(), keyword,
-        [self, serial](const Result<ListingPage> &result) {
+        ListingState::OnSale, page, keyword,
+        [self, serial, page](const Result<ListingPage> &result) {
             if (self)
-                self->searchFinishedWith(serial, result);
+                self->searchFinishedWith(serial, page, result);
         },
         this);
 }
@@ -153,11 +154,9 @@ void SearchController::loadPage(int)
     loadZaiShouCarWithKeyword(m_searchText);
 }
 
-void SearchController::searchFinishedWith(quint64 serial, const Result<ListingPage> &result)
+void SearchController::searchFinishedWith(quint64 serial, int page, const Result<ListingPage> &result)
 {
     const bool current = pageReplyArrived(serial);
-    if (pageRequestsInFlight() == 0)
-        dismissLoadingView();
     // A later search has been asked for: this answer is out of date.
     if (!current)
         return;
@@ -167,6 +166,9 @@ void SearchController::searchFinishedWith(quint64 serial, const Result<ListingPa
         Q_EMIT searchFinished(false);
         return;
     }
+    // Selling the last result of the last page leaves that page empty: show the last page left.
+    if (fallBackFromEmptiedPage(serial, page, result->rows.isEmpty(), result->pageCount))
+        return;
     m_results = result->rows;
     installFooter(result->pageCount);
     // Nothing found: the placeholder shows through the clear table under the search bar, which
@@ -283,13 +285,18 @@ void SearchController::rowButtonPressed(CarListTypeCell *cell, int tag)
 void SearchController::sellCar(const CarListBeanPtr &row)
 {
     ListingActions::changeState(
-        this, ListingActions::sale(row->DadiID(), CarListTypeCell::Sell, QStringLiteral("修改失败")),
-        [this] { loadZaiShouCarWithKeyword(m_searchText); });
+        this, ListingActions::sale(row->DadiID(), CarListTypeCell::Sell, QStringLiteral("修改失败")), [this] {
+            // The on-sale list behind shows the car no more when it next appears.
+            ListReloadVersion::bump(ListingState::OnSale);
+            loadZaiShouCarWithKeyword(m_searchText);
+        });
 }
 
 void SearchController::refreshCar(const CarListBeanPtr &row)
 {
-    ListingActions::refresh(this, row->DadiID(), false, {});
+    // The on-sale list behind shows the new time when it next appears.
+    ListingActions::refresh(this, row->DadiID(), false,
+                            [] { ListReloadVersion::bump(ListingState::OnSale); });
 }
 
 void SearchController::toast(const QString &text)

@@ -17,7 +17,8 @@ class SearchBar;
 // refresh, with the on-sale rights) and the paging footer; a tap opens the listing's detail.
 //
 // A new keyword starts at page 1; only the answer to the latest search is shown (an older
-// search answering late is dropped: PagedListController). An empty keyword searches everything but is not kept.
+// search answering late is dropped: PagedListController). A sale that empties the last page
+// shows the last page left. An empty keyword searches everything but is not kept.
 class SearchController : public PagedListController, public CarListTypeCellDelegate
 {
     Q_OBJECT
@@ -70,7 +71,7 @@ protected:
     void loadPage(int page) override;
 
 private:
-    void searchFinishedWith(quint64 serial, const Result<ListingPage> &result);
+    void searchFinishedWith(quint64 serial, int page, const Result<ListingPage> &result);
     void rowButtonPressed(CarListTypeCell *cell, int tag);
     void sellCar(const CarListBeanPtr &row);
     void refreshCar(const CarListBeanPtr &row);

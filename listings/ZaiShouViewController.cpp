@@ -53,13 +53,13 @@ void ZaiShouViewController::addButtonPressed()
 {
     if (!QuanXianLeiXing(ResourceId::PublishNewListing, true))
         return;
-    showLoadingView(QStringLiteral("正在查看权限..."), true);
+    const LoadingWait wait = showLoadingView(QStringLiteral("正在查看权限..."), true);
     QPointer<ZaiShouViewController> self(this);
     ListingOperations::IsCanPublishCar(
-        [self](const Result<void> &allowed) {
+        [self, wait](const Result<void> &allowed) {
             if (!self)
                 return;
-            self->dismissLoadingView();
+            self->dismissLoadingView(wait);
             if (!allowed) {
                 self->toast(allowed.message());
                 return;

@@ -89,6 +89,8 @@ void ShareClient::presentSnsIconSheet(QObject *presenter, const QString &appKey,
     request.shareImage = shareImage;
     request.targets = targets;
     request.hasDelegate = delegate != nullptr;
+    // The data set for this sheet goes with it: the next sheet carries only what is set for it.
+    m_data = ShareRequest();
     m_requests.append(request);
     Q_EMIT sheetRequested(request);
 }

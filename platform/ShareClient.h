@@ -33,9 +33,10 @@ struct ShareRequest
 };
 
 // Social sharing client in place of the phone's sharing service (Sina Weibo, WeChat friends,
-// WeChat moments, SMS). It keeps the per-target data that callers set, and records every
-// sheet it is asked to open (requests()) and every address handed back to it. It sends
-// nothing anywhere.
+// WeChat moments, SMS). It keeps the per-target data that callers set for the next sheet; a
+// sheet takes it along and the one after starts from none, so a share never hands over a text
+// set for an earlier one. It records every sheet it is asked to open (requests()) and every
+// address handed back to it. It sends nothing anywhere.
 class ShareClient : public QObject
 {
     Q_OBJECT
@@ -62,7 +63,7 @@ public:
     bool handleOpenUrl(const QUrl &url);
     QList<QUrl> handledUrls() const { return m_handledUrls; }
 
-    // Per-target data for the next sheet.
+    // Per-target data for the next sheet (none once a sheet opened).
     void setWeChat(const QString &appId, const QString &appSecret, const QString &url);
     void setWeChatMessageType(int type);
     void setWeChatSessionUrl(const QString &url);

@@ -22,13 +22,13 @@ void CataloguePicker::viewDidLoad()
 {
     MTableViewController::viewDidLoad();
     setTitle(screenTitle());
-    showLoadingView(loadingText(), true);
+    m_loadWait = showLoadingView(loadingText(), true);
     startRequest();
 }
 
 void CataloguePicker::loaded(bool succeeded)
 {
-    dismissLoadingView();
+    dismissLoadingView(m_loadWait);
     if (!succeeded) {
         // The client's own message is not shown: the dealer sees which list failed.
         m_loadState = LoadState::Failed;

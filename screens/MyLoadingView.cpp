@@ -126,9 +126,15 @@ void MyLoadingView::showInView(QWidget *view, bool forceWait)
         m_mask->setGeometry(0, 0, ui::Screen::width(), ui::Screen::height());
         ui::setAlpha(m_mask, 0.5);
         win->addOverlay(m_mask);
+        // A mask taken away before (hidden with it) comes back shown.
+        m_mask->show();
+    } else if (m_mask) {
+        // No wait it stands for blocks touches (any more).
+        ui::removeFromSuperview(m_mask);
     }
     ui::setAlpha(this, 0.8);
     win->addOverlay(this);
+    show();
     const QPoint c = win->rect().center();
     move(c.x() - width() / 2 + 1, c.y() - height() / 2 + 1);
 }

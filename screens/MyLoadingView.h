@@ -28,7 +28,7 @@ public:
     QString getLoadingText() const;
 
     // Shows the popup over the window of the view (the application's window when it has none);
-    // with forceWait, over the touch mask.
+    // with forceWait, over the touch mask, else without it.
     void showInView(QWidget *view, bool forceWait = false);
     void dismissPopupViewAnimated(bool animated);
     void dismissLoadingView() { dismissPopupViewAnimated(true); }

@@ -35,21 +35,34 @@ void PagedListController::pageTableViewHidden()
         m_footer->pagePickerView()->hidden(true);
 }
 
-quint64 PagedListController::pageRequestStarted()
+quint64 PagedListController::pageRequestStarted(const QString &loadingText, PopupShows shows)
 {
     ++m_inFlight;
-    return ++m_latestRequest;
+    const quint64 serial = ++m_latestRequest;
+    m_pageWaits.insert(serial, shows == PopupShows::AtOnce ? showLoadingView(loadingText, true)
+                                                           : showLoadingViewAfterAFrame(loadingText));
+    return serial;
 }
 
 bool PagedListController::pageReplyArrived(quint64 serial)
 {
     if (m_inFlight > 0)
         --m_inFlight;
+    dismissLoadingView(m_pageWaits.take(serial));
     if (m_stale == StaleReplies::AllButLatest)
         return serial == m_latestRequest;
     if (serial < m_shownRequest)
         return false;
     m_shownRequest = serial;
+    return true;
+}
+
+bool PagedListController::fallBackFromEmptiedPage(quint64 serial, int page, bool empty, int pageCount)
+{
+    if (page <= 1 || !empty || pageCount >= page || !isLatestPageRequest(serial))
+        return false;
+    m_pageIndex = qMax(1, pageCount);
+    loadPage(m_pageIndex);
     return true;
 }
 

@@ -5,16 +5,21 @@
 
 #include "ui/RefreshControl.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QString>
 #include <QtGlobal>
 
 // A list shown a page at a time: the page number (from 1), numbered page requests of which a
-// reply that is out of date is dropped, the paging footer made anew for each page that
-// arrives, the table left shown under its placeholder (so pull-to-refresh and the footer stay
+// reply that is out of date is dropped, the way back to the last page left when the page shown
+// has emptied, the paging footer made anew for each page that arrives, the table left shown under its placeholder (so pull-to-refresh and the footer stay
 // the way to load again after an empty or failed page), and pull-to-refresh for page 1.
 //
 // A list loads in loadPage: it calls pageRequestStarted() for the request's number, and on the
-// reply pageReplyArrived(number), which says whether the reply is still to be shown.
+// reply pageReplyArrived(number), which says whether the reply is still to be shown. Each page
+// request holds a wait of the list's loading popup until its reply comes, so a page that
+// arrives takes away neither the popup of another page still on its way nor that of a row
+// action still waiting for its answer.
 class PagedListController : public MTableViewController, public FooterPageViewDelegate
 {
     Q_OBJECT
@@ -49,13 +54,21 @@ protected:
     virtual void loadPage(int page) = 0;
 
     void setStaleReplies(StaleReplies stale) { m_stale = stale; }
-    // A page request starts: its number.
-    quint64 pageRequestStarted();
+    // How soon a page request's popup shows: after a frame (a quick answer shows none), or at once.
+    enum class PopupShows { AfterAFrame, AtOnce };
+    // A page request starts: its number. The loading popup (with the touch mask) shows `text`
+    // for it until its reply comes.
+    quint64 pageRequestStarted(const QString &loadingText, PopupShows shows = PopupShows::AfterAFrame);
     // Makes every reply still on its way out of date, without a request of its own.
     void dropRepliesOnTheWay() { ++m_latestRequest; }
-    // The reply to request `serial` came: false when it is out of date and is to be dropped.
+    // The reply to request `serial` came (its popup's wait ends): false when it is out of date
+    // and is to be dropped.
     bool pageReplyArrived(quint64 serial);
     bool isLatestPageRequest(quint64 serial) const { return serial == m_latestRequest; }
+    // The reply to the latest request, for page `page`, came empty and says there are only
+    // `pageCount` pages (the last rows of the last page went, after an action): the last page
+    // left is loaded instead, and the reply is not to be shown (true).
+    bool fallBackFromEmptiedPage(quint64 serial, int page, bool empty, int pageCount);
 
     // A page of `pageCount` pages came: a new footer for it at the current page.
     void installFooter(int pageCount);
@@ -70,6 +83,7 @@ private:
     quint64 m_latestRequest = 0;
     quint64 m_shownRequest = 0;
     int m_inFlight = 0;
+    QHash<quint64, LoadingWait> m_pageWaits; // request number -> its popup's wait
     QPointer<FooterPageView> m_footer;
     QPointer<ui::RefreshControl> m_refresh;
 };

@@ -9,6 +9,7 @@
 #include "core/ServiceFlag.h"
 #include "core/Session.h"
 #include "platform/TextMeasure.h"
+#include "ui/Animation.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Fonts.h"
@@ -26,6 +27,7 @@
 #include <QDebug>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -93,6 +95,9 @@ void UIBaseViewController::viewWillAppear(bool animated)
     m_hidden = false;
     if (ui::PhoneWindow *win = window())
         win->setStatusBarStyle(ui::PhoneWindow::StatusBarStyle::LightContent);
+    // Back in front while a wait is still open: its popup shows again.
+    if (!m_waits.isEmpty())
+        updateLoadingView(true);
 }
 
 void UIBaseViewController::viewWillDisappear(bool animated)
@@ -102,6 +107,8 @@ void UIBaseViewController::viewWillDisappear(bool animated)
         m_backButton->hide();
     observeKeyboard(false);
     m_hidden = true;
+    // The screen in front now is not covered by this one's popup.
+    updateLoadingView(false);
 }
 
 void UIBaseViewController::didReceiveMemoryWarning()
@@ -230,48 +237,99 @@ ui::Button *UIBaseViewController::rightBarButtomItemWithTitle(const QString &tit
     return rightBarButtomItemWithNormalName(QString(), QString(), title, std::move(action));
 }
 
-void UIBaseViewController::showLoadingView(const QString &text)
+UIBaseViewController::LoadingWait UIBaseViewController::showLoadingView(const QString &text, bool forceWait)
 {
-    showLoadingView(text, true);
+    OpenWait wait;
+    wait.id = ++m_lastWait;
+    wait.text = text;
+    wait.forceWait = forceWait;
+    m_waits.append(wait);
+    updateLoadingView(true);
+    return wait.id;
 }
 
-void UIBaseViewController::showLoadingView(const QString &text, bool forceWait)
+UIBaseViewController::LoadingWait UIBaseViewController::showLoadingViewAfterAFrame(const QString &text)
 {
-    if (m_loadingDue)
-        ui::Scheduler::instance().cancel(std::exchange(m_loadingDue, 0));
-    if (!m_loadingView)
-        m_loadingView = new MyLoadingView(QString());
-    m_loadingView->setLoadingText(text);
-    m_loadingView->showInView(view(), forceWait);
+    OpenWait wait;
+    wait.id = ++m_lastWait;
+    wait.text = text;
+    // A popup shown already (another wait still open) takes this wait's text at once.
+    if (!m_loadingView || !m_loadingView->isShown()) {
+        constexpr int FrameMs = 16;
+        wait.due = ui::Scheduler::instance().after(FrameMs, this, [this, id = wait.id] {
+            for (OpenWait &open : m_waits) {
+                if (open.id == id)
+                    open.due = 0;
+            }
+            updateLoadingView(true);
+        });
+    }
+    m_waits.append(wait);
+    updateLoadingView(true);
+    return wait.id;
 }
 
-void UIBaseViewController::dismissLoadingView()
+void UIBaseViewController::dismissLoadingView(LoadingWait wait, bool animated)
 {
-    dismissLoadingViewAnimated(true);
-}
-
-void UIBaseViewController::showLoadingViewAfterAFrame(const QString &text)
-{
-    // A popup shown already (a load still on its way) stays as it is.
-    if (m_loadingView && m_loadingView->isShown()) {
-        showLoadingView(text, true);
+    for (qsizetype i = 0; i < m_waits.size(); ++i) {
+        if (m_waits.at(i).id != wait)
+            continue;
+        if (m_waits.at(i).due)
+            ui::Scheduler::instance().cancel(m_waits.at(i).due);
+        m_waits.removeAt(i);
+        updateLoadingView(animated);
         return;
     }
-    if (m_loadingDue)
-        ui::Scheduler::instance().cancel(m_loadingDue);
-    constexpr int FrameMs = 16;
-    m_loadingDue = ui::Scheduler::instance().after(FrameMs, this, [this, text] {
-        m_loadingDue = 0;
-        showLoadingView(text, true);
-    });
 }
 
-void UIBaseViewController::dismissLoadingViewAnimated(bool animated)
+void UIBaseViewController::updateLoadingView(bool animated)
 {
-    if (m_loadingDue)
-        ui::Scheduler::instance().cancel(std::exchange(m_loadingDue, 0));
-    if (m_loadingView)
-        m_loadingView->dismissLoadingViewAnimated(animated);
+    const bool showing =
+        std::any_of(m_waits.cbegin(), m_waits.cend(), [](const OpenWait &w) { return !w.due; });
+    const bool inFront = isInFront();
+    if (showing && inFront) {
+        // The waits still within their first frame join the popup that shows now.
+        bool mask = false;
+        for (OpenWait &w : m_waits) {
+            if (w.due)
+                ui::Scheduler::instance().cancel(std::exchange(w.due, 0));
+            mask = mask || w.forceWait;
+        }
+        if (!m_loadingView)
+            m_loadingView = new MyLoadingView(QString());
+        m_loadingView->setLoadingText(m_waits.constLast().text);
+        m_loadingView->showInView(view(), mask);
+        return;
+    }
+    // Nothing to wait for in sight: the popup fades out, or goes at once from a screen that is
+    // not in front (it must not cover the one that is).
+    if (!m_loadingView)
+        return;
+    const QWidget *mask = m_loadingView->mask();
+    if (!m_loadingView->isShown() && !(mask && mask->parentWidget()))
+        return;
+    if (animated && inFront) {
+        // A fade under way goes on as it is.
+        if (!ui::Animation::running(m_loadingView, "alpha"))
+            m_loadingView->dismissLoadingViewAnimated(true);
+        return;
+    }
+    m_loadingView->dismissLoadingViewAnimated(false);
+}
+
+bool UIBaseViewController::isInFront() const
+{
+    if (m_hidden)
+        return false;
+    ui::ViewController *parent = parentViewController();
+    if (!parent)
+        return true;
+    if (const auto *pager = dynamic_cast<const StatePager *>(parent);
+        pager && pager->selectedViewController() != this)
+        return false;
+    if (const auto *container = qobject_cast<const UIBaseViewController *>(parent))
+        return container->isInFront();
+    return true;
 }
 
 bool UIBaseViewController::hasRight(const QString &resourceId)

@@ -4,8 +4,10 @@
 #include "ui/TableViewDelegate.h"
 #include "ui/ViewController.h"
 
+#include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 
 #include <functional>
 
@@ -56,15 +58,29 @@ public:
     // Ends editing on the screen: the search bar resigns, the view ends editing.
     void hideKeyBoard();
 
-    void showLoadingView(const QString &text);
-    void showLoadingView(const QString &text, bool forceWait);
-    // The popup (with the touch mask) of a load that usually answers within a frame: it shows
-    // when the answer has not come by the next frame, so a quick answer shows no popup and no
-    // fade. The dismiss of the load cancels it.
-    void showLoadingViewAfterAFrame(const QString &text);
-    void dismissLoadingView();
-    void dismissLoadingViewAnimated(bool animated);
+    // The loading popup stands for the screen's waits: each request (a page, an action) begins a
+    // wait of its own and ends it when it is answered. The popup shows while a wait is open and
+    // the screen is in front, with the text of the latest wait still open, over the touch mask
+    // when one of those waits blocks touches (forceWait); it goes only when the last wait ends.
+    // A screen that is not in front (another screen pushed or presented over it, another tab of
+    // its pager shown) shows no popup and blocks nothing; it shows the popup again when it comes
+    // back to front while a wait is still open.
+    using LoadingWait = quint64;
+    // Begins a wait; its number ends it.
+    LoadingWait showLoadingView(const QString &text, bool forceWait = true);
+    // Begins the wait (with the touch mask) of a load that usually answers within a frame: its
+    // popup shows when the answer has not come by the next frame (at once when the popup shows
+    // already), so a quick answer shows no popup and no fade.
+    LoadingWait showLoadingViewAfterAFrame(const QString &text);
+    // Ends the wait (a wait ended already, or 0, changes nothing). The popup fades out (goes at
+    // once when not animated) when it was the last one open.
+    void dismissLoadingView(LoadingWait wait, bool animated = true);
+    // The waits still open.
+    int openLoadingWaits() const { return int(m_waits.size()); }
     MyLoadingView *loadingView() const { return m_loadingView; }
+    // Whether the screen is the one the dealer sees: it has appeared and not disappeared since,
+    // and, in the state pager, is the pager's list in front while the pager is.
+    bool isInFront() const;
 
     // The rights check: whether the stored `Resource` dictionary grants the right; when it does
     // not and remind is true, the toast "您没有相应权限" shows on this screen.
@@ -112,8 +128,19 @@ private:
 
     QPointer<ui::Button> m_backButton;
     ui::TapRecognizer *m_tap = nullptr;
+    // The popup shows what the open waits ask for, or goes.
+    void updateLoadingView(bool animated);
+
+    struct OpenWait
+    {
+        LoadingWait id = 0;
+        QString text;
+        bool forceWait = true;
+        quint64 due = 0; // the timer of a wait shown after a frame; 0 once it shows
+    };
     QPointer<MyLoadingView> m_loadingView;
-    quint64 m_loadingDue = 0; // the timer of a popup shown after a frame
+    QList<OpenWait> m_waits; // in the order begun
+    LoadingWait m_lastWait = 0;
     QPointer<ui::TableView> m_baseTableView;
     QPointer<QWidget> m_baseSearchBar;
     // The view this screen filters events of; compared with, never followed (the filter also

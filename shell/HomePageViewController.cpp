@@ -433,9 +433,9 @@ void HomePageViewController::toolbarButtonPressed(int tag)
     case PublishTag: {
         if (!QuanXianLeiXing(ResourceId::PublishNewListing, true))
             return;
-        showLoadingView(QStringLiteral("正在查看权限..."), true);
+        const LoadingWait wait = showLoadingView(QStringLiteral("正在查看权限..."), true);
         ListingOperations::IsCanPublishCar(
-            [this](const Result<void> &allowed) {
+            [this, wait](const Result<void> &allowed) {
                 if (allowed) {
                     Q_EMIT newListingAllowed();
                     if (const auto &editor = HomeEntries::instance().newListingEditor)
@@ -443,7 +443,7 @@ void HomePageViewController::toolbarButtonPressed(int tag)
                 } else {
                     Toast::makeToast(view(), allowed.message());
                 }
-                dismissLoadingView();
+                dismissLoadingView(wait);
             },
             this);
         return;

@@ -90,6 +90,17 @@ std::optional<QJsonObject> SimDealerHooks::lead(const QString &dvaId, const QStr
     return SimLeadBook(m_store).lead(dvaId, bid);
 }
 
+void SimDealerHooks::setLeadPhone(const QString &dvaId, const QString &bid, const QString &phone)
+{
+    std::lock_guard lock(m_store.mutex());
+    SimLeadBook book(m_store);
+    std::optional<QJsonObject> lead = book.lead(dvaId, bid);
+    if (!lead)
+        return;
+    lead->insert(QStringLiteral("Phone"), phone);
+    book.put(*lead);
+}
+
 QList<QJsonObject> SimDealerHooks::leads(const QString &dvaId, int sjtype, int typeId) const
 {
     std::lock_guard lock(m_store.mutex());

@@ -47,6 +47,8 @@ public:
                     const QString &dealStatus = QStringLiteral("1"), const QString &carId = QString(),
                     const QString &cityId = QString());
     std::optional<QJsonObject> lead(const QString &dvaId, const QString &bid) const;
+    // Gives a lead of the dealership the customer's phone as the dealer typed it.
+    void setLeadPhone(const QString &dvaId, const QString &bid, const QString &phone);
     // One list kind (0 own, 1 public) of one lead type, newest first, as stored.
     QList<QJsonObject> leads(const QString &dvaId, int sjtype, int typeId) const;
     QJsonArray leadTypes(const QString &dvaId) const;

@@ -138,11 +138,11 @@ void ContactInfoViewController::doneButtonPressed()
     edited->setLinkmanMobile(typed.at(1));
     edited->setWebChatCode(typed.at(2));
 
-    showLoadingView(QStringLiteral("正在保存..."), true);
+    const LoadingWait wait = showLoadingView(QStringLiteral("正在保存..."), true);
     QPointer<ContactInfoViewController> self(this);
     ContactOperations::editLinkManWithDate(
         *edited,
-        [self, edited](const Result<void> &result) {
+        [self, edited, wait](const Result<void> &result) {
             if (!self)
                 return;
             const QString message = result.message();
@@ -153,7 +153,7 @@ void ContactInfoViewController::doneButtonPressed()
                 if (self->m_editContactFinishBlock)
                     self->m_editContactFinishBlock();
                 Toast::makeToast(self->view(), message);
-                self->dismissLoadingView();
+                self->dismissLoadingView(wait);
                 Q_EMIT self->saveFinished(true, message);
                 if (ui::NavigationController *nav = self->navigationController())
                     nav->popViewController(true);
@@ -161,7 +161,7 @@ void ContactInfoViewController::doneButtonPressed()
                 return;
             }
             Toast::makeToast(self->view(), message);
-            self->dismissLoadingView();
+            self->dismissLoadingView(wait);
             Q_EMIT self->saveFinished(false, message);
         },
         this);

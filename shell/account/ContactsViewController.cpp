@@ -37,9 +37,9 @@ void ContactsViewController::viewDidLoad()
 
 void ContactsViewController::loadContacts()
 {
-    showLoadingView(QStringLiteral("获取联系人..."), true);
+    const LoadingWait wait = showLoadingView(QStringLiteral("获取联系人..."), true);
     ContactOperations::linkmanList(
-        [this](const Result<QList<AdressListBeanPtr>> &result) {
+        [this, wait](const Result<QList<AdressListBeanPtr>> &result) {
             if (result) {
                 m_contactsArray = result.value();
                 ui::setHidden(m_infoTableView, false);
@@ -47,7 +47,7 @@ void ContactsViewController::loadContacts()
             } else {
                 Toast::makeToast(view(), result.message());
             }
-            dismissLoadingView();
+            dismissLoadingView(wait);
             Q_EMIT contactsLoaded(result.isSuccess());
         },
         this);

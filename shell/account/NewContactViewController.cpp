@@ -97,11 +97,11 @@ void NewContactViewController::doneButtonPressed()
     contact.setLinkmanMobile(typed.at(1));
     contact.setWebChatCode(typed.at(2));
 
-    showLoadingView(QStringLiteral("正在保存..."), true);
+    const LoadingWait wait = showLoadingView(QStringLiteral("正在保存..."), true);
     QPointer<NewContactViewController> self(this);
     ContactOperations::editLinkManWithDate(
         contact,
-        [self](const Result<void> &result) {
+        [self, wait](const Result<void> &result) {
             if (!self)
                 return;
             const bool succ = result.isSuccess();
@@ -109,7 +109,7 @@ void NewContactViewController::doneButtonPressed()
             const QString message =
                 succ ? QStringLiteral("新建联系人成功") : QStringLiteral("新建联系人失败");
             Toast::makeToast(self->view(), message);
-            self->dismissLoadingView();
+            self->dismissLoadingView(wait);
             Q_EMIT self->saveFinished(succ, message);
             if (succ) {
                 if (self->m_addContactFinishBlock)

@@ -23,7 +23,7 @@ void WeidianViewController::viewDidLoad()
     setTitle(QStringLiteral("我的微店"));
     rightBarButtomItemWithTitle(QStringLiteral("更多"), [this] { clickMoreBtn(); });
     // The page stays usable while it loads.
-    showLoadingView(QStringLiteral("请稍候"), false);
+    m_pageWait = showLoadingView(QStringLiteral("请稍候"), false);
 
     const int height = ui::Screen::height() - ui::Screen::StatusBarHeight - ui::Screen::NavigationBarHeight;
     m_webView = WebView::create(view());
@@ -53,21 +53,21 @@ void WeidianViewController::viewDidLoad()
 
 void WeidianViewController::onBack()
 {
-    dismissLoadingView();
+    dismissLoadingView(m_pageWait);
     if (ui::NavigationController *nav = navigationController())
         nav->popViewController(true);
 }
 
 void WeidianViewController::didFailLoad()
 {
-    dismissLoadingView();
+    dismissLoadingView(m_pageWait);
     Toast::makeToast(view(), QStringLiteral("加载失败"));
     Q_EMIT pageLoaded(false);
 }
 
 void WeidianViewController::webViewDidFinishLoad()
 {
-    dismissLoadingView();
+    dismissLoadingView(m_pageWait);
     if (!UserDefaults::standardUserDefaults().boolForKey(DefaultsKeys::FirstWeidian) && !m_firstBaseView) {
         m_firstBaseView = new ui::View(QRectF(view()->rect()));
         m_firstBaseView->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.8f));

@@ -124,7 +124,6 @@ void SaoMiaoLoginViewController::createShowTextView()
     m_showTextLabel->setNumberOfLines(0);
     // As wide as the screen, as high as the text needs (layoutContent).
     m_showTextLabel->setText(m_scanned.text());
-    dismissLoadingView();
 }
 
 void SaoMiaoLoginViewController::createShowWebView()
@@ -135,7 +134,7 @@ void SaoMiaoLoginViewController::createShowWebView()
     m_showWebView->setNavigationPolicy([](const QUrl &url) { return UrlOpener::isWebAddress(url); });
     connect(m_showWebView, &WebView::loadFinished, this, [this](bool ok) {
         if (ok)
-            dismissLoadingView();
+            dismissLoadingView(m_pageWait);
         else
             didFailLoad();
     });
@@ -146,7 +145,7 @@ void SaoMiaoLoginViewController::createShowWebView()
     });
     if (m_scanned.isAdWeb())
         rightBarButtomItemWithTitle(QStringLiteral("更多"), [this] { clickMoreBtn(); });
-    showLoadingView(QStringLiteral("请稍候"), false);
+    m_pageWait = showLoadingView(QStringLiteral("请稍候"), false);
     // An address the view refuses (user-info in it, no host, a host it cannot read) never
     // finishes a load: such a scan fails at once instead.
     if (!WebPage::load(m_showWebView, QUrl(m_scanned.text())))
@@ -155,7 +154,7 @@ void SaoMiaoLoginViewController::createShowWebView()
 
 void SaoMiaoLoginViewController::didFailLoad()
 {
-    dismissLoadingView();
+    dismissLoadingView(m_pageWait);
     Toast::makeToast(view(), QStringLiteral("加载失败"));
 }
 
@@ -202,12 +201,12 @@ void SaoMiaoLoginViewController::loginClick()
 void SaoMiaoLoginViewController::initLoginHttpRequest()
 {
     m_requesting = true;
-    showLoadingView(QStringLiteral("请稍候"), true);
+    m_signInWait = showLoadingView(QStringLiteral("请稍候"), true);
     AccountOperations::codeLogin(
         m_scanned.clientId(), m_scanned.loginUrl(),
         [this](const Result<void> &result) {
             m_requesting = false;
-            dismissLoadingView();
+            dismissLoadingView(m_signInWait);
             const QString message = result.message();
             const bool succ = result.isSuccess();
             if (succ) {
@@ -257,7 +256,8 @@ void SaoMiaoLoginViewController::viewWillDisappear(bool animated)
 void SaoMiaoLoginViewController::back()
 {
     cancelReturn();
-    dismissLoadingView();
+    dismissLoadingView(m_pageWait);
+    dismissLoadingView(m_signInWait);
     if (ui::NavigationController *nav = navigationController())
         nav->popToRootViewController(true);
 }

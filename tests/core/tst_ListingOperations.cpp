@@ -5,6 +5,7 @@
 #include "OutboxSimFixture.h"
 
 #include "core/ListingOperations.h"
+#include "core/Session.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/TypedReply.h"
 
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void pageOneWithRowBeingSentChangesNothing();
     void laterPagesShowEveryServerRow();
     void firstRowTimes();
+    void firstRowTimeIsTheAskingDealers();
     void detailStateChangeAndRefresh();
     void publishRight();
     void refusalsAndFailures();
@@ -301,6 +303,31 @@ void tst_ListingOperations::firstRowTimes()
     QVERIFY(none.succ);
     QVERIFY(pageOf(none).serviceRows.isEmpty());
     QCOMPARE(defaults.stringForKey("oldDraftTime"), first);
+}
+
+// A draft page that comes after another dealer signed in is the look of the dealer who asked
+// for it: the dealer signed in now keeps its own last-seen time.
+void tst_ListingOperations::firstRowTimeIsTheAskingDealers()
+{
+    SimOutbox s;
+    QVERIFY(s.start());
+    s.sim().failNext(kList, sim::SimFault::holdThenAnswer());
+    Reply drafts;
+    ListingOperations::getCarList(3, 1, toPair<ListingPage>(into(drafts)));
+    QTRY_COMPARE_WITH_TIMEOUT(s.sim().heldCount(), 1, 10000);
+
+    QVERIFY(s.harness.signIn(QStringLiteral("demo2"), QStringLiteral("demo1234")));
+    QVERIFY(Session::userId() != s.userId);
+    s.sim().releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(drafts.done(), 10000);
+    QVERIFY(drafts.succ);
+    const QString first = pageOf(drafts).serviceRows.first()->LastModifyTime();
+    QVERIFY(!first.isEmpty());
+    QVERIFY(Session::oldDraftTime().isUndefined());
+
+    QVERIFY(s.harness.signIn());
+    QCOMPARE(Session::userId(), s.userId);
+    QCOMPARE(Session::oldDraftTime(), QJsonValue(first));
 }
 
 void tst_ListingOperations::detailStateChangeAndRefresh()

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void signInPartsReplacedWhole();
     void readsWhatEarlierRunsStored();
     void advertisementStoredAndRemovedTogether();
+    void seenTimesAreEachDealersOwn();
     void signingValuesFollowTheStore_data();
     void signingValuesFollowTheStore();
 
@@ -133,6 +134,60 @@ void tst_Session::readsWhatEarlierRunsStored()
     QVERIFY(Session::resource().isEmpty());
     QCOMPARE(Session::leadSeenKey(5), QString()); // a type without a last-seen time
     QCOMPARE(Session::leadSeenKeys().size(), 9);
+}
+
+// The last-seen times of the lists and lead types: a phone's stored times stay those of the dealer
+// signed in when they are first read, under the keys they always had; another dealer signed in
+// on the same phone reads and writes its own.
+void tst_Session::seenTimesAreEachDealersOwn()
+{
+    const auto signIn = [](const QJsonValue &userId) {
+        Session::storeSignIn(QJsonObject{{"Token", "tok"}, {"UserContent", QJsonObject{{"UserId", userId}}}});
+    };
+    // As an earlier run stored them: one set for the whole phone.
+    defaults().setString(QStringLiteral("2026-01-02 03:04"), QStringLiteral("oldDraftTime"));
+    defaults().setString(QStringLiteral("2026-01-02 03:05"), QStringLiteral("oldProblemTime"));
+    defaults().setString(QStringLiteral("2026-01-02 03:06"), QStringLiteral("BUYCARTime"));
+    defaults().setString(QStringLiteral("2026-01-02 03:07"), QStringLiteral("huanxincheTime"));
+
+    // The dealer signed in now reads them as they were.
+    signIn("30017");
+    QCOMPARE(Session::oldDraftTime(), QJsonValue("2026-01-02 03:04"));
+    QCOMPARE(Session::oldProblemTime(), QJsonValue("2026-01-02 03:05"));
+    QCOMPARE(Session::leadSeenTime(1), QStringLiteral("2026-01-02 03:06"));
+    QCOMPARE(Session::leadSeenTime(102), QStringLiteral("2026-01-02 03:07"));
+
+    // Another dealer has looked at nothing yet, and its looks are its own.
+    signIn(30042); // the service may send the id as a number
+    QVERIFY(Session::oldDraftTime().isUndefined());
+    QVERIFY(Session::oldProblemTime().isUndefined());
+    QVERIFY(Session::leadSeenTime(1).isEmpty());
+    Session::setListSeenTime(3, QStringLiteral("2026-02-01 00:00"));
+    Session::setLeadSeenTime(1, QStringLiteral("2026-02-01 00:01"));
+    QCOMPARE(Session::oldDraftTime(), QJsonValue("2026-02-01 00:00"));
+    QCOMPARE(Session::leadSeenTime(1), QStringLiteral("2026-02-01 00:01"));
+
+    // The first dealer's times are untouched and it goes on under the stored keys.
+    signIn("30017");
+    QCOMPARE(Session::oldDraftTime(), QJsonValue("2026-01-02 03:04"));
+    QCOMPARE(Session::leadSeenTime(1), QStringLiteral("2026-01-02 03:06"));
+    Session::setLeadSeenTime(1, QStringLiteral("2026-03-01 00:00"));
+    Session::clearListSeenTime(5);
+    QVERIFY(Session::oldProblemTime().isUndefined());
+
+    // In the file: the first dealer's under the keys it always had, the other's under its own.
+    QVERIFY(Session::synchronize());
+    defaults().reload();
+    QCOMPARE(defaults().stringForKey(QStringLiteral("seenTimesUserId")), QStringLiteral("30017"));
+    QCOMPARE(defaults().stringForKey(QStringLiteral("BUYCARTime")), QStringLiteral("2026-03-01 00:00"));
+    QCOMPARE(defaults().stringForKey(QStringLiteral("oldDraftTime")), QStringLiteral("2026-01-02 03:04"));
+    QVERIFY(!defaults().contains(QStringLiteral("oldProblemTime")));
+    QCOMPARE(defaults().stringForKey(QStringLiteral("BUYCARTime@30042")), QStringLiteral("2026-02-01 00:01"));
+    QCOMPARE(defaults().stringForKey(QStringLiteral("oldDraftTime@30042")),
+             QStringLiteral("2026-02-01 00:00"));
+    signIn("30042");
+    QCOMPARE(Session::leadSeenTime(1), QStringLiteral("2026-02-01 00:01"));
+    QCOMPARE(Session::leadSeenTime(102), QString());
 }
 
 void tst_Session::advertisementStoredAndRemovedTogether()

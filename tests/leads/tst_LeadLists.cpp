@@ -1,7 +1,8 @@
 // The lead lists against the local service: the first page of each list, every filter of the
 // bar as it reaches the service and what comes back, paging, replies that arrive after the
 // dealer asked for something else, the last-seen lead times, marking leads handled by calling
-// and by ignoring, refusals, and stored lead types the list cannot start with.
+// and by ignoring (the last page left when that empties the last page), refusals, and stored
+// lead types the list cannot start with.
 #include "LeadsFixture.h"
 
 #include "core/BusinessTypeBean.h"
@@ -9,6 +10,7 @@
 #include "leads/LeadCells.h"
 #include "leads/SJOptionView.h"
 #include "leads/SJProvinceViewController.h"
+#include "platform/AnalyticsClient.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "screens/CheXingChoice.h"
@@ -622,6 +624,82 @@ private Q_SLOTS:
             QVERIFY(lead->Bid() != bid); // no longer pending
     }
 
+    // The number a lead's customer gave, as the call in "我的商机" reads it: the address the
+    // dialler gets, and a number that is not one phone number refused with the lead left
+    // pending (no call counted, nothing sent).
+    void callingReadsTheNumber_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("opened"); // empty: refused
+
+        QTest::newRow("two numbers") << "13800138000 13900139000"
+                                     << "tel:13800138000";
+        QTest::newRow("extension") << "0755-82345678-801"
+                                   << "tel:075582345678";
+        QTest::newRow("full-width digits") << QStringLiteral("１３８００１３８０００") << "tel:13800138000";
+        QTest::newRow("digits run together") << "1380013800013900139000"
+                                             << "";
+        QTest::newRow("more digits after a number") << "13800138000 1390013"
+                                                    << "";
+        QTest::newRow("a number and a name") << "13800138000 张先生"
+                                             << "";
+    }
+    void callingReadsTheNumber()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, opened);
+
+        LeadsFixture f;
+        LeadsFixture::acceptCalls();
+        AnalyticsClient::instance()->clearEvents();
+        const QString bid =
+            f.hooks().addLead(LeadsFixture::dvaId(), 1, 0, f.harness->sim().store().now().addSecs(60),
+                              QStringLiteral("测试商机"));
+        f.hooks().setLeadPhone(LeadsFixture::dvaId(), bid, phone);
+        SJTableViewController *list = f.openList(0);
+        QCOMPARE(list->title(), QStringLiteral("我的商机"));
+        int row = -1;
+        for (int i = 0; i < list->leads().size(); ++i) {
+            if (list->leads().at(i)->Bid() == bid)
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        QCOMPARE(list->leads().at(row)->Phone(), phone);
+        list->ListTableView()->scrollToRow(ui::IndexPath(0, row), ui::TableView::PositionTop, false);
+        SJTableViewCell *cell = list->cellAt(row);
+        QVERIFY(cell);
+        const int changesBefore = f.harness->sim().requestCount(kChange);
+        QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
+        QVERIFY(PhoneFixture::tap(cell->Btn_Phone()));
+
+        if (!opened.isEmpty()) {
+            QCOMPARE(UrlOpener::openedUrls(), QList<QUrl>{QUrl(opened)});
+            QVERIFY(AnalyticsClient::instance()->events().contains(SJTableViewCell::CallEvent));
+            QVERIFY(finished.wait(10000));
+            QCOMPARE(finished.first().at(0).toBool(), true);
+            QCOMPARE(
+                f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
+                QStringLiteral("2"));
+            return;
+        }
+        QVERIFY(UrlOpener::openedUrls().isEmpty());
+        QVERIFY2(LeadsFixture::toastTexts().contains(SJTableViewCell::BadNumberText),
+                 qPrintable(LeadsFixture::toastTexts().join(QLatin1Char('|'))));
+        QVERIFY(!AnalyticsClient::instance()->events().contains(SJTableViewCell::CallEvent));
+        // The page again: the lead is still pending, on the service and in the list.
+        list->refreshTableView(1);
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(f.harness->sim().requestCount(kChange), changesBefore);
+        QCOMPARE(f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
+                 QStringLiteral("1"));
+        bool listed = false;
+        for (const BusinessShowBeanPtr &lead : list->leads())
+            listed |= lead->Bid() == bid && lead->DealStatus() == QLatin1String("1");
+        QVERIFY(listed);
+    }
+
     // Which rows can be swiped open to "忽略".
     void swipe_data()
     {
@@ -768,6 +846,54 @@ private Q_SLOTS:
         QVERIFY(list->cellAt(0));
         QCOMPARE(QString::fromLatin1(list->cellAt(0)->metaObject()->className()), rowClass);
         QCOMPARE(list->cellAt(0)->height(), int(LeadCells::rowHeight(list->btype())));
+    }
+
+    // The pending leads fill their last page with one: calling it marks it handled, and the
+    // emptied page gives way to the last page left, with its leads and footer. (Last: it adds
+    // leads to the shared service.)
+    void callingTheOnlyLeadOfTheLastPageShowsTheLastPageLeft()
+    {
+        LeadsFixture f;
+        LeadsFixture::acceptCalls(true);
+        auto pending = [&f] {
+            int n = 0;
+            for (const QJsonObject &lead : f.hooks().leads(LeadsFixture::dvaId(), 0, 1))
+                n += lead.value(QStringLiteral("DealStatus")).toString() == QLatin1String("1");
+            return n;
+        };
+        while (pending() < 21 || pending() % 20 != 1)
+            f.hooks().addLead(LeadsFixture::dvaId(), 1, 0, f.harness->sim().store().now().addSecs(60),
+                              QStringLiteral("待处理商机"));
+        const int pages = pending() / 20 + 1;
+
+        SJTableViewController *list = f.openList(0);
+        QCOMPARE(list->leads().size(), 20);
+        QCOMPARE(list->footer()->allPageCount(), pages);
+        while (list->pageIndex() < pages) {
+            const int next = list->pageIndex() + 1;
+            PhoneFixture::scrollIntoSight(list->footer()->rightPageButton());
+            QVERIFY(PhoneFixture::tap(list->footer()->rightPageButton()));
+            QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == next; }));
+            QVERIFY(LeadsFixture::waitIdle(list));
+        }
+        QCOMPARE(list->leads().size(), 1);
+        const QString bid = list->leads().first()->Bid();
+
+        QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
+        SJTableViewCell *cell = list->cellAt(0);
+        QVERIFY(cell);
+        QVERIFY(PhoneFixture::tap(cell->Btn_Phone()));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == pages - 1; }, 10000));
+        QVERIFY(LeadsFixture::waitIdle(list));
+        QCOMPARE(f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
+                 QStringLiteral("2"));
+        QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
+        QCOMPARE(list->leads().size(), 20);
+        QCOMPARE(lastQuery(f.harness, kList).queryItemValue(QStringLiteral("PageIndex")),
+                 QString::number(pages - 1));
+        QCOMPARE(list->footer()->pageNumberButton()->currentTitle(), QString::number(pages - 1));
     }
 };
 

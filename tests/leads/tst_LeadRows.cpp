@@ -254,6 +254,75 @@ private Q_SLOTS:
         QTest::newRow("ideographic space and full-width brackets")
             << QStringLiteral("\uFF08010\uFF09\u300062345678") << "tel:01062345678";
         QTest::newRow("en dash and tab") << QStringLiteral("010\u2013\t62345678") << "tel:01062345678";
+        QTest::newRow("landline with area code in spaces") << "0755 8234 5678"
+                                                           << "tel:075582345678";
+        QTest::newRow("service line") << "400 820 8820"
+                                      << "tel:4008208820";
+        QTest::newRow("+86 landline") << "+86 755 8234 5678"
+                                      << "tel:+8675582345678";
+        QTest::newRow("+86 Beijing landline") << "+86 10 6234 5678"
+                                              << "tel:+861062345678";
+        QTest::newRow("short service number") << "95555"
+                                              << "tel:95555";
+        // Full-width digits, "+" and "-", as Chinese input methods type them.
+        QTest::newRow("full-width digits")
+            << QStringLiteral("\uFF11\uFF13\uFF18\uFF10\uFF10\uFF11\uFF13\uFF18"
+                              "\uFF10\uFF10\uFF10")
+            << "tel:13800138000";
+        QTest::newRow("full-width short digits") << "１３８"
+                                                 << "tel:138";
+        QTest::newRow("full-width plus, dash and space")
+            << QStringLiteral("\uFF0B\uFF18\uFF16\u3000\uFF11\uFF10\uFF0D\uFF16\uFF12\uFF13\uFF14"
+                              "\uFF15\uFF16\uFF17\uFF18")
+            << "tel:+861062345678";
+        QTest::newRow("half- and full-width mixed")
+            << QStringLiteral("138\uFF10\uFF10138000") << "tel:13800138000";
+        // Two numbers: the first is dialled.
+        QTest::newRow("two mobiles, space") << "13800138000 13900139000"
+                                            << "tel:13800138000";
+        QTest::newRow("two mobiles, comma") << "13800138000,13900139000"
+                                            << "tel:13800138000";
+        QTest::newRow("two mobiles, full-width comma")
+            << QStringLiteral("13800138000\uFF0C13900139000") << "tel:13800138000";
+        QTest::newRow("two mobiles, slash") << "13800138000/13900139000"
+                                            << "tel:13800138000";
+        QTest::newRow("two mobiles, enumeration comma") << "13800138000、13900139000"
+                                                        << "tel:13800138000";
+        QTest::newRow("two mobiles, semicolon and spaces") << "138 0013 8000 ; 139 0013 9000"
+                                                           << "tel:13800138000";
+        QTest::newRow("landline and mobile, space") << "0755-82345678 13900139000"
+                                                    << "tel:075582345678";
+        QTest::newRow("two local lines, space") << "82345678 87654321"
+                                                << "tel:82345678";
+        QTest::newRow("mobile and international") << "13800138000 +8613900139000"
+                                                  << "tel:13800138000";
+        QTest::newRow("two international") << "+1 415 555 2671 +44 20 7946 0958"
+                                           << "tel:+14155552671";
+        QTest::newRow("trailing separator") << "13800138000, "
+                                            << "tel:13800138000";
+        // An extension after the number is not dialled.
+        QTest::newRow("extension after a dash") << "0755-82345678-801"
+                                                << "tel:075582345678";
+        QTest::newRow("extension after a mobile") << "13800138000-801"
+                                                  << "tel:13800138000";
+        QTest::newRow("extension after a local line") << "8234-5678-801"
+                                                      << "tel:82345678";
+        QTest::newRow("extension after a space") << "010 6234 5678 801"
+                                                 << "tel:01062345678";
+        QTest::newRow("extension with 转") << "0755-82345678转801"
+                                           << "tel:075582345678";
+        QTest::newRow("extension with 转 and spaces") << "0755-82345678 转 801"
+                                                      << "tel:075582345678";
+        QTest::newRow("extension with 分机") << "010-62345678分机8012"
+                                             << "tel:01062345678";
+        QTest::newRow("extension with ext") << "0755-82345678 ext 801"
+                                            << "tel:075582345678";
+        QTest::newRow("extension with Ext.:") << "0755-82345678 Ext.: 801"
+                                              << "tel:075582345678";
+        QTest::newRow("extension with full-width digits")
+            << QStringLiteral("0755-82345678\u8F6C\uFF18\uFF10\uFF11") << "tel:075582345678";
+        QTest::newRow("extension, then another number") << "0755-82345678-801, 13900139000"
+                                                        << "tel:075582345678";
         // Not numbers.
         QTest::newRow("empty") << ""
                                << "";
@@ -272,10 +341,29 @@ private Q_SLOTS:
                                         << "";
         QTest::newRow("another scheme") << "javascript:alert(1)"
                                         << "";
-        QTest::newRow("full-width digits") << "１３８"
-                                           << "";
+        QTest::newRow("full-width letters") << "ｔｅｌ１３８"
+                                            << "";
         QTest::newRow("letters") << "call me"
                                  << "";
+        QTest::newRow("digits run together past any number") << "1380013800013900139000"
+                                                             << "";
+        QTest::newRow("more digits after a whole number") << "13800138000 1390013"
+                                                          << "";
+        QTest::newRow("more digits after a whole number, dash") << "0755-82345678-1234567"
+                                                                << "";
+        QTest::newRow("a number and a word in a list") << "13800138000/张先生"
+                                                       << "";
+        QTest::newRow("a number and a word") << "13800138000 张先生"
+                                             << "";
+        QTest::newRow("extension word without digits") << "0755-82345678转"
+                                                       << "";
+        QTest::newRow("extension word before the number") << "转801"
+                                                          << "";
+        QTest::newRow("extension word with letters") << "0755-82345678 ext abc"
+                                                     << "";
+        QTest::newRow("only list separators") << QStringLiteral(",\u3001/;") << "";
+        QTest::newRow("plus inside a number") << "138 0013+8000"
+                                              << "";
     }
     void dialAddresses()
     {

@@ -1,14 +1,21 @@
 // The listing search against the local service: the history kept under "searchTextArray" and
 // its filter, searching and paging, a new keyword back on page 1, an older search answering
-// late dropped, an empty result, a sale from the results, and a tap opening the detail.
+// late dropped, an empty result, a sale from the results (the last page left when it empties
+// the last page, and the on-sale list behind loading again when it is back in front), a share
+// that carries none of an earlier share's texts, and a tap opening the detail.
 
 #include "ListsFixture.h"
 
+#include "core/ListingOperations.h"
 #include "listings/CarListTypeCell.h"
 #include "listings/SearchBar.h"
 #include "listings/SearchController.h"
+#include "platform/ShareClient.h"
+#include "screens/FooterPageView.h"
 #include "screens/ResourceId.h"
 #include "sim/SimListingBook.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationItem.h"
 #include "ui/TextField.h"
 
 #include <QJsonArray>
@@ -90,6 +97,9 @@ private Q_SLOTS:
     void nothingFoundKeepsTheBarUsable();
     void failedSearchShowsTheNetworkPlaceholder();
     void saleFromTheResultsSearchesAgain();
+    void saleFromTheResultsReloadsTheOnSaleListBehind();
+    void saleEmptyingTheLastPageShowsTheLastPageLeft();
+    void shareCarriesNoTextOfAnEarlierShare();
     void tapOpensTheDetailAsOnSale();
 };
 
@@ -288,6 +298,142 @@ void tst_SearchController::saleFromTheResultsSearchesAgain()
     QCOMPARE(stateOnService(f.sim, sold), 4);
     QVERIFY(!dadiIds(search->results()).contains(sold));
     QCOMPARE(search->searchText(), QStringLiteral("奥迪"));
+}
+
+// The search opened from the on-sale list sells a car: back on the list, the list loads again
+// and shows the car no more.
+void tst_SearchController::saleFromTheResultsReloadsTheOnSaleListBehind()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    ListingEntries::instance().search = [&f] {
+        f.search = new SearchController;
+        return f.search.data();
+    };
+    f.openPager(0);
+    KXTableViewController *onSale = f.list(0);
+    QVERIFY(PhoneFixture::tap(f.pager->navigationItem()->rightBarButtonItems().at(1)->customView()));
+    QVERIFY(f.search);
+    QTRY_COMPARE(f.search->appearance(), ui::ViewController::Appearance::Appeared);
+    QVERIFY(f.searchFor(QString()));
+    const QString sold = f.search->results().first()->DadiID();
+    QVERIFY(dadiIds(onSale->carListArray()).contains(sold));
+    ui::TableViewCell *cell = f.search->ListTableView()->cellForRow(ui::IndexPath(0, 0));
+    ui::Button *sell = nullptr;
+    for (auto *b : cell->findChildren<ui::Button *>()) {
+        if (b->tag() == CarListTypeCell::Sell && b->isVisibleTo(cell))
+            sell = b;
+    }
+    QVERIFY(PhoneFixture::tap(sell));
+    QVERIFY(answerAlert(1));
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    QVERIFY(f.waitIdle());
+
+    QSignalSpy loaded(onSale, &KXTableViewController::pageLoaded);
+    QVERIFY(PhoneFixture::tap(f.search->navigationItem()->leftBarButtonItem()->customView()));
+    QVERIFY(loaded.wait(20000));
+    QVERIFY(!dadiIds(onSale->carListArray()).contains(sold));
+    QCOMPARE(dadiIds(onSale->carListArray()), servedIds(f.sim, 1, 1));
+}
+
+// 21 results: page 2 holds one. Selling it leaves page 2 empty: the search shows page 1 with
+// its 20 results.
+void tst_SearchController::saleEmptyingTheLastPageShowsTheLastPageLeft()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    const QList<QJsonObject> onSale = f.sim.hooks().listings(f.sim.dvaId, 1);
+    QVERIFY(onSale.size() > 21);
+    for (int i = 21; i < onSale.size(); ++i) {
+        bool done = false;
+        ListingOperations::UpdateDadiStateWithDadiId(onSale.at(i).value(QStringLiteral("DadiID")).toString(),
+                                                     4, [&](const Result<void> &) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    }
+    SearchController *search = f.open();
+    QVERIFY(f.searchFor(QString()));
+    QCOMPARE(search->footerPageView()->allPageCount(), 2);
+    QSignalSpy done(search, &SearchController::searchFinished);
+    PhoneFixture::scrollIntoSight(search->footerPageView()->rightPageButton());
+    QVERIFY(PhoneFixture::tap(search->footerPageView()->rightPageButton()));
+    QVERIFY(done.wait(20000));
+    QCOMPARE(search->results().size(), 1);
+    const QString sold = search->results().first()->DadiID();
+
+    ui::TableViewCell *cell = search->ListTableView()->cellForRow(ui::IndexPath(0, 0));
+    ui::Button *sell = nullptr;
+    for (auto *b : cell->findChildren<ui::Button *>()) {
+        if (b->tag() == CarListTypeCell::Sell && b->isVisibleTo(cell))
+            sell = b;
+    }
+    QVERIFY(PhoneFixture::tap(sell));
+    QVERIFY(answerAlert(1));
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    QVERIFY(f.waitIdle());
+    QCOMPARE(stateOnService(f.sim, sold), 4);
+    QCOMPARE(search->pageIndex(), 1);
+    QCOMPARE(dadiIds(search->results()), foundIds(f.sim, QString(), 1));
+    QCOMPARE(search->results().size(), 20);
+    QVERIFY(!search->noInfoView());
+    QCOMPARE(search->footerPageView()->allPageCount(), 1);
+}
+
+// Car A is shared from the on-sale list, then car B from the search: B's share hands over B's
+// page and title, and no text of A (SMS, Weibo, WeChat titles, link).
+void tst_SearchController::shareCarriesNoTextOfAnEarlierShare()
+{
+    SearchFixture f;
+    QVERIFY(f.start());
+    ListingEntries::instance().search = [&f] {
+        f.search = new SearchController;
+        return f.search.data();
+    };
+    ShareClient::instance()->clearRequests();
+    f.openPager(0);
+    KXTableViewController *onSale = f.list(0);
+    const CarListBeanPtr a = onSale->carListArray().first();
+    QVERIFY(PhoneFixture::tap(rowButton(onSale, 0, CarListTypeCell::Share)));
+    QCOMPARE(ShareClient::instance()->requests().size(), 1);
+    QVERIFY(ShareClient::instance()->requests().first().smsText.contains(a->DadiUrl()));
+
+    QVERIFY(PhoneFixture::tap(f.pager->navigationItem()->rightBarButtonItems().at(1)->customView()));
+    QVERIFY(f.search);
+    QTRY_COMPARE(f.search->appearance(), ui::ViewController::Appearance::Appeared);
+    QVERIFY(f.searchFor(QString()));
+    int row = -1;
+    for (int i = 0; i < f.search->results().size() && row < 0; ++i) {
+        const CarListBeanPtr r = f.search->results().at(i);
+        if (!r->DadiUrl().contains(a->DadiUrl()) && !r->CarTitle().contains(a->CarTitle()))
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    const CarListBeanPtr b = f.search->results().at(row);
+    f.search->ListTableView()->scrollToRow(ui::IndexPath(0, row), ui::TableView::PositionTop, false);
+    ui::TableViewCell *cell = f.search->ListTableView()->cellForRow(ui::IndexPath(0, row));
+    ui::Button *share = nullptr;
+    for (auto *button : cell->findChildren<ui::Button *>()) {
+        if (button->tag() == CarListTypeCell::Share && button->isVisibleTo(cell))
+            share = button;
+    }
+    QVERIFY(PhoneFixture::tap(share));
+    QCOMPARE(ShareClient::instance()->requests().size(), 2);
+    const ShareRequest sent = ShareClient::instance()->requests().last();
+    QCOMPARE(sent.weChatUrl, b->DadiUrl());
+    QCOMPARE(sent.weChatSessionUrl, b->DadiUrl());
+    QCOMPARE(sent.title, b->CarTitle());
+    QVERIFY(sent.shareText.contains(b->DadiUrl()));
+    const QStringList texts{sent.smsText,
+                            sent.sinaText,
+                            sent.weChatSessionTitle,
+                            sent.weChatTimelineTitle,
+                            sent.weChatUrl,
+                            sent.weChatSessionUrl,
+                            sent.title,
+                            sent.shareText};
+    for (const QString &text : texts) {
+        QVERIFY2(!text.contains(a->DadiUrl()), qPrintable(text));
+        QVERIFY2(!text.contains(a->CarTitle()), qPrintable(text));
+    }
 }
 
 void tst_SearchController::tapOpensTheDetailAsOnSale()

@@ -1,7 +1,10 @@
 // The state pager: which list comes to the front from the home screen's buttons and from the
-// title drop-down, what the title and the bar show, and the list a listing's change selects.
+// title drop-down, what the title and the bar show, the list a listing's change selects, and a
+// list whose rows an action of the pager changed loading again when it is shown.
 
 #include "ListsFixture.h"
+
+#include "listings/CarListTypeCell.h"
 
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -12,6 +15,17 @@
 using namespace liststest;
 
 namespace {
+
+// The dealer opens the title's drop-down and picks the tab's row; waits for the lists' loads.
+bool chooseTab(ListsFixture &f, int tab)
+{
+    if (!PhoneFixture::tap(f.pager->titleButton()))
+        return false;
+    ui::TableView *rows = f.pager->tableview()->tableview();
+    if (!PhoneFixture::tap(rows->cellForRow(ui::IndexPath(0, tab))))
+        return false;
+    return f.pager->selectedIndex() == tab && f.settle();
+}
 
 QStringList g_displayLines;
 QtMessageHandler g_previous = nullptr;
@@ -42,6 +56,8 @@ private Q_SLOTS:
     void backdropClosesWithoutSwitching();
     void sameTabAgainRunsAppearanceWithoutReload();
     void changedListingSelectsItsList();
+    void listChangedByAnActionLoadsWhenShown_data();
+    void listChangedByAnActionLoadsWhenShown();
 };
 
 void tst_StatePager::opensOnThePressedTab_data()
@@ -145,6 +161,57 @@ void tst_StatePager::changedListingSelectsItsList()
     QCOMPARE(f.pager->selectedIndex(), 3);
     QVERIFY(loaded.wait(20000));
     QCOMPARE(offShelf->pageIndex(), 1);
+}
+
+void tst_StatePager::listChangedByAnActionLoadsWhenShown_data()
+{
+    QTest::addColumn<int>("fromTab");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("toTab");
+    QTest::newRow("sold from on sale")
+        << 0 << int(CarListTypeCell::Sell) << QStringLiteral("请在已售列表查看已售车辆信息") << 5;
+    QTest::newRow("relisted from off shelf")
+        << 3 << int(CarListTypeCell::Relist) << QStringLiteral("上架成功") << 0;
+}
+
+// The dealer looks at the list the listing will go to, goes back, acts on a row and opens that
+// list again: it shows the listing, not the rows it showed before.
+void tst_StatePager::listChangedByAnActionLoadsWhenShown()
+{
+    QFETCH(int, fromTab);
+    QFETCH(int, tag);
+    QFETCH(QString, toast);
+    QFETCH(int, toTab);
+    ListsFixture f;
+    QVERIFY(f.start());
+    f.openPager(fromTab);
+    QVERIFY(chooseTab(f, toTab));
+    QVERIFY(chooseTab(f, fromTab));
+    KXTableViewController *from = f.list(fromTab);
+    int row = -1;
+    for (int i = 0; i < from->carListArray().size() && row < 0; ++i) {
+        if (rowButton(from, i, tag))
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    const QString moved = from->carListArray().at(row)->DadiID();
+    QVERIFY(PhoneFixture::tap(rowButton(from, row, tag)));
+    QVERIFY(answerAlert(1));
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), 20000);
+    QVERIFY(f.settle());
+    QCOMPARE(stateOnService(f.sim, moved), kStateOfTab[toTab]);
+
+    QVERIFY(chooseTab(f, toTab));
+    KXTableViewController *to = f.list(toTab);
+    QCOMPARE(to->pageIndex(), 1);
+    QCOMPARE(dadiIds(to->carListArray()), servedIds(f.sim, kStateOfTab[toTab], 1));
+    QVERIFY(dadiIds(to->carListArray()).contains(moved));
+    // Shown once more with nothing changed, it loads nothing.
+    const int loads = f.sim.sim().requestCount(QStringLiteral("dadibasic/getcarlist.api"));
+    QVERIFY(chooseTab(f, fromTab));
+    QVERIFY(chooseTab(f, toTab));
+    QCOMPARE(f.sim.sim().requestCount(QStringLiteral("dadibasic/getcarlist.api")), loads);
 }
 
 QTEST_MAIN(tst_StatePager)

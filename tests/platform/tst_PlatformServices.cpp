@@ -147,6 +147,14 @@ private Q_SLOTS:
         QCOMPARE(sent.smsText, QStringLiteral("标题")); // later changes do not reach a sent request
         QVERIFY(!sent.hasDelegate);
         QCOMPARE(share.pendingData().smsText, QStringLiteral("later"));
+        // The next sheet carries what was set for it, nothing set for the first.
+        share.presentSnsIconSheet(&screen, QString(), QStringLiteral("其他"), QImage(), targets);
+        const ShareRequest next = share.requests().last();
+        QCOMPARE(next.smsText, QStringLiteral("later"));
+        QVERIFY(next.sinaText.isEmpty());
+        QVERIFY(next.weChatUrl.isEmpty());
+        QCOMPARE(next.weChatMessageType, 0);
+        QVERIFY(share.pendingData().smsText.isEmpty());
     }
 
     void shareClientAnswersOnlyItsOwnReturnAddresses_data()

@@ -1,6 +1,7 @@
 // The base screens: the rights check over the stored `Resource` dictionary, the bar-button
 // factory, the look every screen gives the bar, ending editing, the tab switch after a listing
-// changed, the list screen's placeholder, and screens that go while their work runs.
+// changed, the list screen's placeholder, screens that go while their work runs, and the
+// loading popup of several waits and of a screen that is not in front.
 #include "tests/support/PhoneFixture.h"
 
 #include "platform/TextMeasure.h"
@@ -90,6 +91,9 @@ private Q_SLOTS:
     void poppedScreenTakesItsPopupAndTimersAlong();
     void loadPopupOnlyWhenTheAnswerTakesAFrame_data();
     void loadPopupOnlyWhenTheAnswerTakesAFrame();
+    void popupGoesWithTheLastWait_data();
+    void popupGoesWithTheLastWait();
+    void popupOnlyWhileTheScreenIsInFront();
 
 private:
     ui::NavigationController *pushOnStack(ui::ViewController *screen);
@@ -461,7 +465,7 @@ void tst_BaseScreens::loadPopupOnlyWhenTheAnswerTakesAFrame()
     ui::ManualScheduler clock;
     auto *screen = new PlainScreen;
     pushOnStack(screen);
-    screen->showLoadingViewAfterAFrame(QStringLiteral("加载中"));
+    const auto wait = screen->showLoadingViewAfterAFrame(QStringLiteral("加载中"));
     bool everShown = false;
     for (int ms = 0; ms < answerMs; ++ms) {
         clock.advance(1);
@@ -472,9 +476,82 @@ void tst_BaseScreens::loadPopupOnlyWhenTheAnswerTakesAFrame()
         }
     }
     QCOMPARE(everShown, popupShown);
-    screen->dismissLoadingView();
+    screen->dismissLoadingView(wait);
     clock.advance(MyLoadingView::DismissMs + 100);
     QVERIFY(!screen->loadingView() || !screen->loadingView()->isShown());
+    QVERIFY(m_phone->window->overlays().isEmpty());
+}
+
+void tst_BaseScreens::popupGoesWithTheLastWait_data()
+{
+    QTest::addColumn<bool>("loadEndsFirst");
+    QTest::newRow("the load ends first") << true;
+    QTest::newRow("the action ends first") << false;
+}
+
+// A page load and an action wait at once: the popup shows the text of the latest, stays when
+// one of them ends (with the text of the other), and fades out only when the last one ends.
+void tst_BaseScreens::popupGoesWithTheLastWait()
+{
+    QFETCH(bool, loadEndsFirst);
+    ui::ManualScheduler clock;
+    auto *screen = new PlainScreen;
+    pushOnStack(screen);
+    const auto load = screen->showLoadingViewAfterAFrame(QStringLiteral("加载中"));
+    clock.advance(20);
+    const auto action = screen->showLoadingView(QStringLiteral("请稍等..."));
+    MyLoadingView *popup = screen->loadingView();
+    QVERIFY(popup && popup->isShown());
+    QCOMPARE(popup->getLoadingText(), QStringLiteral("请稍等..."));
+    QCOMPARE(screen->openLoadingWaits(), 2);
+
+    screen->dismissLoadingView(loadEndsFirst ? load : action);
+    screen->dismissLoadingView(loadEndsFirst ? load : action); // ending it again changes nothing
+    clock.advance(MyLoadingView::DismissMs + 100);
+    QVERIFY(popup->isShown());
+    QCOMPARE(popup->getLoadingText(), loadEndsFirst ? QStringLiteral("请稍等...") : QStringLiteral("加载中"));
+    QVERIFY(popup->mask() && popup->mask()->isVisible());
+
+    screen->dismissLoadingView(loadEndsFirst ? action : load);
+    clock.advance(MyLoadingView::DismissMs + 100);
+    QVERIFY(!popup->isShown());
+    QVERIFY(m_phone->window->overlays().isEmpty());
+    QCOMPARE(screen->openLoadingWaits(), 0);
+}
+
+// A screen with a wait open goes behind another one: its popup and mask go at once and a wait
+// begun behind shows nothing; back in front, the popup of the waits still open shows again.
+void tst_BaseScreens::popupOnlyWhileTheScreenIsInFront()
+{
+    ui::ManualScheduler clock;
+    auto *screen = new PlainScreen;
+    ui::NavigationController *nav = pushOnStack(screen);
+    const auto first = screen->showLoadingView(QStringLiteral("请稍候"));
+    QVERIFY(screen->loadingView()->isShown());
+    auto *front = new PlainScreen;
+    nav->pushViewController(front, false);
+    QVERIFY(!screen->isInFront());
+    QVERIFY(front->isInFront());
+    QVERIFY(!screen->loadingView()->isShown());
+    QVERIFY(m_phone->window->overlays().isEmpty());
+    const auto second = screen->showLoadingViewAfterAFrame(QStringLiteral("加载中"));
+    clock.advance(100);
+    QVERIFY(m_phone->window->overlays().isEmpty());
+    // The screen in front takes the dealer's taps.
+    auto *button = new ui::Button(QRectF(20, 200, 100, 40), front->view());
+    int clicks = 0;
+    connect(button, &ui::Button::clicked, [&] { ++clicks; });
+    PhoneFixture::tapAt(m_phone->window, ui::frameIn(button).center());
+    QCOMPARE(clicks, 1);
+
+    nav->popViewController(false);
+    QVERIFY(screen->isInFront());
+    QVERIFY(screen->loadingView()->isShown());
+    QCOMPARE(screen->loadingView()->getLoadingText(), QStringLiteral("加载中"));
+    QVERIFY(screen->loadingView()->mask() && screen->loadingView()->mask()->isVisible());
+    screen->dismissLoadingView(first);
+    screen->dismissLoadingView(second);
+    clock.advance(MyLoadingView::DismissMs + 100);
     QVERIFY(m_phone->window->overlays().isEmpty());
 }
 

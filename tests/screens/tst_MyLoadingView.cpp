@@ -1,5 +1,5 @@
 // The loading popup: its layout and the sticky larger layout for long texts, the touch mask of
-// a forced wait, and dismissing with and without the 0.35 s fade.
+// a forced wait, dismissing with and without the 0.35 s fade, and showing it again once it went.
 #include "tests/support/PhoneFixture.h"
 
 #include "screens/MyLoadingView.h"
@@ -27,6 +27,8 @@ private Q_SLOTS:
     void dismissWithoutAnimationRemovesAtOnce();
     void showDuringFadeKeepsPopupAndMask();
     void showingTwiceKeepsOnePopupAndMask();
+    void shownAgainAfterItWent_data();
+    void shownAgainAfterItWent();
     void marksSwitch_data();
     void marksSwitch();
 
@@ -172,6 +174,32 @@ void tst_MyLoadingView::showingTwiceKeepsOnePopupAndMask()
     QCOMPARE(m_phone->window->overlays().count(&popup), 1);
     QCOMPARE(m_phone->window->overlays().count(mask), 1);
     QVERIFY(m_phone->window->children().indexOf(&popup) > m_phone->window->children().indexOf(mask));
+}
+
+void tst_MyLoadingView::shownAgainAfterItWent_data()
+{
+    QTest::addColumn<bool>("animated");
+    QTest::newRow("after the fade") << true;
+    QTest::newRow("taken away at once") << false;
+}
+
+// The next wait after one whose popup went: the popup and its mask show again and take the
+// touches meant for what lies under them.
+void tst_MyLoadingView::shownAgainAfterItWent()
+{
+    QFETCH(bool, animated);
+    ui::ManualScheduler clock;
+    MyLoadingView popup{QString()};
+    popup.showInView(m_root, true);
+    popup.dismissLoadingViewAnimated(animated);
+    clock.advance(MyLoadingView::DismissMs + 100);
+    QVERIFY(!popup.isShown());
+    popup.showInView(m_root, true);
+    QVERIFY(popup.isShown());
+    QVERIFY(popup.isVisible());
+    QVERIFY(popup.mask()->isVisible());
+    PhoneFixture::tapAt(m_phone->window, ui::frameIn(m_button).center());
+    QCOMPARE(clicks, 0);
 }
 
 void tst_MyLoadingView::marksSwitch_data()

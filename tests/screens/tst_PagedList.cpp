@@ -35,7 +35,7 @@ protected:
     void loadPage(int page) override
     {
         loads << page;
-        requests << pageRequestStarted();
+        requests << pageRequestStarted(QStringLiteral("加载中"));
     }
 };
 
