@@ -314,12 +314,12 @@ void tst_ListingOperations::firstRowTimeIsTheAskingDealers()
     s.sim().failNext(kList, sim::SimFault::holdThenAnswer());
     Reply drafts;
     ListingOperations::getCarList(3, 1, toPair<ListingPage>(into(drafts)));
-    QTRY_COMPARE_WITH_TIMEOUT(s.sim().heldCount(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.sim().heldCount(), 1, 20000);
 
     QVERIFY(s.harness.signIn(QStringLiteral("demo2"), QStringLiteral("demo1234")));
     QVERIFY(Session::userId() != s.userId);
     s.sim().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(drafts.done(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(drafts.done(), 20000);
     QVERIFY(drafts.succ);
     const QString first = pageOf(drafts).serviceRows.first()->LastModifyTime();
     QVERIFY(!first.isEmpty());

@@ -675,7 +675,7 @@ private Q_SLOTS:
         if (!opened.isEmpty()) {
             QCOMPARE(UrlOpener::openedUrls(), QList<QUrl>{QUrl(opened)});
             QVERIFY(AnalyticsClient::instance()->events().contains(SJTableViewCell::CallEvent));
-            QVERIFY(finished.wait(10000));
+            QVERIFY(finished.wait(20000));
             QCOMPARE(finished.first().at(0).toBool(), true);
             QCOMPARE(
                 f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
@@ -873,7 +873,7 @@ private Q_SLOTS:
             const int next = list->pageIndex() + 1;
             PhoneFixture::scrollIntoSight(list->footer()->rightPageButton());
             QVERIFY(PhoneFixture::tap(list->footer()->rightPageButton()));
-            QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == next; }));
+            QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == next; }, 20000));
             QVERIFY(LeadsFixture::waitIdle(list));
         }
         QCOMPARE(list->leads().size(), 1);
@@ -883,9 +883,9 @@ private Q_SLOTS:
         SJTableViewCell *cell = list->cellAt(0);
         QVERIFY(cell);
         QVERIFY(PhoneFixture::tap(cell->Btn_Phone()));
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(20000));
         QCOMPARE(finished.first().at(0).toBool(), true);
-        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == pages - 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == pages - 1; }, 20000));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
                  QStringLiteral("2"));

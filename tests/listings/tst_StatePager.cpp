@@ -185,7 +185,7 @@ void tst_StatePager::listChangedByAnActionLoadsWhenShown()
     QFETCH(int, toTab);
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(fromTab);
+    QVERIFY(f.openPager(fromTab));
     QVERIFY(chooseTab(f, toTab));
     QVERIFY(chooseTab(f, fromTab));
     KXTableViewController *from = f.list(fromTab);
