@@ -741,6 +741,7 @@ void tst_CarInfoEditSend::photoTaps()
     editor->carInfo()->setCarId(QStringLiteral("1"));
     editor->saveButtonPressed();
     QVERIFY(EditorFixture::toastTexts().contains(QStringLiteral("照片正在上传，请稍候再试")));
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000); // released once it is held
     f.harness->sim().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().at(3)->canUpdate, int(PicEditItem::UploadFailed),
                               20000);

@@ -444,6 +444,7 @@ void tst_CataloguePickers::replyAfterLeavingIsDropped()
     brands->chooseCheXing([&calls](const CheXingChoice &) { ++calls; });
     f.push(brands);
     QVERIFY(f.settle(2));
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000); // the service holds the request
     // The loading view's mask covers the bar while the list loads: the press goes straight to
     // the back button, as a pop while loading does.
     QTest::mouseClick(brands->navigationItem()->leftBarButtonItem()->customView(), Qt::LeftButton);

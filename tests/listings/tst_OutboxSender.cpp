@@ -149,6 +149,8 @@ void tst_OutboxSender::onePostForOverlappingLoadsAndAReplacedPager()
     QCOMPARE(started.count(), 0);
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
 
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000); // released once it is held
+
     f.sim.sim().releaseHeld(); // answered 503: the send failed
     QTRY_COMPARE_WITH_TIMEOUT(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed, 20000);
     QVERIFY(f.settle());
@@ -172,6 +174,8 @@ void tst_OutboxSender::sendsTheWaitingRowsOneAfterTheOther()
         sending += row->submitType() == CarDBControl::Sending;
     QCOMPARE(sending, 1);
     QCOMPARE(CarDBControl::getCarBeanFromDb(second)->submitType(), CarDBControl::Waiting);
+
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000); // released once it is held
 
     f.sim.sim().releaseHeld(); // the first fails, the second goes
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("second")), 1, 20000);
@@ -198,6 +202,7 @@ void tst_OutboxSender::goesOnWhenTheListIsGone()
     f.nav->popViewController(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY_WITH_TIMEOUT(!f.pager, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000); // released once it is held
     f.sim.sim().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("g2")), 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
@@ -291,6 +296,7 @@ void tst_OutboxSender::sendResultIsToldToItsOwnDealerOnly()
     QVERIFY(drafts && drafts->isViewLoaded());
     QSignalSpy loaded(drafts, &KXTableViewController::pageLoaded);
     QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000); // released once it is held
     f.sim.sim().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
     QCOMPARE(toastTexts(), QStringList());

@@ -95,6 +95,7 @@ private Q_SLOTS:
         login->userIDTextField()->setText(QStringLiteral("demo"));
         login->passwordTextField()->setText(QStringLiteral("demo1234"));
         login->loginButtonPressed();
+        QTRY_COMPARE_WITH_TIMEOUT(s_harness->sim().heldCount(), 1, 20000); // the service holds the check
         QVERIFY(saved(app.window(), QStringLiteral("app_signin_signing_in")));
         s_harness->sim().releaseHeld();
         QSignalSpy finished(login, &LoginViewController::signInFinished);

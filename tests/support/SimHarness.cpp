@@ -200,18 +200,32 @@ bool SimHarness::waitUntilAnswered(const QList<QObject *> &others, int ms)
         clientReplies(clients, &running);
         return running || QThreadPool::globalInstance()->activeThreadCount() > 0;
     };
+    // What still ran when the wait gave up.
+    const auto tellWhatRuns = [&clients, ms] {
+        for (QObject *client : clients) {
+            for (QNetworkReply *reply : client->findChildren<QNetworkReply *>()) {
+                if (reply->isRunning())
+                    qWarning("waitUntilAnswered: no answer within %d s to %s", ms / 1000,
+                             qPrintable(reply->url().toString(QUrl::RemoveQuery)));
+            }
+        }
+        if (const int threads = QThreadPool::globalInstance()->activeThreadCount())
+            qWarning("waitUntilAnswered: the thread pool still runs %d task(s) after %d s", threads,
+                     ms / 1000);
+        return false;
+    };
     for (;;) {
         bool running = false;
         const QSet<QNetworkReply *> before = clientReplies(clients, &running);
         // Calls given before go out on a later turn; their answers post what they do.
         if (!mainQueueTurn(left()) || !QTest::qWaitFor([&busy] { return !busy(); }, left()) ||
             !mainQueueTurn(left()))
-            return false;
+            return tellWhatRuns();
         // Done once a round sent no further call: an answer may have sent the next one.
         const QSet<QNetworkReply *> after = clientReplies(clients, &running);
         if (!busy() && (after - before).isEmpty())
             return true;
         if (deadline.hasExpired())
-            return false;
+            return tellWhatRuns();
     }
 }
