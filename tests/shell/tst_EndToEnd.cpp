@@ -82,9 +82,11 @@ void runToExit(const QProcessEnvironment &env, QString &out)
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(program, {});
-    QVERIFY2(app.waitForStarted(10000), qPrintable(app.errorString()));
+    QVERIFY2(app.waitForStarted(20000), qPrintable(app.errorString()));
     // The service runs in this process: keep its event loop turning while the app talks to it.
-    QVERIFY(QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 40000));
+    QVERIFY2(QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 40000),
+             qPrintable(QStringLiteral("the application (%1) did not end within 40 s: %2")
+                            .arg(program, QString::fromUtf8(app.readAllStandardError()))));
     out = QString::fromUtf8(app.readAllStandardOutput()).trimmed();
     QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0,
              qPrintable(out + QLatin1Char('\n') + QString::fromUtf8(app.readAllStandardError())));

@@ -28,7 +28,11 @@ private:
         QSignalSpy finished(view.get(), &WebView::loadFinished);
         view->loadUrl(QUrl(QStringLiteral("data:text/html;charset=utf-8,") +
                            QString::fromLatin1(QUrl::toPercentEncoding(html))));
-        if (!finished.wait(60000) || !finished.first().at(0).toBool())
+        if (!finished.wait(60000) && finished.isEmpty()) {
+            qWarning("the web engine (QtWebEngineProcess) did not finish loading a page within 60 s");
+            return nullptr;
+        }
+        if (!finished.first().at(0).toBool())
             return nullptr;
         return view;
     }
