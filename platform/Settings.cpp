@@ -375,3 +375,8 @@ bool Settings::webEngineSandboxChosen()
 {
     return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
 }
+
+bool Settings::xcbGlIntegrationChosen()
+{
+    return qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+}

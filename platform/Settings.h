@@ -101,6 +101,8 @@ public:
     static QString startupSnapshotPath();
     // Whether QTWEBENGINE_DISABLE_SANDBOX is set (to anything).
     static bool webEngineSandboxChosen();
+    // Whether QT_XCB_GL_INTEGRATION is set (to anything).
+    static bool xcbGlIntegrationChosen();
 
     // Any setting by name (one of the names above); empty for an unknown name.
     static QString value(const QString &name);

@@ -24,6 +24,7 @@
 #include "platform/Uuid.h"
 #include "ui/PhoneWindow.h"
 #include "ui/Scheduler.h"
+#include "ui/WebView.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -200,6 +201,8 @@ void AppDelegate::showSignedInStack()
 void AppDelegate::didSignOut()
 {
     AppHolder::instance().setSignedInStack(nullptr);
+    // The next dealer's web pages carry nothing of this one's (the platform's session cookie).
+    WebView::startNewSession();
     Q_EMIT signedOut();
 }
 

@@ -78,7 +78,8 @@ public:
     void setNeedToRefreshList(bool value);
 
     // The account page reported a sign-out (its stack already dismissed): the signed-in stack is
-    // forgotten and signedOut() tells the rest. Nothing stored is cleared.
+    // forgotten, the web pages' session ends (WebView::startNewSession) and signedOut() tells the
+    // rest. Nothing stored is cleared.
     void didSignOut();
 
     // The device identifier stored under "equipmentNumber" (made when missing or empty).

@@ -424,6 +424,8 @@ void DealerSim::Private::handle(const httplib::Request &in, httplib::Response &o
         last.replyBody = reply.body;
     }
     out.status = reply.httpStatus;
+    for (const auto &[name, value] : reply.headers)
+        out.set_header(name.toStdString(), value.toStdString());
     if (!fault || !streamFault(*fault, out))
         out.set_content(reply.body.toStdString(), reply.contentType.toStdString());
     log(verdict, request, reply);

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace sim {
@@ -27,6 +29,7 @@ struct SimReply
     int httpStatus = 200;
     QByteArray contentType = QByteArrayLiteral("application/json; charset=utf-8");
     QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers; // besides Content-Type (a page's Set-Cookie)
     bool refused = false; // for the log
     QString note; // for the log: the refusal message (never a secret)
 

@@ -120,10 +120,15 @@ void registerStaticRoutes(SimRouter &router, SimStore &store)
                    auto text = [&company](const char *key) {
                        return company.value(QLatin1String(key)).toString().toHtmlEscaped();
                    };
-                   return html(company.value(QStringLiteral("CompanyShortName")).toString(),
-                               QStringLiteral("<p>%1</p><p>地址：%2</p><p>电话：%3</p><p>%4</p>")
-                                   .arg(text("CompanyFullName"), text("CompanyAddress"), text("Phone"),
-                                        text("CompanyIntroduction")));
+                   SimReply page = html(company.value(QStringLiteral("CompanyShortName")).toString(),
+                                        QStringLiteral("<p>%1</p><p>地址：%2</p><p>电话：%3</p><p>%4</p>")
+                                            .arg(text("CompanyFullName"), text("CompanyAddress"),
+                                                 text("Phone"), text("CompanyIntroduction")));
+                   // The platform keeps a visitor's session in a cookie, as its pages do.
+                   page.headers.append({QByteArrayLiteral("Set-Cookie"),
+                                        QByteArrayLiteral("shop_session=") + account->dvaId.toUtf8() +
+                                            QByteArrayLiteral("; Path=/; HttpOnly")});
+                   return page;
                });
 
     router.get(SimService::Root, QStringLiteral("webdesk/code"), SimSignature::None, SimAuth::Public, {},

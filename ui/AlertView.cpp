@@ -85,7 +85,10 @@ void AlertView::layoutBox()
         m_lines.append(v);
     };
     const int n = int(m_buttons.size());
-    if (n == 2) {
+    const auto fitsHalf = [](const Button *b) {
+        return TextMeasure::lineWidth(b->title(), b->titleFont()) <= BoxWidth / 2 - 16;
+    };
+    if (n == 2 && fitsHalf(m_buttons[0]) && fitsHalf(m_buttons[1])) {
         // Side by side, the cancel button at the left.
         line(0, y, BoxWidth, 1);
         m_buttons[0]->setGeometry(0, y, BoxWidth / 2, ButtonHeight);
@@ -114,6 +117,11 @@ void AlertView::layoutBox()
 void AlertView::show(std::function<void(int)> completion)
 {
     showOverlay(std::move(completion));
+}
+
+void AlertView::showInView(QWidget *view, std::function<void(int)> completion)
+{
+    showOverlayIn(view, std::move(completion));
 }
 
 } // namespace ui

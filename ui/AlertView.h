@@ -15,6 +15,7 @@ class Label;
 // An alert drawn inside the phone window over a dimmed backdrop: a title, a message and buttons.
 // Button indices: the cancel button (when given) is 0, the other buttons follow from 1 (from 0
 // without a cancel button). A press calls the completion with the index, then the alert goes.
+// Two buttons stand side by side when both titles fit half the box, else one under the other.
 //
 //     auto *alert = new ui::AlertView("登录失败", message, "我知道了");
 //     alert->setTag(40001);
@@ -34,6 +35,8 @@ public:
 
     // Shows the alert in the application's window (above every screen).
     void show(std::function<void(int)> completion = {});
+    // Shows the alert over `view` only (a web page under its navigation bar), which owns it.
+    void showInView(QWidget *view, std::function<void(int)> completion = {});
 
     // Alerts now showing in the application's window, oldest first.
     static QList<AlertView *> visibleAlerts() { return visibleOverlays<AlertView>(); }

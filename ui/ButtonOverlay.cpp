@@ -1,5 +1,6 @@
 #include "ButtonOverlay.h"
 
+#include <QEvent>
 #include <QPointer>
 
 namespace ui {
@@ -22,6 +23,28 @@ void ButtonOverlay::showOverlay(std::function<void(int)> completion)
     setGeometry(win->rect());
     win->addOverlay(this);
     layoutContent();
+}
+
+void ButtonOverlay::showOverlayIn(QWidget *view, std::function<void(int)> completion)
+{
+    if (completion)
+        m_completion = std::move(completion);
+    if (!view || m_shown)
+        return;
+    m_shown = true;
+    setParent(view);
+    setGeometry(view->rect());
+    view->installEventFilter(this);
+    show();
+    raise();
+    layoutContent();
+}
+
+bool ButtonOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == parent())
+        setGeometry(parentWidget()->rect());
+    return View::eventFilter(watched, event);
 }
 
 void ButtonOverlay::clickButton(int index)

@@ -42,8 +42,12 @@ protected:
 
     // Shows the overlay in the application's window (above every screen).
     void showOverlay(std::function<void(int)> completion);
+    // Shows the overlay over `view` only, following its size: what lies outside it (the
+    // navigation bar) stays in reach.
+    void showOverlayIn(QWidget *view, std::function<void(int)> completion);
     virtual void layoutContent() = 0;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Overlays of one kind now showing in the application's window, oldest first.
     template<typename T>

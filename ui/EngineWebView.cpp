@@ -1,6 +1,8 @@
 #include "EngineWebView.h"
 
+#include "AlertView.h"
 #include "FakeWebView.h"
+#include "WebEngineModule.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -8,14 +10,14 @@
 #include <QLibrary>
 #include <QVBoxLayout>
 
-namespace {
-using NavigationPolicy = bool (*)(void *context, const QUrl &url);
-using CreateView = QWidget *(*)(QWidget *parent, NavigationPolicy policy, void *context);
+using namespace WebEngineModule;
 
+namespace {
 struct Module
 {
     QString path;
     CreateView create = nullptr;
+    StartSession startSession = nullptr;
     bool tried = false;
 };
 
@@ -32,36 +34,98 @@ CreateView loadModule()
         m.tried = true;
         QLibrary library(m.path);
         library.setLoadHints(QLibrary::PreventUnloadHint);
-        m.create = reinterpret_cast<CreateView>(library.resolve("morvalineCreateWebEngineView"));
+        m.create = reinterpret_cast<CreateView>(library.resolve(CreateViewName));
+        m.startSession = reinterpret_cast<StartSession>(library.resolve(StartSessionName));
         if (!m.create)
             qWarning().noquote() << "the web engine could not be loaded:" << library.errorString();
     }
     return m.create;
 }
 
-bool decide(void *context, const QUrl &url)
+// The page dialog now shown anywhere in the application.
+QPointer<ui::AlertView> &openDialog()
 {
-    auto *view = static_cast<WebView *>(context);
-    return view->shouldStartLoad(url);
+    static QPointer<ui::AlertView> dialog;
+    return dialog;
 }
 } // namespace
+
+// What the module calls for one view; the context is the EngineWebView.
+struct EngineWebView::Hooks
+{
+    static EngineWebView *view(void *context) { return static_cast<EngineWebView *>(context); }
+
+    static bool navigate(void *context, const QUrl &url) { return view(context)->shouldStartLoad(url); }
+
+    static void loadStarted(void *context)
+    {
+        view(context)->m_loading = true;
+        Q_EMIT view(context)->loadStarted();
+    }
+
+    static void loadFinished(void *context, bool ok)
+    {
+        view(context)->m_loading = false;
+        Q_EMIT view(context)->loadFinished(ok);
+    }
+
+    static void titleChanged(void *context, const QString &title)
+    {
+        Q_EMIT view(context)->titleChanged(title);
+    }
+
+    static bool showDialog(void *context, const Dialog &dialog, AnswerDialog answer, quint64 ticket)
+    {
+        EngineWebView *self = view(context);
+        if ((openDialog() && openDialog()->isShown()) || !self->isVisible())
+            return false;
+        const bool alert = dialog.kind == DialogKind::Alert;
+        QStringList others;
+        if (!alert)
+            others.append(QStringLiteral("确定"));
+        if (dialog.offerStop)
+            others.append(stopPageTitle());
+        const int stopIndex = dialog.offerStop ? int(others.size()) : -1;
+        auto *box = new ui::AlertView(dialog.origin.host(), dialog.message,
+                                      alert ? QStringLiteral("确定") : QStringLiteral("取消"), others);
+        box->showInView(self, [answer, ticket, alert, stopIndex](int index) {
+            if (index == stopIndex)
+                answer(ticket, DialogAnswer::StopPage);
+            else if (alert || index == 1)
+                answer(ticket, DialogAnswer::Accepted);
+            else
+                answer(ticket, DialogAnswer::Dismissed);
+        });
+        openDialog() = box;
+        return true;
+    }
+};
 
 bool EngineWebView::install(const QString &modulePath)
 {
     if (!QFileInfo::exists(modulePath))
         return false;
-    module() = Module{modulePath, nullptr, false};
+    module() = Module{modulePath, nullptr, nullptr, false};
+    // Before the first page the engine holds nothing of anyone: it is not loaded for that.
+    WebView::setSessionStarter([] {
+        if (module().startSession)
+            module().startSession();
+    });
     WebView::setFactory([](QWidget *parent) -> WebView * {
         CreateView create = loadModule();
         if (!create)
             return new FakeWebView(parent);
         auto *view = new EngineWebView(nullptr, parent);
-        QWidget *engine = create(view, &decide, static_cast<WebView *>(view));
+        Client client;
+        client.context = view;
+        client.navigate = &Hooks::navigate;
+        client.loadStarted = &Hooks::loadStarted;
+        client.loadFinished = &Hooks::loadFinished;
+        client.titleChanged = &Hooks::titleChanged;
+        client.showDialog = &Hooks::showDialog;
+        QWidget *engine = create(view, client);
         view->m_view = engine;
         view->layout()->addWidget(engine);
-        connect(engine, SIGNAL(loadStarted()), view, SLOT(engineLoadStarted()));
-        connect(engine, SIGNAL(loadFinished(bool)), view, SLOT(engineLoadFinished(bool)));
-        connect(engine, SIGNAL(titleChanged(QString)), view, SLOT(engineTitleChanged(QString)));
         return view;
     });
     return true;
@@ -80,7 +144,12 @@ EngineWebView::EngineWebView(QWidget *engineView, QWidget *parent) : WebView(par
         layout->addWidget(engineView);
 }
 
-EngineWebView::~EngineWebView() = default;
+EngineWebView::~EngineWebView()
+{
+    // The engine's view first, while this view is whole: from then on the module calls nothing
+    // here, and a page dialog still up is dismissed.
+    delete m_view;
+}
 
 void EngineWebView::loadUrl(const QUrl &url)
 {
@@ -98,21 +167,4 @@ void EngineWebView::stop()
 {
     if (m_view)
         QMetaObject::invokeMethod(m_view, "stop");
-}
-
-void EngineWebView::engineLoadStarted()
-{
-    m_loading = true;
-    Q_EMIT loadStarted();
-}
-
-void EngineWebView::engineLoadFinished(bool ok)
-{
-    m_loading = false;
-    Q_EMIT loadFinished(ok);
-}
-
-void EngineWebView::engineTitleChanged(const QString &title)
-{
-    Q_EMIT titleChanged(title);
 }

@@ -5,8 +5,13 @@
 #include <QPointer>
 
 // The web view over the web engine module (morvaline_webengine.so, built beside the
-// application). The module is loaded on the first web view, not at start-up. Navigation
-// requests of the page pass through WebView::shouldStartLoad.
+// application; its entry points in WebEngineModule.h). The module is loaded on the first web
+// view, not at start-up. Navigation requests of the page pass through WebView::shouldStartLoad.
+//
+// A page's alert() and confirm() show as the application's alert over the page only, so that the
+// navigation bar ("返回") stays in reach; one at a time in the whole application (a page that asks
+// while another's dialog is up is refused). From its second dialog on, a page's dialog offers to
+// keep the page from asking again (stopPageTitle()).
 class EngineWebView : public WebView
 {
     Q_OBJECT
@@ -16,6 +21,8 @@ public:
     // on the first view made.
     static bool install(const QString &modulePath);
     static QString defaultModulePath();
+
+    static QString stopPageTitle() { return QStringLiteral("阻止此页面继续弹出对话框"); }
 
     explicit EngineWebView(QWidget *engineView, QWidget *parent = nullptr);
     ~EngineWebView() override;
@@ -27,12 +34,9 @@ public:
 
     QWidget *engineView() const { return m_view; }
 
-private Q_SLOTS:
-    void engineLoadStarted();
-    void engineLoadFinished(bool ok);
-    void engineTitleChanged(const QString &title);
-
 private:
+    struct Hooks;
+
     QPointer<QWidget> m_view;
     bool m_loading = false;
 };

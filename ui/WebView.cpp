@@ -28,6 +28,25 @@ bool WebView::hasEngine()
     return bool(factory());
 }
 
+namespace {
+std::function<void()> &sessionStarter()
+{
+    static std::function<void()> starter;
+    return starter;
+}
+} // namespace
+
+void WebView::startNewSession()
+{
+    if (sessionStarter())
+        sessionStarter()();
+}
+
+void WebView::setSessionStarter(std::function<void()> starter)
+{
+    sessionStarter() = std::move(starter);
+}
+
 WebView::WebView(QWidget *parent) : QWidget(parent) { }
 
 bool WebView::shouldStartLoad(const QUrl &url)

@@ -24,6 +24,12 @@ public:
     static void setFactory(Factory factory);
     static bool hasEngine();
 
+    // The pages made from now on keep nothing of the pages before them (cookies, site storage,
+    // cache, visited links): one dealer's web session never reaches the next (a sign-out). The
+    // engine installs what does it (setSessionStarter); the light fake keeps nothing anyway.
+    static void startNewSession();
+    static void setSessionStarter(std::function<void()> starter);
+
     explicit WebView(QWidget *parent = nullptr);
 
     virtual void loadUrl(const QUrl &url) = 0;

@@ -1,39 +1,168 @@
 // The web engine, built as a module that the application loads on its first web view, so
-// the engine's libraries cost nothing at start-up. It exports one function that makes a
-// QWebEngineView whose navigation requests (link taps, redirects, scripts) are decided by the
-// caller's policy and which never launches outside applications; the caller drives the view
-// through its properties, slots and signals.
+// the engine's libraries cost nothing at start-up. It exports the functions of
+// ui/WebEngineModule.h: one makes a QWebEngineView whose navigation requests (link taps,
+// redirects, scripts) are decided by the application and which never launches outside
+// applications; the view reports its loads, its title and its page's dialogs to the application.
 //
 // The application creates no OpenGL share context (Qt::AA_ShareOpenGLContexts is not set): at
 // start-up it would load the OpenGL stack, some 50 MB with a software driver, for a web page the
 // dealer may never open. Without one, Qt WebEngine renders in software: Qt Quick, which draws the
 // page inside the view, is switched to its software adaptation before the first view, and
 // Chromium then composites without OpenGL. Qt WebEngine says once, when the module loads, that
-// it "seems to be initialized from a plugin": that is this path, and pages render.
+// it "seems to be initialized from a plugin": that is this path, and pages render. Under X it
+// would still load the OpenGL stack as it starts, asking Qt's OpenGL integration about GLX: the
+// application runs without that integration (main.cpp).
+//
+// The pages of one dealer's session share an off-the-record profile of their own (cookies, site
+// storage, cache and visited links live in memory only); a sign-out starts a new session, and
+// the profile before it is dropped once its last page has gone.
+//
+// A page opens no window of the desktop: its alert() and confirm() are shown by the application
+// inside the phone (or refused), its prompt(), file and colour choosers and a server's question
+// for a password are refused.
+#include "ui/WebEngineModule.h"
+
+#include <QAuthenticator>
+#include <QChildEvent>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QQuickWindow>
+#include <QSet>
+#include <QStringList>
 #include <QUrl>
+#include <QWebEngineCookieStore>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <cstring>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcWeb, "morvaline.web")
 
 namespace {
-using NavigationPolicy = bool (*)(void *context, const QUrl &url);
+using namespace WebEngineModule;
+
+// A page's dialog while the page waits for its answer.
+struct PendingDialog
+{
+    QEventLoop loop;
+    DialogAnswer answer = DialogAnswer::Dismissed;
+    bool answered = false;
+};
+
+QHash<quint64, PendingDialog *> &pendingDialogs()
+{
+    static QHash<quint64, PendingDialog *> pending;
+    return pending;
+}
+
+void answerDialog(quint64 ticket, DialogAnswer answer)
+{
+    PendingDialog *pending = pendingDialogs().value(ticket);
+    if (!pending || pending->answered)
+        return;
+    pending->answer = answer;
+    pending->answered = true;
+    pending->loop.quit();
+}
+
+// The profile of the pages of the dealer's session, and the profiles of sessions before it that
+// still have pages.
+struct Sessions
+{
+    QWebEngineProfile *current = nullptr;
+    QHash<QWebEngineProfile *, int> pages;
+    QSet<QWebEngineProfile *> ended;
+};
+
+Sessions &sessions()
+{
+    static Sessions s;
+    return s;
+}
+
+QWebEngineProfile *sessionProfile()
+{
+    Sessions &s = sessions();
+    if (!s.current)
+        s.current = new QWebEngineProfile(); // off the record: nothing is written to disk
+    ++s.pages[s.current];
+    return s.current;
+}
+
+// A page of `profile` is being destroyed; the profile of an ended session goes after its last page.
+void pageGone(QWebEngineProfile *profile)
+{
+    Sessions &s = sessions();
+    if (--s.pages[profile] > 0)
+        return;
+    s.pages.remove(profile);
+    if (s.ended.remove(profile))
+        profile->deleteLater();
+}
 
 class GuardedPage : public QWebEnginePage
 {
 public:
-    GuardedPage(NavigationPolicy policy, void *context, QObject *parent)
-        : QWebEnginePage(parent), m_policy(policy), m_context(context)
-    { }
+    GuardedPage(const Client &client, QObject *parent)
+        : QWebEnginePage(sessionProfile(), parent), m_client(client)
+    {
+        connect(this, &QWebEnginePage::loadingChanged, this, &GuardedPage::loadingChanged);
+        // An address that asks for a user name and password (HTTP authentication) is refused at
+        // once: the page fails to load and says so. (Left alone, the engine answers the server's
+        // question with empty names, over and over.)
+        connect(this, &QWebEnginePage::authenticationRequired, this, [](const QUrl &, QAuthenticator *auth) {
+            *auth = QAuthenticator();
+            qCInfo(lcWeb) << "a page's request for a password was refused";
+        });
+        connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+                [](const QUrl &, QAuthenticator *auth, const QString &) { *auth = QAuthenticator(); });
+        connect(this, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
+            if (m_client.titleChanged)
+                m_client.titleChanged(m_client.context, title);
+        });
+    }
+
+    ~GuardedPage() override { pageGone(profile()); }
+
+    bool isInDialog() const { return m_dialogTicket != 0; }
+
+    // The view goes: nothing more reaches the application, and a dialog still up is dismissed.
+    // The page is waiting for that dialog inside the engine, deeper in the same call stack, so
+    // it must outlive the wait: it is then deleted once the dialog has returned to the engine.
+    void viewGone()
+    {
+        m_client = Client();
+        if (!isInDialog())
+            return;
+        setParent(nullptr);
+        m_deleteAfterDialog = true;
+        answerDialog(m_dialogTicket, DialogAnswer::Dismissed);
+    }
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        return m_policy ? m_policy(m_context, url) : false;
+        bool accepted = false;
+        if (isOutsideAddress(url)) {
+            // Only a link the dealer tapped hands such an address on (the engine asks only for
+            // those, and never for a script's own navigation); the application opens it itself.
+            if (type == NavigationTypeLinkClicked && m_client.navigate)
+                m_client.navigate(m_client.context, url);
+        } else {
+            accepted = m_client.navigate && m_client.navigate(m_client.context, url);
+        }
+        if (!accepted && isMainFrame)
+            m_refused = url;
+        return accepted;
     }
 
     QWebEnginePage *createWindow(WebWindowType) override
@@ -42,9 +171,162 @@ protected:
         return this;
     }
 
+    void javaScriptAlert(const QUrl &origin, const QString &message) override
+    {
+        ask(DialogKind::Alert, origin, message);
+    }
+
+    bool javaScriptConfirm(const QUrl &origin, const QString &message) override
+    {
+        // The question before leaving a page (beforeunload) comes here too, in the engine's
+        // English: the dealer leaves a page as he asked, without a question.
+        if (message == QCoreApplication::translate("QWebEnginePage", "Are you sure you want to leave this "
+                                                                     "page? Changes that you made may not "
+                                                                     "be saved."))
+            return true;
+        return ask(DialogKind::Confirm, origin, message) == DialogAnswer::Accepted;
+    }
+
+    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override
+    {
+        qCInfo(lcWeb) << "a page's prompt() was refused";
+        return false;
+    }
+
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
+    {
+        qCInfo(lcWeb) << "a page's file chooser was refused";
+        return {};
+    }
+
 private:
-    NavigationPolicy m_policy;
-    void *m_context;
+    // An address of another scheme than the pages' own (tel:, mailto:, an application's scheme):
+    // never shown in the page.
+    static bool isOutsideAddress(const QUrl &url)
+    {
+        static const QStringList pageSchemes{QStringLiteral("http"), QStringLiteral("https"),
+                                             QStringLiteral("about"), QStringLiteral("data"),
+                                             QStringLiteral("blob")};
+        return !pageSchemes.contains(url.scheme().toLower());
+    }
+
+    // A navigation the page did not follow (refused, or an address of another scheme) still starts
+    // and ends a load in the engine, though the page stays as it was: its start is not told, and
+    // its end tells how the page as it stands had loaded, if its start was told.
+    void loadingChanged(const QWebEngineLoadingInfo &info)
+    {
+        const bool notFollowed = isOutsideAddress(info.url()) || info.url() == m_refused;
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            if (notFollowed)
+                return;
+            m_startTold = true;
+            if (m_client.loadStarted)
+                m_client.loadStarted(m_client.context);
+            return;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            break;
+        }
+        bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        if (notFollowed) {
+            m_refused.clear();
+            if (!m_startTold)
+                return;
+            ok = m_loaded;
+        }
+        m_startTold = false;
+        m_loaded = ok;
+        if (m_client.loadFinished)
+            m_client.loadFinished(m_client.context, ok);
+    }
+
+    // Shows one dialog of the page and waits for the dealer's answer while the application runs
+    // on: the engine asks synchronously, and the page's script is paused meanwhile.
+    DialogAnswer ask(DialogKind kind, const QUrl &origin, const QString &message)
+    {
+        if (!m_client.showDialog || m_dialogsStopped || isInDialog())
+            return DialogAnswer::Dismissed;
+        static quint64 lastTicket = 0;
+        const quint64 ticket = ++lastTicket;
+        PendingDialog pending;
+        pendingDialogs().insert(ticket, &pending);
+        Dialog dialog;
+        dialog.kind = kind;
+        dialog.origin = origin;
+        dialog.message = message;
+        dialog.offerStop = m_dialogsShown > 0;
+        if (!m_client.showDialog(m_client.context, dialog, &answerDialog, ticket)) {
+            pendingDialogs().remove(ticket);
+            return DialogAnswer::Dismissed;
+        }
+        ++m_dialogsShown;
+        m_dialogTicket = ticket;
+        if (!pending.answered)
+            pending.loop.exec();
+        pendingDialogs().remove(ticket);
+        m_dialogTicket = 0;
+        if (pending.answer == DialogAnswer::StopPage)
+            m_dialogsStopped = true;
+        if (m_deleteAfterDialog)
+            deleteLater();
+        return pending.answer;
+    }
+
+    Client m_client;
+    QUrl m_refused; // the last main-frame navigation refused
+    bool m_startTold = false; // the application was told of the load under way
+    bool m_loaded = false; // how the page as it stands loaded
+    int m_dialogsShown = 0;
+    bool m_dialogsStopped = false;
+    quint64 m_dialogTicket = 0;
+    bool m_deleteAfterDialog = false;
+};
+
+class GuardedView : public QWebEngineView
+{
+public:
+    GuardedView(const Client &client, QWidget *parent) : QWebEngineView(parent)
+    {
+        m_page = new GuardedPage(client, this);
+        setPage(m_page);
+        // An address of another scheme (tel:, mailto:, an app's scheme) is asked for only when the
+        // dealer tapped a link to it, never for a script's own navigation; the page hands none to
+        // the desktop: the application opens those itself, through its navigation rule.
+        settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+    }
+    ~GuardedView() override
+    {
+        if (m_page)
+            m_page->viewGone();
+    }
+
+protected:
+    // The engine opens a desktop colour dialog under the view for a page's colour input: it is
+    // refused as it is about to show (it is whole only then); it never reaches the screen nor
+    // blocks the phone.
+    void childEvent(QChildEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && event->child()->isWidgetType())
+            event->child()->installEventFilter(this);
+        QWebEngineView::childEvent(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<QColorDialog *>(watched)) {
+                dialog->setWindowModality(Qt::NonModal); // blocks nothing meanwhile
+                dialog->setAttribute(Qt::WA_DontShowOnScreen);
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+                qCInfo(lcWeb) << "a page's colour chooser was refused";
+            }
+        }
+        return QWebEngineView::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<GuardedPage> m_page;
 };
 
 QLoggingCategory::CategoryFilter g_previousFilter = nullptr;
@@ -74,14 +356,25 @@ void prepareRendering()
 }
 } // namespace
 
-extern "C" Q_DECL_EXPORT QWidget *morvalineCreateWebEngineView(QWidget *parent, NavigationPolicy policy,
-                                                               void *context)
+extern "C" Q_DECL_EXPORT QWidget *morvalineCreateWebEngineView(QWidget *parent, const Client &client)
 {
     prepareRendering();
-    auto *view = new QWebEngineView(parent);
-    view->setPage(new GuardedPage(policy, context, view));
-    // A page never hands an address of another scheme (tel:, mailto:, an app's scheme) to the
-    // desktop; the application opens those itself, through the policy, when it loads them.
-    view->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-    return view;
+    return new GuardedView(client, parent);
+}
+
+extern "C" Q_DECL_EXPORT void morvalineStartWebSession()
+{
+    Sessions &s = sessions();
+    QWebEngineProfile *ended = std::exchange(s.current, nullptr);
+    if (!ended)
+        return;
+    // Nothing of it reaches a page of the new session, which has a profile of its own; what the
+    // ended session's pages still open hold goes now, the rest with the profile.
+    ended->cookieStore()->deleteAllCookies();
+    ended->clearHttpCache();
+    ended->clearAllVisitedLinks();
+    if (s.pages.contains(ended))
+        s.ended.insert(ended);
+    else
+        ended->deleteLater();
 }

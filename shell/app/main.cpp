@@ -18,6 +18,12 @@ int main(int argc, char **argv)
     // Qt::AA_ShareOpenGLContexts stays unset: with it the application object creates an OpenGL
     // context under a display and loads the OpenGL stack at start-up. The web engine, loaded
     // from its module on the first page, renders without one (shell/app/WebEngineModule.cpp).
+    // Under X nothing of the application draws with OpenGL, and Qt's OpenGL integration is left
+    // out: Qt WebEngine asks it about GLX as it starts, which would load the OpenGL stack then
+    // (with Mesa's software driver, swrast_dri and libLLVM, some 55 MB) for a page it composites
+    // in software all the same.
+    if (!Settings::xcbGlIntegrationChosen())
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvaline"));
     QApplication::setApplicationVersion(QStringLiteral("1.3"));

@@ -132,16 +132,22 @@ void SaoMiaoLoginViewController::createShowWebView()
     ui::setTag(m_showWebView, ContentTag);
     // A page opened from a scan goes on to web pages only.
     m_showWebView->setNavigationPolicy([](const QUrl &url) { return UrlOpener::isWebAddress(url); });
+    // The screen (and what it shares) takes the title of a page that loaded only: a failed load
+    // shows the engine's error page, titled after the host.
+    connect(m_showWebView, &WebView::loadStarted, this, [this] { m_pageLoaded = false; });
     connect(m_showWebView, &WebView::loadFinished, this, [this](bool ok) {
-        if (ok)
+        m_pageLoaded = ok;
+        if (ok) {
             dismissLoadingView(m_pageWait);
-        else
+            applyPageTitle();
+        } else {
             didFailLoad();
+        }
     });
     connect(m_showWebView, &WebView::titleChanged, this, [this](const QString &title) {
-        m_shareTitle = title;
-        if (!title.isEmpty())
-            setTitle(title);
+        m_pageTitle = title;
+        if (m_pageLoaded)
+            applyPageTitle();
     });
     if (m_scanned.isAdWeb())
         rightBarButtomItemWithTitle(QStringLiteral("更多"), [this] { clickMoreBtn(); });
@@ -150,6 +156,13 @@ void SaoMiaoLoginViewController::createShowWebView()
     // finishes a load: such a scan fails at once instead.
     if (!WebPage::load(m_showWebView, QUrl(m_scanned.text())))
         after(0, [this] { didFailLoad(); });
+}
+
+void SaoMiaoLoginViewController::applyPageTitle()
+{
+    m_shareTitle = m_pageTitle;
+    if (!m_pageTitle.isEmpty())
+        setTitle(m_pageTitle);
 }
 
 void SaoMiaoLoginViewController::didFailLoad()

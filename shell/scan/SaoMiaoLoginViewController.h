@@ -13,8 +13,8 @@
 
 // The scan result ("Morvaline"): decides once, when it loads, what the scanned text is and shows
 //  - a web-desk sign-in code: the sign-in panel (picture, state line, the authorise button);
-//  - a web address (http or https): the page in a web view, with "更多" (share, open in the
-//    browser) for the platform's shareable pages;
+//  - a web address (http or https): the page in a web view, titled after the page once it loaded,
+//    with "更多" (share, open in the browser) for the platform's shareable pages;
 //  - any other text: the text under the bar;
 //  - nothing read: only the bar.
 // Its back button, and the panel after a successful sign-in, return to the home screen.
@@ -77,6 +77,8 @@ private:
     void createShowWebView();
     // A page that did not load: the popup goes, the failure text shows, the web view stays.
     void didFailLoad();
+    // The page's title becomes the screen's and the shared one (a page that loaded only).
+    void applyPageTitle();
     void initLoginHttpRequest();
     void succesLogin();
     void failedLogin();
@@ -87,6 +89,8 @@ private:
     QString m_webUrl;
     ScannedText m_scanned;
     QString m_shareTitle;
+    QString m_pageTitle; // the web view's latest title
+    bool m_pageLoaded = false; // the page shown is one that loaded
     QPointer<WebView> m_showWebView;
     QPointer<ui::Label> m_showTextLabel;
     QPointer<ui::ImageView> m_pcImageView;

@@ -10,6 +10,7 @@
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
+#include "shell/LoginViewController.h"
 #include "shell/account/AccountInfoViewController.h"
 #include "shell/account/CompanyInfoCell.h"
 #include "shell/account/CompanyInfoViewController.h"
@@ -259,6 +260,69 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(60000));
         QVERIFY(loaded.first().at(0).toBool());
         QVERIFY(shop->firstBaseView());
+        WebView::setFactory({});
+    }
+
+    // A dealer's web session ends with his sign-out: the micro shop's session cookie the
+    // platform set for dealer A goes along on A's next visit, never on B's, who signs in after
+    // A signed out in the same run.
+    void oneDealersWebSessionNeverReachesTheNext()
+    {
+        const QString module =
+            qEnvironmentVariable("MORVALINE_BINARY_DIR") + QStringLiteral("/shell/morvaline_webengine.so");
+        if (!EngineWebView::install(module))
+            QSKIP("the web engine module was not built");
+        RunningApp run;
+        QVERIFY(run.ok);
+        const auto visitShop = [&run](const QString &dealership) {
+            QVERIFY(PhoneFixture::tap(run.home()->buttonWithTag(HomePageViewController::MicroShopTag)));
+            auto *shop = run.waitForTop<WeidianViewController>();
+            QVERIFY(shop);
+            QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
+            QVERIFY(loaded.wait(60000));
+            QVERIFY(loaded.first().at(0).toBool());
+            QVERIFY(s_harness->sim().lastRequest(QStringLiteral("shop/") + dealership).valid);
+            if (shop->firstBaseView())
+                QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
+            run.back();
+        };
+        const auto cookieSent = [](const QString &dealership) {
+            const sim::SimRecordedRequest request =
+                s_harness->sim().lastRequest(QStringLiteral("shop/") + dealership);
+            QString cookie;
+            for (const auto &[name, value] : request.headers)
+                if (name.compare(QLatin1String("Cookie"), Qt::CaseInsensitive) == 0)
+                    cookie = value;
+            return cookie;
+        };
+
+        // Dealer A: the second visit carries the session the first one was given.
+        visitShop(QStringLiteral("20481"));
+        visitShop(QStringLiteral("20481"));
+        QCOMPARE(cookieSent(QStringLiteral("20481")), QStringLiteral("shop_session=20481"));
+
+        // A signs out on the account page.
+        auto *header = run.home()->Label_Name()->parentWidget()->findChild<ui::Button *>(
+            QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(PhoneFixture::tap(header));
+        auto *account = run.waitForTop<AccountInfoViewController>();
+        QVERIFY(account);
+        QSignalSpy signedOut(run.app.get(), &AppDelegate::signedOut);
+        QVERIFY(PhoneFixture::tap(account->logOutButton()));
+        QVERIFY(signedOut.wait(5000));
+
+        // Dealer B signs in and visits his shop on the same service.
+        LoginViewController *login = run.app->login();
+        QPointer<HomePageViewController> homeOfA = run.home();
+        login->userIDTextField()->clear();
+        login->passwordTextField()->clear();
+        QTest::keyClicks(login->userIDTextField(), QStringLiteral("demo2"));
+        QTest::keyClicks(login->passwordTextField(), QStringLiteral("demo1234"));
+        QVERIFY(PhoneFixture::tap(login->loginButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(run.home() && run.home() != homeOfA && run.home()->state(), 20000);
+        QVERIFY(tapAwayFirstVisitTip(run.home()));
+        visitShop(QStringLiteral("20517"));
+        QCOMPARE(cookieSent(QStringLiteral("20517")), QString());
         WebView::setFactory({});
     }
 };

@@ -1,0 +1,510 @@
+// The web page screens in the real web engine, against pages of a loopback server: a page's
+// dialogs show inside the phone (one at a time, a page that keeps asking can be stopped, "返回"
+// always leaves), and no desktop window opens.
+#include "shell/account/WeidianViewController.h"
+#include "shell/scan/SaoMiaoLoginViewController.h"
+
+#include "platform/UrlOpener.h"
+#include "screens/MyLoadingView.h"
+#include "screens/Toast.h"
+#include "tests/support/AppFixture.h"
+#include "tests/support/PageServer.h"
+#include "tests/support/PhoneFixture.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/EngineWebView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+const QString StopPage = QStringLiteral("阻止此页面继续弹出对话框");
+
+ui::Button *backButton(ui::ViewController *screen)
+{
+    ui::BarButtonItem *item = screen->navigationItem()->leftBarButtonItem();
+    return item ? qobject_cast<ui::Button *>(item->customView()) : nullptr;
+}
+
+// The windows of the desktop now showing besides the phone.
+QStringList desktopWindows(const QWidget *phone)
+{
+    QStringList out;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != phone && w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen))
+            out.append(QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                       w->windowTitle());
+    }
+    return out;
+}
+
+// A strip along the bottom of a page: once it shows, the page has been laid out and drawn, and the
+// engine knows where a tap lands in it (a first frame may show the page's background alone).
+const QString DrawnMark = QStringLiteral(
+    "<div style='position:fixed;left:0;bottom:0;width:100%;height:20px;background:#ff4000'></div>");
+
+bool pageDrawn(QWidget *webView)
+{
+    return webView &&
+           (webView->grab().toImage().pixelColor(160, webView->height() - 10).rgb() & 0xFFFFFF) == 0xFF4000;
+}
+
+// The page's dialog shown over a web view, if any.
+ui::AlertView *pageDialog(QWidget *webView)
+{
+    if (!webView)
+        return nullptr;
+    for (ui::AlertView *alert : webView->findChildren<ui::AlertView *>())
+        if (alert->isShown())
+            return alert;
+    return nullptr;
+}
+
+// Steps run from a timer, one after the other, each once its condition holds. A page's dialog
+// keeps the engine waiting inside the event loop, and the test's own wait with it: what the
+// dealer does meanwhile has to come from the event loop. Problems are kept for the test to
+// report once the steps are over.
+class Steps
+{
+public:
+    using Condition = std::function<bool()>;
+    using Action = std::function<void()>;
+
+    Steps()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
+    }
+    void add(Condition condition, Action action)
+    {
+        m_steps.append({std::move(condition), std::move(action)});
+    }
+    void start() { m_timer.start(); }
+    bool done() const { return m_next >= m_steps.size(); }
+    void problem(const QString &text) { m_problems.append(text); }
+    QStringList problems() const { return m_problems; }
+
+private:
+    void poll()
+    {
+        if (m_busy || done())
+            return;
+        if (!m_steps[m_next].first())
+            return;
+        m_busy = true;
+        const Action action = m_steps[m_next++].second;
+        action(); // may enter a page's dialog wait: polling goes on meanwhile
+        m_busy = false;
+        if (done())
+            m_timer.stop();
+    }
+
+    QTimer m_timer;
+    QList<QPair<Condition, Action>> m_steps;
+    qsizetype m_next = 0;
+    bool m_busy = false;
+    QStringList m_problems;
+};
+
+// The log while it lives, line by line.
+class LogLines
+{
+public:
+    LogLines() { s_previous = qInstallMessageHandler(&LogLines::record); }
+    ~LogLines()
+    {
+        qInstallMessageHandler(s_previous);
+        s_lines.clear();
+    }
+    bool contains(const QString &line) const { return s_lines.contains(line); }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        s_lines.append(message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
+QStringList toastTexts()
+{
+    QStringList texts;
+    for (ui::View *box : Toast::visibleToasts())
+        for (ui::Label *label : box->findChildren<ui::Label *>())
+            texts.append(label->text());
+    return texts;
+}
+
+// The micro shop at an address, on a shown phone window's stack.
+struct MicroShop
+{
+    explicit MicroShop(const QUrl &address)
+    {
+        home = new ui::ViewController;
+        nav = new ui::NavigationController(home);
+        phone.window->setRootViewController(nav);
+        shop = new WeidianViewController;
+        shop->setWebUrl(address.toString());
+        shop->setCompanyName(QStringLiteral("北京恒信达二手车经纪有限公司"));
+        nav->pushViewController(shop, false);
+    }
+
+    FreshHome home_;
+    PhoneFixture phone;
+    ui::ViewController *home = nullptr;
+    ui::NavigationController *nav = nullptr;
+    QPointer<WeidianViewController> shop;
+};
+
+// A shown phone window whose stack holds a root screen and the result of a scanned address.
+struct ScannedPage
+{
+    explicit ScannedPage(const QUrl &address)
+    {
+        home = new ui::ViewController;
+        home->setTitle(QStringLiteral("home"));
+        nav = new ui::NavigationController(home);
+        phone.window->setRootViewController(nav);
+        screen = new SaoMiaoLoginViewController;
+        screen->setWebUrl(address.toString());
+        nav->pushViewController(screen, false);
+    }
+    QWidget *webView() const { return screen ? screen->showWebView() : nullptr; }
+    bool leftForHome() const { return nav->viewControllers() == QList<ui::ViewController *>{home}; }
+
+    FreshHome home_;
+    PhoneFixture phone;
+    ui::ViewController *home = nullptr;
+    ui::NavigationController *nav = nullptr;
+    QPointer<SaoMiaoLoginViewController> screen;
+};
+} // namespace
+
+class tst_WebPages : public QObject
+{
+    Q_OBJECT
+private:
+    PageServer m_pages;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString module =
+            qEnvironmentVariable("MORVALINE_BINARY_DIR") + QStringLiteral("/shell/morvaline_webengine.so");
+        if (!EngineWebView::install(module))
+            QSKIP("the web engine module was not built");
+        QVERIFY(m_pages.start());
+        UrlOpener::setHandler([](const QUrl &) { return true; });
+    }
+    void cleanupTestCase()
+    {
+        UrlOpener::setHandler({});
+        WebView::setFactory({});
+    }
+    void init() { UrlOpener::clearOpenedUrls(); }
+
+    // A page that asks and asks: each alert shows inside the phone over the page alone, never
+    // as a desktop window; from the second on it offers to stop the page; "返回" leaves the page,
+    // while an alert is up or once the page was stopped (its script still asking), and the page
+    // goes without harm.
+    void anAlertLoopLeavesReturnInReach_data()
+    {
+        QTest::addColumn<bool>("stopFirst");
+        QTest::newRow("返回 while an alert is up") << false;
+        QTest::newRow("返回 after stopping the page") << true;
+    }
+    void anAlertLoopLeavesReturnInReach()
+    {
+        QFETCH(bool, stopFirst);
+        m_pages.page(
+            "/loop",
+            QStringLiteral("<title>问个不停</title><script>"
+                           "setTimeout(function () { for (var i = 1;; ++i) alert('第' + i + '次'); }, 0)"
+                           "</script>"));
+        ScannedPage page(m_pages.url(QStringLiteral("/loop")));
+        QWidget *phone = page.phone.window;
+        Steps steps;
+        const auto dialogSays = [&](const QString &text) {
+            return [&page, text] {
+                ui::AlertView *alert = pageDialog(page.webView());
+                return alert && alert->message() == text;
+            };
+        };
+        const auto noDesktopWindow = [&] {
+            const QStringList windows = desktopWindows(phone);
+            if (!windows.isEmpty())
+                steps.problem(QStringLiteral("desktop windows: ") + windows.join(QStringLiteral(", ")));
+        };
+        const auto tapBack = [&] {
+            if (!PhoneFixture::tap(backButton(page.screen)))
+                steps.problem(QStringLiteral("返回 could not be tapped"));
+        };
+        steps.add(dialogSays(QStringLiteral("第1次")), [&] {
+            noDesktopWindow();
+            ui::AlertView *alert = pageDialog(page.webView());
+            if (alert->title() != QStringLiteral("127.0.0.1") || alert->numberOfButtons() != 1 ||
+                alert->buttonTitle(0) != QStringLiteral("确定"))
+                steps.problem(QStringLiteral("the first alert: %1 %2")
+                                  .arg(alert->title())
+                                  .arg(alert->numberOfButtons()));
+            // Over the page only: the bar's "返回" is not covered.
+            if (alert->geometry() != page.webView()->rect() || alert->parentWidget() != page.webView())
+                steps.problem(QStringLiteral("the alert is not over the page alone"));
+            if (!PhoneFixture::tap(alert->button(0)))
+                steps.problem(QStringLiteral("确定 could not be tapped"));
+        });
+        steps.add(dialogSays(QStringLiteral("第2次")), [&] {
+            noDesktopWindow();
+            ui::AlertView *alert = pageDialog(page.webView());
+            if (alert->numberOfButtons() != 2 || alert->buttonTitle(1) != StopPage) {
+                steps.problem(QStringLiteral("the second alert offers no stop"));
+                tapBack();
+            } else if (stopFirst) {
+                if (!PhoneFixture::tap(alert->button(1)))
+                    steps.problem(QStringLiteral("the stop could not be tapped"));
+            } else {
+                tapBack();
+            }
+        });
+        if (stopFirst) {
+            // The page's script runs on, refused at every alert: no dialog comes back.
+            steps.add([&] { return !pageDialog(page.webView()); },
+                      [&] {
+                          noDesktopWindow();
+                          tapBack();
+                      });
+        }
+        // Before any alert, a desktop dialog would hold everything up: say so and leave.
+        steps.add([&] { return !desktopWindows(phone).isEmpty() || page.leftForHome(); },
+                  [&] {
+                      if (!page.leftForHome()) {
+                          noDesktopWindow();
+                          for (QWidget *w : QApplication::topLevelWidgets())
+                              if (w != phone && w->isVisible())
+                                  w->close();
+                      }
+                  });
+        steps.start();
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), 60000);
+        QVERIFY2(steps.problems().isEmpty(), qPrintable(steps.problems().join(QLatin1Char('\n'))));
+        QTRY_VERIFY(page.leftForHome());
+        QTRY_VERIFY(!page.screen);
+        QVERIFY(!pageDialog(page.webView()));
+        QVERIFY(desktopWindows(phone).isEmpty());
+    }
+
+    // What the page learns of the dealer's answers: confirm() tells 确定 from 取消, a stopped page
+    // asks no more and runs on, prompt() is refused without a dialog. One dialog at a time.
+    void thePageHearsTheAnswers_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("taps"); // the button pressed on each dialog, in turn
+        QTest::addColumn<QString>("title"); // what the page made of it
+        QTest::newRow("confirm, 确定") << "document.title = confirm('继续吗') ? '是' : '否'"
+                                       << QStringList{QStringLiteral("确定")} << "是";
+        QTest::newRow("confirm, 取消") << "document.title = confirm('继续吗') ? '是' : '否'"
+                                       << QStringList{QStringLiteral("取消")} << "否";
+        QTest::newRow("stopped")
+            << "for (var i = 1; i <= 30; ++i) alert('第' + i + '次'); document.title = '停了'"
+            << QStringList{QStringLiteral("确定"), StopPage} << "停了";
+        QTest::newRow("stopped confirm")
+            << "confirm('一'); document.title = confirm('二') || confirm('三') ? '是' : '否'"
+            << QStringList{QStringLiteral("取消"), StopPage} << "否";
+        QTest::newRow("prompt") << "document.title = prompt('名字') === null ? '没问' : '问了'"
+                                << QStringList{} << "没问";
+    }
+    void thePageHearsTheAnswers()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, taps);
+        QFETCH(QString, title);
+        m_pages.page("/answers",
+                     QStringLiteral("<title>页面</title><script>setTimeout(function () { %1 }, 0)</script>")
+                         .arg(script));
+        ScannedPage page(m_pages.url(QStringLiteral("/answers")));
+        Steps steps;
+        QStringList seen;
+        for (const QString &tap : taps) {
+            steps.add([&page] { return pageDialog(page.webView()) != nullptr; },
+                      [&page, &steps, &seen, tap] {
+                          ui::AlertView *alert = pageDialog(page.webView());
+                          seen.append(alert->message());
+                          for (int i = 0; i < alert->numberOfButtons(); ++i) {
+                              if (alert->buttonTitle(i) == tap) {
+                                  if (!PhoneFixture::tap(alert->button(i)))
+                                      steps.problem(tap + QStringLiteral(" could not be tapped"));
+                                  return;
+                              }
+                          }
+                          steps.problem(QStringLiteral("no button ") + tap);
+                      });
+        }
+        steps.start();
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), 60000);
+        QVERIFY2(steps.problems().isEmpty(), qPrintable(steps.problems().join(QLatin1Char('\n'))));
+        QTRY_COMPARE_WITH_TIMEOUT(page.screen->title(), title, 30000);
+        QCOMPARE(seen.size(), taps.size());
+        QVERIFY(!pageDialog(page.webView()));
+        QVERIFY(desktopWindows(page.phone.window).isEmpty());
+        QVERIFY(PhoneFixture::tap(backButton(page.screen)));
+        QTRY_VERIFY(page.leftForHome());
+    }
+
+    // A page's file and colour inputs open no desktop dialog: the choice is refused.
+    void thePagesChoosersAreRefused_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("file") << "file"
+                              << "a page's file chooser was refused";
+        QTest::newRow("colour") << "color"
+                                << "a page's colour chooser was refused";
+    }
+    void thePagesChoosersAreRefused()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, logged);
+        m_pages.page("/choose",
+                     QStringLiteral("<title>选择</title><body style='margin:0'>"
+                                    "<input type='%1' style='width:320px;height:300px;display:block'>"
+                                    "</body>")
+                             .arg(input) +
+                         DrawnMark);
+        ScannedPage page(m_pages.url(QStringLiteral("/choose")));
+        LogLines log;
+        Steps steps;
+        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(page.webView()), 30000);
+        steps.add([] { return true; },
+                  [&] {
+                      if (!PhoneFixture::tap(page.webView(), QPoint(160, 150)))
+                          steps.problem(QStringLiteral("the input could not be tapped"));
+                  });
+        // A desktop dialog (before the refusal) would wait for an answer: say so and close it.
+        steps.add([&] { return log.contains(logged) || !desktopWindows(page.phone.window).isEmpty(); },
+                  [&] {
+                      const QStringList windows = desktopWindows(page.phone.window);
+                      if (!windows.isEmpty())
+                          steps.problem(QStringLiteral("desktop windows: ") +
+                                        windows.join(QStringLiteral(", ")));
+                      for (QWidget *w : QApplication::topLevelWidgets())
+                          if (w != page.phone.window && w->isVisible())
+                              w->close();
+                  });
+        steps.start();
+        QTRY_VERIFY_WITH_TIMEOUT(steps.done(), 30000);
+        QVERIFY2(steps.problems().isEmpty(), qPrintable(steps.problems().join(QLatin1Char('\n'))));
+        QTRY_VERIFY(desktopWindows(page.phone.window).isEmpty());
+    }
+
+    // A "call us" link of the micro shop: the dealer's tap hands the number to the telephone, as
+    // a lead's call does, and the page stays as it was (no failure told); a web link beside it
+    // opens its page. (A page's script dials nothing by itself: tst_EngineWebView.)
+    void aTappedTelLinkGoesToTheTelephone()
+    {
+        m_pages.page("/shop", QStringLiteral(
+                                  "<title>微店</title><body style='margin:0'>"
+                                  "<a href='tel:010-62345678' style='display:block;height:150px'>拨打电话</a>"
+                                  "<a href='/cars' style='display:block;height:150px'>车源</a></body>") +
+                                  DrawnMark);
+        m_pages.page("/cars", QStringLiteral("<title>车源</title><p>在售车源</p>"));
+        MicroShop micro(m_pages.url(QStringLiteral("/shop")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
+        QVERIFY(loaded.wait(60000));
+        QCOMPARE(loaded.takeFirst().at(0).toBool(), true);
+        QVERIFY(shop->firstBaseView()); // the first visit's guide, tapped away
+        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
+        QTRY_VERIFY(!shop->firstBaseView());
+        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(),
+                                  QList<QUrl>{QUrl(QStringLiteral("tel:010-62345678"))}, 30000);
+        QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/shop")));
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
+        QTRY_COMPARE_WITH_TIMEOUT(shop->webView()->url(), m_pages.url(QStringLiteral("/cars")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && loaded.last().at(0).toBool(), 30000);
+        QCOMPARE(m_pages.requestCount("/cars"), 1);
+        QCOMPARE(UrlOpener::openedUrls().size(), 1);
+        // No load failed meanwhile: the call told the dealer of no failure.
+        for (const QList<QVariant> &load : std::as_const(loaded))
+            QVERIFY(load.at(0).toBool());
+        QVERIFY(!toastTexts().contains(QStringLiteral("加载失败")));
+    }
+
+    // A scanned address behind a password (HTTP basic authentication) is asked for once: the
+    // question is refused, the page fails and the dealer is told.
+    void aPasswordProtectedAddressFailsAtOnce()
+    {
+        m_pages.answer("/private", 401, QByteArrayLiteral("<h1>401 Authorization Required</h1>"),
+                       {{QByteArrayLiteral("WWW-Authenticate"), QByteArrayLiteral("Basic realm=\"desk\"")}});
+        ScannedPage page(m_pages.url(QStringLiteral("/private")));
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), 60000);
+        QCOMPARE(m_pages.requestCount("/private"), 1);
+        QTRY_VERIFY(!page.screen->loadingView() || !page.screen->loadingView()->isShown());
+        QVERIFY(desktopWindows(page.phone.window).isEmpty());
+    }
+
+    // The scanned address's screen (and what it shares) takes the title of a page that loaded,
+    // never the title of the engine's error page or of a server's error reply.
+    void onlyALoadedPageRenamesTheScreen_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("pageTitle"); // what the web view reports
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("no server") << ""
+                                   << "127.0.0.1" << false;
+        QTest::newRow("a server's error") << "/gone"
+                                          << "找不到页面" << false;
+        QTest::newRow("a page") << "/car"
+                                << "帕萨特 16.8万" << true;
+    }
+    void onlyALoadedPageRenamesTheScreen()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, pageTitle);
+        QFETCH(bool, loads);
+        m_pages.answer("/gone", 404, QStringLiteral("<title>找不到页面</title><p>404</p>").toUtf8());
+        m_pages.page("/car", QStringLiteral("<title>帕萨特 16.8万</title><p>车源</p>"));
+        QUrl address = m_pages.url(path);
+        if (path.isEmpty()) {
+            QTcpServer closed; // a port nobody listens on any more
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            address = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort()));
+        }
+        ScannedPage page(address);
+        QSignalSpy titles(page.screen->showWebView(), &WebView::titleChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{pageTitle}), 60000);
+        if (loads) {
+            QTRY_COMPARE(page.screen->title(), pageTitle);
+            QCOMPARE(page.screen->shareTitle(), pageTitle);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), 30000);
+            QCOMPARE(page.screen->title(), QStringLiteral("Morvaline"));
+            QCOMPARE(page.screen->shareTitle(), QString());
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    tst_WebPages test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_WebPages.moc"

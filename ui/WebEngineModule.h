@@ -1,0 +1,62 @@
+#pragma once
+
+// The entry points of the web engine module (shell/app/WebEngineModule.cpp), which EngineWebView
+// loads on the first web view. The module links Qt WebEngine and nothing of ours: it calls back
+// through plain functions with Qt value types.
+
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+namespace WebEngineModule {
+
+// A dialog a page's script asks for (alert(), confirm()).
+enum class DialogKind { Alert, Confirm };
+
+// How the dealer answered a page's dialog. Dismissed is also the answer of a dialog that is not
+// shown or whose page went while it was up.
+enum class DialogAnswer { Dismissed, Accepted, StopPage };
+
+struct Dialog
+{
+    DialogKind kind = DialogKind::Alert;
+    QUrl origin; // the page that asks
+    QString message;
+    // The page has asked before: the dealer may keep it from asking again (StopPage).
+    bool offerStop = false;
+};
+
+// Answers the dialog a ticket names; a ticket already answered, or of a page gone, is ignored.
+using AnswerDialog = void (*)(quint64 ticket, DialogAnswer answer);
+
+// What the application does for one view; `context` comes back with every call. No call is made
+// once the view has been destroyed.
+struct Client
+{
+    void *context = nullptr;
+    // Whether the page may go to `url` (the application's own loads, link taps, redirects,
+    // scripts). An address of another scheme (tel:) is asked for only when the dealer tapped a
+    // link to it.
+    bool (*navigate)(void *context, const QUrl &url) = nullptr;
+    // A load of the page started and ended. A navigation that was refused, or an address of
+    // another scheme, starts and ends no load: the page stays as it was.
+    void (*loadStarted)(void *context) = nullptr;
+    void (*loadFinished)(void *context, bool ok) = nullptr;
+    void (*titleChanged)(void *context, const QString &title) = nullptr;
+    // Shows a page's dialog and returns true, then answers it once through `answer(ticket, ...)`;
+    // the page waits for that answer (or for its view to go). False refuses it at once.
+    bool (*showDialog)(void *context, const Dialog &dialog, AnswerDialog answer, quint64 ticket) = nullptr;
+};
+
+// morvalineCreateWebEngineView: a web engine view under `parent` that reports to `client`. The
+// view's "url" property loads an address, its "stop" slot stops a load.
+using CreateView = QWidget *(*)(QWidget *parent, const Client &client);
+inline constexpr char CreateViewName[] = "morvalineCreateWebEngineView";
+
+// morvalineStartWebSession: the pages made from now on keep nothing of the pages before them
+// (cookies, site storage, cache, visited links), which are dropped.
+using StartSession = void (*)();
+inline constexpr char StartSessionName[] = "morvalineStartWebSession";
+
+} // namespace WebEngineModule
