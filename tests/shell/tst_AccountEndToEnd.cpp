@@ -309,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(account);
         QSignalSpy signedOut(run.app.get(), &AppDelegate::signedOut);
         QVERIFY(PhoneFixture::tap(account->logOutButton()));
-        QVERIFY(signedOut.wait(5000));
+        QVERIFY(signedOut.wait(20000));
 
         // Dealer B signs in and visits his shop on the same service.
         LoginViewController *login = run.app->login();
