@@ -4,6 +4,7 @@
 
 #include "core/ApiResult.h"
 #include "core/EdReq.h"
+#include "tests/support/MainQueueTurn.h"
 
 #include <QThread>
 #include <QtTest>
@@ -176,7 +177,7 @@ void tst_ApiResult::deliveredOnceOnALaterTurnUnlessTheGuardIsGone()
         std::unique_ptr<QThread> worker(
             QThread::create([&] { deliverApiResult(taken, done, ApiResult::success(1)); }));
         worker->start();
-        QVERIFY(worker->wait(5000));
+        QVERIFY(worker->wait(20000));
     } else {
         deliverApiResult(taken, done, ApiResult::success(1));
     }
@@ -184,8 +185,8 @@ void tst_ApiResult::deliveredOnceOnALaterTurnUnlessTheGuardIsGone()
     if (guard == QLatin1String("gone before turn"))
         screen.reset();
 
-    QTest::qWait(50);
-    QCoreApplication::processEvents();
+    // The delivery was posted before this turn: it has run, or has been dropped, by its end.
+    QVERIFY(mainQueueTurn());
     QCOMPARE(heard, calls);
     if (calls)
         QVERIFY(onMainThread);
@@ -199,7 +200,7 @@ void tst_ApiResult::emptyCompletionsHearNothing()
     deliverApiResult({}, typedCompletion(DoneBlock()), ApiResult::failure(QStringLiteral("x")));
     QVERIFY(!ApiCompletion(ApiResultBlock()));
     QVERIFY(!ApiCompletion());
-    QTest::qWait(20);
+    QVERIFY(mainQueueTurn()); // nothing posted for them runs (or breaks) on a later turn
 }
 
 QTEST_GUILESS_MAIN(tst_ApiResult)

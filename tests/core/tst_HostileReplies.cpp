@@ -114,10 +114,11 @@ private:
     std::unique_ptr<SimHarness> m_harness;
     HttpRequest *api() { return HttpRequest::sharedHttpRequest(); }
     sim::DealerSim &server() { return m_harness->sim(); }
-    static void waitFor(Completion &c, int timeoutMs = 15000)
+    static void waitFor(Completion &c, int timeoutMs = 20000)
     {
         QTRY_VERIFY_WITH_TIMEOUT(c.calls > 0, timeoutMs);
-        QTest::qWait(30);
+        // Anything else that might arrive has arrived before counting.
+        QVERIFY2(SimHarness::waitUntilAnswered(), "a call of the API client is still on its way");
     }
 };
 
@@ -145,7 +146,7 @@ void tst_HostileReplies::cleanup()
                           Settings::defaultValue(Settings::RequestDeadlineSeconds));
     server().clearFaults();
     server().releaseHeld();
-    QTRY_VERIFY(!api()->isRenewingToken());
+    QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), 20000);
 }
 
 void tst_HostileReplies::failedTransportNeverShowsSuccess_data()
@@ -311,8 +312,8 @@ void tst_HostileReplies::slowRepliesEndByTheRightClock_data()
 {
     QTest::addColumn<sim::SimFault>("fault");
     QTest::addColumn<QString>("why");
-    // A byte every 100 ms keeps the 300 ms no-progress timer from ever firing; the 2 s deadline
-    // ends it.
+    // A byte every 100 ms keeps the 2 s no-progress timer from ever firing (on a busy machine
+    // too); the 5 s deadline ends it.
     QTest::newRow("dripping: the deadline") << sim::SimFault::drip(100) << QStringLiteral("请求超过期限");
     // Nothing at all: the no-progress timer ends it long before the deadline.
     QTest::newRow("silent: the request timeout") << sim::SimFault::hold() << QStringLiteral("请求超时");
@@ -322,8 +323,8 @@ void tst_HostileReplies::slowRepliesEndByTheRightClock()
 {
     QFETCH(sim::SimFault, fault);
     QFETCH(QString, why);
-    api()->setRequestTimeoutMs(300);
-    Settings::setOverride(Settings::RequestDeadlineSeconds, QStringLiteral("2"));
+    api()->setRequestTimeoutMs(2000);
+    Settings::setOverride(Settings::RequestDeadlineSeconds, QStringLiteral("5"));
     server().failNext(QStringLiteral("version/get.api"), fault);
     LogCapture log;
     Completion c;

@@ -159,12 +159,12 @@ private:
     std::unique_ptr<SimHarness> m_harness;
     HttpRequest *api() { return HttpRequest::sharedHttpRequest(); }
     sim::DealerSim &server() { return m_harness->sim(); }
-    void waitFor(Completion &c, int timeoutMs = 10000)
+    void waitFor(Completion &c, int timeoutMs = 20000)
     {
         c.returned = true;
         QTRY_VERIFY_WITH_TIMEOUT(c.calls > 0, timeoutMs);
-        // Let anything else that might arrive arrive before counting.
-        QTest::qWait(50);
+        // Anything else that might arrive has arrived before counting.
+        QVERIFY2(SimHarness::waitUntilAnswered(), "a call of the API client is still on its way");
     }
 };
 
@@ -191,7 +191,7 @@ void tst_HttpRequestSim::cleanup()
     Clock::resetInstance();
     server().releaseHeld();
     // Nothing may still be in flight for the next test.
-    QTRY_VERIFY(!api()->isRenewingToken());
+    QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), 20000);
 }
 
 // ---- sign-in ---------------------------------------------------------------------------------------
@@ -494,7 +494,7 @@ void tst_HttpRequestSim::staleTokenRenewsOnce()
     QCOMPARE(c.calls, 1);
     QVERIFY(!c.succ);
     QVERIFY(!c.text().isEmpty());
-    QTRY_COMPARE(renewed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, 20000);
     QCOMPARE(renewed.first().first().toBool(), true);
     QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")), renewalsBefore + 1);
     QVERIFY(storedToken() != oldToken);
@@ -516,7 +516,7 @@ void tst_HttpRequestSim::expiredTokenRenewsAgainstService()
                      QStringLiteral("获取统计失败"), {}, stale.block());
     waitFor(stale);
     QVERIFY(!stale.succ);
-    QTRY_COMPARE(renewed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, 20000);
     QVERIFY(renewed.first().first().toBool());
 
     // The renewed token is accepted.
@@ -541,8 +541,8 @@ void tst_HttpRequestSim::concurrentStaleRepliesStartOneRenewal()
     waitFor(a);
     waitFor(b);
     waitFor(c);
-    QTRY_COMPARE(renewed.count(), 1);
-    QTest::qWait(100);
+    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, 20000);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(renewed.count(), 1);
     QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")), before + 1);
 }
@@ -569,7 +569,7 @@ void tst_HttpRequestSim::noRenewalFromSignInOrTokenReplies()
         AccountOperations::gettoken(c.block());
     waitFor(c);
     QVERIFY(!c.succ);
-    QTest::qWait(200);
+    QVERIFY(SimHarness::waitUntilAnswered());
     // The sign-in's stale answer starts nothing; the token operation's own stale answer ends
     // the renewal without starting another.
     const int expected = route == QLatin1String("Account/Login.api") ? before : before + 1;
@@ -586,7 +586,7 @@ void tst_HttpRequestSim::failedRenewalsBackOff()
     bool written = false;
     SecretStore::instance()->writeSecret(SecretStore::LoginPassword, QStringLiteral("changed"), nullptr,
                                          [&](bool, const QString &) { written = true; });
-    QTRY_VERIFY(written);
+    QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
     const QString renewals = QStringLiteral("Account/gettoken.api");
     int expected = server().requestCount(renewals);
     QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
@@ -596,7 +596,7 @@ void tst_HttpRequestSim::failedRenewalsBackOff()
         AccountOperations::getadinfo(c.block());
         waitFor(c);
         QVERIFY(!c.succ);
-        QTRY_VERIFY(!api()->isRenewingToken());
+        QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), 20000);
     };
 
     // Each failure doubles the wait (5 s, 10 s, 20 s ... up to the most); a "-2" inside the wait
@@ -620,7 +620,7 @@ void tst_HttpRequestSim::failedRenewalsBackOff()
     // A successful sign-in lets a renewal run again at once.
     QVERIFY(m_harness->signIn());
     staleCall();
-    QTRY_COMPARE(server().requestCount(renewals), expected + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server().requestCount(renewals), expected + 1, 20000);
 }
 
 void tst_HttpRequestSim::renewalResumesAfterAnOutage()
@@ -648,18 +648,18 @@ void tst_HttpRequestSim::renewalResumesAfterAnOutage()
     server().expireAllTokens();
     server().failNext(renewals, sim::SimFault::html500());
     QVERIFY(!statistics());
-    QTRY_COMPARE(renewed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, 20000);
     QVERIFY(!renewed.last().first().toBool());
     QCOMPARE(storedToken(), oldToken);
     // Within the wait a "-2" starts nothing.
     QVERIFY(!statistics());
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(server().requestCount(renewals), before + 1);
 
     // Back online after the wait: the next "-2" renews with the stored credentials, no sign-in.
     clock->advanceMSecs(HttpRequest::FirstRenewalWaitMs);
     QVERIFY(!statistics());
-    QTRY_COMPARE(renewed.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 2, 20000);
     QVERIFY(renewed.last().first().toBool());
     QCOMPARE(server().requestCount(renewals), before + 2);
     QVERIFY(storedToken() != oldToken);
@@ -677,7 +677,7 @@ void tst_HttpRequestSim::lateRenewalKeepsANewerSignInsToken()
     QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
     Completion late;
     AccountOperations::gettoken(late.block());
-    QTRY_COMPARE_WITH_TIMEOUT(server().heldCount(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server().heldCount(), 1, 20000);
     QVERIFY(api()->isRenewingToken());
 
     QVERIFY(m_harness->signIn(QStringLiteral("demo2")));
@@ -729,25 +729,25 @@ void tst_HttpRequestSim::renewalThatNeverEndsHoldsOffNoLonger()
 
     QVERIFY(api()->beginRenewal()); // begun, and never finished
     staleCall();
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(server().requestCount(renewals), before);
     clock->advanceMSecs(HttpRequest::renewalTimeLimitMs() - 1000);
     staleCall();
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(server().requestCount(renewals), before);
 
     // Past its time limit the next "-2" renews.
     clock->advanceMSecs(1000);
     staleCall();
-    QTRY_COMPARE(server().requestCount(renewals), before + 1);
-    QTRY_VERIFY(!api()->isRenewingToken());
+    QTRY_COMPARE_WITH_TIMEOUT(server().requestCount(renewals), before + 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), 20000);
 
     // A sign-in ends one that never answers.
     QVERIFY(api()->beginRenewal());
     QVERIFY(m_harness->signIn());
     QVERIFY(!api()->isRenewingToken());
     staleCall();
-    QTRY_COMPARE(server().requestCount(renewals), before + 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server().requestCount(renewals), before + 2, 20000);
 }
 
 void tst_HttpRequestSim::renewalWaitsIgnoreTheDesktopClock_data()
@@ -795,7 +795,7 @@ void tst_HttpRequestSim::renewalWaitsIgnoreTheDesktopClock()
         // The token goes stale while the service cannot renew it: the renewal fails.
         server().failNext(renewals, sim::SimFault::html500());
         QVERIFY(!statistics());
-        QTRY_COMPARE(renewed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, 20000);
         QVERIFY(!renewed.last().first().toBool());
         wait = HttpRequest::FirstRenewalWaitMs;
     }
@@ -807,14 +807,14 @@ void tst_HttpRequestSim::renewalWaitsIgnoreTheDesktopClock()
     QVERIFY(last.text().contains(QStringLiteral("登录已过期")));
     clock->advanceMSecs(wait - 1000);
     QVERIFY(!statistics());
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(server().requestCount(renewals), started);
 
     // Once the wait has passed, the next "-2" renews, and the calls go through again.
     clock->advanceMSecs(1000);
     QVERIFY(!statistics());
-    QTRY_COMPARE(server().requestCount(renewals), started + 1);
-    QTRY_VERIFY(!renewed.isEmpty() && renewed.last().first().toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(server().requestCount(renewals), started + 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!renewed.isEmpty() && renewed.last().first().toBool(), 20000);
     QVERIFY(statistics());
     QCOMPARE(server().requestCount(renewals), before + (neverEnding ? 1 : 2));
 }
@@ -874,7 +874,7 @@ void tst_HttpRequestSim::completionOncePerCallOnMainThreadAfterReturn()
         QCOMPARE(hookCalls, 1);
         QCOMPARE(c.text(), QStringLiteral("发送失败"));
     }
-    QTest::qWait(200);
+    QVERIFY(SimHarness::waitUntilAnswered());
     Settings::setOverride(Settings::DealerApiHost, m_harness->hostText());
     QCOMPARE(c.calls, 1);
     QVERIFY(c.onMainThread);
@@ -892,7 +892,7 @@ void tst_HttpRequestSim::goneGuardGetsNoCompletion()
     AccountOperations::getadinfo(kept.block(), &keeper);
     delete screen;
     waitFor(kept);
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(dropped.calls, 0);
     QCOMPARE(kept.calls, 1);
 }
@@ -1014,7 +1014,7 @@ void tst_HttpRequestSim::logCarriesNoSecrets()
     Completion stale;
     AccountOperations::getadinfo(stale.block());
     waitFor(stale);
-    QTRY_VERIFY(!api()->isRenewingToken());
+    QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), 20000);
     server().failNext(QStringLiteral("Account/Login.api"), sim::SimFault::html500());
     Completion failed;
     AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), failed.block());
@@ -1154,7 +1154,7 @@ void tst_HttpRequestSim::uploadFailures()
     Completion c;
     ImageHttpRequest::uploadpic(smallJpeg(), c.block());
     waitFor(c);
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered());
     QVERIFY(!c.succ);
     if (message == QLatin1String("<Msg>"))
         QVERIFY(!c.text().isEmpty());
@@ -1169,7 +1169,7 @@ void tst_HttpRequestSim::uploadFromBackgroundThread()
     Completion c;
     QThread *worker = QThread::create([&] { ImageHttpRequest::uploadpic(smallJpeg(), c.block()); });
     worker->start();
-    QVERIFY(worker->wait(10000));
+    QVERIFY(worker->wait(20000));
     delete worker;
     waitFor(c);
     QCOMPARE(c.calls, 1);

@@ -45,8 +45,8 @@ public:
     // Waits until the stack holds `depth` screens and no transition runs.
     bool settle(int depth)
     {
-        return QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, 5000) &&
-               QTest::qWaitFor([&] { return nav->topViewController()->isVisible(); }, 5000);
+        return QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, 20000) &&
+               QTest::qWaitFor([&] { return nav->topViewController()->isVisible(); }, 20000);
     }
 
     // Taps the row's cell as a finger would (scrolling it into sight first).

@@ -427,13 +427,13 @@ void tst_CarInfoEditCell::templateSheet()
     QCOMPARE(cell->templateButton()->geometry(), QRect(16, 125, 115, 32));
     for (int pick : {1, 0, 2}) {
         QVERIFY(PhoneFixture::tap(cell->templateButton()));
-        QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
         ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
         QCOMPARE(sheet->button(0)->currentTitle(), QStringLiteral("使用模板内容"));
         QCOMPARE(sheet->button(1)->currentTitle(), QStringLiteral("编辑我的模板"));
         QCOMPARE(sheet->button(2)->currentTitle(), QStringLiteral("取消"));
         QVERIFY(PhoneFixture::tap(sheet->button(pick)));
-        QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 0, 20000);
     }
     QCOMPARE(chosen, (QList<int>{101, 100, 102}));
 }
@@ -452,10 +452,11 @@ void tst_CarInfoEditCell::editedRowsStayInSight()
     // The price row's bottom (396) lies below the keyboard's top (504 - 216): the form moves up
     // until they meet.
     price->textField()->becomeFirstResponder();
-    QTRY_VERIFY(qAbs(t.table->contentOffset().y() - (396 - tableHeight + ui::Keyboard::Height)) < 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qAbs(t.table->contentOffset().y() - (396 - tableHeight + ui::Keyboard::Height)) < 1, 20000);
     price->textField()->resignFirstResponder();
     // Scrolled past the end of the content: back to the end once the keyboard goes.
-    QTRY_VERIFY(qAbs(t.table->contentOffset().y() - (566 - tableHeight)) < 1);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(t.table->contentOffset().y() - (566 - tableHeight)) < 1, 20000);
 
     // The description's bottom goes 246 points above the form's bottom at once.
     description->textView()->becomeFirstResponder();

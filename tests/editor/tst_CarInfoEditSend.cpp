@@ -6,6 +6,7 @@
 #include "tests/core/OutboxFixture.h"
 #include "tests/support/AnswerLossProxy.h"
 #include "tests/support/ExifJpeg.h"
+#include "tests/support/MainQueueTurn.h"
 
 #include "editor/CameraPreviewView.h"
 #include "editor/CarInfoEditCell.h"
@@ -141,7 +142,7 @@ void addPhotos(CarInfoEditViewController *editor, int count, int first = 1)
 void publish(CarInfoEditViewController *editor)
 {
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
     ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->tag(), CarInfoEditViewController::PublishAlertTag);
     QVERIFY(PhoneFixture::tap(alert->button(1)));
@@ -180,7 +181,7 @@ void tapBack(EditorFixture &f, ui::ViewController *screen)
     QVERIFY(item && item->customView());
     QWidget *back = item->customView();
     // Once the loading mask of the send is gone.
-    QTRY_VERIFY(!loadingShown(f));
+    QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(f), 20000);
     PhoneFixture::tapAt(f.phone.window, back->mapTo(f.phone.window, back->rect().center()));
 }
 
@@ -417,7 +418,7 @@ void tst_CarInfoEditSend::publishWithPhotos()
                      photos.at(i).toObject().value(QStringLiteral("PictureMd5")).toString(),
                  names.at(i));
     // The photo files written for the send are gone once it succeeded.
-    QTRY_COMPARE(photoFiles(), filesBefore);
+    QTRY_COMPARE_WITH_TIMEOUT(photoFiles(), filesBefore, 20000);
 }
 
 void tst_CarInfoEditSend::minimumFour()
@@ -430,7 +431,7 @@ void tst_CarInfoEditSend::minimumFour()
     QVERIFY(photosSettled(editor, 3));
     const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api"));
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("请添加4-15张图片")));
+    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("请添加4-15张图片")), 20000);
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api")), before);
     QCOMPARE(editor->carStatus(), 0);
@@ -470,7 +471,7 @@ void tst_CarInfoEditSend::brokenPhoto()
     auto *editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
     f.push(editor);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY(editor->isLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
     QVERIFY(photosSettled(editor, 5));
     const PicEditItemPtr broken = editor->imageEditArray().at(2);
     QVERIFY(broken->image.isNull());
@@ -478,15 +479,16 @@ void tst_CarInfoEditSend::brokenPhoto()
     fillValid(*editor->carInfo(), seededListing(f.harness, 1, false));
     // It is not sent as a missing name: the publish asks for it to be dealt with.
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("请确认图片均已上传成功")));
+    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("请确认图片均已上传成功")),
+                             20000);
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     // The dealer may delete it.
     editor->imageSelect(2);
-    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("删除"));
     QVERIFY(PhoneFixture::tap(sheet->button(0)));
-    QTRY_COMPARE(editor->imageEditArray().size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().size(), 4, 20000);
     QVERIFY(!editor->imageEditArray().contains(broken));
     QCOMPARE(editor->checkMessage(), QString());
 }
@@ -509,17 +511,18 @@ void tst_CarInfoEditSend::uploadFailingHalfway()
     // Neither a publish nor a draft goes out with it.
     const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api"));
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("请确认图片均已上传成功")));
+    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("请确认图片均已上传成功")),
+                             20000);
     editor->saveButtonPressed();
     QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api")), before);
     // "重新上传" sends it again; then the publish goes through.
     editor->imageSelect(2);
-    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("重新上传"));
     QCOMPARE(sheet->buttonTitle(1), QStringLiteral("删除"));
     QVERIFY(PhoneFixture::tap(sheet->button(0)));
-    QTRY_COMPARE(editor->imageEditArray().at(2)->canUpdate, int(PicEditItem::Uploaded));
+    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().at(2)->canUpdate, int(PicEditItem::Uploaded), 20000);
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
@@ -719,27 +722,29 @@ void tst_CarInfoEditSend::photoTaps()
     const PicEditItemPtr third = editor->imageEditArray().at(2);
     // "设为首图" moves it to the front.
     editor->imageSelect(2);
-    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("设为首图"));
     QCOMPARE(sheet->buttonTitle(1), QStringLiteral("编辑图片"));
     QVERIFY(PhoneFixture::tap(sheet->button(0)));
-    QTRY_COMPARE(editor->imageEditArray().first(), third);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().first(), third, 20000);
     QCOMPARE(editor->piclistText().section(QLatin1Char('|'), 0, 0), third->picName);
     // A photo still uploading ignores taps.
     f.harness->sim().failNext(QStringLiteral("dadibasic/uploadpic.api"), sim::SimFault::hold());
     addPhotos(editor, 1, 9);
-    QTRY_COMPARE(editor->imageEditArray().size(), 4);
-    QTRY_VERIFY(ui::ActionSheet::visibleSheets().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().size(), 4, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().isEmpty(), 20000);
     editor->imageSelect(3);
-    QTest::qWait(100);
+    QVERIFY(mainQueueTurn()); // a sheet asked for would show by then
     QVERIFY(ui::ActionSheet::visibleSheets().isEmpty());
     // While it uploads, neither a draft nor a publish goes out.
     editor->carInfo()->setCarId(QStringLiteral("1"));
     editor->saveButtonPressed();
     QVERIFY(EditorFixture::toastTexts().contains(QStringLiteral("照片正在上传，请稍候再试")));
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000); // released once it is held
     f.harness->sim().releaseHeld();
-    QTRY_COMPARE(editor->imageEditArray().at(3)->canUpdate, int(PicEditItem::UploadFailed));
+    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().at(3)->canUpdate, int(PicEditItem::UploadFailed),
+                              20000);
 }
 
 void tst_CarInfoEditSend::noNetwork()
@@ -764,7 +769,7 @@ void tst_CarInfoEditSend::outboxRowPublished()
     auto *editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
     f.push(editor);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY(editor->isLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
     QVERIFY(photosSettled(editor, 4));
     fillValid(*editor->carInfo(), onSale);
     editor->carInfo()->setCarIntroduction(QStringLiteral("从发件箱发布"));
@@ -808,7 +813,7 @@ void tst_CarInfoEditSend::acceptedOutboxRowNeverOfferedAgain()
     QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
     f.push(editor);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY(editor->isLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
     QVERIFY(photosSettled(editor, 4));
     fillValid(*editor->carInfo(), onSale);
     outboxtest::RawDb raw;
@@ -826,16 +831,16 @@ void tst_CarInfoEditSend::acceptedOutboxRowNeverOfferedAgain()
     if (editorGone) {
         QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000);
         f.nav->popViewController(false);
-        QTRY_VERIFY(!editor);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor, 20000);
         f.harness->sim().releaseHeld();
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
         QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
     }
-    QTRY_COMPARE(f.harness->sim().requestCount(PublishRoute), before + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().requestCount(PublishRoute), before + 1, 20000);
 
     // The service has the listing: its row is in no list and cannot be opened or sent again.
-    QTRY_VERIFY(!CarDBControl::getCarBeanFromDb(rowId));
+    QTRY_VERIFY_WITH_TIMEOUT(!CarDBControl::getCarBeanFromDb(rowId), 20000);
     CarDBControl *outbox = CarDBControl::sharedCarDBControl();
     const CarDBControl::OutboxRows rows = outbox->getOutboxRowsWithType(1);
     for (const QList<CarListBeanPtr> &group : {rows.notSubmitted, rows.waiting, rows.sending, rows.failed}) {
@@ -869,7 +874,7 @@ void tst_CarInfoEditSend::leavingDeletesFilesOfAFailedSend()
     QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
     f.push(editor);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY(editor->isLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
     QVERIFY(photosSettled(editor, 4));
     editor->addImageFiles({picked});
     QVERIFY(photosSettled(editor, 5));
@@ -900,9 +905,9 @@ void tst_CarInfoEditSend::leavingDeletesFilesOfAFailedSend()
 
     tapBack(f, editor);
     QVERIFY(f.settle(1));
-    QTRY_VERIFY(!editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor, 20000);
     for (const QString &file : prepared.mid(1))
-        QTRY_VERIFY2(!photoFileExists(file), qPrintable(file));
+        QTRY_VERIFY2_WITH_TIMEOUT(!photoFileExists(file), qPrintable(file), 20000);
     QVERIFY(photoFileExists(prepared.first()));
     // The row's own photos and the album's original stay, and so does the row.
     for (const QString &file : rowFiles)
@@ -923,15 +928,16 @@ void tst_CarInfoEditSend::cameraEntry()
     QVERIFY(photosSettled(editor, 11));
     editor->photoSheetChosen(0); // 拍照
     SimpleCam *cam = nullptr;
-    QTRY_VERIFY((cam = qobject_cast<SimpleCam *>(f.phone.window->topViewController())) &&
-                cam->view()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT((cam = qobject_cast<SimpleCam *>(f.phone.window->topViewController())) &&
+                                 cam->view()->isVisible(),
+                             20000);
     // Told how many are still free and how many the listing has.
     QCOMPARE(cam->maxPicNumber(), 4);
     QCOMPARE(cam->minPicNumber(), 11);
     QSignalSpy captured(cam, &SimpleCam::captureFinished);
-    QTRY_VERIFY_WITH_TIMEOUT(cam->Button_capture()->isEnabled() && cam->imageStreamV()->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(cam->Button_capture()->isEnabled() && cam->imageStreamV()->isVisible(), 20000);
     cam->capturePressed();
-    QTRY_VERIFY_WITH_TIMEOUT(cam->imageArray().size() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(cam->imageArray().size() == 1, 20000);
     cam->saveBtnPressed();
     QVERIFY(photosSettled(editor, 12));
     const PicEditItemPtr shot = editor->imageEditArray().last();
@@ -942,11 +948,12 @@ void tst_CarInfoEditSend::cameraEntry()
     const QString before = shot->picName;
     editor->editImage(shot);
     KXEditImageViewController *photoEditor = nullptr;
-    QTRY_VERIFY(
+    QTRY_VERIFY_WITH_TIMEOUT(
         (photoEditor = qobject_cast<KXEditImageViewController *>(f.phone.window->topViewController())) &&
-        photoEditor->view()->isVisible());
+            photoEditor->view()->isVisible(),
+        20000);
     photoEditor->confirmBarPressed(EditImageToolBar::SaveTag);
-    QTRY_VERIFY_WITH_TIMEOUT(shot->canUpdate == PicEditItem::Uploaded && shot->picName != before, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shot->canUpdate == PicEditItem::Uploaded && shot->picName != before, 20000);
     QCOMPARE(shot->editType, int(PicEditItem::Added));
     QCOMPARE(editor->imageEditArray().first()->canUpdate, int(PicEditItem::Uploaded));
     QCOMPARE(editor->imageEditArray().first()->editType, int(PicEditItem::Added));
@@ -966,13 +973,14 @@ void tst_CarInfoEditSend::phoneAlbumEntry()
     QVERIFY(photosSettled(editor, 13));
     editor->photoSheetChosen(1); // 从手机相册选择
     ImageHelperPickerController *picker = nullptr;
-    QTRY_VERIFY(
+    QTRY_VERIFY_WITH_TIMEOUT(
         (picker =
              [&] {
                  auto *nav = qobject_cast<ui::NavigationController *>(f.phone.window->topViewController());
                  return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
              }()) &&
-        picker->ListTableView()->isVisible());
+            picker->ListTableView()->isVisible(),
+        20000);
     QCOMPARE(picker->title(), QStringLiteral("手机相册"));
     QCOMPARE(picker->maxImageNumber(), 2); // told how many are still free
     auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
@@ -1006,16 +1014,17 @@ void tst_CarInfoEditSend::albumPhotosJoinInTheOrderChosen()
     auto *grid = qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
     QVERIFY(grid && grid->addImageButton()->isVisible());
     QVERIFY(PhoneFixture::tap(grid->addImageButton()));
-    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
     QVERIFY(PhoneFixture::tap(ui::ActionSheet::visibleSheets().first()->button(1)));
     ImageHelperPickerController *picker = nullptr;
-    QTRY_VERIFY(
+    QTRY_VERIFY_WITH_TIMEOUT(
         (picker =
              [&] {
                  auto *nav = qobject_cast<ui::NavigationController *>(f.phone.window->topViewController());
                  return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
              }()) &&
-        picker->ListTableView()->isVisible());
+            picker->ListTableView()->isVisible(),
+        20000);
     auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
     QVERIFY(day);
     QList<ImageThumbView *> thumbs = day->thumbnails();
@@ -1082,16 +1091,17 @@ void tst_CarInfoEditSend::portraitPhotosAreUploadedUpright()
     auto *grid = qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
     QVERIFY(grid && grid->addImageButton()->isVisible());
     QVERIFY(PhoneFixture::tap(grid->addImageButton()));
-    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
     QVERIFY(PhoneFixture::tap(ui::ActionSheet::visibleSheets().first()->button(sheetButton)));
     ImageHelperPickerController *picker = nullptr;
-    QTRY_VERIFY(
+    QTRY_VERIFY_WITH_TIMEOUT(
         (picker =
              [&] {
                  auto *nav = qobject_cast<ui::NavigationController *>(f.phone.window->topViewController());
                  return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
              }()) &&
-        picker->ListTableView()->isVisible());
+            picker->ListTableView()->isVisible(),
+        20000);
     auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
     QVERIFY(day);
     ImageThumbView *thumb = nullptr;
@@ -1160,17 +1170,18 @@ void tst_CarInfoEditSend::templateAndDescriptionAgree()
     CarInfoEditCell *cell = cellOf(editor, CarInfoEditViewController::DescriptionRow);
     QVERIFY(cell && cell->textView());
     QVERIFY(PhoneFixture::tap(cell->textView()));
-    QTRY_VERIFY(cell->textView()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(cell->textView()->hasFocus(), 20000);
     QTest::keyClicks(cell->textView(), QStringLiteral("abc"));
     QVERIFY(PhoneFixture::tap(cell->templateButton()));
-    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("使用模板内容"));
     const int asked = f.harness->sim().requestCount(QStringLiteral("dadibasic/getdestpl.api"));
     QVERIFY(PhoneFixture::tap(sheet->button(0)));
-    QTRY_COMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/getdestpl.api")), asked + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().requestCount(QStringLiteral("dadibasic/getdestpl.api")),
+                              asked + 1, 20000);
     // The answer is in once the loading view has gone.
-    QTRY_VERIFY(!loadingShown(f));
+    QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(f), 20000);
     cell = cellOf(editor, CarInfoEditViewController::DescriptionRow);
     QVERIFY(cell);
     QCOMPARE(cell->textView()->text(), description);

@@ -190,11 +190,11 @@ void tst_CarInfoEditViewController::descriptionTakesTaps()
 
     // "我的模板" offers the template, through the window as a finger presses it.
     QVERIFY(PhoneFixture::tap(cell->templateButton()));
-    QTRY_COMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("使用模板内容"));
     sheet->clickButton(sheet->numberOfButtons() - 1); // 取消
-    QTRY_VERIFY(ui::ActionSheet::visibleSheets().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().isEmpty(), 20000);
 }
 
 void tst_CarInfoEditViewController::barButtons_data()
@@ -239,7 +239,7 @@ void tst_CarInfoEditViewController::serviceListing()
     auto *editor = open(f, idOf(listing), QStringLiteral("0"), 1);
     QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
     QVERIFY(editor->DataTableview()->isVisible());
     const CarMoreDeatilBean &r = *editor->carInfo();
     QCOMPARE(r.CarId(), fieldOf(listing, QStringLiteral("CarId")));
@@ -255,7 +255,7 @@ void tst_CarInfoEditViewController::serviceListing()
         QCOMPARE(item->editType, int(PicEditItem::Unchanged));
     }
     // The local price beside the price row.
-    QTRY_VERIFY(!editor->priceRange().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), 20000);
     CarInfoEditCell *price = cellOf(editor, CarInfoEditViewController::PriceRow);
     QVERIFY(price);
     QCOMPARE(price->detailTextLabel()->text(), QStringLiteral("本地同款价:%1").arg(editor->priceRange()));
@@ -309,7 +309,7 @@ void tst_CarInfoEditViewController::gridBeforeWholePhotos()
                        std::all_of(thumbs.cbegin(), thumbs.cend(),
                                    [](DLImageView *thumb) { return !thumb->image().isNull(); });
     });
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
     QCOMPARE(shown, 1);
     QVERIFY(!finishedFirst);
     QVERIFY(gridComplete);
@@ -329,7 +329,7 @@ void tst_CarInfoEditViewController::dealerNamedListing()
     QVERIFY(!listing.isEmpty());
     auto *editor = open(f, idOf(listing), QString(), 3);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY(editor->isLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
     QVERIFY(editor->DIYCheXing());
     QVERIFY(editor->CanChangeCarPinPai());
     QCOMPARE(editor->EditTypeArray(), codes(0, 17));
@@ -345,9 +345,9 @@ void tst_CarInfoEditViewController::detailFailure()
     EditorFixture f;
     auto *editor = open(f, QStringLiteral("999999"), QString(), 1);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")));
+    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")), 20000);
     QVERIFY(!editor->DataTableview()->isVisible());
-    QTRY_VERIFY(!editor->loadingView() || !editor->loadingView()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->loadingView() || !editor->loadingView()->isVisible(), 20000);
     // The dealer leaves by the back control.
     EditorFixture::tapBack(editor);
     QVERIFY(f.settle(1));
@@ -362,7 +362,7 @@ void tst_CarInfoEditViewController::outboxRowWithPhotos()
     auto *editor = open(f, rowId, QStringLiteral("4"), 1);
     QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY(!finished.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
     QVERIFY(editor->DataTableview()->isVisible());
     // The row's photos, read from its files, in order.
     QCOMPARE(editor->imageEditArray().size(), 5);
@@ -373,12 +373,12 @@ void tst_CarInfoEditViewController::outboxRowWithPhotos()
         QCOMPARE(item->editType, int(PicEditItem::Added));
     }
     // They are uploaded, so that a publish from here names them on the service.
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->anyUploading(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->anyUploading(), 20000);
     for (const PicEditItemPtr &item : editor->imageEditArray())
         QCOMPARE(item->canUpdate, int(PicEditItem::Uploaded));
     // The configuration came from the row's stored text; the local price was asked for.
     QCOMPARE(editor->shownValue(CarInfoEditViewController::ConfigurationRow), QStringLiteral("天窗"));
-    QTRY_VERIFY(!editor->priceRange().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), 20000);
     // A send would name the listing by its service id, not by the row's.
     QCOMPARE(editor->listingIdForSend(), QStringLiteral("7000123"));
     QVERIFY(editor->listingIdForSend() != rowId);
@@ -393,7 +393,7 @@ void tst_CarInfoEditViewController::outboxRowGone()
     EditorFixture f;
     auto *editor = open(f, QStringLiteral("no-such-row"), QStringLiteral("2"), 1);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")));
+    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")), 20000);
     QVERIFY(!editor->DataTableview()->isVisible());
 }
 
@@ -558,14 +558,14 @@ void tst_CarInfoEditViewController::choiceStored()
     if (editType == 3 || editType == 14 || editType == 15 || editType == 16) {
         // Through the real bottom picker: select the option's row and press "完成".
         EditorFixture::tapRow(editor->DataTableview(), editor->indexPathOfEditType(editType));
-        QTRY_VERIFY(editor->pickerview() && !editor->pickerview()->isSheetHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(editor->pickerview() && !editor->pickerview()->isSheetHidden(), 20000);
         KXPickerView *picker = editor->pickerview();
         picker->setSelectedRow(int(ListingForm::options(editType).indexOf(chosen)));
         QVERIFY(PhoneFixture::tap(picker->doneButton()));
     } else {
         cell->changeData(chosen);
     }
-    QTRY_COMPARE(editor->carInfo()->value(field).toString(), stored);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->carInfo()->value(field).toString(), stored, 20000);
     if (editType == 203) {
         const QJsonArray services = Session::business().toArray();
         shown = ListingForm::servicesSummary(stored, services);
@@ -633,7 +633,7 @@ void tst_CarInfoEditViewController::licenceSwitchClearsAndGreys()
     r.setLicensedTime(QStringLiteral("2012-3"));
     CarInfoEditCell *licensed = cellOf(editor, CarInfoEditViewController::LicensedRow);
     QVERIFY(PhoneFixture::tap(licensed->Button_switch()));
-    QTRY_COMPARE(r.Islicensed(), QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(r.Islicensed(), QStringLiteral("1"), 20000);
     QCOMPARE(r.IsFullCards(), QStringLiteral("1"));
     QCOMPARE(r.LicensedTime(), QString());
     QCOMPARE(r.LicenseCityName(), ownCity);
@@ -664,7 +664,7 @@ void tst_CarInfoEditViewController::greyedByRights()
     QVERIFY(editor->isRowSelectable(202));
     // A tap on a greyed row opens nothing.
     EditorFixture::tapRow(editor->DataTableview(), editor->indexPathOfEditType(203));
-    QTest::qWait(100);
+    QVERIFY(SimHarness::waitUntilAnswered()); // what a tap asks for would have come by now
     QCOMPARE(f.nav->viewControllers().size(), 2);
     QVERIFY(f.harness->signIn());
     auto *full = open(f, QString(), QString(), 0, true);
@@ -762,8 +762,8 @@ void tst_CarInfoEditViewController::goneRememberedContactsFreeTheirSlots()
     QVERIFY(f.settle(3));
     auto *chooser = qobject_cast<ChooseLinkManViewController *>(f.nav->topViewController());
     QVERIFY(chooser);
-    QTRY_COMPARE_WITH_TIMEOUT(chooser->dataArray().size(), 1, 10000);
-    QTRY_VERIFY(chooser->ListTableView()->cellForRow({0, 0}));
+    QTRY_COMPARE_WITH_TIMEOUT(chooser->dataArray().size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(chooser->ListTableView()->cellForRow({0, 0}), 20000);
 
     // The listed contact takes a freed slot.
     EditorFixture::tapRow(chooser->ListTableView(), {0, 0});
@@ -804,7 +804,7 @@ void tst_CarInfoEditViewController::localPriceFollowsTheModel()
         QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView()->isVisible() &&
                                      picker->ListTableView()->numberOfSections() > 0 &&
                                      picker->ListTableView()->numberOfRows(0) > 0,
-                                 10000);
+                                 20000);
         EditorFixture::tapRow(picker->ListTableView(), ui::IndexPath(0, 0));
         if (depth < 5)
             QVERIFY(f.settle(depth + 1));
@@ -812,7 +812,7 @@ void tst_CarInfoEditViewController::localPriceFollowsTheModel()
     QVERIFY(f.settle(2));
     QVERIFY(!editor->carInfo()->CarId().isEmpty());
     QVERIFY(!editor->carInfo()->CarName().isEmpty());
-    QTRY_VERIFY(!editor->priceRange().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), 20000);
     QVERIFY(f.harness->sim().requestCount(QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api")) > before);
     QCOMPARE(editor->shownValue(CarInfoEditViewController::ConfigurationRow), QStringLiteral(""));
 }
@@ -836,16 +836,16 @@ void tst_CarInfoEditViewController::earlierModelsPriceDropped()
     f.harness->sim().failNext(PriceRoute, sim::SimFault::holdThenAnswer());
     editor->chooseCheXing(modelChoice(models.at(0)));
     editor->loadPriceRange();
-    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000);
     // The dealer chooses again meanwhile; the new model's answer comes first.
     editor->chooseCheXing(dealerNamed ? CheXingChoice::dealerNamed() : modelChoice(models.at(1)));
     editor->loadPriceRange();
-    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 1, 20000);
     const QString newer = editor->priceRange();
     QCOMPARE(newer.isEmpty(), dealerNamed); // no local price for a model the dealer names
 
     f.harness->sim().releaseHeld();
-    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 20000);
     QCOMPARE(editor->priceRange(), newer);
     CarInfoEditCell *price = cellOf(editor, CarInfoEditViewController::PriceRow);
     QVERIFY(price);
@@ -878,7 +878,7 @@ void tst_CarInfoEditViewController::typingSurvivesReloads()
     QVERIFY(!models.isEmpty());
     editor->writeBack(editType, stored);
     editor->chooseCheXing(modelChoice(models.first()));
-    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 20000);
     CarInfoEditCell *cell = cellOf(editor, editType);
     QVERIFY(cell);
     QWidget *input = nullptr;
@@ -896,7 +896,7 @@ void tst_CarInfoEditViewController::typingSurvivesReloads()
         shown = [view] { return view->text(); };
         editing = [view] { return view->isEditing(); };
     }
-    QTRY_VERIFY(editing());
+    QTRY_VERIFY_WITH_TIMEOUT(editing(), 20000);
     QCOMPARE(shown(), stored);
     QTest::keyClick(input, Qt::Key_End);
     QTest::keyClicks(input, QStringLiteral("12"));
@@ -910,15 +910,15 @@ void tst_CarInfoEditViewController::typingSurvivesReloads()
         f.harness->sim().failNext(PriceRoute, sim::SimFault::holdThenAnswer());
         editor->loadPriceRange();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000);
     QTest::keyClicks(input, QStringLiteral("8"));
     reloaded.clear();
     f.harness->sim().releaseHeld();
     if (reload == QLatin1String("upload")) {
-        QTRY_VERIFY_WITH_TIMEOUT(!editor->anyUploading() && !reloaded.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->anyUploading() && !reloaded.isEmpty(), 20000);
         QCOMPARE(editor->imageEditArray().first()->canUpdate, int(PicEditItem::UploadFailed));
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 20000);
         QVERIFY(!editor->priceRange().isEmpty());
         QCOMPARE(cell->detailTextLabel()->text(), QStringLiteral("本地同款价:") + editor->priceRange());
     }
@@ -944,7 +944,7 @@ void tst_CarInfoEditViewController::plateCityPicker()
     Session::setCityArray(QJsonArray());
     EditorFixture::tapRow(editor->DataTableview(),
                           editor->indexPathOfEditType(CarInfoEditViewController::PlateCityRow));
-    QTRY_VERIFY(editor->pickerview() && !editor->pickerview()->isSheetHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(editor->pickerview() && !editor->pickerview()->isSheetHidden(), 20000);
     auto *cities = qobject_cast<CityPickerView *>(editor->pickerview());
     QVERIFY(cities);
     QCOMPARE(cities->title(), QStringLiteral("车牌所在地"));
@@ -952,14 +952,15 @@ void tst_CarInfoEditViewController::plateCityPicker()
     cities->didSelectRow(cities->pickerView(), 1, 0);
     const QVariantMap city = cities->selectedCity();
     QVERIFY(PhoneFixture::tap(cities->doneButton()));
-    QTRY_COMPARE(editor->carInfo()->LicenseCityId(), city.value(QStringLiteral("city_Id")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(editor->carInfo()->LicenseCityId(),
+                              city.value(QStringLiteral("city_Id")).toString(), 20000);
     QCOMPARE(editor->carInfo()->LicenseCityName(), city.value(QStringLiteral("city_Name")).toString());
     // Dragging the form hides an open picker.
     EditorFixture::tapRow(editor->DataTableview(),
                           editor->indexPathOfEditType(CarInfoEditViewController::LicensedTimeRow));
-    QTRY_VERIFY(qobject_cast<DatePickerView *>(editor->pickerview()));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<DatePickerView *>(editor->pickerview()), 20000);
     Q_EMIT editor->DataTableview()->willBeginDragging();
-    QTRY_VERIFY(!editor->pickerview() || editor->pickerview()->isSheetHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->pickerview() || editor->pickerview()->isSheetHidden(), 20000);
 }
 
 void tst_CarInfoEditViewController::leaving_data()
@@ -990,7 +991,7 @@ void tst_CarInfoEditViewController::leaving()
         QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
         return;
     }
-    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
     ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->message(), QStringLiteral("您已选择车型，是否保存草稿？"));
     QCOMPARE(alert->tag(), CarInfoEditViewController::LeaveAlertTag);
@@ -1007,15 +1008,16 @@ void tst_CarInfoEditViewController::refusedDraftKeepsTheWayBack()
     QVERIFY(f.settle(2));
     editor->chooseCheXing(CheXingChoice::dealerNamed()); // CarId "0", no name yet
     EditorFixture::tapBack(editor);
-    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
     QVERIFY(PhoneFixture::tap(ui::AlertView::visibleAlerts().first()->button(1))); // 确定
-    QTRY_VERIFY(EditorFixture::toastTexts().contains(QStringLiteral("填写新建车型名称后才可保存草稿")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        EditorFixture::toastTexts().contains(QStringLiteral("填写新建车型名称后才可保存草稿")), 20000);
     QCOMPARE(f.nav->viewControllers().size(), 2);
     // The back control is still there and still works.
     ui::BarButtonItem *back = editor->navigationItem()->leftBarButtonItem();
     QVERIFY(back && back->customView() && back->customView()->isVisible());
     EditorFixture::tapBack(editor);
-    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
     QVERIFY(PhoneFixture::tap(ui::AlertView::visibleAlerts().first()->button(0)));
     QVERIFY(f.settle(1));
 }

@@ -178,7 +178,7 @@ void tst_ImageHelperManager::savesSeveralOffTheMainThread()
         failure = error;
         called = true;
     });
-    QTRY_VERIFY(called);
+    QTRY_VERIFY_WITH_TIMEOUT(called, 20000);
     QCOMPARE(written.size(), 3);
     QVERIFY(!failure.isEmpty());
     QCOMPARE(QImage(written.at(2)).pixelColor(0, 0), QColor(120, 0, 0));

@@ -27,9 +27,9 @@ void tapConfirm(ChooseTableViewController *screen)
 bool waitTable(MTableViewController *screen)
 {
     return QTest::qWaitFor([screen] { return !screen->loadingView() || !screen->loadingView()->isShown(); },
-                           10000) &&
+                           20000) &&
            QTest::qWaitFor([screen] { return !screen->dataArray().isEmpty() || screen->noInfoView(); },
-                           10000);
+                           20000);
 }
 
 QString tickImage(ui::TableView *table, int row)

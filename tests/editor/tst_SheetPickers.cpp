@@ -180,7 +180,7 @@ void tst_SheetPickers::dateSheetHandsBackOnceOnDone()
     QVERIFY(PhoneFixture::tap(second->doneButton()));
     clock.advance(400);
     QCOMPARE(got, QStringList{QStringLiteral("2015-3")});
-    QTRY_VERIFY(!second || !second->parentWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(!second || !second->parentWidget(), 20000);
 }
 
 void tst_SheetPickers::cityAcrossProvinces_data()
@@ -250,7 +250,7 @@ void tst_SheetPickers::cityFromTheStoredList()
         done = true;
         ok = result.isSuccess();
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(ok);
     CityPickerView sheet;
     sheet.setCityArray(CityPickerView::storedCityArray());

@@ -8,6 +8,7 @@
 #include "platform/FolderFrameSource.h"
 #include "screens/DLImageView.h"
 #include "screens/Toast.h"
+#include "tests/support/MainQueueTurn.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
 #include "ui/Label.h"
@@ -92,10 +93,10 @@ private Q_SLOTS:
         SimpleCam *cam = open(15, 0);
         for (const QColor colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
             QVERIFY(frameSource(cam)->deliverNextFrame());
-            QTRY_COMPARE(QColor(cam->imageStreamV()->currentFrame().pixel(5, 5)), colour);
+            QTRY_COMPARE_WITH_TIMEOUT(QColor(cam->imageStreamV()->currentFrame().pixel(5, 5)), colour, 20000);
             QSignalSpy taken(cam, &SimpleCam::captureFinished);
             QVERIFY(PhoneFixture::tap(cam->Button_capture()));
-            QTRY_COMPARE(taken.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, 20000);
         }
         QCOMPARE(cam->imageArray().size(), 3);
         QCOMPARE(QColor(cam->imageArray().at(0).pixel(10, 10)), QColor(Qt::red));
@@ -138,9 +139,9 @@ private Q_SLOTS:
         SimpleCam *cam = open(15, 0, true);
         QPointer<SimpleCam> alive(cam);
         QVERIFY(frameSource(cam)->deliverNextFrame());
-        QTRY_VERIFY(!cam->imageStreamV()->currentFrame().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), 20000);
         QVERIFY(PhoneFixture::tap(cam->Button_capture()));
-        QTRY_COMPARE(m_answers.calls.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_answers.calls.size(), 1, 20000);
         QCOMPARE(m_answers.calls.first().size(), 1);
         m_clock->advance(400);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -197,8 +198,14 @@ private Q_SLOTS:
             source = new FolderFrameSource(empty.filePath(QStringLiteral("gone")), 50);
         }
         SimpleCam *cam = open(15, 0, false, source);
-        QTRY_VERIFY(cam->hasFailed());
-        QTest::qWait(200); // a folder source keeps telling
+        QTRY_VERIFY_WITH_TIMEOUT(cam->hasFailed(), 20000);
+        // The source says so again (a folder source tells each time it starts): one answer still.
+        if (auto *folder = qobject_cast<FolderFrameSource *>(cam->frameSource())) {
+            QSignalSpy told(folder, &CameraFrameSource::errorOccurred);
+            folder->start();
+            QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 20000);
+        }
+        QVERIFY(mainQueueTurn());
         QCOMPARE(m_answers.calls.size(), 1);
         QVERIFY(m_answers.calls.first().isEmpty());
         // The screen stays, without a picture; a tap on capture takes nothing.
@@ -237,18 +244,18 @@ private Q_SLOTS:
         if (captureUnderWay) {
             if (cam->imageStreamV()->currentFrame().isNull()) {
                 QVERIFY(frameSource(cam)->deliverNextFrame());
-                QTRY_VERIFY(!cam->imageStreamV()->currentFrame().isNull());
+                QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), 20000);
             }
             QCOMPARE(tap(cam->Button_capture()), cam->Button_capture());
             QVERIFY(cam->isCapturing());
             // The source says so before the photo reaches the list.
             Q_EMIT frameSource(cam)->errorOccurred(QStringLiteral("the camera went away"));
             QVERIFY(cam->hasFailed());
-            QTRY_COMPARE(finished.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         } else {
             QVERIFY(m_frames->remove());
             QVERIFY(frameSource(cam)->deliverNextFrame());
-            QTRY_VERIFY(cam->hasFailed());
+            QTRY_VERIFY_WITH_TIMEOUT(cam->hasFailed(), 20000);
         }
         if (!onlyOne) {
             QVERIFY(m_answers.calls.isEmpty());
@@ -284,13 +291,13 @@ private Q_SLOTS:
             takePhoto(cam);
         if (cam->imageStreamV()->currentFrame().isNull()) {
             QVERIFY(frameSource(cam)->deliverNextFrame());
-            QTRY_VERIFY(!cam->imageStreamV()->currentFrame().isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), 20000);
         }
         QCOMPARE(tap(cam->Button_capture()), cam->Button_capture());
         QVERIFY(cam->isCapturing());
         // Both presses come before the main thread hears from the photo's preparation.
         QCOMPARE(tap(cam->Button_save()), cam->Button_save());
-        QTRY_COMPARE(m_answers.calls.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_answers.calls.size(), 1, 20000);
         QCOMPARE(m_answers.calls.first().size(), taken + 1);
         for (const QImage &photo : m_answers.calls.first())
             QCOMPARE(photo.size(), QSize(1136, 640));
@@ -322,7 +329,7 @@ private Q_SLOTS:
             QVERIFY(frameSource(cam)->deliverNextFrame());
         else
             m_clock->advance(SimpleCam::FrameWaitMs);
-        QTRY_COMPARE(m_answers.calls.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_answers.calls.size(), 1, 20000);
         QCOMPARE(m_answers.calls.first().size(), handedBack);
         m_clock->advance(400);
         QVERIFY(m_phone->window->topViewController() != cam);
@@ -425,7 +432,7 @@ private Q_SLOTS:
         preview->showFrame(frame(Qt::green));
         preview->showFrame(frame(Qt::blue));
         QCOMPARE(preview->framesDropped(), 2);
-        QTRY_COMPARE(preview->framesShown(), shown + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(preview->framesShown(), shown + 1, 20000);
         QCOMPARE(QColor(preview->grab().toImage().pixel(160, 300)), QColor(Qt::blue));
         // A photo taken now is the frame in sight.
         takePhoto(cam);
@@ -463,14 +470,14 @@ private:
     {
         if (cam->imageStreamV()->currentFrame().isNull()) {
             QVERIFY(frameSource(cam)->deliverNextFrame());
-            QTRY_VERIFY(!cam->imageStreamV()->currentFrame().isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), 20000);
         }
         QSignalSpy taken(cam, &SimpleCam::captureFinished);
         const auto before = cam->imageArray().size();
         QVERIFY(PhoneFixture::tap(cam->Button_capture()));
         QVERIFY(cam->isCapturing());
         QVERIFY(!cam->Button_capture()->isEnabled()); // no overlapping captures
-        QTRY_COMPARE(taken.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, 20000);
         QCOMPARE(cam->imageArray().size(), before + 1);
         QVERIFY(cam->Button_capture()->isEnabled());
     }

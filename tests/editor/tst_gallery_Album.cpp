@@ -11,6 +11,7 @@
 #include "screens/KXNavigationController.h"
 #include "tests/support/HitTargets.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Stillness.h"
 #include "tests/support/TempHome.h"
 #include "ui/Snapshot.h"
 #include "ui/TableView.h"
@@ -43,7 +44,7 @@ private Q_SLOTS:
         fillThreeDays();
         auto *album = new ImageHelperController;
         m_phone->window->setRootViewController(new KXNavigationController(album));
-        QTRY_VERIFY(album->ListTableView() && album->ListTableView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(album->ListTableView() && album->ListTableView()->isVisible(), 20000);
         waitForThumbnails(album->ListTableView());
         shoot(QStringLiteral("album_days"));
     }
@@ -52,7 +53,7 @@ private Q_SLOTS:
     {
         auto *album = new ImageHelperController;
         m_phone->window->setRootViewController(new KXNavigationController(album));
-        QTRY_VERIFY(album->ListTableView() && album->ListTableView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(album->ListTableView() && album->ListTableView()->isVisible(), 20000);
         shoot(QStringLiteral("album_empty"));
     }
 
@@ -63,7 +64,7 @@ private Q_SLOTS:
         auto *host = new ui::ViewController;
         m_phone->window->setRootViewController(host);
         host->presentViewController(new KXNavigationController(picker), false);
-        QTRY_VERIFY(picker->ListTableView() && picker->ListTableView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView() && picker->ListTableView()->isVisible(), 20000);
         auto *cell =
             qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
         QVERIFY(cell);
@@ -79,7 +80,7 @@ private Q_SLOTS:
         FTPServerController::setServerPort(0);
         auto *share = new FTPServerController;
         m_phone->window->setRootViewController(new KXNavigationController(share));
-        QTRY_VERIFY(share->isViewLoaded() && share->isSuccess());
+        QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded() && share->isSuccess(), 20000);
         shoot(QStringLiteral("album_share_serving"));
     }
 
@@ -88,7 +89,7 @@ private Q_SLOTS:
         Settings::setOverride(Settings::WifiInterface, QStringLiteral("nosuch0"));
         auto *share = new FTPServerController;
         m_phone->window->setRootViewController(new KXNavigationController(share));
-        QTRY_VERIFY(share->isViewLoaded() && !share->isSuccess());
+        QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded() && !share->isSuccess(), 20000);
         shoot(QStringLiteral("album_share_no_wifi"));
     }
 
@@ -115,12 +116,13 @@ private:
         for (ui::TableViewCell *cell : table->visibleCells())
             for (ImageThumbView *thumb : cell->findChildren<ImageThumbView *>())
                 if (!thumb->visibleRegion().isEmpty()) // only what is in sight is decoded
-                    QTRY_VERIFY(thumb->state() == ImageThumbView::Shown ||
-                                thumb->state() == ImageThumbView::Broken);
+                    QTRY_VERIFY_WITH_TIMEOUT(thumb->state() == ImageThumbView::Shown ||
+                                                 thumb->state() == ImageThumbView::Broken,
+                                             20000);
     }
     void shoot(const QString &name)
     {
-        QTest::qWait(600); // fades
+        QVERIFY(waitUntilStill(m_phone->window)); // fades have finished
         const QString path = ui::Snapshot::save(m_phone->window, name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);

@@ -162,7 +162,7 @@ private:
         m_phone->window->topViewController()->presentViewController(cam, true);
         m_clock->advance(800);
         qobject_cast<FolderFrameSource *>(cam->frameSource())->deliverNextFrame();
-        [&] { QTRY_VERIFY(!cam->imageStreamV()->currentFrame().isNull()); }();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), 20000); }();
         return cam;
     }
 
@@ -170,9 +170,12 @@ private:
     {
         QSignalSpy taken(cam, &SimpleCam::captureFinished);
         QVERIFY(PhoneFixture::tap(cam->Button_capture()));
-        QTRY_COMPARE(taken.size(), 1);
-        qobject_cast<FolderFrameSource *>(cam->frameSource())->deliverNextFrame();
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, 20000);
+        // The preview goes on with the next frame.
+        auto *source = qobject_cast<FolderFrameSource *>(cam->frameSource());
+        QSignalSpy delivered(source, &CameraFrameSource::frameAvailable);
+        source->deliverNextFrame(); // or the read already under way delivers it
+        QTRY_VERIFY_WITH_TIMEOUT(!delivered.isEmpty(), 20000);
     }
 
     KXEditImageViewController *openEditor()

@@ -18,6 +18,7 @@
 #include "screens/DLImageView.h"
 #include "screens/PinPaiController.h"
 #include "tests/support/HitTargets.h"
+#include "tests/support/Stillness.h"
 #include "ui/Snapshot.h"
 #include "ui/ViewTree.h"
 
@@ -52,7 +53,7 @@ private Q_SLOTS:
 private:
     void shoot(EditorFixture &f, const QString &name)
     {
-        QTest::qWait(800); // pushes, fades and slides finish
+        QVERIFY(waitUntilStill(f.phone.window)); // pushes, fades and slides have finished
         const QString path = ui::Snapshot::save(f.phone.window, QStringLiteral("editor_") + name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);
@@ -62,7 +63,7 @@ private:
     {
         f.nav->pushViewController(picker, true);
         QVERIFY(QTest::qWaitFor(
-            [picker] { return picker->loadState() != CataloguePicker::LoadState::Loading; }, 10000));
+            [picker] { return picker->loadState() != CataloguePicker::LoadState::Loading; }, 20000));
     }
     void showSheet(EditorFixture &f, KXPickerView *sheet, const QString &title)
     {
@@ -93,7 +94,7 @@ void tst_gallery_Editor::brandsFailed()
     EditorFixture f;
     f.harness->sim().failNext(QStringLiteral("pinggu/cartype.ashx"), sim::SimFault::html500());
     openPicker(f, new PinPaiController);
-    QTest::qWait(300);
+    QVERIFY(waitUntilStill(f.phone.window)); // the loading popup has faded out
     const QString path = ui::Snapshot::save(f.phone.window, QStringLiteral("editor_brands_failed"));
     QVERIFY(!path.isEmpty());
     QVERIFY_NOTHING_COVERED(f.phone.window);
@@ -141,7 +142,7 @@ void tst_gallery_Editor::contacts()
     EditorFixture f;
     auto *list = new ChooseLinkManViewController(QString(), QString());
     f.push(list);
-    QVERIFY(QTest::qWaitFor([list] { return !list->dataArray().isEmpty(); }, 10000));
+    QVERIFY(QTest::qWaitFor([list] { return !list->dataArray().isEmpty(); }, 20000));
     EditorFixture::tapRow(list->ListTableView(), {0, 1});
     shoot(f, QStringLiteral("contacts"));
 }
@@ -194,7 +195,7 @@ void tst_gallery_Editor::city()
     EditorFixture f;
     bool done = false;
     AccountOperations::getTall([&done](const Result<void> &) { done = true; });
-    QVERIFY(QTest::qWaitFor([&done] { return done; }, 10000));
+    QVERIFY(QTest::qWaitFor([&done] { return done; }, 20000));
     auto *sheet = new CityPickerView;
     sheet->setCityArray(CityPickerView::storedCityArray());
     sheet->pickerView()->turn(0, 2);
@@ -260,7 +261,7 @@ void tst_gallery_Editor::photoViews()
     views[5]->setImageWithURL(QUrl(base + QStringLiteral("/images/ad_320x480.bmp")), placeholder);
     views[5]->chooseImage()->show();
     QVERIFY(QTest::qWaitFor(
-        [&] { return !views[0]->isLoading() && !views[2]->isLoading() && !views[5]->isLoading(); }, 10000));
+        [&] { return !views[0]->isLoading() && !views[2]->isLoading() && !views[5]->isLoading(); }, 20000));
     views[6]->setImage(placeholder);
     views[6]->setProgressState(1);
     views[7]->setImage(placeholder);

@@ -3,6 +3,7 @@
 #include "CellTable.h"
 
 #include "tests/support/HitTargets.h"
+#include "tests/support/Stillness.h"
 #include "ui/Label.h"
 #include "ui/Snapshot.h"
 
@@ -33,7 +34,7 @@ private Q_SLOTS:
 private:
     void shoot(CellTable &t, const QString &name)
     {
-        QTest::qWait(300);
+        QVERIFY(waitUntilStill(t.phone.window)); // fades have finished
         const QString path = ui::Snapshot::save(t.phone.window, QStringLiteral("editorform_") + name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);

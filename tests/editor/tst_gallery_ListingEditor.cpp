@@ -5,6 +5,7 @@
 #include "ListingEditorFixture.h"
 
 #include "tests/support/HitTargets.h"
+#include "tests/support/Stillness.h"
 #include "ui/Snapshot.h"
 
 #include <QFileInfo>
@@ -41,8 +42,8 @@ private Q_SLOTS:
         QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
         f.push(editor);
         QVERIFY(f.settle(2));
-        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
-        QTRY_VERIFY(!editor->priceRange().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), 20000);
         shoot(f, QStringLiteral("loaded"));
         scrollTo(editor, CarInfoEditViewController::ColorRow);
         shoot(f, QStringLiteral("loaded_lower"));
@@ -55,7 +56,7 @@ private Q_SLOTS:
         auto *editor = new CarInfoEditViewController(idOf(listing), QStringLiteral("0"), 3);
         f.push(editor);
         QVERIFY(f.settle(2));
-        QTRY_VERIFY(editor->isLoaded() && editor->DataTableview()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded() && editor->DataTableview()->isVisible(), 20000);
         scrollTo(editor, CarInfoEditViewController::MileageRow);
         shoot(f, QStringLiteral("dealer_named"));
     }
@@ -85,7 +86,7 @@ private:
 
     static void shoot(EditorFixture &f, const QString &name)
     {
-        QTest::qWait(400);
+        QVERIFY(waitUntilStill(f.phone.window)); // scrolls and fades have finished
         const QString path = ui::Snapshot::save(f.phone.window, QStringLiteral("listingeditor_") + name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);

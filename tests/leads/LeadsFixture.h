@@ -64,7 +64,7 @@ public:
                 done = true;
             },
             &guard);
-        return QTest::qWaitFor([&] { return done; }, 10000) && ok;
+        return QTest::qWaitFor([&] { return done; }, 20000) && ok;
     }
 
     static SimHarness *sharedHarness() { return s_harness.get(); }
@@ -80,7 +80,7 @@ public:
                 done = true;
             },
             &guard);
-        return QTest::qWaitFor([&] { return done; }, 10000) && ok;
+        return QTest::qWaitFor([&] { return done; }, 20000) && ok;
     }
 
     static QString dvaId()

@@ -30,8 +30,8 @@ struct BarOnList
 
 bool settle(ui::NavigationController *nav, int depth)
 {
-    return QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, 5000) &&
-           QTest::qWaitFor([&] { return nav->topViewController()->isVisible(); }, 5000);
+    return QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, 20000) &&
+           QTest::qWaitFor([&] { return nav->topViewController()->isVisible(); }, 20000);
 }
 
 void tapRow(ui::TableView *table, const ui::IndexPath &ip)
@@ -48,7 +48,7 @@ CataloguePicker *topPicker(ui::NavigationController *nav)
     if (!picker)
         return nullptr;
     if (!QTest::qWaitFor([picker] { return picker->loadState() != CataloguePicker::LoadState::Loading; },
-                         10000))
+                         20000))
         return nullptr;
     return picker;
 }
@@ -140,7 +140,7 @@ private Q_SLOTS:
             auto *screen = new SJProvinceViewController;
             f.nav->pushViewController(screen, false);
             QVERIFY(QTest::qWaitFor(
-                [&] { return screen->loadState() == SJProvinceViewController::LoadState::Failed; }));
+                [&] { return screen->loadState() == SJProvinceViewController::LoadState::Failed; }, 20000));
             QVERIFY(screen->noInfoView());
             QVERIFY(LeadsFixture::toastTexts().contains(QStringLiteral("获取城市列表失败")));
         }
@@ -150,7 +150,7 @@ private Q_SLOTS:
             auto *screen = new SJProvinceViewController;
             f.nav->pushViewController(screen, false);
             QVERIFY(QTest::qWaitFor(
-                [&] { return screen->loadState() == SJProvinceViewController::LoadState::Loaded; }));
+                [&] { return screen->loadState() == SJProvinceViewController::LoadState::Loaded; }, 20000));
             QVERIFY(screen->ListTableView()->numberOfRows(0) > 1);
             QVERIFY(screen->ListTableView()->isVisible());
         }

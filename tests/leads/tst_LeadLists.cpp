@@ -290,7 +290,7 @@ private Q_SLOTS:
         bar->typeButtonPressed();
         bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 0)); // the type already chosen
         QCOMPARE(bar->openDropDown(), SJOptionView::DropDown::None);
-        QTest::qWait(100);
+        QVERIFY(SimHarness::waitUntilAnswered()); // a page asked for would have come by now
         QCOMPARE(f.harness->sim().requestCount(kList), before);
         bar->typeButtonPressed();
         bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 3));
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QCOMPARE(list->footer()->pageNumberButton()->currentTitle(), QStringLiteral("1"));
         PhoneFixture::scrollIntoSight(list->footer()->rightPageButton());
         QVERIFY(PhoneFixture::tap(list->footer()->rightPageButton()));
-        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == 2; }, 20000));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->leads().size(), 6);
         QCOMPARE(lastQuery(f.harness, kList).queryItemValue(QStringLiteral("PageIndex")),
@@ -339,18 +339,18 @@ private Q_SLOTS:
         LeadsFixture f;
         f.harness->sim().failNext(kList, sim::SimFault::hold());
         SJTableViewController *list = f.openList(0, false);
-        QVERIFY(QTest::qWaitFor([&] { return f.harness->sim().heldCount() == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return f.harness->sim().heldCount() == 1; }, 20000));
         QSignalSpy dropped(list, &SJTableViewController::staleReplyDropped);
         QSignalSpy loaded(list, &SJTableViewController::pageLoaded);
         SJOptionView *bar = list->optionView();
         bar->typeButtonPressed();
         bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1)); // type 2 while type 1 is held
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(20000));
         QCOMPARE(loaded.first().first().toBool(), true);
         const QList<BusinessShowBeanPtr> shown = list->leads();
         QVERIFY(!shown.isEmpty());
         f.harness->sim().releaseHeld(); // the older request fails now
-        QVERIFY(dropped.wait(10000));
+        QVERIFY(dropped.wait(20000));
         QCOMPARE(dropped.size(), 1);
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
@@ -455,7 +455,7 @@ private Q_SLOTS:
         SJOptionView *bar = list->optionView();
         bar->typeButtonPressed();
         bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1));
-        QVERIFY(QTest::qWaitFor([&] { return dropped.size() == 1 && loaded.size() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return dropped.size() == 1 && loaded.size() == 1; }, 20000));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
         QCOMPARE(list->optionView()->typeBean()->bidValue(), 2);
@@ -519,7 +519,7 @@ private Q_SLOTS:
         QVERIFY(pressed);
         QVERIFY2(pressed == list->ListTableView() || list->ListTableView()->isAncestorOf(pressed),
                  pressed->metaObject()->className());
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(20000));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(f.harness->sim().requestCount(kList), before + 1);
         const QUrlQuery q = lastQuery(f.harness, kList);
@@ -600,7 +600,7 @@ private Q_SLOTS:
         QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
         QVERIFY(PhoneFixture::tap(cell->Btn_Phone()));
         if (!changed) {
-            QTest::qWait(200);
+            QVERIFY(SimHarness::waitUntilAnswered()); // a change sent would have come by now
             QCOMPARE(f.harness->sim().requestCount(kChange), changesBefore);
             QCOMPARE(
                 f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
@@ -608,7 +608,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(UrlOpener::openedUrls().size(), 1);
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(20000));
         QCOMPARE(finished.first().at(0).toBool(), true);
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("操作成功"));
         const QUrlQuery q = lastQuery(f.harness, kChange);
@@ -675,7 +675,7 @@ private Q_SLOTS:
         if (!opened.isEmpty()) {
             QCOMPARE(UrlOpener::openedUrls(), QList<QUrl>{QUrl(opened)});
             QVERIFY(AnalyticsClient::instance()->events().contains(SJTableViewCell::CallEvent));
-            QVERIFY(finished.wait(10000));
+            QVERIFY(finished.wait(20000));
             QCOMPARE(finished.first().at(0).toBool(), true);
             QCOMPARE(
                 f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
@@ -779,7 +779,7 @@ private Q_SLOTS:
         QVERIFY(list->ListTableView()->showDeleteConfirmation(ui::IndexPath(0, 0)));
         QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
         QVERIFY(PhoneFixture::tap(list->ListTableView()->deleteConfirmationButton()));
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(20000));
         QCOMPARE(finished.first().at(1).toString(), message);
         QVERIFY(LeadsFixture::toastTexts().contains(message));
         QVERIFY(LeadsFixture::waitIdle(list));
@@ -873,7 +873,7 @@ private Q_SLOTS:
             const int next = list->pageIndex() + 1;
             PhoneFixture::scrollIntoSight(list->footer()->rightPageButton());
             QVERIFY(PhoneFixture::tap(list->footer()->rightPageButton()));
-            QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == next; }));
+            QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == next; }, 20000));
             QVERIFY(LeadsFixture::waitIdle(list));
         }
         QCOMPARE(list->leads().size(), 1);
@@ -883,9 +883,9 @@ private Q_SLOTS:
         SJTableViewCell *cell = list->cellAt(0);
         QVERIFY(cell);
         QVERIFY(PhoneFixture::tap(cell->Btn_Phone()));
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(20000));
         QCOMPARE(finished.first().at(0).toBool(), true);
-        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == pages - 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == pages - 1; }, 20000));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
                  QStringLiteral("2"));

@@ -14,6 +14,7 @@
 #include "shell/app/ScreenWiring.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
+#include "tests/support/Stillness.h"
 #include "ui/PhoneWindow.h"
 #include "ui/ViewTree.h"
 
@@ -51,11 +52,11 @@ private Q_SLOTS:
         QSignalSpy applied(homePage, &HomePageViewController::statisticsApplied);
         window.setRootViewController(nav);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
 
         // Every lead type but the first was looked at since its newest lead: the dot stands for
         // the first alone.
-        QVERIFY(!applied.isEmpty() || applied.wait(10000));
+        QVERIFY(!applied.isEmpty() || applied.wait(20000));
         applied.clear();
         const QJsonArray types = Session::businessTypes().toArray();
         QVERIFY(types.size() >= 2);
@@ -67,28 +68,29 @@ private Q_SLOTS:
         HomePageButton *entry = homePage->buttonWithTag(HomePageViewController::MyLeadsTag);
         QVERIFY(entry);
         homePage->refreshButtonPressed();
-        QVERIFY(applied.wait(10000));
+        QVERIFY(applied.wait(20000));
         QVERIFY(entry->isRemindPointShown());
 
         // The home screen's lead entry opens the personal list on the first lead type.
         QVERIFY(tapAwayFirstVisitTip(homePage));
         QVERIFY(PhoneFixture::tap(entry));
         SJTableViewController *list = nullptr;
-        QTRY_VERIFY((list = qobject_cast<SJPersonalTVController *>(nav->topViewController())));
+        QTRY_VERIFY_WITH_TIMEOUT((list = qobject_cast<SJPersonalTVController *>(nav->topViewController())),
+                                 20000);
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->title(), QStringLiteral("我的商机"));
         QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
-        QTRY_VERIFY(list->ListTableView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(list->ListTableView()->isVisible(), 20000);
 
         // The handling drop-down, as a finger uses it: "全部".
         SJOptionView *bar = list->optionView();
         QVERIFY(PhoneFixture::tap(bar->chuliButton()));
-        QTest::qWait(SJOptionView::StateDropDownMs + 100);
+        QVERIFY(waitUntilStill(&window)); // the drop-down has ended its slide
         ui::TableViewCell *all = bar->tableview()->cellForRow(ui::IndexPath(0, 0));
         QVERIFY(all);
         QCOMPARE(all->textLabel()->text(), QStringLiteral("全部"));
         QVERIFY(PhoneFixture::tap(all, all->rect().center()));
-        QTRY_COMPARE(bar->repBean().state(), QStringLiteral("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->repBean().state(), QStringLiteral("0"), 20000);
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->leads().size(), 20);
         QCOMPARE(bar->chuliButton()->currentTitle(), QStringLiteral("全部"));
@@ -108,7 +110,7 @@ private Q_SLOTS:
         QSignalSpy changed(list, &SJTableViewController::leadChangeFinished);
         PhoneFixture::tapAt(&window, cell->Btn_Phone()->mapTo(&window, cell->Btn_Phone()->rect().center()));
         QCOMPARE(UrlOpener::openedUrls(), QList<QUrl>{QUrl(QStringLiteral("tel:") + lead->Phone())});
-        QVERIFY(changed.wait(10000));
+        QVERIFY(changed.wait(20000));
         QCOMPARE(changed.first().first().toBool(), true);
         QVERIFY(LeadsFixture::waitIdle(list));
         sim::SimDealerHooks hooks(m_harness->sim().store());
@@ -122,14 +124,15 @@ private Q_SLOTS:
 
         // Back home: the counts come again and the lead button's dot has gone.
         nav->popViewController(false);
-        QVERIFY(applied.wait(10000));
+        QVERIFY(applied.wait(20000));
         QVERIFY(!entry->isRemindPointShown());
 
         // "公共商机" opens the public list on the second lead type.
         HomePageButton *publicEntry = homePage->buttonWithTag(HomePageViewController::PublicLeadsTag);
         QVERIFY(PhoneFixture::tap(publicEntry));
         SJTableViewController *publicList = nullptr;
-        QTRY_VERIFY((publicList = qobject_cast<SJPublicTVController *>(nav->topViewController())));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (publicList = qobject_cast<SJPublicTVController *>(nav->topViewController())), 20000);
         QVERIFY(LeadsFixture::waitIdle(publicList));
         QCOMPARE(publicList->title(), QStringLiteral("公共商机"));
         QCOMPARE(publicList->optionView()->repBean().type(),

@@ -7,6 +7,7 @@
 #include "screens/CheXingChoice.h"
 #include "screens/UIBaseViewController.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Stillness.h"
 #include "tests/support/TempHome.h"
 #include "ui/NavigationController.h"
 #include "ui/TableViewCell.h"
@@ -55,10 +56,10 @@ struct BarFixture
     int changes = 0;
 };
 
-// Lets the drop-down animations end.
-void settle()
+// Waits until the drop-down has ended its slide.
+[[nodiscard]] bool settle(const BarFixture &f)
 {
-    QTest::qWait(SJOptionView::TypeDropDownMs + 150);
+    return waitUntilStill(f.phone.window);
 }
 
 } // namespace
@@ -138,7 +139,7 @@ private Q_SLOTS:
             f.bar->chuliButtonPressed();
         else
             f.bar->typeButtonPressed();
-        settle();
+        QVERIFY(settle(f));
         QCOMPARE(f.bar->openDropDown(),
                  states ? SJOptionView::DropDown::States : SJOptionView::DropDown::Types);
         QVERIFY((states ? f.bar->chuliButton() : f.bar->typeButton())->isSelected());
@@ -152,7 +153,7 @@ private Q_SLOTS:
             (states ? f.bar->chuliButton() : f.bar->typeButton())->click();
         else
             PhoneFixture::tapAt(f.phone.window, f.bar->mapTo(f.phone.window, QPoint(160, viewHeight - 2)));
-        settle();
+        QVERIFY(settle(f));
         QCOMPARE(f.bar->openDropDown(), SJOptionView::DropDown::None);
         QCOMPARE(f.bar->geometry(), QRect(0, 0, 320, 40));
         QCOMPARE(f.bar->tableview()->geometry().bottom() + 1, 40);
@@ -182,7 +183,7 @@ private Q_SLOTS:
         f.bar->chooseCar(CheXingChoice::brand(CatalogueBrand::fromMap(
             {{QStringLiteral("bs_Id"), 7}, {QStringLiteral("bs_Name"), QStringLiteral("品牌")}})));
         f.bar->chuliButtonPressed();
-        settle();
+        QVERIFY(settle(f));
         QCOMPARE(f.bar->tableview()->numberOfRows(0), 3);
         ui::TableViewCell *cell = f.bar->tableview()->cellForRow(ui::IndexPath(0, row));
         QVERIFY(cell);
@@ -200,7 +201,7 @@ private Q_SLOTS:
         BarFixture f(0);
         f.bar->choosePlace(PlaceChoice{QStringLiteral("3"), QStringLiteral("301"), QStringLiteral("某市")});
         f.bar->typeButtonPressed();
-        settle();
+        QVERIFY(settle(f));
         // The chosen type's row shows selected.
         QVERIFY(f.bar->tableview()->cellForRow(ui::IndexPath(0, 0))->isSelected());
         QVERIFY(!f.bar->tableview()->cellForRow(ui::IndexPath(0, 1))->isSelected());
@@ -210,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(f.bar->repBean().cityId(), QStringLiteral("301"));
         // Another: a fresh query.
         f.bar->typeButtonPressed();
-        settle();
+        QVERIFY(settle(f));
         f.bar->didSelectRow(f.bar->tableview(), ui::IndexPath(0, 2));
         QCOMPARE(f.changes, 2);
         QCOMPARE(f.bar->repBean().type(), QStringLiteral("3"));
@@ -375,7 +376,7 @@ private Q_SLOTS:
         if (dot)
             QCOMPARE(f.bar->newSJImageView()->geometry(), QRect(65, 2, 13, 13));
         f.bar->typeButtonPressed();
-        settle();
+        QVERIFY(settle(f));
         QStringList shown;
         for (int row = 0; row < f.bar->tableview()->numberOfRows(0); ++row)
             shown << f.bar->tableview()->cellForRow(ui::IndexPath(0, row))->detailTextLabel()->text();

@@ -9,6 +9,7 @@
 #include "screens/CataloguePicker.h"
 #include "screens/CheXingChoice.h"
 #include "tests/support/HitTargets.h"
+#include "tests/support/Stillness.h"
 #include "ui/Snapshot.h"
 
 #include <QFileInfo>
@@ -29,12 +30,12 @@ void tapRow(ui::TableView *table, const ui::IndexPath &ip)
 
 bool waitTop(ui::NavigationController *nav, int depth)
 {
-    if (!QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, 5000))
+    if (!QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, 20000))
         return false;
     auto *picker = qobject_cast<CataloguePicker *>(nav->topViewController());
     return !picker ||
            QTest::qWaitFor([picker] { return picker->loadState() != CataloguePicker::LoadState::Loading; },
-                           10000);
+                           20000);
 }
 
 } // namespace
@@ -211,7 +212,7 @@ private:
     }
     static void shoot(LeadsFixture &f, const QString &name)
     {
-        QTest::qWait(800); // pushes, fades, slides and toasts finish
+        QVERIFY(waitUntilStill(f.phone.window)); // pushes, fades, slides and toasts' fade-ins have finished
         const QString path = ui::Snapshot::save(f.phone.window, QStringLiteral("leads_") + name);
         QVERIFY2(!path.isEmpty(), qPrintable(name));
         QVERIFY(QFileInfo(path).size() > 1000);

@@ -130,20 +130,21 @@ public:
         return true;
     }
 
-    // Pushes a new pager on tab `index` and waits until every load it started has ended.
+    // Pushes a new pager on tab `index` and waits until every load it started has ended; nullptr
+    // when they have not ended within the wait.
     KXTabBarController *openPager(int index)
     {
         pager = KXTabBarController::pagerOnTab(index);
         nav->pushViewController(pager, false);
-        settle();
-        return pager;
+        return settle() ? pager.data() : nullptr;
     }
     KXTableViewController *list(int tab) const
     {
         return pager ? static_cast<KXTableViewController *>(pager->viewControllers().value(tab)) : nullptr;
     }
-    // Waits until no list of the pager is loading and no outbox send is left running.
-    bool settle(int ms = 20000)
+    // Waits until no list of the pager is loading and no outbox send is left running; false when
+    // some still is after the wait.
+    [[nodiscard]] bool settle(int ms = 20000)
     {
         return QTest::qWaitFor(
             [this] {

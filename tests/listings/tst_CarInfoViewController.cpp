@@ -49,7 +49,8 @@ CarInfoViewController *openDetail(ListsFixture &f, int state, int row = 0)
 {
     registerDetail();
     const int tab = tabOfState(state);
-    f.openPager(tab);
+    if (!f.openPager(tab))
+        return nullptr;
     KXTableViewController *list = f.list(tab);
     if (list->carListArray().size() <= row)
         return nullptr;
@@ -237,7 +238,7 @@ void tst_CarInfoViewController::lowerBodyIsMadeAsItScrollsIntoSight()
     }
     QVERIFY(body->contentOffset().y() >= body->maximumOffset().y());
     QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFrom(window, at));
-    QTRY_COMPARE(body->contentOffset().y(), body->maximumOffset().y());
+    QTRY_COMPARE_WITH_TIMEOUT(body->contentOffset().y(), body->maximumOffset().y(), 20000);
 
     // Every section is there now, in order, and the body's height was right from the start.
     const QStringList order{facts, QStringLiteral("特色配置"), QStringLiteral("特色服务"),
@@ -371,13 +372,13 @@ void tst_CarInfoViewController::actions()
             // Back on the pager, which shows the list of the listing's state, reloaded.
             QTRY_COMPARE_WITH_TIMEOUT(f.nav->topViewController(), f.pager.data(), 20000);
             QCOMPARE(f.pager->selectedIndex(), tabOfState(state));
-            f.settle();
+            QVERIFY(f.settle());
             QVERIFY(!dadiIds(f.list(tabOfState(state))->carListArray()).contains(dadiId));
         } else {
             QCOMPARE(f.nav->topViewController(), detail);
         }
     }
-    f.settle();
+    QVERIFY(f.settle());
     QCOMPARE(stateOnService(f.sim, dadiId), stateAfter);
 }
 
@@ -404,7 +405,7 @@ void tst_CarInfoViewController::problemRowMarkedMinusOneOffersDeleteAlone()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(2);
+    QVERIFY(f.openPager(2));
     CarListBeanPtr row = f.list(2)->carListArray().first();
     row->setDadiStatus(QStringLiteral("-1"));
     auto *detail = new CarInfoViewController(row, QImage());
@@ -467,7 +468,7 @@ void tst_CarInfoViewController::failedDetailLeavesTheActionsInert()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     registerDetail();
     f.sim.sim().failNext(QStringLiteral("dadibasic/GetCarDetail.api"),
                          sim::SimFault::refusal(QStringLiteral("车源不存在")));

@@ -54,6 +54,7 @@ void tst_ListKill::killedWhileTheListSends()
         QTRY_VERIFY_WITH_TIMEOUT(savedRows(journal).size() >= target || child.state() == QProcess::NotRunning,
                                  30000);
         QVERIFY2(child.state() == QProcess::Running, "the helper ended by itself");
+        // A kill point in time, picked at random (the seed repeats it): the time passing is the test.
         QTest::qWait(int(random.bounded(150)));
         child.kill();
         QVERIFY(child.waitForFinished(10000));

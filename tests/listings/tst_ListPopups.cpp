@@ -56,7 +56,7 @@ bool framesPassed()
     bool passed = false;
     QObject guard;
     ui::Scheduler::instance().after(48, &guard, [&passed] { passed = true; });
-    return QTest::qWaitFor([&passed] { return passed; }, 5000);
+    return QTest::qWaitFor([&passed] { return passed; }, 20000);
 }
 
 } // namespace
@@ -78,7 +78,7 @@ void tst_ListPopups::actionPopupOutlastsAPageThatArrives()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *list = f.list(0);
     const int row = rowWith(list, CarListTypeCell::Sell);
     QVERIFY(row >= 0);
@@ -131,7 +131,7 @@ void tst_ListPopups::listBehindAnotherScreenShowsNoPopup()
     ListingEntries::instance().search = [] { return new SearchController; };
     QVERIFY(CarDBControl::SaveCarBeanToDb(
         sendableListing(QStringLiteral("sent again"), QStringLiteral("1"), CarDBControl::Failed)));
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *list = f.list(0);
     QVERIFY(rowButton(list, 0, CarListTypeCell::SendAgain));
 
@@ -145,9 +145,9 @@ void tst_ListPopups::listBehindAnotherScreenShowsNoPopup()
     const QList<ui::BarButtonItem *> items = f.pager->navigationItem()->rightBarButtonItems();
     QCOMPARE(items.size(), 2);
     QVERIFY(PhoneFixture::tap(items.at(1)->customView()));
-    QTRY_VERIFY(qobject_cast<SearchController *>(f.nav->topViewController()));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SearchController *>(f.nav->topViewController()), 20000);
     auto *search = static_cast<SearchController *>(f.nav->topViewController());
-    QTRY_COMPARE(search->appearance(), ui::ViewController::Appearance::Appeared);
+    QTRY_COMPARE_WITH_TIMEOUT(search->appearance(), ui::ViewController::Appearance::Appeared, 20000);
 
     // The send ends; the list behind reloads and its page is held.
     QSignalSpy sent(OutboxSender::forState(1), &OutboxSender::sendFinished);
@@ -163,10 +163,10 @@ void tst_ListPopups::listBehindAnotherScreenShowsNoPopup()
     ui::BarButtonItem *back = search->navigationItem()->leftBarButtonItem();
     QVERIFY(back && back->customView());
     QVERIFY(PhoneFixture::tap(back->customView()));
-    QTRY_COMPARE(f.nav->topViewController(), f.pager.data());
+    QTRY_COMPARE_WITH_TIMEOUT(f.nav->topViewController(), f.pager.data(), 20000);
 
     // In front again with its page still on the way: the list's popup shows.
-    QTRY_VERIFY(popupShown(list));
+    QTRY_VERIFY_WITH_TIMEOUT(popupShown(list), 20000);
     QCOMPARE(list->loadingView()->getLoadingText(), QStringLiteral("获取车源信息中"));
     f.sim.sim().releaseHeld();
     QVERIFY(f.settle());

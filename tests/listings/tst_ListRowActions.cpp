@@ -106,7 +106,7 @@ void tst_ListRowActions::rowActions()
 
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(tab);
+    QVERIFY(f.openPager(tab));
     KXTableViewController *list = f.list(tab);
     QVERIFY(!list->carListArray().isEmpty());
     const QString dadiId = list->carListArray().first()->DadiID();
@@ -118,6 +118,11 @@ void tst_ListRowActions::rowActions()
         f.sim.sim().failNext(route, sim::SimFault::refusal(QStringLiteral("该车源当前不能修改")));
     if (kind == QStringLiteral("dead port"))
         Settings::setOverride(Settings::DealerApiHost, QStringLiteral("127.0.0.1:1"));
+    // The service holds its answer to an allowed action until the popup has been seen waiting
+    // for it; it answers as it would once released.
+    const bool held = kind == QStringLiteral("allowed");
+    if (held)
+        f.sim.sim().failNext(route, sim::SimFault::holdThenAnswer());
 
     ui::Button *button = rowButton(list, 0, tag);
     QVERIFY(button);
@@ -142,7 +147,15 @@ void tst_ListRowActions::rowActions()
         QVERIFY(f.load(list, 1));
         QVERIFY(toastTexts().isEmpty());
     } else {
+        // The popup shows with the press (or the confirmation), before any answer can come.
         QVERIFY(list->loadingView() && list->loadingView()->isVisible());
+        if (held) {
+            // And it stays while the service has the request and has not answered.
+            QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+            QVERIFY(list->loadingView() && list->loadingView()->isVisible());
+            QVERIFY(toastTexts().isEmpty());
+            f.sim.sim().releaseHeld();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(
             !list->loadingView() || !list->loadingView()->isVisible() || list->loadsInFlight() > 0, 20000);
@@ -152,7 +165,7 @@ void tst_ListRowActions::rowActions()
     else
         QCOMPARE(f.sim.sim().requestCount(route),
                  requestsBefore + (kind == QStringLiteral("refused") ? 0 : 1));
-    f.settle();
+    QVERIFY(f.settle());
 
     QCOMPARE(stateOnService(f.sim, dadiId), stateAfter);
     if (kind == QStringLiteral("allowed") && tag == CarListTypeCell::Refresh) {
@@ -170,7 +183,7 @@ void tst_ListRowActions::actionActsOnTheListingPressedNotTheOneShownAtConfirmati
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *list = f.list(0);
     const QString pressed = list->carListArray().first()->DadiID();
     QVERIFY(PhoneFixture::tap(rowButton(list, 0, CarListTypeCell::Sell)));
@@ -181,7 +194,7 @@ void tst_ListRowActions::actionActsOnTheListingPressedNotTheOneShownAtConfirmati
     QVERIFY(shownAtConfirmation != pressed);
     QVERIFY(answerAlert(1));
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
-    f.settle();
+    QVERIFY(f.settle());
     QCOMPARE(f.sim.hooks().listing(f.sim.dvaId, pressed)->value(QStringLiteral("DadiStatus")).toInt(), 4);
     QCOMPARE(
         f.sim.hooks().listing(f.sim.dvaId, shownAtConfirmation)->value(QStringLiteral("DadiStatus")).toInt(),
@@ -192,7 +205,7 @@ void tst_ListRowActions::problemRowsShowEditOnlyForState6()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(2);
+    QVERIFY(f.openPager(2));
     KXTableViewController *list = f.list(2);
     QVERIFY(!list->carListArray().isEmpty());
     for (int i = 0; i < list->carListArray().size(); ++i) {
@@ -212,7 +225,7 @@ void tst_ListRowActions::deletingTheLastRowOfTheLastPageFallsBack()
     QVERIFY(f.start());
     // 41 on sale: page 3 holds one listing.
     const QList<QJsonObject> onSale = f.sim.hooks().listings(f.sim.dvaId, 1);
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *list = f.list(0);
     for (int i = 41; i < onSale.size(); ++i) {
         bool done = false;
@@ -226,10 +239,10 @@ void tst_ListRowActions::deletingTheLastRowOfTheLastPageFallsBack()
     QVERIFY(PhoneFixture::tap(rowButton(list, 0, CarListTypeCell::Sell)));
     QVERIFY(answerAlert(1));
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
-    f.settle();
+    QVERIFY(f.settle());
     // A sale goes back to page 1; a reload of page 3 that no longer exists shows page 2.
     QVERIFY(f.load(list, 3));
-    f.settle();
+    QVERIFY(f.settle());
     QCOMPARE(list->pageIndex(), 2);
     QCOMPARE(list->carListArray().size(), 20);
     QVERIFY(!list->noInfoView());
@@ -244,7 +257,7 @@ void tst_ListRowActions::addButtonChecksRightsThenOpensTheEditor()
         editors.append(r);
         return new ui::ViewController;
     };
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     auto *add =
         qobject_cast<ui::Button *>(f.pager->navigationItem()->rightBarButtonItems().first()->customView());
     QVERIFY(add);

@@ -163,7 +163,7 @@ void tst_ListingRows::outboxPhotoComesDecodedOffTheMainThread()
     QVERIFY(cell.shownImage().isNull());
     QCOMPARE(cell.carNameLabel()->text(), first->CarTitle());
     cell.setCarInfo(second);
-    QTRY_VERIFY(!cell.shownImage().isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!cell.shownImage().isNull(), 20000);
     ImageThumbnailLoader::instance()->waitForDone();
     QCoreApplication::processEvents();
     const QImage shown = cell.shownImage();
@@ -174,7 +174,7 @@ void tst_ListingRows::outboxPhotoComesDecodedOffTheMainThread()
     auto gone = localRow(QStringLiteral("3"), CarDBControl::Failed);
     gone->setCarPicUrl(QStringLiteral("gone.jpg"));
     cell.setCarInfo(gone);
-    QTRY_VERIFY(!cell.isLoadingPhoto());
+    QTRY_VERIFY_WITH_TIMEOUT(!cell.isLoadingPhoto(), 20000);
     QVERIFY(cell.shownImage().isNull());
     QVERIFY(cell.carImageView()->image().isNull());
 }

@@ -116,7 +116,7 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     QVERIFY(PhoneFixture::tap(onSale));
     KXTabBarController *pager = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (pager = qobject_cast<KXTabBarController *>(login->nav()->topViewController())) != nullptr, 5000);
+        (pager = qobject_cast<KXTabBarController *>(login->nav()->topViewController())) != nullptr, 20000);
     auto *list = static_cast<KXTableViewController *>(pager->selectedViewController());
     QCOMPARE(pager->titleButton()->title(), QStringLiteral("在售"));
     QTRY_VERIFY_WITH_TIMEOUT(list->loadsInFlight() == 0 && list->carListArray().size() == 20, 20000);
@@ -146,10 +146,10 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     QCOMPARE(alert->message(), QStringLiteral("是否确认将该车售出"));
     QVERIFY(PhoneFixture::tap(alert->button(1)));
     QTRY_VERIFY_WITH_TIMEOUT(hooks.listing(dva, dadiId)->value(QStringLiteral("DadiStatus")).toInt() == 4,
-                             10000);
+                             20000);
     QTRY_VERIFY_WITH_TIMEOUT(list->loadsInFlight() == 0 && !list->carListArray().isEmpty() &&
                                  list->carListArray().first()->DadiID() != dadiId,
-                             10000);
+                             20000);
     QCOMPARE(list->carListArray().first()->DadiID(), served.at(1).value(QStringLiteral("DadiID")).toString());
 
     // A tap on the first row opens its detail, as the service holds it.
@@ -193,7 +193,7 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
     QVERIFY(PhoneFixture::tap(app->homePage()->buttonWithTag(HomePageViewController::FirstTileTag)));
     KXTabBarController *pager = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (pager = qobject_cast<KXTabBarController *>(nav->topViewController())) != nullptr, 5000);
+        (pager = qobject_cast<KXTabBarController *>(nav->topViewController())) != nullptr, 20000);
     // The search button stands second on the right of the on-sale list's bar.
     const QList<ui::BarButtonItem *> items = pager->navigationItem()->rightBarButtonItems();
     QCOMPARE(items.size(), 2);
@@ -202,7 +202,7 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
     QVERIFY(PhoneFixture::tap(searchButton));
     SearchController *search = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((search = qobject_cast<SearchController *>(nav->topViewController())) != nullptr,
-                             5000);
+                             20000);
     QCOMPARE(search->title(), QStringLiteral("搜索"));
     QVERIFY(search->results().isEmpty());
 
@@ -211,7 +211,7 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
     const QString keyword = QStringLiteral("奥迪");
     ui::TextField *field = search->mSearchBar()->textField();
     QVERIFY(PhoneFixture::tap(field));
-    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 20000);
     field->insert(keyword); // typed text (key events carry Latin-1 only)
     QSignalSpy done(search, &SearchController::searchFinished);
     QTest::keyClick(field, Qt::Key_Return);
@@ -242,7 +242,7 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
     QCOMPARE(detail->carID(), expected.first());
     QCOMPARE(detail->statusType(), 1);
     nav->popViewController(false);
-    QTRY_COMPARE_WITH_TIMEOUT(nav->topViewController(), static_cast<ui::ViewController *>(search), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(nav->topViewController(), static_cast<ui::ViewController *>(search), 20000);
 
     // The row's edit button opens the editor on that listing.
     first = static_cast<CarListTypeCell *>(search->ListTableView()->cellForRow(ui::IndexPath(0, 0)));

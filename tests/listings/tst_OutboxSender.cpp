@@ -116,10 +116,10 @@ void tst_OutboxSender::stateGivenAsTextShowsItsToast()
         kSendRoute,
         sim::SimFault::reply(200, R"({"Status":100,"Msg":"","Result":{"DadiStatus":"3","DadiID":"77"}})"));
     QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")), 20000);
-    f.settle();
+    QVERIFY(f.settle());
     QCOMPARE(sentNamed(f.sim, QStringLiteral("text state")), 0); // the answer was the one above
 }
 
@@ -130,7 +130,7 @@ void tst_OutboxSender::onePostForOverlappingLoadsAndAReplacedPager()
     const QString id = storeWaitingDraft(QStringLiteral("overlap"));
     QVERIFY(!id.isEmpty());
     f.sim.sim().failNext(kSendRoute, sim::SimFault::hold());
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 20000);
     KXTableViewController *drafts = f.list(1);
     // The row shows as being sent, first.
@@ -142,16 +142,18 @@ void tst_OutboxSender::onePostForOverlappingLoadsAndAReplacedPager()
     QSignalSpy started(OutboxSender::forState(3), &OutboxSender::sendStarted);
     drafts->LoadDataList(1, true);
     drafts->LoadDataList(1, true);
-    f.settle();
+    QVERIFY(f.settle());
     f.nav->popViewController(false);
-    f.openPager(1);
-    f.settle();
+    QVERIFY(f.openPager(1));
+    QVERIFY(f.settle());
     QCOMPARE(started.count(), 0);
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
 
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000); // released once it is held
+
     f.sim.sim().releaseHeld(); // answered 503: the send failed
     QTRY_COMPARE_WITH_TIMEOUT(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed, 20000);
-    f.settle();
+    QVERIFY(f.settle());
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
     QCOMPARE(sentNamed(f.sim, QStringLiteral("overlap")), 0);
 }
@@ -163,7 +165,7 @@ void tst_OutboxSender::sendsTheWaitingRowsOneAfterTheOther()
     const QString first = storeWaitingDraft(QStringLiteral("first"));
     const QString second = storeWaitingDraft(QStringLiteral("second"));
     f.sim.sim().failNext(kSendRoute, sim::SimFault::hold());
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 20000);
     // One row at a time is being sent.
     KXTableViewController *drafts = f.list(1);
@@ -173,10 +175,12 @@ void tst_OutboxSender::sendsTheWaitingRowsOneAfterTheOther()
     QCOMPARE(sending, 1);
     QCOMPARE(CarDBControl::getCarBeanFromDb(second)->submitType(), CarDBControl::Waiting);
 
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000); // released once it is held
+
     f.sim.sim().releaseHeld(); // the first fails, the second goes
-    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("second")), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("second")), 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")), 20000);
-    f.settle();
+    QVERIFY(f.settle());
     QVERIFY(!CarDBControl::getCarBeanFromDb(second));
     QCOMPARE(CarDBControl::getCarBeanFromDb(first)->submitType(), CarDBControl::Failed);
     // The list shows the failed row and no longer the sent one.
@@ -193,13 +197,14 @@ void tst_OutboxSender::goesOnWhenTheListIsGone()
     storeWaitingDraft(QStringLiteral("g1"));
     storeWaitingDraft(QStringLiteral("g2"));
     f.sim.sim().failNext(kSendRoute, sim::SimFault::hold());
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 20000);
     f.nav->popViewController(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY_WITH_TIMEOUT(!f.pager, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000); // released once it is held
     f.sim.sim().releaseHeld();
-    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("g2")), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("g2")), 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
 }
 
@@ -214,8 +219,8 @@ void tst_OutboxSender::acceptedRowsAreNeverShownNorResent()
             raw.exec(QStringLiteral("UPDATE TB_CARMOREDEATIL SET SUBMITTYPE = '5' WHERE ID = '%1'").arg(id)));
     }
     QSignalSpy started(OutboxSender::forState(3), &OutboxSender::sendStarted);
-    f.openPager(1);
-    f.settle();
+    QVERIFY(f.openPager(1));
+    QVERIFY(f.settle());
     QCOMPARE(started.count(), 0);
     QVERIFY(!dadiIds(f.list(1)->carListArray()).contains(QStringLiteral("local:") + id));
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 0);
@@ -228,9 +233,9 @@ void tst_OutboxSender::failedSendIsShownAsFailed()
     QVERIFY(f.start());
     const QString id = storeWaitingDraft(QStringLiteral("refused"));
     f.sim.sim().failNext(kSendRoute, sim::SimFault::refusal(QStringLiteral("车型信息不完整")));
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("车型信息不完整")), 20000);
-    f.settle();
+    QVERIFY(f.settle());
     const CarListBeanPtr row = f.list(1)->carListArray().first();
     QCOMPARE(row->id(), id);
     QCOMPARE(row->submitType(), CarDBControl::Failed);
@@ -265,7 +270,7 @@ void tst_OutboxSender::queuedRowIsSentForItsOwnDealerOnly()
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 0);
 
     QVERIFY(f.sim.harness.signIn());
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(sentNamedFor(f.sim, dvaA, QStringLiteral("owner")), 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
     QCOMPARE(sentNamedFor(f.sim, dvaB, QStringLiteral("owner")), 0);
@@ -280,21 +285,22 @@ void tst_OutboxSender::sendResultIsToldToItsOwnDealerOnly()
     const QString dvaA = f.sim.dvaId;
     QVERIFY(!storeWaitingDraft(QStringLiteral("told")).isEmpty());
     f.sim.sim().failNext(kSendRoute, sim::SimFault::holdThenAnswer());
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 20000);
 
     const QString dvaB = signInSecondDealer(f.sim);
     QVERIFY(!dvaB.isEmpty());
     f.nav->popViewController(false);
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     KXTableViewController *drafts = f.list(1);
     QVERIFY(drafts && drafts->isViewLoaded());
     QSignalSpy loaded(drafts, &KXTableViewController::pageLoaded);
     QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000); // released once it is held
     f.sim.sim().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
     QCOMPARE(toastTexts(), QStringList());
-    f.settle();
+    QVERIFY(f.settle());
     QCOMPARE(loaded.size(), 0);
     QCOMPARE(toastTexts(), QStringList());
     QCOMPARE(sentNamedFor(f.sim, dvaA, QStringLiteral("told")), 1);
@@ -316,14 +322,14 @@ void tst_OutboxSender::rowsInFlightOfEveryDealerAreOfferedAgainAtStartUp()
     CarDBControl::runDueStartUpReset();
 
     QVERIFY(f.sim.harness.signIn());
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     KXTableViewController *drafts = f.list(1);
     QCOMPARE(drafts->carListArray().value(0)->id(), inFlight->id());
     ui::Button *again = rowButton(drafts, 0, CarListTypeCell::SendAgain);
     QVERIFY(again);
     QCOMPARE(overlayLabel(drafts, 0), CarListTypeCell::MayHaveBeenSentText);
     QVERIFY(PhoneFixture::tap(again));
-    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
     QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), CarListTypeCell::SendAgainQuestion);
     QVERIFY(answerAlert(1));
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("in flight")), 1, 20000);
@@ -341,27 +347,27 @@ void tst_OutboxSender::lostAnswerAsksBeforeSendingAgain()
     QVERIFY(proxy.start());
     proxy.loseAnswers(kSendRoute);
     QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("编辑车辆失败,请检查网络")), 20000);
-    f.settle();
+    QVERIFY(f.settle());
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
     QCOMPARE(sentNamed(f.sim, QStringLiteral("lost")), 1);
 
     KXTableViewController *drafts = f.list(1);
-    QTRY_VERIFY(rowButton(drafts, 0, CarListTypeCell::SendAgain));
+    QTRY_VERIFY_WITH_TIMEOUT(rowButton(drafts, 0, CarListTypeCell::SendAgain), 20000);
     QCOMPARE(overlayLabel(drafts, 0), CarListTypeCell::MayHaveBeenSentText);
     // The dealer looks first: nothing is sent.
     QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
-    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
     QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), CarListTypeCell::SendAgainQuestion);
     QVERIFY(answerAlert(0));
-    f.settle();
+    QVERIFY(f.settle());
     QCOMPARE(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed);
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
     // Then decides to send it again.
     QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
-    QTRY_COMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
     QVERIFY(answerAlert(1));
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("lost")), 2, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!CarDBControl::getCarBeanFromDb(id), 20000);
@@ -378,7 +384,7 @@ void tst_OutboxSender::failedRowThatNeverLeftIsSentAgainAtOnce()
         return CarDBControl::SaveCarBeanToDb(l) ? l->id() : QString();
     }();
     QVERIFY(!id.isEmpty());
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     KXTableViewController *drafts = f.list(1);
     QCOMPARE(overlayLabel(drafts, 0), QStringLiteral("发布失败"));
     QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));

@@ -310,11 +310,11 @@ void tst_SearchController::saleFromTheResultsReloadsTheOnSaleListBehind()
         f.search = new SearchController;
         return f.search.data();
     };
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *onSale = f.list(0);
     QVERIFY(PhoneFixture::tap(f.pager->navigationItem()->rightBarButtonItems().at(1)->customView()));
     QVERIFY(f.search);
-    QTRY_COMPARE(f.search->appearance(), ui::ViewController::Appearance::Appeared);
+    QTRY_COMPARE_WITH_TIMEOUT(f.search->appearance(), ui::ViewController::Appearance::Appeared, 20000);
     QVERIFY(f.searchFor(QString()));
     const QString sold = f.search->results().first()->DadiID();
     QVERIFY(dadiIds(onSale->carListArray()).contains(sold));
@@ -389,7 +389,7 @@ void tst_SearchController::shareCarriesNoTextOfAnEarlierShare()
         return f.search.data();
     };
     ShareClient::instance()->clearRequests();
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *onSale = f.list(0);
     const CarListBeanPtr a = onSale->carListArray().first();
     QVERIFY(PhoneFixture::tap(rowButton(onSale, 0, CarListTypeCell::Share)));
@@ -398,7 +398,7 @@ void tst_SearchController::shareCarriesNoTextOfAnEarlierShare()
 
     QVERIFY(PhoneFixture::tap(f.pager->navigationItem()->rightBarButtonItems().at(1)->customView()));
     QVERIFY(f.search);
-    QTRY_COMPARE(f.search->appearance(), ui::ViewController::Appearance::Appeared);
+    QTRY_COMPARE_WITH_TIMEOUT(f.search->appearance(), ui::ViewController::Appearance::Appeared, 20000);
     QVERIFY(f.searchFor(QString()));
     int row = -1;
     for (int i = 0; i < f.search->results().size() && row < 0; ++i) {

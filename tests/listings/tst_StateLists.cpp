@@ -48,7 +48,7 @@ void tst_StateLists::firstPageOfEachList()
     QFETCH(int, tab);
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(tab);
+    QVERIFY(f.openPager(tab));
     KXTableViewController *list = f.list(tab);
     QCOMPARE(f.pager->selectedIndex(), tab);
     QCOMPARE(f.pager->titleButton()->title(), StateDropDown::titleAt(tab));
@@ -66,7 +66,7 @@ void tst_StateLists::pagingWalksThreePages()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *list = f.list(0);
     QCOMPARE(list->pageCount(), 3);
     FooterPageView *footer = list->footerPageView();
@@ -93,7 +93,7 @@ void tst_StateLists::pullToRefreshLoadsPageOneAgain()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *list = f.list(0);
     QVERIFY(f.load(list, 2));
     QCOMPARE(list->refreshControl()->title(ui::RefreshControl::Idle), QStringLiteral("下拉刷新"));
@@ -125,7 +125,7 @@ void tst_StateLists::outboxRowsStandInFrontOfPageOne()
         storeOutboxRow(QStringLiteral("编辑二"), 1, CarDBControl::Failed, page2.at(0));
     QVERIFY(!editOfPage1.isEmpty() && !fresh.isEmpty() && !editOfPage2.isEmpty());
 
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *list = f.list(0);
     const QStringList shown = dadiIds(list->carListArray());
     QStringList expected{QStringLiteral("local:") + fresh, QStringLiteral("local:") + editOfPage1,
@@ -151,7 +151,7 @@ void tst_StateLists::failedLoadKeepsRetryReachable()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *list = f.list(0);
     f.sim.sim().failNext(QStringLiteral("dadibasic/getcarlist.api"), sim::SimFault::html500());
     QVERIFY(f.load(list, 1));
@@ -184,7 +184,7 @@ void tst_StateLists::emptyListKeepsRetryReachable()
                                                      [&](const Result<void> &) { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     }
-    f.openPager(4);
+    QVERIFY(f.openPager(4));
     KXTableViewController *list = f.list(4);
     QVERIFY(list->noInfoView());
     QCOMPARE(list->noInfoView()->findChild<ui::Label *>()->text(),
@@ -202,7 +202,7 @@ void tst_StateLists::staleTokenOnTheWay()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *list = f.list(0);
     f.sim.sim().expireAllTokens();
     QVERIFY(f.load(list, 2));
@@ -216,14 +216,14 @@ void tst_StateLists::eachListSeesTheReloadVersion()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     f.pager->listTableViewSelectedIndex(1);
-    f.settle();
+    QVERIFY(f.settle());
     const int loads = f.sim.sim().requestCount(QStringLiteral("dadibasic/getcarlist.api"));
     // Showing a list again without a change loads nothing.
     f.pager->listTableViewSelectedIndex(0);
     f.pager->listTableViewSelectedIndex(1);
-    f.settle();
+    QVERIFY(f.settle());
     QCOMPARE(f.sim.sim().requestCount(QStringLiteral("dadibasic/getcarlist.api")), loads);
     // After a change every list reloads page 1 when it next appears, not only the first.
     ListReloadVersion::bump();
@@ -234,7 +234,7 @@ void tst_StateLists::eachListSeesTheReloadVersion()
     f.pager->listTableViewSelectedIndex(1);
     QVERIFY(drafts.wait(20000));
     f.pager->listTableViewSelectedIndex(0);
-    f.settle();
+    QVERIFY(f.settle());
     QCOMPARE(onSale.count(), 1);
 }
 
@@ -242,7 +242,7 @@ void tst_StateLists::completionsOfAGonePagerAreDropped()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *list = f.list(0);
     f.sim.sim().failNext(QStringLiteral("dadibasic/getcarlist.api"), sim::SimFault::hold());
     list->LoadDataList(1, true);
@@ -259,7 +259,7 @@ void tst_StateLists::completionsOfAGonePagerAreDropped()
     QTRY_VERIFY_WITH_TIMEOUT(answered.count() >= 1, 20000);
     QCoreApplication::processEvents(); // its completion, posted to the main queue, is dropped
     // The home screen builds a new pager, which works as before.
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     QCOMPARE(dadiIds(f.list(0)->carListArray()), servedIds(f.sim, 1, 1));
 }
 
@@ -273,7 +273,7 @@ void tst_StateLists::tapsOpenTheDetailOnlyForServiceRows()
         return new ui::ViewController;
     };
     storeOutboxRow(QStringLiteral("等待"), 1, CarDBControl::Failed, QStringLiteral("0"));
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     KXTableViewController *list = f.list(0);
     list->ListTableView()->tapRow(ui::IndexPath(0, 0)); // the outbox row
     QVERIFY(opened.isEmpty());
@@ -282,11 +282,11 @@ void tst_StateLists::tapsOpenTheDetailOnlyForServiceRows()
     QCOMPARE(std::get<1>(opened.first()), 1);
     // Drafts open nothing; sold rows open with state 4.
     f.nav->popToRootViewController(false);
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     f.list(1)->ListTableView()->tapRow(ui::IndexPath(0, 0));
     QCOMPARE(opened.size(), 1);
     f.nav->popToRootViewController(false);
-    f.openPager(5);
+    QVERIFY(f.openPager(5));
     f.list(5)->ListTableView()->tapRow(ui::IndexPath(0, 0));
     QCOMPARE(opened.size(), 2);
     QCOMPARE(std::get<1>(opened.last()), 4);

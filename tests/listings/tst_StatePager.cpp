@@ -73,7 +73,7 @@ void tst_StatePager::opensOnThePressedTab()
     QFETCH(int, tab);
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(tab);
+    QVERIFY(f.openPager(tab));
     QCOMPARE(f.pager->selectedIndex(), tab);
     QCOMPARE(f.pager->selectedViewController(), f.pager->viewControllers().at(tab));
     QCOMPARE(f.pager->titleButton()->title(), StateDropDown::titleAt(tab));
@@ -96,7 +96,7 @@ void tst_StatePager::dropDownSwitchesLists()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     QVERIFY(PhoneFixture::tap(f.pager->titleButton()));
     StateDropDown *dropDown = f.pager->tableview();
     QVERIFY(!ui::isHidden(dropDown));
@@ -110,7 +110,7 @@ void tst_StatePager::dropDownSwitchesLists()
     QCOMPARE(g_displayLines.size(), 1);
     // Add and search went with the on-sale list.
     QVERIFY(f.pager->navigationItem()->rightBarButtonItems().isEmpty());
-    f.settle();
+    QVERIFY(f.settle());
     QCOMPARE(f.list(3)->carStatus(), 2);
     QCOMPARE(f.list(3)->carListArray().size(), 5);
 }
@@ -119,7 +119,7 @@ void tst_StatePager::backdropClosesWithoutSwitching()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(2);
+    QVERIFY(f.openPager(2));
     f.pager->titleButtonPressed();
     StateDropDown *dropDown = f.pager->tableview();
     QVERIFY(!ui::isHidden(dropDown));
@@ -136,12 +136,12 @@ void tst_StatePager::sameTabAgainRunsAppearanceWithoutReload()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     const int loads = f.sim.sim().requestCount(QStringLiteral("dadibasic/getcarlist.api"));
     g_displayLines.clear();
     f.pager->titleButtonPressed();
     f.pager->tableview()->tableview()->tapRow(ui::IndexPath(0, 0));
-    f.settle();
+    QVERIFY(f.settle());
     QVERIFY(g_displayLines.isEmpty()); // nothing new came to the front
     QCOMPARE(f.pager->navigationItem()->rightBarButtonItems().size(), 2);
     QCOMPARE(f.sim.sim().requestCount(QStringLiteral("dadibasic/getcarlist.api")), loads);
@@ -151,7 +151,7 @@ void tst_StatePager::changedListingSelectsItsList()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(2);
+    QVERIFY(f.openPager(2));
     // A screen pushed over the pager reports a change of a listing now off shelf.
     auto *detail = new UIBaseViewController;
     f.nav->pushViewController(detail, false);
@@ -185,7 +185,7 @@ void tst_StatePager::listChangedByAnActionLoadsWhenShown()
     QFETCH(int, toTab);
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(fromTab);
+    QVERIFY(f.openPager(fromTab));
     QVERIFY(chooseTab(f, toTab));
     QVERIFY(chooseTab(f, fromTab));
     KXTableViewController *from = f.list(fromTab);

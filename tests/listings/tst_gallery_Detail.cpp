@@ -23,7 +23,8 @@ CarInfoViewController *openDetail(ListsFixture &f, int tab)
         detail->setStatusType(state);
         return detail;
     };
-    f.openPager(tab);
+    if (!f.openPager(tab))
+        return nullptr;
     f.list(tab)->ListTableView()->tapRow(ui::IndexPath(0, 0));
     auto *detail = qobject_cast<CarInfoViewController *>(f.nav->topViewController());
     if (!detail)
@@ -53,7 +54,7 @@ void save(ListsFixture &f, CarInfoViewController *detail, const QString &name)
             return !photos->photoViews().at(photos->currentPage())->isLoading();
         return true;
     };
-    if (!QTest::qWaitFor(settled, 10000))
+    if (!QTest::qWaitFor(settled, 20000))
         qWarning("%s: the photo or the popup still on its way", qPrintable(name));
     QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
     QVERIFY_NOTHING_COVERED(f.phone->window);

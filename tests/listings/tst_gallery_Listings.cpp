@@ -45,7 +45,7 @@ private:
             }
             return true;
         };
-        if (!QTest::qWaitFor(settled, 10000))
+        if (!QTest::qWaitFor(settled, 20000))
             qWarning("%s: photos or the popup still on their way", qPrintable(name));
         QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
         QVERIFY_NOTHING_COVERED(f.phone->window);
@@ -65,7 +65,7 @@ void tst_gallery_Listings::eachList()
     QFETCH(int, tab);
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(tab);
+    QVERIFY(f.openPager(tab));
     QTRY_VERIFY_WITH_TIMEOUT(!f.list(tab)->loadingView() || !f.list(tab)->loadingView()->isVisible(), 20000);
     save(f, QStringLiteral("listings_list_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
 }
@@ -91,16 +91,16 @@ void tst_gallery_Listings::outboxRows()
         QVERIFY(CarDBControl::SaveCarBeanToDb(l));
     }
     f.sim.sim().failNext(QStringLiteral("dadibasic/AddOrUpdateDadi.api"), sim::SimFault::hold());
-    f.openPager(1);
+    QVERIFY(f.openPager(1));
     QTRY_VERIFY_WITH_TIMEOUT(OutboxSender::forState(3)->isSending(), 20000);
     SubmitJindu::sharedSubmitJindu()->setCaogaoJindu(0.42);
     save(f, QStringLiteral("listings_outbox_sending"));
     // The send reaches the service after its photos are encoded: release it once it is held there.
     QTRY_VERIFY_WITH_TIMEOUT(f.sim.sim().heldCount() == 1, 20000);
     f.sim.sim().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 15000);
-    f.settle();
-    QTRY_VERIFY_WITH_TIMEOUT(Toast::visibleToasts().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
+    QVERIFY(f.settle());
+    QTRY_VERIFY_WITH_TIMEOUT(Toast::visibleToasts().isEmpty(), 20000);
     save(f, QStringLiteral("listings_outbox_failed"));
 }
 
@@ -114,7 +114,7 @@ void tst_gallery_Listings::emptyAndFailed()
                                                      [&](const Result<void> &) { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     }
-    f.openPager(4);
+    QVERIFY(f.openPager(4));
     save(f, QStringLiteral("listings_empty"));
     f.sim.sim().failNext(QStringLiteral("dadibasic/getcarlist.api"), sim::SimFault::html500());
     QVERIFY(f.load(f.list(4), 1));
@@ -126,7 +126,7 @@ void tst_gallery_Listings::dropDownOpen()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    f.openPager(0);
+    QVERIFY(f.openPager(0));
     QTRY_VERIFY_WITH_TIMEOUT(!f.list(0)->loadingView() || !f.list(0)->loadingView()->isVisible(), 20000);
     f.pager->titleButtonPressed();
     save(f, QStringLiteral("listings_dropdown"));

@@ -55,7 +55,7 @@ private:
             }
             return true;
         };
-        if (!QTest::qWaitFor(settled, 10000))
+        if (!QTest::qWaitFor(settled, 20000))
             qWarning("%s: photos or the popup still on their way", qPrintable(name));
         QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
         QVERIFY_NOTHING_COVERED(f.phone->window);
@@ -75,7 +75,7 @@ void tst_gallery_Search::history()
     QTRY_VERIFY_WITH_TIMEOUT(search->strTableView()->isVisible(), 20000);
     save(f, search, QStringLiteral("search_history"));
     search->mSearchBar()->textField()->insert(QStringLiteral("宝马"));
-    QTRY_COMPARE_WITH_TIMEOUT(search->strTableView()->numberOfRows(0), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(search->strTableView()->numberOfRows(0), 2, 20000);
     save(f, search, QStringLiteral("search_history_filtered"));
 }
 

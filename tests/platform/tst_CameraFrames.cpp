@@ -4,6 +4,7 @@
 #include "platform/CameraFrameSource.h"
 #include "platform/FolderFrameSource.h"
 #include "platform/Settings.h"
+#include "tests/support/MainQueueTurn.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -62,7 +64,7 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i) {
             QVERIFY(source.deliverNextFrame());
             QVERIFY(!source.deliverNextFrame()); // one read at a time
-            QVERIFY(frames.wait(5000));
+            QVERIFY(frames.wait(20000));
             order << frameNumber(frames.takeFirst().at(0).value<QImage>());
         }
         QCOMPARE(order, (QList<int>{1, 2, 3, 1}));
@@ -83,7 +85,7 @@ private Q_SLOTS:
         QList<int> order;
         for (int i = 0; i < 3; ++i) {
             QVERIFY(source.deliverNextFrame());
-            QVERIFY(frames.wait(5000));
+            QVERIFY(frames.wait(20000));
             order << frameNumber(frames.takeFirst().at(0).value<QImage>());
         }
         QCOMPARE(order, (QList<int>{1, 3, 1}));
@@ -105,7 +107,7 @@ private Q_SLOTS:
         QSignalSpy errors(&source, &CameraFrameSource::errorOccurred);
         QSignalSpy active(&source, &CameraFrameSource::activeChanged);
         source.start();
-        QVERIFY(errors.wait(5000));
+        QVERIFY(errors.wait(20000));
         QVERIFY(errors.first().at(0).toString().contains(folder));
         QVERIFY(!source.isActive());
         QCOMPARE(active.size(), 2); // on, then off
@@ -119,11 +121,14 @@ private Q_SLOTS:
         FolderFrameSource source(m_folder, 10);
         QSignalSpy frames(&source, &CameraFrameSource::frameAvailable);
         source.start();
-        QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 3, 20000);
         source.stop();
         QVERIFY(!source.isActive());
-        QTest::qWait(50); // lets a read that was under way come back
+        // A read that was under way comes back (and is dropped).
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(mainQueueTurn());
         const qsizetype seen = frames.size();
+        // Time passing is what is checked here: ten intervals bring no frame once stopped.
         QTest::qWait(100);
         QCOMPARE(frames.size(), seen);
     }
@@ -148,7 +153,7 @@ private Q_SLOTS:
             QSignalSpy frames(other.get(), &CameraFrameSource::frameAvailable);
             other->start();
             QVERIFY(!other->isActive());
-            QTest::qWait(20);
+            QVERIFY(mainQueueTurn()); // what the start posted has come
             QCOMPARE(frames.size(), 0);
         }
     }

@@ -6,8 +6,10 @@
 #include "platform/FrameDecoder.h"
 #include "platform/TextEncoding.h"
 #include "tests/support/CodeImages.h"
+#include "tests/support/MainQueueTurn.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <zbar.h>
@@ -167,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(decoder.isBusy());
         QVERIFY(!decoder.submit(frame)); // dropped while the first is read
         QCOMPARE(decoder.framesDropped(), 1);
-        QVERIFY(found.wait(10000));
+        QVERIFY(found.wait(20000));
         QCOMPARE(read.size(), 1);
         QCOMPARE(found.first().at(0).value<QList<DecodedCode>>().first().text, QStringLiteral("frame text"));
         QVERIFY(!decoder.isBusy());
@@ -175,7 +177,7 @@ private Q_SLOTS:
         QImage blank(320, 240, QImage::Format_RGB32);
         blank.fill(Qt::gray);
         QVERIFY(decoder.submit(blank));
-        QVERIFY(read.wait(10000));
+        QVERIFY(read.wait(20000));
         QCOMPARE(found.size(), 1); // a frame without a code finds nothing
         QCOMPARE(decoder.framesRead(), 2);
     }
@@ -187,7 +189,9 @@ private Q_SLOTS:
         frame.fill(Qt::gray);
         QVERIFY(decoder->submit(frame));
         delete decoder;
-        QTest::qWait(200); // the read finishes on the pool and is dropped
+        // The read finishes on the pool, and what it posts is dropped.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(mainQueueTurn());
     }
 };
 

@@ -2,8 +2,8 @@
 #include "platform/FtpServer.h"
 #include "tests/support/TempHome.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -47,7 +48,7 @@ public:
     bool connectTo(quint16 port, const QHostAddress &address = QHostAddress::LocalHost)
     {
         m_socket.connectToHost(address, port);
-        if (!m_socket.waitForConnected(5000))
+        if (!m_socket.waitForConnected(20000))
             return false;
         return readReply().startsWith("220");
     }
@@ -68,10 +69,12 @@ public:
             return 0;
         return pasv.mid(pasv.indexOf("|||") + 3).split('|').value(0).toUShort();
     }
-    // The whole reply (its last line, for a multi-line one), without the CRLF.
-    QByteArray readReply()
+    // The whole reply (its last line, for a multi-line one), without the CRLF; empty when the
+    // connection closed or no reply came within `ms`.
+    QByteArray readReply(int ms = 20000)
     {
-        for (int waited = 0; waited < 10000; waited += 10) {
+        const QDeadlineTimer deadline(ms);
+        for (;;) {
             const qsizetype end = m_buffer.indexOf("\r\n");
             if (end >= 0) {
                 const QByteArray line = m_buffer.left(end);
@@ -82,31 +85,38 @@ public:
             }
             if (m_socket.state() != QAbstractSocket::ConnectedState && !m_socket.bytesAvailable())
                 return QByteArray();
-            QTest::qWait(10); // the server answers from this thread's event loop
+            // The server answers from this thread's event loop: its next bytes, or the close.
+            if (!QTest::qWaitFor(
+                    [this] {
+                        return m_socket.bytesAvailable() > 0 ||
+                               m_socket.state() != QAbstractSocket::ConnectedState;
+                    },
+                    int(qMax<qint64>(0, deadline.remainingTime())))) {
+                qWarning("the FTP server sent no reply within %d s", ms / 1000);
+                return QByteArray();
+            }
             m_buffer += m_socket.readAll();
         }
-        return QByteArray();
     }
     // Every reply line (multi-line replies whole) until the server closes the connection;
     // false when it is still open after the wait.
-    bool readUntilClosed(QByteArrayList &replies, int ms = 5000)
+    bool readUntilClosed(QByteArrayList &replies, int ms = 20000)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < ms) {
-            QTest::qWait(10);
-            m_buffer += m_socket.readAll();
-            if (m_socket.state() == QAbstractSocket::UnconnectedState) {
+        const bool closed = QTest::qWaitFor(
+            [this] {
                 m_buffer += m_socket.readAll();
-                replies = m_buffer.split('\n');
-                for (QByteArray &line : replies)
-                    line = line.trimmed();
-                replies.removeAll(QByteArray());
-                m_buffer.clear();
-                return true;
-            }
-        }
-        return false;
+                return m_socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            ms);
+        if (!closed)
+            return false;
+        m_buffer += m_socket.readAll();
+        replies = m_buffer.split('\n');
+        for (QByteArray &line : replies)
+            line = line.trimmed();
+        replies.removeAll(QByteArray());
+        m_buffer.clear();
+        return true;
     }
     QTcpSocket &socket() { return m_socket; }
 
@@ -137,10 +147,14 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, int 
     QProcess process;
     process.start(program, arguments);
     ProgramRun run;
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(20000)) {
+        qWarning("%s did not start: %s", qPrintable(program), qPrintable(process.errorString()));
         return run;
+    }
     QSignalSpy done(&process, &QProcess::finished);
     if (!done.wait(timeoutMs)) {
+        qWarning("%s %s did not end within %d s: stopped", qPrintable(program),
+                 qPrintable(arguments.value(0)), timeoutMs / 1000);
         process.kill();
         process.waitForFinished();
     }
@@ -228,7 +242,7 @@ bool tst_FtpServer::startServer(qint64 maxFileBytes, int maxConnections)
     options.port = 0;
     options.maxFileBytes = maxFileBytes;
     options.maxConnections = maxConnections;
-    options.dataTimeoutMs = 5000;
+    options.dataTimeoutMs = 20000; // a client on a busy machine may be slow to connect
     return m_server->start(options);
 }
 
@@ -541,8 +555,9 @@ void tst_FtpServer::overSizeStoreIsRefusedAndLeavesNothing()
     QVERIFY(stored.at(0)[QStringLiteral("ok")].toBool()); // exactly the cap still fits
     QVERIFY(!QFile::exists(m_album + QStringLiteral("/big.jpg")));
     QCOMPARE(QFileInfo(m_album + QStringLiteral("/small.jpg")).size(), 1024 * 1024);
-    QTRY_COMPARE(QDir(m_album).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")),
-                 QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QDir(m_album).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")), QStringList(),
+        20000);
 }
 
 void tst_FtpServer::interruptedStoreLeavesNothing()
@@ -555,18 +570,25 @@ void tst_FtpServer::interruptedStoreLeavesNothing()
     QVERIFY(port != 0);
     QTcpSocket data;
     data.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(data.waitForConnected(5000));
+    QVERIFY(data.waitForConnected(20000));
     QVERIFY(client.command("STOR half.jpg").startsWith("150"));
     data.write(photoBytes(200 * 1024, 'h'));
-    QVERIFY(data.waitForBytesWritten(5000));
-    QTest::qWait(50);
+    QVERIFY(data.waitForBytesWritten(20000));
+    // The store is under way: part of the photo has arrived in its hidden file.
+    const auto partArrived = [this] {
+        const QFileInfoList parts =
+            QDir(m_album).entryInfoList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+        return std::any_of(parts.begin(), parts.end(), [](const QFileInfo &part) { return part.size() > 0; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(partArrived(), 20000);
     // The desktop gives up: ABOR, then the data connection goes away.
     QVERIFY(client.command("ABOR").startsWith("426"));
     QVERIFY(client.readReply().startsWith("226"));
     data.abort();
     QVERIFY(!QFile::exists(m_album + QStringLiteral("/half.jpg")));
-    QTRY_COMPARE(QDir(m_album).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")),
-                 QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QDir(m_album).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")), QStringList(),
+        20000);
     QVERIFY(client.command("NOOP").startsWith("200"));
 }
 
@@ -581,18 +603,19 @@ void tst_FtpServer::passiveConnectionFromAnotherAddressIsRefused()
     QTcpSocket intruder;
     intruder.bind(QHostAddress(QStringLiteral("127.0.0.2")));
     intruder.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(intruder.waitForConnected(5000)); // the kernel's handshake; the server decides next
-    QTRY_COMPARE(intruder.state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(intruder.waitForConnected(20000)); // the kernel's handshake; the server decides next
+    QTRY_COMPARE_WITH_TIMEOUT(intruder.state(), QAbstractSocket::UnconnectedState, 20000);
     QCOMPARE(intruder.readAll(), QByteArray());
     // The client's own connection is still taken and served.
     QTcpSocket data;
     data.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(data.waitForConnected(5000));
+    QVERIFY(data.waitForConnected(20000));
     QVERIFY(client.command("RETR a.jpg").startsWith("150"));
     QVERIFY(client.readReply().startsWith("226"));
     QByteArray received;
-    QTRY_VERIFY((received += data.readAll()).size() == 3000 ||
-                data.state() == QAbstractSocket::UnconnectedState);
+    QTRY_VERIFY_WITH_TIMEOUT((received += data.readAll()).size() == 3000 ||
+                                 data.state() == QAbstractSocket::UnconnectedState,
+                             20000);
     received += data.readAll();
     QCOMPARE(received, readFile(m_album + QStringLiteral("/a.jpg")));
 }
@@ -608,7 +631,7 @@ void tst_FtpServer::connectionsAreCapped()
     QVERIFY(!third.connectTo(m_server->serverPort())); // refused with 421
     // One leaves: there is room again.
     QVERIFY(first.command("QUIT").startsWith("221"));
-    QTRY_COMPARE(m_server->connectionCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 1, 20000);
     RawClient fourth;
     QVERIFY(fourth.connectTo(m_server->serverPort()));
 }
@@ -627,11 +650,16 @@ void tst_FtpServer::commandsWaitForATransferInOrder()
     for (int i = 0; i < waiting; ++i)
         lines += i % 2 ? "SYST\r\n" : "PWD\r\n";
     client.socket().write(lines);
-    QTest::qWait(200);
+    // The server has taken them all in once another client's commands, sent after them, are
+    // answered; had they been too many, the connection would have been closed by then.
+    RawClient other;
+    QVERIFY(other.connectTo(m_server->serverPort()));
+    QVERIFY(other.command("NOOP").startsWith("200"));
+    QVERIFY(other.command("NOOP").startsWith("200"));
     QCOMPARE(client.socket().state(), QAbstractSocket::ConnectedState);
     QTcpSocket data;
     data.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(data.waitForConnected(5000));
+    QVERIFY(data.waitForConnected(20000));
     QVERIFY(client.readReply().startsWith("150"));
     QVERIFY(client.readReply().startsWith("226"));
     for (int i = 0; i < waiting; ++i) {
@@ -689,7 +717,7 @@ void tst_FtpServer::whatAPeerSendsIsBounded()
         QVERIFY2(replies.last().startsWith(answer), replies.last().constData());
     }
     // The server serves others as before.
-    QTRY_COMPARE(m_server->connectionCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 0, 20000);
     RawClient next;
     QVERIFY(next.connectTo(m_server->serverPort()));
     QVERIFY(next.login());
@@ -730,7 +758,7 @@ void tst_FtpServer::stopClosesConnections()
     const quint16 port = m_server->serverPort();
     m_server->stop();
     QVERIFY(!m_server->isServing());
-    QTRY_COMPARE(client.socket().state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(client.socket().state(), QAbstractSocket::UnconnectedState, 20000);
     RawClient later;
     QVERIFY(!later.connectTo(port));
 }

@@ -1,4 +1,5 @@
 #include "platform/ImageThumbnailLoader.h"
+#include "tests/support/MainQueueTurn.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -146,7 +147,7 @@ void tst_ImageThumbnailLoader::deliversOnTheMainThreadAndCaches()
         });
     }
     QCOMPARE(calls, 0); // never inside the call
-    QTRY_COMPARE(calls, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 2, 20000);
     QCOMPARE(got.count(QImage()), 1);
     // A second request is answered from memory, at once.
     QVERIFY(!loader.cached(path, QSize(96, 96)).isNull());
@@ -165,13 +166,13 @@ void tst_ImageThumbnailLoader::changedFileIsDecodedAgain()
     QObject guard;
     QImage first;
     loader.request(path, QSize(96, 96), &guard, [&](const QImage &image) { first = image; });
-    QTRY_VERIFY(!first.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!first.isNull(), 20000);
     // A desktop replaces the photo under the same name.
     QVERIFY(!write(QStringLiteral("a.png"), encoded(gradient(200, 400), "PNG")).isEmpty());
     QVERIFY(loader.cached(path, QSize(96, 96)).isNull());
     QImage second;
     loader.request(path, QSize(96, 96), &guard, [&](const QImage &image) { second = image; });
-    QTRY_VERIFY(!second.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!second.isNull(), 20000);
     QVERIFY(second.height() > second.width());
 }
 
@@ -185,7 +186,7 @@ void tst_ImageThumbnailLoader::goneGuardGetsNothing()
         loader.request(path, QSize(96, 96), &guard, [&](const QImage &) { called = true; });
     }
     loader.waitForDone();
-    QTest::qWait(50);
+    QVERIFY(mainQueueTurn()); // what the read posted has come, and was dropped
     QVERIFY(!called);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/MainQueue.h"
 #include "platform/TextMeasure.h"
 #include "platform/Uuid.h"
+#include "tests/support/MainQueueTurn.h"
 #include "tests/support/TempHome.h"
 
 #include <QFileInfo>
@@ -59,7 +60,7 @@ void tst_PlatformBasics::mainQueueRunsOnALaterTurn()
     MainQueue::post([&] { order << QStringLiteral("first"); });
     MainQueue::post([&] { order << QStringLiteral("second"); });
     order << QStringLiteral("caller");
-    QTRY_COMPARE(order.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), 3, 20000);
     QCOMPARE(order,
              (QStringList{QStringLiteral("caller"), QStringLiteral("first"), QStringLiteral("second")}));
 }
@@ -69,9 +70,9 @@ void tst_PlatformBasics::mainQueueFromAWorkerThread()
     QThread *ranOn = nullptr;
     QThread *worker = QThread::create([&] { MainQueue::post([&] { ranOn = QThread::currentThread(); }); });
     worker->start();
-    QVERIFY(worker->wait(5000));
+    QVERIFY(worker->wait(20000));
     delete worker;
-    QTRY_VERIFY(ranOn != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(ranOn != nullptr, 20000);
     QCOMPARE(ranOn, QCoreApplication::instance()->thread());
     QVERIFY(MainQueue::isMainThread());
 }
@@ -82,7 +83,7 @@ void tst_PlatformBasics::mainQueueGuard()
     bool ran = false;
     MainQueue::post(guard, [&] { ran = true; });
     delete guard;
-    QTest::qWait(20);
+    QVERIFY(mainQueueTurn()); // its turn has come and gone
     QVERIFY(!ran);
 }
 

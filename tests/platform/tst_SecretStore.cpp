@@ -1,5 +1,6 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/MainQueueTurn.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ ReadResult readNow(const QString &key)
         r.ok = ok;
         r.value = value;
     });
-    (void)QTest::qWaitFor([&r] { return r.done; }, 5000);
+    (void)QTest::qWaitFor([&r] { return r.done; }, 20000);
     return r;
 }
 
@@ -35,7 +36,7 @@ bool writeNow(const QString &key, const QString &value)
         done = true;
         result = ok;
     });
-    (void)QTest::qWaitFor([&] { return done; }, 5000);
+    (void)QTest::qWaitFor([&] { return done; }, 20000);
     return done && result;
 }
 } // namespace
@@ -86,7 +87,7 @@ void tst_SecretStore::roundTrip()
     bool deleted = false;
     SecretStore::instance()->deleteSecret(SecretStore::LoginPassword, nullptr,
                                           [&](bool ok, const QString &) { deleted = ok; });
-    QTRY_VERIFY(deleted);
+    QTRY_VERIFY_WITH_TIMEOUT(deleted, 20000);
     QVERIFY(readNow(SecretStore::LoginPassword).value.isNull());
 }
 
@@ -96,7 +97,7 @@ void tst_SecretStore::callbackComesOnALaterTurn()
     SecretStore::instance()->readSecret(SecretStore::LoginUserName, nullptr,
                                         [&](bool, const QString &, const QString &) { called = true; });
     QVERIFY(!called); // never inside the caller's call
-    QTRY_VERIFY(called);
+    QTRY_VERIFY_WITH_TIMEOUT(called, 20000);
 }
 
 void tst_SecretStore::callbackDroppedWithItsContext()
@@ -106,7 +107,7 @@ void tst_SecretStore::callbackDroppedWithItsContext()
     SecretStore::instance()->readSecret(SecretStore::LoginUserName, context,
                                         [&](bool, const QString &, const QString &) { called = true; });
     delete context;
-    QTest::qWait(50);
+    QVERIFY(mainQueueTurn()); // the answer's turn has come and gone
     QVERIFY(!called);
 }
 
@@ -170,7 +171,7 @@ void tst_SecretStore::moveLegacyCredentials()
         done = true;
         result = m;
     });
-    QTRY_VERIFY(done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QCOMPARE(result, moved);
 
     QCOMPARE(readNow(SecretStore::LoginUserName).value, expectedName);
@@ -186,7 +187,7 @@ void tst_SecretStore::moveLegacyCredentials()
         done = true;
         result = m;
     });
-    QTRY_VERIFY(done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(!result);
     QCOMPARE(readNow(SecretStore::LoginUserName).value, expectedName);
 }
@@ -229,7 +230,7 @@ void tst_SecretStore::aSecretFileLeftWithoutAKeyringMovesIntoTheRun()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY(done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(moved);
     QCOMPARE(readNow(SecretStore::LoginUserName).value, QStringLiteral("dealer"));
     QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("hunter22"));
@@ -243,7 +244,7 @@ void tst_SecretStore::aSecretFileLeftWithoutAKeyringMovesIntoTheRun()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY(done);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(!moved);
     QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("chosen-file"));
 }

@@ -13,24 +13,66 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 const char kSessionMarker[] = "MORVALINE_KEYRING_SESSION";
 const QByteArray kKeyringPassword = QByteArrayLiteral("keyring-test-password");
+
+// How long the keyring, its tools and the secret store may take to answer one call: a keyring
+// that answers does so well within a second, on a busy machine within a few.
+constexpr int kAnswerMs = 10000;
+
+// What of the keyring did not answer first, once something did not: every later call fails at
+// once naming it, so a keyring that stopped answering fails the test within seconds rather than
+// one wait per call.
+QString &firstSilence()
+{
+    static QString what;
+    return what;
+}
+
+// Waits until `done` is set; when it is not within kAnswerMs, or something did not answer
+// before, warns naming `what` and gives false.
+bool answered(const bool &done, const QString &what)
+{
+    if (!firstSilence().isEmpty()) {
+        qWarning("%s: not waited for, %s did not answer before", qPrintable(what),
+                 qPrintable(firstSilence()));
+        return false;
+    }
+    if (QTest::qWaitFor([&done] { return done; }, kAnswerMs))
+        return true;
+    firstSilence() = what;
+    qWarning("%s did not answer within %d s", qPrintable(what), kAnswerMs / 1000);
+    return false;
+}
+
+QString storeCall(const char *call, const QString &key)
+{
+    return QStringLiteral("the secret store's %1 of %2 (the keyring on the D-Bus session)")
+        .arg(QLatin1String(call), key);
+}
 
 struct ReadResult
 {
@@ -39,50 +81,69 @@ struct ReadResult
     QString value;
 };
 
+// The helpers' callbacks are dropped with their context when no answer came in time.
 ReadResult readNow(const QString &key)
 {
     ReadResult r;
-    SecretStore::instance()->readSecret(key, nullptr, [&r](bool ok, const QString &value, const QString &) {
+    QObject context;
+    SecretStore::instance()->readSecret(key, &context, [&r](bool ok, const QString &value, const QString &) {
         r.done = true;
         r.ok = ok;
         r.value = value;
     });
-    (void)QTest::qWaitFor([&r] { return r.done; }, 15000);
+    if (!answered(r.done, storeCall("read", key)))
+        r.value = QStringLiteral("<no answer>");
     return r;
 }
 
 bool writeNow(const QString &key, const QString &value)
 {
     bool done = false, result = false;
-    SecretStore::instance()->writeSecret(key, value, nullptr, [&](bool ok, const QString &) {
+    QObject context;
+    SecretStore::instance()->writeSecret(key, value, &context, [&](bool ok, const QString &) {
         done = true;
         result = ok;
     });
-    (void)QTest::qWaitFor([&] { return done; }, 15000);
-    return done && result;
+    return answered(done, storeCall("write", key)) && result;
 }
 
 bool deleteNow(const QString &key)
 {
     bool done = false, result = false;
-    SecretStore::instance()->deleteSecret(key, nullptr, [&](bool ok, const QString &) {
+    QObject context;
+    SecretStore::instance()->deleteSecret(key, &context, [&](bool ok, const QString &) {
         done = true;
         result = ok;
     });
-    (void)QTest::qWaitFor([&] { return done; }, 15000);
-    return done && result;
+    return answered(done, storeCall("delete", key)) && result;
 }
 
-// Runs a tool of the session and gives its standard output (null when it failed).
+// Runs a tool of the session and gives its standard output: null when it ended with an error,
+// "<tool ... did not answer>" when it did not start or end within kAnswerMs (it is killed).
 QByteArray run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
 {
+    const QString what = program + QLatin1Char(' ') + arguments.value(0);
+    const QByteArray silent = QByteArrayLiteral("<") + what.toUtf8() + QByteArrayLiteral(" did not answer>");
+    if (!firstSilence().isEmpty()) {
+        qWarning("%s: not run, %s did not answer before", qPrintable(what), qPrintable(firstSilence()));
+        return silent;
+    }
     QProcess p;
     p.start(program, arguments);
-    if (!p.waitForStarted(5000))
-        return QByteArray();
+    if (!p.waitForStarted(kAnswerMs)) {
+        qWarning("%s did not start: %s", qPrintable(what), qPrintable(p.errorString()));
+        return silent;
+    }
     p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(15000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(kAnswerMs)) {
+        firstSilence() = what;
+        qWarning("%s did not answer within %d s", qPrintable(what), kAnswerMs / 1000);
+        p.kill();
+        p.waitForFinished(kAnswerMs);
+        return silent;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return QByteArray();
     const QByteArray out = p.readAllStandardOutput();
     return out.isNull() ? QByteArray("") : out;
@@ -167,13 +228,20 @@ void tst_SecretStoreKeyring::initTestCase()
     const QByteArray started =
         run(QStringLiteral("gnome-keyring-daemon"),
             {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")}, kKeyringPassword);
-    QVERIFY2(!started.isNull(), "gnome-keyring-daemon did not start");
+    QVERIFY2(!started.isNull() && !started.startsWith('<'), "gnome-keyring-daemon did not start");
     m_keyrings = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/keyrings");
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !run(QStringLiteral("secret-tool"),
-             {QStringLiteral("search"), QStringLiteral("server"), QStringLiteral("none")})
-             .isNull(),
-        10000);
+    // The Secret Service answers a search (it may still be coming up at the first ones).
+    QByteArray searched;
+    (void)QTest::qWaitFor(
+        [&searched] {
+            searched = run(QStringLiteral("secret-tool"),
+                           {QStringLiteral("search"), QStringLiteral("server"), QStringLiteral("none")});
+            return !searched.isNull();
+        },
+        2 * kAnswerMs);
+    QVERIFY2(!searched.isNull() && !searched.startsWith('<'),
+             "the Secret Service (org.freedesktop.secrets: gnome-keyring-daemon on the test's own D-Bus "
+             "session) did not answer secret-tool");
 }
 
 void tst_SecretStoreKeyring::init()
@@ -264,7 +332,7 @@ void tst_SecretStoreKeyring::oneTimeMoveOutOfUserDefaults()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(moved);
     QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginUserName)), QStringLiteral("dealer-old"));
     QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginPassword)), QStringLiteral("old-secret-42"));
@@ -279,7 +347,7 @@ void tst_SecretStoreKeyring::oneTimeMoveOutOfUserDefaults()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(!moved);
     QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("old-secret-42"));
     QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
@@ -301,7 +369,7 @@ void tst_SecretStoreKeyring::leftoverSecretFileMovesIntoTheKeyring()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QVERIFY(moved);
     QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
     QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginUserName)), QStringLiteral("dealer-file"));
@@ -347,8 +415,12 @@ void tst_SecretStoreKeyring::noKeyringKeepsTheSecretForThisRunOnly()
         QProcess child;
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), arguments);
-        if (!child.waitForFinished(30000))
-            return QByteArray("<no answer>");
+        // A child waits for each of its two calls at most kAnswerMs.
+        if (!child.waitForFinished(3 * kAnswerMs)) {
+            child.kill();
+            child.waitForFinished(kAnswerMs);
+            return QByteArray("<the child run ") + arguments.value(0).toUtf8() + QByteArray(" did not end>");
+        }
         return child.readAllStandardOutput().trimmed();
     };
     QCOMPARE(runChild({QStringLiteral("--write-secret"), SecretStore::LoginPassword,
@@ -417,7 +489,7 @@ void tst_SecretStoreKeyring::lockedKeyringKeepsTheSecretForThisRunOnly()
              QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
              QStringLiteral("org.freedesktop.Secret.Service.Lock"),
              QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")});
-    QVERIFY2(!locked.isNull(), "the keyring could not be locked");
+    QVERIFY2(!locked.isNull() && !locked.startsWith('<'), "the keyring could not be locked");
 
     // No one can unlock it here (no display for a prompt): the store keeps the secret for this
     // run, and writes it nowhere.
@@ -434,47 +506,124 @@ void tst_SecretStoreKeyring::lockedKeyringKeepsTheSecretForThisRunOnly()
     QCOMPARE(filesHolding(m_keyrings, QStringLiteral("locked-out-pw")), QStringList());
 }
 
-// Runs itself again inside a private D-Bus session, in a home folder of its own (the desktop's
-// own keyring is never touched), without a display (no unlock prompt can show).
+namespace {
+
+// The longest the test may take inside its own session: each call it waits for has its own
+// limit, this one catches the session itself not ending.
+constexpr int kSessionLimitS = 240;
+
+pid_t s_session = 0;
+
+void endSessionToo(int signal)
+{
+    if (s_session > 0)
+        kill(s_session, signal);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Runs the test again inside a private D-Bus session (dbus-run-session), in a home and runtime
+// folder of its own made fresh under the system's temporary folder and removed afterwards (the
+// desktop's own keyring is never touched; a socket path there stays short), without a display
+// (no unlock prompt can show). Gives the test's exit code.
+int runInOwnSession(int argc, char **argv)
+{
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/morvaline-keyring-XXXXXX"));
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "tst_SecretStoreKeyring: cannot make a folder in %s: %s\n",
+                     qPrintable(QDir::tempPath()), qPrintable(folder.errorString()));
+        return 1;
+    }
+    const QString home = folder.path() + QStringLiteral("/home");
+    const QString runtime = folder.path() + QStringLiteral("/run");
+    // The keyring's control socket is the longest path the session binds.
+    const QByteArray control = (runtime + QStringLiteral("/keyring/control")).toLocal8Bit();
+    if (control.size() >= int(sizeof(sockaddr_un::sun_path))) {
+        std::fprintf(stderr,
+                     "tst_SecretStoreKeyring: the keyring's socket %s would be %d bytes, past the %d a "
+                     "socket path may have: set TMPDIR to a shorter folder\n",
+                     control.constData(), int(control.size()), int(sizeof(sockaddr_un::sun_path)) - 1);
+        return 1;
+    }
+    if (!QDir().mkpath(home) || !QDir().mkpath(runtime) ||
+        !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        std::fprintf(stderr, "tst_SecretStoreKeyring: cannot make %s\n", qPrintable(runtime));
+        return 1;
+    }
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                             "MORVALINE_SECRET_BACKEND", "GNOME_KEYRING_CONTROL", "SSH_AUTH_SOCK"})
+        qunsetenv(name);
+    qputenv(kSessionMarker, "1");
+
+    std::vector<char *> args;
+    args.push_back(const_cast<char *>("dbus-run-session"));
+    args.push_back(const_cast<char *>("--"));
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    s_session = fork();
+    if (s_session < 0) {
+        std::fprintf(stderr, "tst_SecretStoreKeyring: cannot start dbus-run-session: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    if (s_session == 0) {
+        execvp("dbus-run-session", args.data());
+        std::fprintf(stderr,
+                     "tst_SecretStoreKeyring: dbus-run-session cannot run (Debian package dbus): %s\n",
+                     std::strerror(errno));
+        _exit(127);
+    }
+    // Stopped from outside (CTest's time limit), the session goes too.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, endSessionToo);
+    QElapsedTimer waited;
+    waited.start();
+    int status = 0;
+    for (;;) {
+        const pid_t ended = waitpid(s_session, &status, WNOHANG);
+        if (ended == s_session)
+            break;
+        if (ended < 0 && errno != EINTR) {
+            std::fprintf(stderr, "tst_SecretStoreKeyring: lost dbus-run-session: %s\n", std::strerror(errno));
+            return 1;
+        }
+        if (waited.elapsed() > kSessionLimitS * 1000) {
+            std::fprintf(
+                stderr,
+                "tst_SecretStoreKeyring: the test in its own D-Bus session (dbus-run-session) did not "
+                "end within %d s: stopped\n",
+                kSessionLimitS);
+            kill(s_session, SIGTERM);
+            for (int i = 0; i < 50 && waitpid(s_session, &status, WNOHANG) == 0; ++i)
+                QThread::msleep(100);
+            kill(s_session, SIGKILL);
+            waitpid(s_session, &status, WNOHANG);
+            return 1;
+        }
+        QThread::msleep(100);
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    std::fprintf(stderr, "tst_SecretStoreKeyring: dbus-run-session ended by signal %d\n", WTERMSIG(status));
+    return 1;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--write-secret") == 0)
         return writeSecretAndReport(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--read-secret") == 0)
         return readSecretAndReport(argc, argv);
-    if (!qEnvironmentVariableIsSet(kSessionMarker)) {
-        QString base = qEnvironmentVariable("MORVALINE_HOME");
-        if (base.isEmpty())
-            base = QDir::tempPath() + QStringLiteral("/morvaline-keyring-test-%1").arg(getpid());
-        const QString home = base + QStringLiteral("/keyring-home");
-        QDir(home).removeRecursively();
-        const QString runtime = home + QStringLiteral("/run");
-        if (!QDir().mkpath(runtime) ||
-            !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-            std::fprintf(stderr, "tst_SecretStoreKeyring: cannot make %s\n", qPrintable(runtime));
-            return 1;
-        }
-        qputenv("HOME", home.toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toLocal8Bit());
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
-                                 "MORVALINE_SECRET_BACKEND", "GNOME_KEYRING_CONTROL", "SSH_AUTH_SOCK"})
-            qunsetenv(name);
-        qputenv(kSessionMarker, "1");
-        std::vector<char *> args;
-        args.push_back(const_cast<char *>("dbus-run-session"));
-        args.push_back(const_cast<char *>("--"));
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("dbus-run-session", args.data());
-        std::fprintf(stderr,
-                     "tst_SecretStoreKeyring: dbus-run-session cannot run (Debian package dbus): %s\n",
-                     std::strerror(errno));
-        return 1;
-    }
+    if (!qEnvironmentVariableIsSet(kSessionMarker))
+        return runInOwnSession(argc, argv);
     QCoreApplication app(argc, argv);
     tst_SecretStoreKeyring test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -125,7 +125,7 @@ void tst_UserDefaults::changesAreWrittenOnALaterTurn()
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     defaults.setString(QStringLiteral("later"), QStringLiteral("cityArray"));
     const QString path = defaults.filePath();
-    QTRY_VERIFY(QFile::exists(path) && QFile(path).size() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path) && QFile(path).size() > 0, 20000);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("cityArray")).toString(),

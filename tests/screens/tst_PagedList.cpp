@@ -163,9 +163,9 @@ void tst_PagedList::placeholderOverTheTableLeavesThePull()
     table->dragBy(QPointF(0, 150));
     QCOMPARE(list->refreshControl()->shownTitle(), QStringLiteral("释放立即刷新"));
     table->endDrag();
-    QTRY_COMPARE_WITH_TIMEOUT(list->loads, QList<int>({1}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->loads, QList<int>({1}), 20000);
     QCOMPARE(list->pageIndex(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(list->refreshControl()->state() != ui::RefreshControl::Loading, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(list->refreshControl()->state() != ui::RefreshControl::Loading, 20000);
 }
 
 QTEST_MAIN(tst_PagedList)

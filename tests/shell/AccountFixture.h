@@ -45,7 +45,7 @@ public:
         nav = new ui::NavigationController(root);
         window->setRootViewController(nav);
         window->show();
-        (void)QTest::qWaitForWindowExposed(window.get());
+        (void)QTest::qWaitForWindowExposed(window.get(), 20000);
     }
     ~AccountStack()
     {

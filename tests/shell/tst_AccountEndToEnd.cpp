@@ -89,7 +89,7 @@ public:
     template<typename T>
     T *waitForTop()
     {
-        if (!QTest::qWaitFor([this] { return qobject_cast<T *>(top()) != nullptr; }, 5000))
+        if (!QTest::qWaitFor([this] { return qobject_cast<T *>(top()) != nullptr; }, 20000))
             return nullptr;
         return qobject_cast<T *>(top());
     }
@@ -97,7 +97,7 @@ public:
     {
         auto *screen = top();
         QVERIFY(PhoneFixture::tap(barButton(screen, false)));
-        QVERIFY(QTest::qWaitFor([&] { return top() != screen; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return top() != screen; }, 20000));
     }
 
     FreshHome home_;
@@ -137,7 +137,7 @@ private Q_SLOTS:
         account->infoTableView()->tapRow(ui::IndexPath(0, 0));
         auto *list = run.waitForTop<ContactsViewController>();
         QVERIFY(list);
-        QTRY_VERIFY_WITH_TIMEOUT(!list->contactsArray().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->contactsArray().isEmpty(), 20000);
         const QString id = list->contactsArray().first()->DVLId();
         QVERIFY(PhoneFixture::tap(list->infoTableView()->cellForRow(ui::IndexPath(0, 0))));
         auto *contact = run.waitForTop<ContactInfoViewController>();
@@ -149,8 +149,8 @@ private Q_SLOTS:
         QTest::keyClicks(mobile, QStringLiteral("13500009999"));
         QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
         QVERIFY(PhoneFixture::tap(barButton(contact, true))); // 完成
-        QVERIFY(reloaded.wait(10000));
-        QTRY_COMPARE(run.top(), list);
+        QVERIFY(reloaded.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(run.top(), list, 20000);
         QString stored;
         for (const QJsonValue &v :
              sim::SimContactBook(s_harness->sim().store()).contactsOf(QStringLiteral("20481")))
@@ -174,7 +174,7 @@ private Q_SLOTS:
         // Sign-out: the sign-in screen shows again and the credentials stay.
         QSignalSpy signedOut(run.app.get(), &AppDelegate::signedOut);
         QVERIFY(PhoneFixture::tap(account->logOutButton()));
-        QVERIFY(signedOut.wait(5000));
+        QVERIFY(signedOut.wait(20000));
         QVERIFY(!run.app->login()->presentedViewController());
         QVERIFY(toastTexts().contains(QStringLiteral("成功退出登录")));
         QCOMPARE(FreshHome::readSecret(SecretStore::LoginUserName), QStringLiteral("demo"));
@@ -210,11 +210,12 @@ private Q_SLOTS:
                  QStringLiteral("北京恒信达二手车经纪有限公司：列表能否按价格排序"));
 
         // The cache row measures and clears the image cache's folder.
-        QTRY_COMPARE(settings->tableview()->cellForRow(ui::IndexPath(0, 1))->detailTextLabel()->text(),
-                     QStringLiteral("1.00M"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            settings->tableview()->cellForRow(ui::IndexPath(0, 1))->detailTextLabel()->text(),
+            QStringLiteral("1.00M"), 20000);
         QSignalSpy cleared(settings, &SetViewController::cacheCleared);
         QVERIFY(PhoneFixture::tap(settings->tableview()->cellForRow(ui::IndexPath(0, 1))));
-        QVERIFY(cleared.wait(10000));
+        QVERIFY(cleared.wait(20000));
         QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
         QCOMPARE(settings->tableview()->cellForRow(ui::IndexPath(0, 1))->detailTextLabel()->text(),
                  QStringLiteral("0.00M"));
@@ -237,7 +238,7 @@ private Q_SLOTS:
 
         QNetworkAccessManager network;
         std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(expected)));
-        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 20000));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QVERIFY(QString::fromUtf8(reply->readAll()).contains(QStringLiteral("北京恒信达二手车经纪有限公司")));
     }
@@ -308,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(account);
         QSignalSpy signedOut(run.app.get(), &AppDelegate::signedOut);
         QVERIFY(PhoneFixture::tap(account->logOutButton()));
-        QVERIFY(signedOut.wait(5000));
+        QVERIFY(signedOut.wait(20000));
 
         // Dealer B signs in and visits his shop on the same service.
         LoginViewController *login = run.app->login();

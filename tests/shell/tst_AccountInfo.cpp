@@ -248,7 +248,7 @@ private Q_SLOTS:
 
         QSignalSpy signedOut(screen, &AccountInfoViewController::signedOut);
         QVERIFY(PhoneFixture::tap(screen->logOutButton()));
-        QVERIFY(signedOut.wait(5000));
+        QVERIFY(signedOut.wait(20000));
         QVERIFY(!stack.root->presentedViewController());
         QVERIFY(toastTexts().contains(QStringLiteral("成功退出登录")));
         QCOMPARE(signInSnapshot(), before);

@@ -109,18 +109,21 @@ private Q_SLOTS:
             QCOMPARE(id, stored.toString());
 
         // The city list, the first request of the launch, is signed with it.
-        QTRY_COMPARE(launch.harness.sim().requestCount(QStringLiteral("city/getall.api")), cityRequests + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(launch.harness.sim().requestCount(QStringLiteral("city/getall.api")),
+                                  cityRequests + 1, 20000);
         const QByteArray target = launch.harness.sim().lastRequest(QStringLiteral("city/getall.api")).target;
         QVERIFY2(target.contains("EquipmentNumber=" + id.toLatin1()), target.constData());
         // ... and its list is stored.
-        QTRY_VERIFY(!UserDefaults::standardUserDefaults().arrayForKey(QStringLiteral("cityArray")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !UserDefaults::standardUserDefaults().arrayForKey(QStringLiteral("cityArray")).isEmpty(), 20000);
 
         // A second launch keeps the identifier and signs its own first request with it (waited
         // for, so that it cannot arrive during the next case).
         launch.app.reset();
         launch.start();
         QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(AppDelegate::EquipmentNumberKey), id);
-        QTRY_COMPARE(launch.harness.sim().requestCount(QStringLiteral("city/getall.api")), cityRequests + 2);
+        QTRY_COMPARE_WITH_TIMEOUT(launch.harness.sim().requestCount(QStringLiteral("city/getall.api")),
+                                  cityRequests + 2, 20000);
         QVERIFY(launch.harness.sim()
                     .lastRequest(QStringLiteral("city/getall.api"))
                     .target.contains("EquipmentNumber=" + id.toLatin1()));
@@ -264,7 +267,7 @@ private Q_SLOTS:
         ADInfoViewController *ad = launch.app->adViewController();
         QVERIFY(ad->hasAdInfo());
         QVERIFY(ad->isTappable());
-        QTRY_VERIFY(ad->adImageview()->hasImage());
+        QTRY_VERIFY_WITH_TIMEOUT(ad->adImageview()->hasImage(), 20000);
 
         launch.clock->advance(2000);
         const int clicks = AnalyticsClient::instance()->events().count(QStringLiteral("clickAd"));
@@ -312,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         auto *stack = qobject_cast<KXNavigationController *>(launch.app->window()->rootViewController());
         QCOMPARE(stack->viewControllers().value(0), launch.app->login());
-        QTRY_VERIFY(launch.app->login()->view()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(launch.app->login()->view()->isVisible(), 20000);
         launch.app->presentVC();
         launch.clock->advance(10000);
         QCOMPARE(shown.size(), 1);

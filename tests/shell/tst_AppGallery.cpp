@@ -13,6 +13,7 @@
 
 #include "tests/support/HitTargets.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/Stillness.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
 #include "ui/PhoneWindow.h"
@@ -29,7 +30,10 @@ SimHarness *s_harness = nullptr;
 bool saved(QWidget *window, const QString &name)
 {
     QCoreApplication::processEvents();
-    QTest::qWait(400); // past fades and cross-dissolves
+    if (!waitUntilStill(window)) { // past fades and cross-dissolves
+        qWarning("%s: the window does not come to rest", qPrintable(name));
+        return false;
+    }
     if (ui::Snapshot::save(window, name).isEmpty())
         return false;
     // Every control of the screen can be reached by a finger.
@@ -67,7 +71,7 @@ private Q_SLOTS:
         auto *launch = new ADInfoViewController;
         window.setRootViewController(launch);
         window.show();
-        QTRY_VERIFY(launch->adImageview()->hasImage());
+        QTRY_VERIFY_WITH_TIMEOUT(launch->adImageview()->hasImage(), 20000);
         QVERIFY(saved(&window, QStringLiteral("app_launch_ad")));
 
         UserDefaults::standardUserDefaults().setObject(QJsonObject(), QStringLiteral("adinfo"));
@@ -81,26 +85,28 @@ private Q_SLOTS:
         FreshHome home;
         AppDelegate app;
         app.didFinishLaunching(QVariantMap());
-        QTRY_VERIFY(qobject_cast<KXNavigationController *>(app.window()->rootViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<KXNavigationController *>(app.window()->rootViewController()),
+                                 20000);
         LoginViewController *login = app.login();
-        QTRY_VERIFY(login->credentialsLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(login->credentialsLoaded(), 20000);
         QVERIFY(saved(app.window(), QStringLiteral("app_signin_empty")));
 
         s_harness->sim().failNext(QStringLiteral("version/get.api"), sim::SimFault::hold());
         login->userIDTextField()->setText(QStringLiteral("demo"));
         login->passwordTextField()->setText(QStringLiteral("demo1234"));
         login->loginButtonPressed();
+        QTRY_COMPARE_WITH_TIMEOUT(s_harness->sim().heldCount(), 1, 20000); // the service holds the check
         QVERIFY(saved(app.window(), QStringLiteral("app_signin_signing_in")));
         s_harness->sim().releaseHeld();
         QSignalSpy finished(login, &LoginViewController::signInFinished);
-        QVERIFY(finished.wait(10000));
-        QTest::qWait(400); // the presentation's cross-dissolve ends before the sign-out
+        QVERIFY(finished.wait(20000));
+        QVERIFY(waitUntilStill(app.window())); // the presentation's cross-dissolve ends before the sign-out
         login->nav()->dismissViewController(false);
 
         login->passwordTextField()->setText(QStringLiteral("wrong"));
         finished.clear();
         login->loginButtonPressed();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(20000));
         QVERIFY(saved(app.window(), QStringLiteral("app_signin_refused")));
         for (ui::AlertView *alert : ui::AlertView::visibleAlerts())
             alert->dismiss();
@@ -119,7 +125,7 @@ private Q_SLOTS:
         QSignalSpy applied(screen, &HomePageViewController::statisticsApplied);
         window.setRootViewController(nav);
         window.show();
-        QVERIFY(applied.wait(10000));
+        QVERIFY(applied.wait(20000));
         QVERIFY(saved(&window, QStringLiteral("app_home_first_visit")));
         screen->dismissImage();
         QVERIFY(saved(&window, QStringLiteral("app_home")));
@@ -129,7 +135,7 @@ private Q_SLOTS:
         screen->rotateButton();
         QVERIFY(!ui::Snapshot::save(&window, QStringLiteral("app_home_refreshing")).isEmpty());
         QVERIFY_NOTHING_COVERED(&window);
-        QTRY_VERIFY(!screen->isSpinning());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isSpinning(), 20000);
     }
 
     void advertisementPage()

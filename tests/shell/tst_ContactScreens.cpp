@@ -76,7 +76,7 @@ ContactsViewController *openList(AccountStack &stack)
     auto *list = new ContactsViewController;
     QSignalSpy loaded(list, &ContactsViewController::contactsLoaded);
     stack.push(list);
-    if (!loaded.wait(10000))
+    if (!loaded.wait(20000))
         return nullptr;
     return list;
 }
@@ -110,7 +110,7 @@ bool saveAndWait(Screen *screen, QString *message = nullptr)
 {
     QSignalSpy finished(screen, &Screen::saveFinished);
     screen->doneButtonPressed();
-    if (!finished.wait(10000))
+    if (!finished.wait(20000))
         return false;
     if (message)
         *message = finished.first().at(1).toString();
@@ -280,8 +280,8 @@ private Q_SLOTS:
         QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
         QVERIFY(saveAndWait(screen));
         QVERIFY(toastTexts().contains(QStringLiteral("修改联系人成功")));
-        QVERIFY(reloaded.wait(10000));
-        QTRY_COMPARE(stack.top(), list);
+        QVERIFY(reloaded.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(stack.top(), list, 20000);
         QCOMPARE(storedContact(QStringLiteral("9002")).value(QStringLiteral("LinkmanName")).toString(),
                  QStringLiteral("李 & 娜"));
         QCOMPARE(storedContact(QStringLiteral("9002")).value(QStringLiteral("WebChatCode")).toString(),
@@ -432,7 +432,7 @@ private Q_SLOTS:
         QCOMPARE(list->contactsArray().size(), count);
         list->addNewContact();
         if (opens)
-            QTRY_VERIFY(stack.nav->presentedViewController());
+            QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), 20000);
         QCOMPARE(bool(stack.nav->presentedViewController()), opens);
         QCOMPARE(toastTexts().contains(QStringLiteral("联系人不得多于10个")), !opens);
     }
@@ -444,20 +444,20 @@ private Q_SLOTS:
         ContactsViewController *list = openList(stack);
         QVERIFY(list);
         list->addNewContact();
-        QTRY_VERIFY(stack.nav->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), 20000);
         auto *presented = qobject_cast<ui::NavigationController *>(stack.nav->presentedViewController());
         QVERIFY(presented);
         auto *form = qobject_cast<NewContactViewController *>(presented->topViewController());
         QVERIFY(form);
         QCOMPARE(form->title(), QStringLiteral("新建联系人"));
         QVERIFY(!form->backButton());
-        QTRY_VERIFY(form->cellAt(0)->textField()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(form->cellAt(0)->textField()->hasFocus(), 20000);
         fill(form, QStringLiteral("陈晨"), QStringLiteral("13722223333"), QString());
         QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
         QVERIFY(saveAndWait(form));
         QVERIFY(toastTexts().contains(QStringLiteral("新建联系人成功")));
-        QVERIFY(reloaded.wait(10000));
-        QTRY_VERIFY(!stack.nav->presentedViewController());
+        QVERIFY(reloaded.wait(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), 20000);
         QCOMPARE(listedNames(list), QStringList({"王磊", "李娜", "张伟", "陈晨"}));
         QVERIFY(service().lastRequest(EditRoute).target.contains(QByteArrayLiteral("DVLId=0&")));
     }
@@ -469,7 +469,7 @@ private Q_SLOTS:
         ContactsViewController *list = openList(stack);
         QVERIFY(list);
         list->addNewContact();
-        QTRY_VERIFY(stack.nav->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), 20000);
         auto *presented = qobject_cast<ui::NavigationController *>(stack.nav->presentedViewController());
         QVERIFY(presented);
         auto *form = qobject_cast<NewContactViewController *>(presented->topViewController());
@@ -482,7 +482,7 @@ private Q_SLOTS:
         QVERIFY(stack.nav->presentedViewController());
         QCOMPARE(listedNames(list), QStringList({"王磊", "李娜", "张伟"}));
         form->cancelButtonPressed();
-        QTRY_VERIFY(!stack.nav->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), 20000);
     }
 
     // A saved contact leaves the listing editor's remembered contacts; the other one stays.

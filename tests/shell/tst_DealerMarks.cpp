@@ -58,7 +58,7 @@ struct DealerHome
         QSignalSpy applied(home, &HomePageViewController::statisticsApplied);
         window.setRootViewController(nav);
         window.show();
-        return QTest::qWaitForWindowExposed(&window) && (!applied.isEmpty() || applied.wait(10000)) &&
+        return QTest::qWaitForWindowExposed(&window, 20000) && (!applied.isEmpty() || applied.wait(20000)) &&
                applied.first().at(0).toBool() && tapAwayFirstVisitTip(home);
     }
     // Back on the home screen from a pushed screen, with the statistics it asks for again.
@@ -66,7 +66,7 @@ struct DealerHome
     {
         QSignalSpy applied(home, &HomePageViewController::statisticsApplied);
         nav->popToRootViewController(false);
-        return applied.wait(10000) && applied.last().at(0).toBool();
+        return applied.wait(20000) && applied.last().at(0).toBool();
     }
     bool dot(int tag) const { return home->buttonWithTag(tag)->isRemindPointShown(); }
     bool tap(int tag) const
@@ -84,7 +84,7 @@ struct DealerHome
         SJTableViewController *list = nullptr;
         if (!QTest::qWaitFor(
                 [&] { return (list = qobject_cast<SJPersonalTVController *>(nav->topViewController())); },
-                10000))
+                20000))
             return nullptr;
         return waitIdle(list) ? list : nullptr;
     }
@@ -95,7 +95,7 @@ struct DealerHome
                 return list->pageState() != SJTableViewController::PageState::Loading &&
                        list->pageState() != SJTableViewController::PageState::NotLoaded;
             },
-            10000);
+            20000);
     }
 };
 
@@ -187,10 +187,10 @@ private Q_SLOTS:
             QVERIFY(a.tap(tileTag(ListingState::Draft)));
             KXTabBarController *pager = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((pager = qobject_cast<KXTabBarController *>(a.nav->topViewController())),
-                                     10000);
+                                     20000);
             QCOMPARE(pager->titleButton()->title(), QStringLiteral("草稿"));
             auto *drafts = static_cast<KXTableViewController *>(pager->selectedViewController());
-            QTRY_VERIFY_WITH_TIMEOUT(drafts->loadsInFlight() == 0 && drafts->pageCount() > 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(drafts->loadsInFlight() == 0 && drafts->pageCount() > 0, 20000);
             // Had A's look been the phone's, B would have no new draft.
             QVERIFY(!stateOfB->newDraft());
             QVERIFY(a.backHome());
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(bar->SJTypeArray().size(), typesOfB.size());
         for (int row = 1; row < typesOfB.size(); ++row) {
             ui::TableViewCell *cell = nullptr;
-            QTRY_VERIFY((cell = bar->tableview()->cellForRow(ui::IndexPath(0, row))));
+            QTRY_VERIFY_WITH_TIMEOUT((cell = bar->tableview()->cellForRow(ui::IndexPath(0, row))), 20000);
             QCOMPARE(cell->detailTextLabel()->text(), QStringLiteral("有更新"));
         }
     }

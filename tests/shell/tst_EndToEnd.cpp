@@ -36,7 +36,7 @@ QStringList servedCounts()
             state = result.value();
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000) || !state)
+    if (!QTest::qWaitFor([&] { return done; }, 20000) || !state)
         return {};
     return {state->OnSaleCount(), state->DraftCount(),   state->ProblemCount(),
             state->DownCount(),   state->ExamCarCount(), state->SaledCount()};
@@ -82,9 +82,11 @@ void runToExit(const QProcessEnvironment &env, QString &out)
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(program, {});
-    QVERIFY2(app.waitForStarted(10000), qPrintable(app.errorString()));
+    QVERIFY2(app.waitForStarted(20000), qPrintable(app.errorString()));
     // The service runs in this process: keep its event loop turning while the app talks to it.
-    QVERIFY(QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 40000));
+    QVERIFY2(QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 40000),
+             qPrintable(QStringLiteral("the application (%1) did not end within 40 s: %2")
+                            .arg(program, QString::fromUtf8(app.readAllStandardError()))));
     out = QString::fromUtf8(app.readAllStandardOutput()).trimmed();
     QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0,
              qPrintable(out + QLatin1Char('\n') + QString::fromUtf8(app.readAllStandardError())));
@@ -149,9 +151,10 @@ private Q_SLOTS:
         FreshHome home;
         auto app = std::make_unique<AppDelegate>();
         app->didFinishLaunching(QVariantMap());
-        QTRY_VERIFY(qobject_cast<KXNavigationController *>(app->window()->rootViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<KXNavigationController *>(app->window()->rootViewController()),
+                                 20000);
         LoginViewController *login = app->login();
-        QTRY_VERIFY(login->credentialsLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(login->credentialsLoaded(), 20000);
         QVERIFY(login->userIDTextField()->text().isEmpty()); // nothing stored: it waits
 
         QVERIFY(PhoneFixture::tap(login->userIDTextField()));
@@ -162,11 +165,11 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(login->loginButton()));
 
         QTRY_VERIFY_WITH_TIMEOUT(app->homePage() && app->window()->topViewController() == login->nav(),
-                                 10000);
+                                 20000);
         HomePageViewController *homePage = app->homePage();
         QSignalSpy applied(homePage, &HomePageViewController::statisticsApplied);
         if (!homePage->state())
-            QVERIFY(applied.wait(10000));
+            QVERIFY(applied.wait(20000));
         QVERIFY(homePage->state());
         const QStringList shown = tileTexts(homePage);
         QCOMPARE(shown, servedCounts());

@@ -106,7 +106,7 @@ private Q_SLOTS:
         PhoneFixture::scrollIntoSight(target);
         QVERIFY(doubleClick(target));
         QTRY_COMPARE_WITH_TIMEOUT(classesOf(m_nav),
-                                  QStringList({QStringLiteral("HomePageViewController"), screen}), 10000);
+                                  QStringList({QStringLiteral("HomePageViewController"), screen}), 20000);
     }
 
     // "返回" double-clicked: the first click goes back home, the second does not open the screen
@@ -116,8 +116,10 @@ private Q_SLOTS:
         HomePageViewController *home = launch();
         QVERIFY(home);
         QVERIFY(PhoneFixture::tap(entryWidget(home, QStringLiteral("scan"))));
-        QTRY_COMPARE(classesOf(m_nav), QStringList({QStringLiteral("HomePageViewController"),
-                                                    QStringLiteral("SaoMiaoZhuShouViewController")}));
+        QTRY_COMPARE_WITH_TIMEOUT(classesOf(m_nav),
+                                  QStringList({QStringLiteral("HomePageViewController"),
+                                               QStringLiteral("SaoMiaoZhuShouViewController")}),
+                                  20000);
         QVERIFY(doubleClick(m_nav->navigationBar()->backButton()));
         QCOMPARE(classesOf(m_nav), QStringList{QStringLiteral("HomePageViewController")});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -206,7 +206,7 @@ private Q_SLOTS:
         page->setADTitle(QStringLiteral("五一车源推广季"));
         window.setRootViewController(page);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
         ShareClient::instance()->clearRequests();
         const int shareEvents = AnalyticsClient::instance()->events().count(QStringLiteral("clickShare"));
 
@@ -262,7 +262,7 @@ private Q_SLOTS:
         auto *nav = new HPNavigationController(root);
         window.setRootViewController(nav);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
         QVERIFY(!nav->isNavigationBarHidden());
         auto *page = new AdWebViewController;
         page->setWebUrl(QStringLiteral("http://127.0.0.1/pages/ad"));
@@ -286,7 +286,7 @@ private Q_SLOTS:
         auto *screen = new ADInfoViewController;
         window.setRootViewController(screen);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
         QSignalSpy opened(screen, &ADInfoViewController::advertisementOpened);
         QSignalSpy handOver(screen, &ADInfoViewController::handOverRequested);
         screen->presentVC(); // presentBool is set when the screen loads

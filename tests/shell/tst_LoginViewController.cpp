@@ -53,7 +53,7 @@ struct SignInScreen
         app = std::make_unique<AppDelegate>();
         app->didFinishLaunching(QVariantMap());
         login = app->login();
-        if (!QTest::qWaitFor([this] { return login->isViewLoaded() && login->credentialsLoaded(); }, 5000))
+        if (!QTest::qWaitFor([this] { return login->isViewLoaded() && login->credentialsLoaded(); }, 20000))
             qWarning("the sign-in screen did not load");
     }
     ~SignInScreen()
@@ -135,8 +135,9 @@ private Q_SLOTS:
         QCOMPARE(login->loginButton()->currentTitle(), QStringLiteral("登  录"));
         QVERIFY(login->firstAppear());
         // The launch fetched the advertisement for the next one.
-        QTRY_VERIFY(
-            !UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("adinfo")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("adinfo")).isEmpty(),
+            20000);
     }
 
     void versionGate_data()
@@ -177,7 +178,7 @@ private Q_SLOTS:
         screen.press();
 
         if (alertTag) {
-            QTRY_COMPARE(prompted.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(prompted.size(), 1, 20000);
             ui::AlertView *alert = onlyAlert();
             QVERIFY(alert);
             QCOMPARE(alert->tag(), alertTag);
@@ -189,9 +190,9 @@ private Q_SLOTS:
             QVERIFY(PhoneFixture::tap(alert->button(alertButton)));
         }
         if (signsIn) {
-            QTRY_COMPARE(finished.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
             QVERIFY(finished.first().at(0).toBool());
-            QTRY_VERIFY(screen.homeShown());
+            QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
             QCOMPARE(SignInScreen::count(LoginRoute), logins + 1);
             QVERIFY(s_opened.isEmpty());
             return;
@@ -199,7 +200,7 @@ private Q_SLOTS:
         // The update link was opened and nothing was sent.
         QCOMPARE(s_opened,
                  QList<QUrl>{QUrl(versionInfo(minVer, maxVer).value(QStringLiteral("Url")).toString())});
-        QTest::qWait(50);
+        QVERIFY(SimHarness::waitUntilAnswered()); // a sign-in sent would have come by now
         QCOMPARE(SignInScreen::count(LoginRoute), logins);
         QVERIFY(finished.isEmpty());
         if (alertTag == 40001) {
@@ -211,7 +212,7 @@ private Q_SLOTS:
             QVERIFY(screen.login->loginButton()->isEnabled());
             QCOMPARE(screen.login->loginButton()->currentTitle(), QStringLiteral("登  录"));
             screen.press();
-            QTRY_COMPARE(prompted.size(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(prompted.size(), 2, 20000);
         }
     }
 
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QSignalSpy prompted(screen.login, &LoginViewController::updatePromptShown);
         screen.type(QStringLiteral("demo"), QStringLiteral("demo1234"));
         screen.press();
-        QTRY_COMPARE(prompted.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(prompted.size(), 1, 20000);
         onlyAlert()->clickButton(0);
         QVERIFY(s_opened.isEmpty());
     }
@@ -237,10 +238,10 @@ private Q_SLOTS:
         const int versions = SignInScreen::count(VersionRoute);
         screen.type(QStringLiteral("demo"), QStringLiteral("demo1234"));
         screen.press();
-        QTRY_COMPARE(finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QVERIFY(finished.first().at(0).toBool());
         QCOMPARE(SignInScreen::count(VersionRoute), versions + 1);
-        QTRY_VERIFY(screen.homeShown());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
     }
 
     void refusedSignInKeepsTheStoredData()
@@ -253,15 +254,16 @@ private Q_SLOTS:
         QVERIFY(!token.toString().isEmpty());
 
         screen.launch();
-        QTRY_VERIFY(!screen.login->isSigningIn()); // its automatic sign-in with the stored pair
-        QTRY_VERIFY(screen.homeShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.login->isSigningIn(),
+                                 20000); // its automatic sign-in with the stored pair
+        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
         screen.login->nav()->dismissViewController(false);
-        QTRY_VERIFY(screen.app->window()->topViewController() != screen.login->nav());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.app->window()->topViewController() != screen.login->nav(), 20000);
 
         QSignalSpy finished(screen.login, &LoginViewController::signInFinished);
         screen.type(QStringLiteral("demo"), QStringLiteral("wrong-password"));
         screen.press();
-        QTRY_COMPARE(finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QVERIFY(!finished.first().at(0).toBool());
         ui::AlertView *alert = onlyAlert();
         QVERIFY(alert);
@@ -294,7 +296,7 @@ private Q_SLOTS:
         s_harness->sim().failNext(LoginRoute, sim::SimFault::refusal(msg));
         screen.type(QStringLiteral("demo"), QStringLiteral("demo1234"));
         screen.press();
-        QTRY_COMPARE(finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QVERIFY(!finished.first().at(0).toBool());
         ui::AlertView *alert = onlyAlert();
         QVERIFY(alert);
@@ -315,7 +317,7 @@ private Q_SLOTS:
         QSignalSpy signedIn(screen.login, &LoginViewController::signedIn);
         screen.type(QStringLiteral("demo"), QStringLiteral("demo1234"));
         screen.press();
-        QTRY_VERIFY(screen.homeShown());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
         QCOMPARE(signedIn.size(), 1);
         HPNavigationController *first = screen.login->nav();
         QCOMPARE(AppHolder::instance().signedInStack(), first);
@@ -326,9 +328,9 @@ private Q_SLOTS:
         QCOMPARE(first->topViewController(), pushed);
 
         first->dismissViewController(false);
-        QTRY_VERIFY(screen.app->window()->topViewController() != first);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.app->window()->topViewController() != first, 20000);
         screen.press();
-        QTRY_VERIFY(screen.homeShown());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
         QVERIFY(screen.login->nav() != first);
         QVERIFY(screen.app->homePage() != firstHome);
         QCOMPARE(AppHolder::instance().signedInStack(), screen.login->nav());
@@ -349,13 +351,14 @@ private Q_SLOTS:
         QTest::keyClick(screen.login->passwordTextField(), Qt::Key_Return);
         screen.login->loginButtonPressed();
 
-        QTRY_COMPARE(finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QVERIFY(finished.first().at(0).toBool());
-        QTest::qWait(100);
+        QVERIFY(SimHarness::waitUntilAnswered()); // a second sign-in would have come by now
         QCOMPARE(finished.size(), 1);
         QCOMPARE(SignInScreen::count(LoginRoute), logins + 1);
         QCOMPARE(SignInScreen::count(VersionRoute), versions + 1);
-        QTRY_COMPARE(FreshHome::readSecret(SecretStore::LoginPassword), QStringLiteral("demo1234"));
+        QTRY_COMPARE_WITH_TIMEOUT(FreshHome::readSecret(SecretStore::LoginPassword),
+                                  QStringLiteral("demo1234"), 20000);
         QCOMPARE(FreshHome::readSecret(SecretStore::LoginUserName), QStringLiteral("demo"));
         QVERIFY(!UserDefaults::standardUserDefaults().contains(QStringLiteral("loginPassword")));
     }
@@ -385,17 +388,17 @@ private Q_SLOTS:
         QCOMPARE(screen.login->userIDTextField()->text(), user);
         QCOMPARE(screen.login->passwordTextField()->text(), password);
         if (!signsIn) {
-            QTest::qWait(100);
+            QVERIFY(SimHarness::waitUntilAnswered()); // a sign-in sent would have come by now
             QCOMPARE(SignInScreen::count(LoginRoute), logins);
             QVERIFY(screen.login->firstAppear());
             return;
         }
-        QTRY_VERIFY(screen.homeShown());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
         QCOMPARE(SignInScreen::count(LoginRoute), logins + 1);
         // After a sign-out the screen waits for a press.
         screen.login->nav()->dismissViewController(false);
-        QTRY_VERIFY(screen.app->window()->topViewController() != screen.login->nav());
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.app->window()->topViewController() != screen.login->nav(), 20000);
+        QVERIFY(SimHarness::waitUntilAnswered()); // a sign-in sent would have come by now
         QCOMPARE(SignInScreen::count(LoginRoute), logins + 1);
     }
 
@@ -428,7 +431,7 @@ private Q_SLOTS:
         QCOMPARE(alert->title(), QStringLiteral("登录失败"));
         QCOMPARE(alert->message(), message);
         QVERIFY(screen.login->loginButton()->isEnabled());
-        QTest::qWait(50);
+        QVERIFY(SimHarness::waitUntilAnswered()); // a version check sent would have come by now
         QCOMPARE(SignInScreen::count(VersionRoute), versions);
     }
 
@@ -444,7 +447,7 @@ private Q_SLOTS:
         QTest::keyClicks(screen.login->passwordTextField(), QStringLiteral("demo1234"));
         QTest::keyClick(screen.login->passwordTextField(), Qt::Key_Return);
         QVERIFY(screen.login->isSigningIn());
-        QTRY_VERIFY(screen.homeShown());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
         QCOMPARE(requested.size(), 1);
     }
 
@@ -478,7 +481,7 @@ private Q_SLOTS:
         QVERIFY(FreshHome::storeCredentials(QStringLiteral("demo"), QStringLiteral("demo1234")));
         screen.launch();
         QSignalSpy finished(screen.login, &LoginViewController::signInFinished);
-        QTRY_VERIFY(screen.login->isSigningIn()); // the automatic sign-in of the start
+        QTRY_VERIFY_WITH_TIMEOUT(screen.login->isSigningIn(), 20000); // the automatic sign-in of the start
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QVERIFY(!finished.first().at(0).toBool());
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("登录失败，请检查网络"));

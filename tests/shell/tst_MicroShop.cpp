@@ -71,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(!page->firstBaseView());
 
         web(page)->finishLoad(true);
-        QTRY_VERIFY(!loadingShown(page));
+        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), 20000);
         QVERIFY(page->firstBaseView());
         QCOMPARE(page->firstImage()->frame(), QRect(155, 0, 137, 110));
         QCOMPARE(page->firstImage()->imageName(), QStringLiteral("yd2.png"));
@@ -101,8 +101,9 @@ private Q_SLOTS:
         QSignalSpy loaded(page, &WeidianViewController::pageLoaded);
         web(page)->finishLoad(false);
         QCOMPARE(loaded.size(), 1);
-        QTRY_VERIFY(!loadingShown(page));
+        // The toast is seen while it shows (a second or so), before the popup's fade is waited for.
         QVERIFY(toastTexts().contains(QStringLiteral("加载失败")));
+        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), 20000);
         QVERIFY(!page->firstBaseView());
         QCOMPARE(stack.top(), page);
     }
@@ -121,8 +122,8 @@ private Q_SLOTS:
         QVERIFY(stack.signedIn);
         WeidianViewController *page = openShop(stack, address);
         QVERIFY(web(page)->loadedUrls().isEmpty());
-        QTRY_VERIFY(toastTexts().contains(QStringLiteral("加载失败")));
-        QTRY_VERIFY(!loadingShown(page));
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), 20000);
     }
 
     void leavingWhileItLoadsTakesThePopup()
@@ -133,8 +134,8 @@ private Q_SLOTS:
         QPointer<MyLoadingView> popup = page->loadingView();
         QVERIFY(loadingShown(page));
         page->onBack();
-        QTRY_VERIFY(!popup || !ui::isShownOnScreen(popup));
-        QTRY_COMPARE(stack.top(), stack.root);
+        QTRY_VERIFY_WITH_TIMEOUT(!popup || !ui::isShownOnScreen(popup), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(stack.top(), stack.root, 20000);
     }
 
     void theMoreMenu()

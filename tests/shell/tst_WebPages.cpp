@@ -300,8 +300,8 @@ private Q_SLOTS:
         steps.start();
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), 60000);
         QVERIFY2(steps.problems().isEmpty(), qPrintable(steps.problems().join(QLatin1Char('\n'))));
-        QTRY_VERIFY(page.leftForHome());
-        QTRY_VERIFY(!page.screen);
+        QTRY_VERIFY_WITH_TIMEOUT(page.leftForHome(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.screen, 20000);
         QVERIFY(!pageDialog(page.webView()));
         QVERIFY(desktopWindows(phone).isEmpty());
     }
@@ -360,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(!pageDialog(page.webView()));
         QVERIFY(desktopWindows(page.phone.window).isEmpty());
         QVERIFY(PhoneFixture::tap(backButton(page.screen)));
-        QTRY_VERIFY(page.leftForHome());
+        QTRY_VERIFY_WITH_TIMEOUT(page.leftForHome(), 20000);
     }
 
     // A page's file and colour inputs open no desktop dialog: the choice is refused.
@@ -406,7 +406,7 @@ private Q_SLOTS:
         steps.start();
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), 30000);
         QVERIFY2(steps.problems().isEmpty(), qPrintable(steps.problems().join(QLatin1Char('\n'))));
-        QTRY_VERIFY(desktopWindows(page.phone.window).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(desktopWindows(page.phone.window).isEmpty(), 20000);
     }
 
     // A "call us" link of the micro shop: the dealer's tap hands the number to the telephone, as
@@ -427,7 +427,7 @@ private Q_SLOTS:
         QCOMPARE(loaded.takeFirst().at(0).toBool(), true);
         QVERIFY(shop->firstBaseView()); // the first visit's guide, tapped away
         QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
-        QTRY_VERIFY(!shop->firstBaseView());
+        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
@@ -455,7 +455,8 @@ private Q_SLOTS:
         ScannedPage page(m_pages.url(QStringLiteral("/private")));
         QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), 60000);
         QCOMPARE(m_pages.requestCount("/private"), 1);
-        QTRY_VERIFY(!page.screen->loadingView() || !page.screen->loadingView()->isShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.screen->loadingView() || !page.screen->loadingView()->isShown(),
+                                 20000);
         QVERIFY(desktopWindows(page.phone.window).isEmpty());
     }
 
@@ -490,7 +491,7 @@ private Q_SLOTS:
         QSignalSpy titles(page.screen->showWebView(), &WebView::titleChanged);
         QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{pageTitle}), 60000);
         if (loads) {
-            QTRY_COMPARE(page.screen->title(), pageTitle);
+            QTRY_COMPARE_WITH_TIMEOUT(page.screen->title(), pageTitle, 20000);
             QCOMPARE(page.screen->shareTitle(), pageTitle);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), 30000);

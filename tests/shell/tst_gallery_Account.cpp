@@ -15,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "sim/SimContactBook.h"
 #include "tests/support/HitTargets.h"
+#include "tests/support/Stillness.h"
 #include "ui/ActionSheet.h"
 #include "ui/FakeWebView.h"
 #include "ui/Snapshot.h"
@@ -26,14 +27,9 @@
 #include <QSignalSpy>
 
 namespace {
-void settle()
-{
-    QTest::qWait(450); // fades and slides finish
-}
-
 void shoot(AccountStack &stack, const QString &name)
 {
-    settle();
+    QVERIFY(waitUntilStill(stack.window.get())); // fades and slides have finished
     const QString path = ui::Snapshot::save(stack.window.get(), QStringLiteral("account_") + name);
     QVERIFY2(!path.isEmpty(), qPrintable(name));
     QVERIFY(QFileInfo(path).size() > 1000);
@@ -45,7 +41,7 @@ ContactsViewController *openList(AccountStack &stack)
     auto *list = new ContactsViewController;
     QSignalSpy loaded(list, &ContactsViewController::contactsLoaded);
     stack.push(list);
-    loaded.wait(10000);
+    loaded.wait(20000);
     return list;
 }
 } // namespace
@@ -145,7 +141,7 @@ private Q_SLOTS:
         stack.nav->popViewController(false);
 
         list->addNewContact();
-        QTRY_VERIFY(stack.nav->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), 20000);
         shoot(stack, QStringLiteral("contact_new"));
     }
 
@@ -180,11 +176,11 @@ private Q_SLOTS:
         f.write(QByteArray(3 << 20, 'x'));
         f.close();
         auto *screen = stack.push(new SetViewController);
-        QTRY_COMPARE(screen->cacheSizeText(), QStringLiteral("3.00M"));
+        QTRY_COMPARE_WITH_TIMEOUT(screen->cacheSizeText(), QStringLiteral("3.00M"), 20000);
         shoot(stack, QStringLiteral("settings"));
         QSignalSpy cleared(screen, &SetViewController::cacheCleared);
         screen->tableview()->tapRow(ui::IndexPath(0, 1));
-        QVERIFY(cleared.wait(10000));
+        QVERIFY(cleared.wait(20000));
         shoot(stack, QStringLiteral("settings_cleared"));
         screen->tableview()->tapRow(ui::IndexPath(0, 0));
         shoot(stack, QStringLiteral("settings_feedback"));

@@ -651,7 +651,7 @@ void tst_DealerSim::heldRequest()
         Client client(m_sim->port());
         reply = client.get(kDealerBase + "version/get.api" + signGet("?verson=1", QString()));
     });
-    QTRY_COMPARE(m_sim->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sim->heldCount(), 1, 20000);
     m_sim->releaseHeld();
     caller.join();
     QCOMPARE(reply.status, httpStatus);

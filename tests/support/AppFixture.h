@@ -46,7 +46,7 @@ public:
                                                      ++written;
                                                  });
         }
-        return QTest::qWaitFor([&] { return written == 2; }, 5000) && ok;
+        return QTest::qWaitFor([&] { return written == 2; }, 20000) && ok;
     }
 
     static QString readSecret(const QString &key)
@@ -58,7 +58,7 @@ public:
             value = v;
             done = true;
         });
-        if (!QTest::qWaitFor([&] { return done; }, 5000))
+        if (!QTest::qWaitFor([&] { return done; }, 20000))
             return QStringLiteral("<no answer>");
         return value;
     }

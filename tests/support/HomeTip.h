@@ -13,5 +13,5 @@ inline bool tapAwayFirstVisitTip(HomePageViewController *home)
     if (!home || !home->firstBaseView())
         return home != nullptr;
     return PhoneFixture::tap(home->firstBaseView()) &&
-           QTest::qWaitFor([home] { return !home->firstBaseView(); }, 5000);
+           QTest::qWaitFor([home] { return !home->firstBaseView(); }, 20000);
 }

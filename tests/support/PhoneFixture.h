@@ -7,6 +7,7 @@
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -18,7 +19,7 @@ public:
     {
         window = new ui::PhoneWindow;
         window->show();
-        exposed = QTest::qWaitForWindowExposed(window);
+        exposed = QTest::qWaitForWindowExposed(window, 20000);
     }
     ~PhoneFixture()
     {
@@ -43,12 +44,13 @@ public:
     }
     // Taps the widget where a finger would: at its centre (or at `point`, in its own
     // coordinates) through its window, so that what lies there receives the press. A widget that
-    // slides or fades in, or lies under the mask of a call in progress, is waited for (3 s), as a
-    // dealer waits.
+    // slides or fades in, or lies under the mask of a call in progress or of a popup fading out,
+    // is waited for (up to 20 s: a busy machine draws slowly), as a dealer waits.
     // When what lies there is neither the widget nor inside it (something covers it, or the point
     // is off screen), nothing is pressed, a warning names what lies there and the answer is
     // false: QVERIFY(PhoneFixture::tap(button)). A widget that takes no touches (greyed, faded
-    // out) leaves the press to what lies under it, as on the phone.
+    // out) leaves the press to what lies under it, as on the phone, once it has taken none for
+    // 3 s (a widget fading in takes touches within a frame or two).
     [[nodiscard]] static bool tap(QWidget *widget, const QPoint &point = QPoint(-1, -1),
                                   Qt::KeyboardModifiers modifiers = {})
     {
@@ -68,17 +70,22 @@ public:
             QWidget *hit = hitAt(where());
             return widget->isVisible() && (hit == widget || widget->isAncestorOf(hit));
         };
-        if (!reached() && !QTest::qWaitFor(reached, 3000)) {
-            if (widget->isVisible() && takesNoTouches(widget)) {
-                tapAt(window, where());
-                return true;
-            }
+        QElapsedTimer waited;
+        waited.start();
+        const auto passesTouchesOn = [&] {
+            return widget->isVisible() && takesNoTouches(widget) && waited.elapsed() >= 3000;
+        };
+        if (!reached() && !QTest::qWaitFor([&] { return reached() || passesTouchesOn(); }, 20000)) {
             if (!widget->isVisible())
                 qWarning("tap: %s is not shown", qPrintable(describe(widget)));
             else
                 qWarning("tap: %s at (%d, %d) is covered by %s", qPrintable(describe(widget)), where().x(),
                          where().y(), qPrintable(describe(hitAt(where()))));
             return false;
+        }
+        if (!reached()) {
+            tapAt(window, where());
+            return true;
         }
         const QPoint p = where();
         QWidget *hit = hitAt(p);

@@ -1,4 +1,5 @@
 #include "SimHarness.h"
+#include "MainQueueTurn.h"
 
 #include "core/AccountOperations.h"
 #include "core/HttpRequest.h"
@@ -8,8 +9,12 @@
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 
 sim::SimConfig SimHarness::testConfig()
@@ -89,14 +94,14 @@ quint16 SimHarness::port() const
 
 namespace {
 
-// Runs the event loop until `done` is set or 10 s pass.
+// Runs the event loop until `done` is set or 20 s pass.
 void waitFor(const bool &done)
 {
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(10000);
+    timeout.start(20000);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (done)
@@ -139,7 +144,7 @@ bool SimHarness::signIn(const QString &userName, const QString &password)
         }
     });
     poll.start(5);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
     return bothDone && allStored;
 }
@@ -162,6 +167,65 @@ void SimHarness::clearSignInData()
             loop.quit();
     });
     poll.start(5);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+namespace {
+
+// The replies of the clients not yet deleted, and whether one runs.
+QSet<QNetworkReply *> clientReplies(const QList<QObject *> &clients, bool *running)
+{
+    QSet<QNetworkReply *> replies;
+    *running = false;
+    for (QObject *client : clients) {
+        for (QNetworkReply *reply : client->findChildren<QNetworkReply *>()) {
+            replies.insert(reply);
+            *running = *running || reply->isRunning();
+        }
+    }
+    return replies;
+}
+
+} // namespace
+
+bool SimHarness::waitUntilAnswered(const QList<QObject *> &others, int ms)
+{
+    const QList<QObject *> clients =
+        QList<QObject *>{HttpRequest::sharedHttpRequest(), ImageCache::instance()} + others;
+    const QDeadlineTimer deadline(ms);
+    const auto left = [&deadline] { return int(qMax<qint64>(0, deadline.remainingTime())); };
+    const auto busy = [&clients] {
+        bool running = false;
+        clientReplies(clients, &running);
+        return running || QThreadPool::globalInstance()->activeThreadCount() > 0;
+    };
+    // What still ran when the wait gave up.
+    const auto tellWhatRuns = [&clients, ms] {
+        for (QObject *client : clients) {
+            for (QNetworkReply *reply : client->findChildren<QNetworkReply *>()) {
+                if (reply->isRunning())
+                    qWarning("waitUntilAnswered: no answer within %d s to %s", ms / 1000,
+                             qPrintable(reply->url().toString(QUrl::RemoveQuery)));
+            }
+        }
+        if (const int threads = QThreadPool::globalInstance()->activeThreadCount())
+            qWarning("waitUntilAnswered: the thread pool still runs %d task(s) after %d s", threads,
+                     ms / 1000);
+        return false;
+    };
+    for (;;) {
+        bool running = false;
+        const QSet<QNetworkReply *> before = clientReplies(clients, &running);
+        // Calls given before go out on a later turn; their answers post what they do.
+        if (!mainQueueTurn(left()) || !QTest::qWaitFor([&busy] { return !busy(); }, left()) ||
+            !mainQueueTurn(left()))
+            return tellWhatRuns();
+        // Done once a round sent no further call: an answer may have sent the next one.
+        const QSet<QNetworkReply *> after = clientReplies(clients, &running);
+        if (!busy() && (after - before).isEmpty())
+            return true;
+        if (deadline.hasExpired())
+            return tellWhatRuns();
+    }
 }

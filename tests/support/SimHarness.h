@@ -2,6 +2,7 @@
 
 #include "sim/DealerSim.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -38,7 +39,7 @@ public:
     QString hostText() const; // "127.0.0.1:PORT"
     quint16 port() const;
 
-    // Signs in through the API client and waits for the answer (up to 10 s of event loop);
+    // Signs in through the API client and waits for the answer (up to 20 s of event loop);
     // on success also stores the credentials (secret store) for token renewal and web-desk
     // sign-in, as the sign-in screen does. Returns whether the sign-in succeeded.
     bool signIn(const QString &userName = QStringLiteral("demo"),
@@ -46,6 +47,14 @@ public:
 
     // Removes the sign-in data, clock offset and credentials a previous test left behind.
     static void clearSignInData();
+
+    // Waits until nothing the clients were asked is on its way any more: every call given to
+    // the API client or the image cache (or to `others`, objects holding network managers) has
+    // gone out and been answered, the work its answer started on the thread pool has ended, and
+    // what it posted (the completion, a further call) has run or been dropped with its guard. A
+    // test then checks that something did not happen. False when a request still runs after
+    // `ms` (a held one keeps running until it is released).
+    static bool waitUntilAnswered(const QList<QObject *> &others = {}, int ms = 20000);
 
 private:
     std::unique_ptr<sim::DealerSim> m_sim;

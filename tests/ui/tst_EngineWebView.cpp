@@ -28,7 +28,11 @@ private:
         QSignalSpy finished(view.get(), &WebView::loadFinished);
         view->loadUrl(QUrl(QStringLiteral("data:text/html;charset=utf-8,") +
                            QString::fromLatin1(QUrl::toPercentEncoding(html))));
-        if (!finished.wait(60000) || !finished.first().at(0).toBool())
+        if (!finished.wait(60000) && finished.isEmpty()) {
+            qWarning("the web engine (QtWebEngineProcess) did not finish loading a page within 60 s");
+            return nullptr;
+        }
+        if (!finished.first().at(0).toBool())
             return nullptr;
         return view;
     }
@@ -98,6 +102,8 @@ private Q_SLOTS:
         QSignalSpy titles(view.get(), &WebView::titleChanged);
         QTRY_VERIFY_WITH_TIMEOUT(
             !titles.isEmpty() && titles.last().at(0).toString() == QStringLiteral("gone"), 30000);
+        // The engine tells nothing of a navigation it drops: time passing, with the page left as it
+        // was, is what is checked here.
         QTest::qWait(200);
         QVERIFY(view->url().toString().startsWith(QStringLiteral("data:"))); // the page stayed
         QVERIFY(m_opened.isEmpty());
@@ -116,7 +122,7 @@ private Q_SLOTS:
         view->loadUrl(QUrl(
             QStringLiteral("data:text/html,<script>location.href='http://127.0.0.1:1/refused'</script>")));
         QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QUrl(QStringLiteral("http://127.0.0.1:1/refused"))), 30000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading(), 30000); // the refused load has ended (or never began)
         QVERIFY(view->url().toString().startsWith(QStringLiteral("data:")));
     }
 

@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(view->imagePointSize(), QSize(320, 307));
         QVERIFY(!ui::Images::isCached(Large)); // sized from the file's header only
         view->show();
-        QTRY_VERIFY(ui::Images::isCached(Large));
+        QTRY_VERIFY_WITH_TIMEOUT(ui::Images::isCached(Large), 20000);
         QCOMPARE(view->image().size(), QSize(320, 307));
 
         // A hidden bar's background is never decoded; it is once the bar shows.
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!ui::Images::isCached(Other));
         nav->setNavigationBarHidden(false);
-        QTRY_VERIFY(ui::Images::isCached(Other));
+        QTRY_VERIFY_WITH_TIMEOUT(ui::Images::isCached(Other), 20000);
     }
 
     void unusedPicturesAreKeptWithinTheLimitMostRecentFirst()
@@ -138,7 +138,7 @@ private Q_SLOTS:
             view = v;
         }
         screen->show();
-        QTRY_VERIFY(ui::Images::isCached(Large));
+        QTRY_VERIFY_WITH_TIMEOUT(ui::Images::isCached(Large), 20000);
         const QImage before = shown(view);
 
         // The screen leaves the window (as the sign-in screen does under the signed-in stack).

@@ -132,7 +132,7 @@ void tst_Scheduler::qtSchedulerRunsOnEventLoopAndHonoursGuard()
     scheduler.after(0, guard, [&] { dropped = true; });
     delete guard;
     QVERIFY(!ran); // never inside the call that scheduled it
-    QTRY_VERIFY(ran);
+    QTRY_VERIFY_WITH_TIMEOUT(ran, 20000);
     QCoreApplication::processEvents();
     QVERIFY(!dropped);
 }

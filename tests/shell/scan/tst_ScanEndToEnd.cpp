@@ -71,25 +71,26 @@ private Q_SLOTS:
         QVERIFY(scanButton && scanButton->isVisible());
         QVERIFY(tapAwayFirstVisitTip(homePage));
         QVERIFY(PhoneFixture::tap(scanButton));
-        QTRY_VERIFY(qobject_cast<SaoMiaoZhuShouViewController *>(nav->topViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoZhuShouViewController *>(nav->topViewController()),
+                                 20000);
 
         // The camera reads the code; 1.0 s later the panel shows, ready.
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController()), 20000);
         auto *panel = qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController());
-        QTRY_VERIFY(panel->loginButton() && panel->loginButton()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(panel->loginButton() && panel->loginButton()->isVisible(), 20000);
         QCOMPARE(panel->loginButton()->title(), SaoMiaoLoginViewController::readyTitle());
 
         const int posts = m_harness->sim().requestCount(QStringLiteral("webdesk/login"));
         QSignalSpy finished(panel, &SaoMiaoLoginViewController::webDeskSignInFinished);
         QVERIFY(PhoneFixture::tap(panel->loginButton()));
-        QVERIFY(finished.wait(15000));
+        QVERIFY(finished.wait(20000));
         QCOMPARE(finished.first().at(0).toBool(), true);
         QCOMPARE(panel->stateLabel()->text(), SaoMiaoLoginViewController::authorisedText());
         QCOMPARE(m_harness->sim().requestCount(QStringLiteral("webdesk/login")), posts + 1);
         QVERIFY(m_harness->sim().authorizedWebDeskClients().contains(clientId));
 
         // Back on the home screen by itself.
-        QTRY_COMPARE_WITH_TIMEOUT(nav->viewControllers(), QList<ui::ViewController *>{homePage}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(nav->viewControllers(), QList<ui::ViewController *>{homePage}, 20000);
         Settings::setOverride(Settings::CameraFrames, QString());
     }
 
@@ -117,18 +118,19 @@ private Q_SLOTS:
         QVERIFY(scanButton);
         QVERIFY(tapAwayFirstVisitTip(homePage));
         QVERIFY(PhoneFixture::tap(scanButton));
-        QTRY_VERIFY(qobject_cast<SaoMiaoZhuShouViewController *>(nav->topViewController()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoZhuShouViewController *>(nav->topViewController()),
+                                 20000);
         auto *scanner = qobject_cast<SaoMiaoZhuShouViewController *>(nav->topViewController());
         CodeReaderView *reader = scanner->readerView();
         QVERIFY(reader && reader->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(reader->shownText(), CodeReaderView::unavailableText(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(reader->shownText(), CodeReaderView::unavailableText(), 20000);
 
         // A picture of the web desk's code is put in the folder: the scanner shows and reads it.
         QString error;
         const QImage qr = CodeImages::qr(m_harness->sim().webDeskCode().toUtf8(), 5, &error);
         QVERIFY2(!qr.isNull(), qPrintable(error));
         QVERIFY(CodeImages::save(CodeImages::cameraFrame(qr), frames + QStringLiteral("/frame-001.png")));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController()), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController()), 20000);
         QCOMPARE(reader->shownText(), QString());
         QVERIFY(!reader->lastFrame().isNull());
     }

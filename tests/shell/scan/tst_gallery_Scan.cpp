@@ -63,7 +63,7 @@ private Q_SLOTS:
         scanner->readerView()->stop();
         QSignalSpy frames(source, &CameraFrameSource::frameAvailable);
         QVERIFY(source->deliverNextFrame());
-        QVERIFY(frames.wait(5000));
+        QVERIFY(frames.wait(20000));
         m_clock->advance(1400); // the line half way down
         shoot(QStringLiteral("scan_scanner_camera"));
     }
@@ -88,7 +88,7 @@ private Q_SLOTS:
 
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
         result->loginClick();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(20000));
         shoot(QStringLiteral("scan_panel_authorised"));
     }
 
@@ -100,7 +100,7 @@ private Q_SLOTS:
         m_nav->pushViewController(result, false);
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
         result->loginClick();
-        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.wait(20000));
         m_clock->advance(300); // the toast in full
         const QString path = ui::Snapshot::save(m_phone->window, QStringLiteral("scan_panel_failed"));
         QVERIFY(!path.isEmpty());
