@@ -67,8 +67,14 @@ void removeFromSuperview(QWidget *w)
 {
     if (!w || !w->parentWidget())
         return;
+    // Out of the tree a view shows nothing, but that is not hiding it on purpose: added again, it
+    // shows unless it was hidden before.
+    const bool explicitlyHidden =
+        w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
     w->hide();
     w->setParent(nullptr);
+    if (!explicitlyHidden)
+        w->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
 }
 
 void bringToFront(QWidget *w)

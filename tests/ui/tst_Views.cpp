@@ -56,6 +56,7 @@ private Q_SLOTS:
     void tapRecognizerSeesTapsButNotDrags();
     void nestedTapRecognizersNewestFirst();
     void hiddenFlagIsTheViewsOwn();
+    void removedViewShowsAgainWhenAdded();
     void backgroundsOfEveryHeightPaintAsOneFill_data();
     void backgroundsOfEveryHeightPaintAsOneFill();
     void pageControlAndSwitchFollowTaps();
@@ -499,6 +500,28 @@ void tst_Views::hiddenFlagIsTheViewsOwn()
     QVERIFY(ui::isShownOnScreen(parent));
     ui::setAlpha(parent, 0);
     QVERIFY(!ui::isShownOnScreen(parent));
+}
+
+// Taking a view out of its superview does not hide it on purpose: added again (a popup shown
+// a second time, a cell's view moved) it shows, unless it was hidden on purpose before.
+void tst_Views::removedViewShowsAgainWhenAdded()
+{
+    auto *shown = new ui::View(QRectF(0, 0, 10, 10));
+    auto *hidden = new ui::View(QRectF(0, 0, 10, 10));
+    ui::addSubview(m_root, shown);
+    ui::addSubview(m_root, hidden);
+    hidden->hide();
+    for (int round = 0; round < 2; ++round) {
+        ui::removeFromSuperview(shown);
+        ui::removeFromSuperview(hidden);
+        QVERIFY(!shown->isVisible());
+        QVERIFY(!shown->isWindow() || !shown->isVisible());
+        ui::addSubview(m_root, shown);
+        ui::addSubview(m_root, hidden);
+        QVERIFY(!ui::isHidden(shown));
+        QVERIFY(ui::isShownOnScreen(shown));
+        QVERIFY(ui::isHidden(hidden));
+    }
 }
 
 void tst_Views::backgroundsOfEveryHeightPaintAsOneFill_data()
