@@ -89,8 +89,11 @@ QString FileManger::createSubPath(const QString &relativePath, FolderKind kind)
 bool FileManger::removeSubPath(const QString &relativePath, FolderKind kind)
 {
     const QString path = pathUnder(folderOf(kind), relativePath);
-    if (path.isEmpty())
-        return false;
+    return !path.isEmpty() && removePath(path);
+}
+
+bool FileManger::removePath(const QString &path)
+{
     const QFileInfo info(path);
     // removeRecursively() removes links it meets inside, it does not descend through them.
     if (info.isDir() && !info.isSymLink())

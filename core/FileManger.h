@@ -28,6 +28,8 @@ public:
     // True when nothing is left at the path (also when nothing was there); false for a path
     // outside the folder kind or when something could not be removed.
     static bool removeSubPath(const QString &relativePath, FolderKind kind);
+    // The same for a full path, wherever it is; reads no folder setting, so any thread may call it.
+    static bool removePath(const QString &path);
 
     static QByteArray readFile(const QString &path);
     static QByteArray readFile(const QString &path, qint64 index, qint64 length);

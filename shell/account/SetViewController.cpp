@@ -6,6 +6,7 @@
 #include "screens/Toast.h"
 
 #include "core/AccountContentBean.h"
+#include "core/FileManger.h"
 #include "platform/FeedbackClient.h"
 #include "platform/Folders.h"
 #include "platform/ImageCache.h"
@@ -79,18 +80,6 @@ qint64 bytesBelow(const QString &path)
         total += SetViewController::fileSizeAtPath(item.filePath());
     }
     return total;
-}
-
-// Empties the folder at the full path: links are removed, never followed (removeRecursively()
-// does not descend through them). True when nothing is left of it.
-bool removeCacheFolder(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    if (info.exists() || info.isSymLink())
-        return QFile::remove(path);
-    return true;
 }
 
 // The cache folder as a full path, made on the main thread: the work on the pool never reads
@@ -211,7 +200,7 @@ void SetViewController::didSelectRow(ui::TableView *table, const ui::IndexPath &
         const MainQueue::Guard guard(this);
         QThreadPool::globalInstance()->start([path, guard] {
             runCacheWorkHook();
-            const bool ok = removeCacheFolder(path);
+            const bool ok = FileManger::removePath(path);
             const qint64 left = bytesBelow(path);
             MainQueue::post(guard, [guard, ok, left] {
                 auto *self = static_cast<SetViewController *>(guard.object());
@@ -275,5 +264,5 @@ float SetViewController::folderSizeAtPath(const QString &relativePath)
 bool SetViewController::clearCache()
 {
     ImageCache::instance()->clearMemory();
-    return removeCacheFolder(cacheFolderPath());
+    return FileManger::removePath(cacheFolderPath());
 }
