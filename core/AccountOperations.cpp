@@ -337,6 +337,8 @@ void AccountOperations::codeLogin(const QString &clientId, const QString &addres
         call.method = "POST";
         call.signature = ApiCall::Signature::None;
         call.failureText = kDeskFailed;
+        // Signing the web desk in twice does no harm: a lost answer is told as a failure.
+        call.unknownText = kDeskFailed;
         call.sensitive = true;
         call.form = {
             {QStringLiteral("user"), PercentEscape::reescape(user)},

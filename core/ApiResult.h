@@ -22,6 +22,10 @@ enum class FailureKind {
     PhotosRefused, // the service refused the listing's photos ("图片信息有误")
     Busy, // the same work is already under way; nothing was done
     NotSignedIn, // the dealer the work was for is no longer the one signed in; nothing was sent
+    // A change went out and no well-formed answer came back (the connection closed or timed out
+    // after the request left, an HTTP error, an unreadable or empty reply): the service may have
+    // acted on it. Never told as a plain failure, and never repeated without asking.
+    ResultUnknown,
 };
 
 struct ApiFailure

@@ -57,7 +57,8 @@ void ContactOperations::linkmanList(ResultBlock<QList<AdressListBeanPtr>> done, 
 
 void ContactOperations::editLinkManWithDate(const AdressListBean &contact, DoneBlock done, QObject *guard)
 {
-    // Every transport failure reports the fixed text, whatever the reply carried.
+    // Every transport failure reports the fixed text, whatever the reply carried; one after which
+    // the contact may have been saved says so.
     auto transportFailed = std::make_shared<bool>(false);
     ApiCall call;
     call.path = QStringLiteral("linkman/edit.api");
@@ -68,13 +69,13 @@ void ContactOperations::editLinkManWithDate(const AdressListBean &contact, DoneB
     call.onSuccess = [](const DealerResponse &) { return ApiResult::successMessage(EditDoneText); };
     call.onTransportFailure = [transportFailed](const QString &, bool) { *transportFailed = true; };
     if (done) {
-        call.done =
-            typedCompletion(DoneBlock([done = std::move(done), transportFailed](const Result<void> &result) {
-                if (!result.isSuccess() && *transportFailed)
-                    done(Result<void>::failed(EditFailureText, FailureKind::Transport));
-                else
-                    done(result);
-            }));
+        call.done = typedCompletion(DoneBlock([done = std::move(done),
+                                               transportFailed](const Result<void> &result) {
+            if (!result.isSuccess() && *transportFailed && !result.failure().is(FailureKind::ResultUnknown))
+                done(Result<void>::failed(EditFailureText, FailureKind::Transport));
+            else
+                done(result);
+        }));
     }
     call.setGuard(guard);
     HttpRequest::sharedHttpRequest()->send(std::move(call));

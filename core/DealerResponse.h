@@ -18,6 +18,8 @@ public:
     static DealerResponse fromObject(const QJsonObject &root);
 
     bool isJson() const { return m_isJson; } // the body parsed as a JSON object
+    // A JSON object with a `Status`: the service's own word, a success or a refusal.
+    bool hasStatus() const { return m_isJson && m_root.contains(QLatin1String("Status")); }
     const QJsonObject &root() const { return m_root; }
     QByteArray body() const { return m_body; }
 

@@ -262,6 +262,8 @@ HttpRequest::HttpRequest(QObject *parent) : QObject(parent), m_manager(new QNetw
     m_manager->setCache(nullptr);
 }
 
+const QString HttpRequest::ResultUnknownText = QStringLiteral("结果未知,请刷新后查看是否已生效");
+
 HttpRequest *HttpRequest::sharedHttpRequest()
 {
     static HttpRequest *instance = [] {
@@ -634,6 +636,10 @@ void HttpRequest::transportFailed(const Reply &reply, const ApiCall &call)
                         .arg(QString::fromLatin1(call.method), ApiLog::redact(reply.url))
                         .arg(reply.httpStatus)
                         .arg(ApiLog::redact(reply.errorString), ApiLog::body(reply.body)));
+    if (call.goesOutOnce() && reply.mayHaveArrived()) {
+        failUnknown(call, message);
+        return;
+    }
     if (call.onTransportFailure)
         call.onTransportFailure(message, reply.mayHaveArrived());
     fail(call, message, FailureKind::Transport);
@@ -659,6 +665,10 @@ void HttpRequest::cutOff(QNetworkReply *reply, const ApiCall &call, Cutoff cutof
                         .arg(QString::fromLatin1(call.method),
                              ApiLog::redact(reply->url().toString(QUrl::FullyEncoded)), why));
     // Cut off while the request was going out or after: it may have reached the service.
+    if (call.goesOutOnce()) {
+        failUnknown(call, call.failureText);
+        return;
+    }
     if (call.onTransportFailure)
         call.onTransportFailure(call.failureText, true);
     fail(call, call.failureText, FailureKind::Transport);
@@ -691,6 +701,12 @@ void HttpRequest::dealerReplied(const QByteArray &body, const ApiCall &call)
         noteStaleToken();
     const QString message =
         failureMessage(response.msg(), call.refusalText.isEmpty() ? call.failureText : call.refusalText);
+    // Only the service's own refusal says it did not act: a change answered by an empty body, a
+    // cut one, or JSON without a Status may have been carried out.
+    if (call.goesOutOnce() && !response.hasStatus()) {
+        failUnknown(call, message);
+        return;
+    }
     if (call.onRefused)
         call.onRefused(message);
     fail(call, message, response.isJson() ? FailureKind::Refused : FailureKind::Unreadable);
@@ -699,6 +715,13 @@ void HttpRequest::dealerReplied(const QByteArray &body, const ApiCall &call)
 void HttpRequest::fail(const ApiCall &call, const QString &message, FailureKind kind)
 {
     deliver(call, ApiResult::failure(message, kind));
+}
+
+void HttpRequest::failUnknown(const ApiCall &call, const QString &message)
+{
+    if (call.onTransportFailure)
+        call.onTransportFailure(message, true);
+    fail(call, call.unknownText.isEmpty() ? ResultUnknownText : call.unknownText, FailureKind::ResultUnknown);
 }
 
 void HttpRequest::deliver(const ApiCall &call, const ApiResult &result)

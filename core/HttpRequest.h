@@ -138,11 +138,17 @@ struct ApiCall
 
     DealerBranch onSuccess; // Envelope::Dealer; empty: (Result, YES)
     CatalogueBranch onCatalogueSuccess; // Envelope::Catalogue; empty: (Data, YES)
+    // Text of a failure whose result is unknown (FailureKind::ResultUnknown: a request that goes
+    // out once left and no well-formed answer came back). Empty: HttpRequest::ResultUnknownText.
+    QString unknownText;
     // Hooks that run on the main thread just before the failure is delivered (for example,
-    // marking an outbox row failed). They receive the message the caller will get; a transport
-    // failure also whether the request may have reached the service without its answer coming
-    // back (false when it surely never left: the connection was refused, the host not found, the
-    // address unusable; and when the service answered, with an HTTP error).
+    // marking an outbox row failed). They receive the message the caller will get. onRefused
+    // hears a well-formed refusal (a JSON envelope with a Status that is not a success): the
+    // service did not act. onTransportFailure hears everything else, with whether the request
+    // may have reached the service and been acted on: false only when it surely never left (the
+    // connection was refused, the host not found, the address unusable); true for a connection
+    // closed or timed out after it left, an HTTP error status (a gateway may answer 502 after
+    // the service stored the change), and a reply that is empty, cut or not an envelope.
     std::function<void(const QString &message)> onRefused;
     std::function<void(const QString &message, bool mayHaveArrived)> onTransportFailure;
     ProgressBlock progress;
@@ -185,6 +191,9 @@ public:
                       DealerBranch onSuccess, ApiCompletion done, QObject *guard = nullptr);
     // Any call; see ApiCall.
     void send(ApiCall call);
+
+    // The text of a change whose result is unknown, where the operation gives none of its own.
+    static const QString ResultUnknownText;
 
     // ---- reply readers and signatures -----------------------------------------------------
 
@@ -297,9 +306,9 @@ private:
 
         // A reply the envelope is read from: no transport error and a 2xx status.
         bool isAnswer() const { return !failed && httpStatus >= 200 && httpStatus < 300; }
-        // Whether the request may have reached the service and been acted on without its answer
-        // coming: it left, and no HTTP answer but a 2xx one cut short came back.
-        bool mayHaveArrived() const { return !surelyNotSent && httpStatus < 300; }
+        // Whether the request may have reached the service and been acted on: it left. An HTTP
+        // error does not say the service did not act (a gateway's 502 may follow a stored change).
+        bool mayHaveArrived() const { return !surelyNotSent; }
     };
     void finished(QNetworkReply *reply, ApiCall &call, Cutoff cutoff);
     void replied(const Reply &reply, ApiCall &call);
@@ -308,6 +317,9 @@ private:
     void catalogueReplied(const QByteArray &body, const ApiCall &call);
     void dealerReplied(const QByteArray &body, const ApiCall &call);
     void fail(const ApiCall &call, const QString &message, FailureKind kind);
+    // A change that left without a well-formed answer: the hook hears it may have arrived, and
+    // the caller gets FailureKind::ResultUnknown with the operation's text for it.
+    void failUnknown(const ApiCall &call, const QString &message);
     static void deliver(const ApiCall &call, const ApiResult &result);
 
     QNetworkAccessManager *m_manager = nullptr;

@@ -12,6 +12,8 @@ ApiCall ImageHttpRequest::uploadCall(const QByteArray &jpeg)
     call.signature = ApiCall::Signature::Short;
     call.renewsToken = false; // the upload carries no token
     call.failureText = FailureText;
+    // A photo uploaded twice is only a spare file on the service: tell it as a failure.
+    call.unknownText = FailureText;
     MultipartBody body;
     body.addFile(QStringLiteral("pic"), QStringLiteral("file"), QByteArrayLiteral("application/octet-stream"),
                  jpeg);

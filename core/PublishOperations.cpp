@@ -206,6 +206,7 @@ void PublishOperations::uploadpic(const QImage &image, ResultBlock<UploadedPhoto
     call.path = QStringLiteral("dadibasic/uploadpic.api");
     call.signature = ApiCall::Signature::Post;
     call.failureText = UploadFailureText;
+    call.unknownText = UploadFailureText; // a photo uploaded twice is only a spare file
     MultipartBody body;
     body.addFile(QStringLiteral("pic"), name, QByteArrayLiteral("image/jpeg"), jpeg);
     call.multipart = body;

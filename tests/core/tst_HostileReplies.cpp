@@ -99,6 +99,8 @@ private Q_SLOTS:
     void failedTransportNeverShowsSuccess();
     void failuresSayWhatFailed_data();
     void failuresSayWhatFailed();
+    void changeWithoutTheServicesWordIsUnknown_data();
+    void changeWithoutTheServicesWordIsUnknown();
     void longRefusalsAreLoggedCut_data();
     void longRefusalsAreLoggedCut();
     void repliesPastTheirLimitFail_data();
@@ -212,6 +214,69 @@ void tst_HostileReplies::failuresSayWhatFailed()
     QVERIFY(!c.result.isSuccess());
     QCOMPARE(int(c.result.failureKind()), kind);
     QCOMPARE(c.result.message(), message);
+}
+
+void tst_HostileReplies::changeWithoutTheServicesWordIsUnknown_data()
+{
+    QTest::addColumn<sim::SimFault>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    const QString failed = QStringLiteral("修改失败");
+    const int unknown = int(FailureKind::ResultUnknown);
+    const QString unknownText = HttpRequest::ResultUnknownText;
+    // Only the service's own refusal says it did not act.
+    QTest::newRow("refused with the service's text")
+        << sim::SimFault::refusal(QStringLiteral("车源不存在")) << int(FailureKind::Refused)
+        << QStringLiteral("车源不存在");
+    QTest::newRow("refused without a text")
+        << sim::SimFault::refusalWithoutMsg() << int(FailureKind::Refused) << failed;
+    // Everything else may follow a change the service made.
+    QTest::newRow("500 with a page") << sim::SimFault::html500() << unknown << unknownText;
+    QTest::newRow("500 without a body") << sim::SimFault::empty500() << unknown << unknownText;
+    for (int status : {300, 302, 400, 401, 403, 404, 409, 500, 502, 503, 504}) {
+        QTest::addRow("HTTP %d with a refusal's body", status)
+            << sim::SimFault::reply(status, "{\"Status\":\"0\",\"Msg\":\"车源不存在\"}") << unknown
+            << unknownText;
+    }
+    QTest::newRow("204") << sim::SimFault::reply(204, QByteArray()) << unknown << unknownText;
+    QTest::newRow("200 empty") << sim::SimFault::reply(200, QByteArray()) << unknown << unknownText;
+    QTest::newRow("200 that is no JSON") << sim::SimFault::notJson() << unknown << unknownText;
+    QTest::newRow("200 cut JSON") << sim::SimFault::reply(200, "{\"Status\":\"100\",\"Res") << unknown
+                                  << unknownText;
+    QTest::newRow("200 JSON without Status")
+        << sim::SimFault::reply(200, "{\"Msg\":\"ok\"}") << unknown << unknownText;
+    QTest::newRow("200 JSON array") << sim::SimFault::reply(200, "[]") << unknown << unknownText;
+}
+
+// A change (a request that goes out once) whose answer is not the service's own word fails as
+// an unknown result, with its text: the dealer must not take it for "not done" and do it again.
+void tst_HostileReplies::changeWithoutTheServicesWordIsUnknown()
+{
+    QFETCH(sim::SimFault, fault);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    server().failNext(QStringLiteral("version/get.api"), fault);
+    Completion c;
+    bool hookHeard = false;
+    bool hookMayHaveArrived = false;
+    ApiCall call;
+    call.path = QStringLiteral("version/get.api");
+    call.query = QStringLiteral("?");
+    call.sendsOnce = true;
+    call.failureText = QStringLiteral("修改失败");
+    call.onTransportFailure = [&](const QString &, bool mayHaveArrived) {
+        hookHeard = true;
+        hookMayHaveArrived = mayHaveArrived;
+    };
+    call.done = c.block();
+    api()->send(std::move(call));
+    waitFor(c);
+    QCOMPARE(c.calls, 1);
+    QVERIFY(!c.result.isSuccess());
+    QCOMPARE(int(c.result.failureKind()), kind);
+    QCOMPARE(c.result.message(), message);
+    // What stores the change's fate (an outbox row's mark) hears that it may have arrived.
+    QCOMPARE(hookHeard && hookMayHaveArrived, kind == int(FailureKind::ResultUnknown));
 }
 
 void tst_HostileReplies::longRefusalsAreLoggedCut_data()

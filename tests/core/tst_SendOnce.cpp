@@ -203,8 +203,11 @@ void tst_SendOnce::changingRequestGoesOutOnce()
     QCOMPARE(service.requests, 1);
     QCOMPARE(service.connections, 1);
     QVERIFY(!heard.ok);
-    QCOMPARE(heard.failure.kind, FailureKind::Transport);
-    QCOMPARE(heard.failure.message, failureText);
+    // The connection closed after the request left: the service may have acted on it. Only a
+    // photo upload, which acts on nothing, is told as a plain failure.
+    QCOMPARE(heard.failure.kind, FailureKind::ResultUnknown);
+    QCOMPARE(heard.failure.message,
+             operation == QLatin1String("photo upload") ? failureText : HttpRequest::ResultUnknownText);
     settleOutbox();
 }
 
