@@ -341,6 +341,8 @@ SimReply DealerSim::Private::replyForFault(const SimFault &fault, const SimReque
         break;
     }
     case SimFault::HoldThenAnswer: // answered by the route (handle)
+    case SimFault::ActThenBody: // the route runs first (handle)
+    case SimFault::ActThenHold:
     case SimFault::Huge:
     case SimFault::Drip:
         reply = SimReply::raw(200, QByteArrayLiteral("application/json; charset=utf-8"), QByteArray());
@@ -409,7 +411,20 @@ void DealerSim::Private::handle(const httplib::Request &in, httplib::Response &o
             waitForRelease();
             fault.reset();
         }
-        if (fault) {
+        if (fault && (fault->kind == SimFault::ActThenBody || fault->kind == SimFault::ActThenHold)) {
+            // The service acts; only its answer is lost or spoilt on the way back.
+            const SimReply acted = router.dispatch(request);
+            if (fault->kind == SimFault::ActThenHold) {
+                waitForRelease();
+                reply = SimReply::raw(503, QByteArrayLiteral("text/plain"), QByteArrayLiteral("released"));
+            } else {
+                reply = SimReply::raw(fault->httpStatus, fault->contentType, fault->body);
+            }
+            reply.note = QStringLiteral("injected fault after the route acted (%1)")
+                             .arg(acted.refused ? QStringLiteral("refused") : QStringLiteral("ok"));
+            verdict = QStringLiteral("fault");
+            fault.reset();
+        } else if (fault) {
             reply = replyForFault(*fault, request);
             verdict = QStringLiteral("fault");
         } else {

@@ -21,7 +21,12 @@ struct SimFault
         HoldThenAnswer, // no answer until DealerSim::releaseHeld() or stop(), then the route's own
         Huge, // HTTP 200, a dealer refusal of `size` bytes whose Msg is one long word, streamed
         Drip, // HTTP 200, a chunked body of one byte every `intervalMs`, until releaseHeld()/stop()
-        HugeToken // HTTP 200, a sign-in (or token) success whose token is `size` characters
+        HugeToken, // HTTP 200, a sign-in (or token) success whose token is `size` characters
+        // The route runs (the service acts: a listing is stored, a car sold), then its answer is
+        // replaced: by HTTP `httpStatus` with `body` (a gateway's 502, a cut body), or held until
+        // DealerSim::releaseHeld() or stop() and then answered 503: an answer lost after the act.
+        ActThenBody,
+        ActThenHold
     };
 
     Kind kind = Html500;
@@ -70,6 +75,17 @@ struct SimFault
         f.size = characters;
         return f;
     }
+    static SimFault
+    actThenReply(int status, const QByteArray &body,
+                 const QByteArray &contentType = QByteArrayLiteral("application/json; charset=utf-8"))
+    {
+        SimFault f = of(ActThenBody);
+        f.httpStatus = status;
+        f.body = body;
+        f.contentType = contentType;
+        return f;
+    }
+    static SimFault actThenHold() { return of(ActThenHold); }
     static SimFault
     reply(int status, const QByteArray &body,
           const QByteArray &contentType = QByteArrayLiteral("application/json; charset=utf-8"))
