@@ -609,7 +609,9 @@ void HttpRequest::finished(QNetworkReply *reply, ApiCall &call, Cutoff cutoff)
     Reply facts;
     facts.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     facts.failed = reply->error() != QNetworkReply::NoError;
-    facts.surelyNotSent = neverLeft(reply->error());
+    // An HTTP answer came, whatever error the network layer maps its status to (a 400 reads as
+    // an invalid operation): the request reached a server.
+    facts.surelyNotSent = facts.httpStatus == 0 && neverLeft(reply->error());
     facts.body = reply->isOpen() ? reply->readAll() : QByteArray();
     if (!facts.isAnswer()) {
         // What the failure's log line tells.

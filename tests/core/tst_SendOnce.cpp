@@ -235,7 +235,9 @@ void tst_SendOnce::changingRequestOnAKeptConnectionGoesOutOnce()
     QTRY_COMPARE_WITH_TIMEOUT(heard.calls, 1, 20000);
     QCOMPARE(service.requests, 2);
     QVERIFY(!heard.ok);
-    QCOMPARE(heard.failure.message, failureText);
+    QCOMPARE(heard.failure.kind, FailureKind::ResultUnknown);
+    QCOMPARE(heard.failure.message,
+             operation == QLatin1String("photo upload") ? failureText : HttpRequest::ResultUnknownText);
     settleOutbox();
 }
 
@@ -296,7 +298,9 @@ void tst_SendOnce::outboxRowTellsWhetherItsSendMayHaveArrived()
     QVERIFY(PublishOperations::sendWaitingRow(listing->id(), into<PublishOutcome>(heard)));
     QTRY_COMPARE_WITH_TIMEOUT(heard.calls, 1, 20000);
     QVERIFY(!heard.ok);
-    QCOMPARE(heard.failure.message, PublishOperations::FailureText);
+    QCOMPARE(heard.failure.kind, serviceListens ? FailureKind::ResultUnknown : FailureKind::Transport);
+    if (!serviceListens)
+        QCOMPARE(heard.failure.message, PublishOperations::FailureText);
     QCOMPARE(service.requests, serviceListens ? 1 : 0);
     RawDb raw;
     QCOMPARE(
