@@ -103,9 +103,16 @@ void ContactOperations::getdestpl(ResultBlock<QString> done, QObject *guard)
 
 void ContactOperations::savedestplWithDestpl(const QString &templateText, DoneBlock done, QObject *guard)
 {
-    HttpRequest::sharedHttpRequest()->postSigned(
-        QStringLiteral("dadibasic/savedestpl.api"),
-        templateForm(templateText, AccountContentBean::signedInDVAId()), TemplateSaveFailureText,
-        [](const DealerResponse &) { return ApiResult::successMessage(TemplateSavedText); },
-        typedCompletion(std::move(done)), guard);
+    ApiCall call;
+    call.method = "POST";
+    call.path = QStringLiteral("dadibasic/savedestpl.api");
+    call.form = templateForm(templateText, AccountContentBean::signedInDVAId());
+    call.signature = ApiCall::Signature::Post;
+    call.failureText = TemplateSaveFailureText;
+    // Saving the same template again only stores it again: a lost answer is a plain failure.
+    call.unknownText = TemplateSaveFailureText;
+    call.onSuccess = [](const DealerResponse &) { return ApiResult::successMessage(TemplateSavedText); };
+    call.done = typedCompletion(std::move(done));
+    call.setGuard(guard);
+    HttpRequest::sharedHttpRequest()->send(std::move(call));
 }

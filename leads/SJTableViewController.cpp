@@ -149,7 +149,9 @@ void SJTableViewController::chuliShangJi(const BusinessShowBeanPtr &lead)
             const QString message = done.message();
             const bool succ = done.isSuccess();
             Toast::makeToast(view(), message);
-            if (succ)
+            // After a change whose answer was lost the service may hold it: the page shows what
+            // the service has, so the dealer does not handle the lead twice.
+            if (succ || done.failure().is(FailureKind::ResultUnknown))
                 loadShangJiData(pageIndex());
             dismissLoadingView(wait);
             if (ListTableView()->isVisible())

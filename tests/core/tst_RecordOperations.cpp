@@ -4,6 +4,7 @@
 #include "core/BusinessTypeBean.h"
 #include "core/ContactOperations.h"
 #include "core/EntityHelper.h"
+#include "core/HttpRequest.h"
 #include "core/LeadOperations.h"
 #include "core/StatisticsOperations.h"
 #include "platform/Settings.h"
@@ -443,7 +444,8 @@ void tst_RecordOperations::leadStateFailures_data()
     // An id that tries to add a parameter stays one (unknown) id.
     QTest::newRow("unknown lead") << "1&operateType=9" << sim::SimFault() << "商机不存在: 1&operateType=9";
     QTest::newRow("refusal") << "" << sim::SimFault::refusal("操作过于频繁") << "操作过于频繁";
-    QTest::newRow("HTTP 500, empty") << "" << sim::SimFault::empty500() << "获取详情失败,请检查网络";
+    // The change may have been made: the text says the result is unknown.
+    QTest::newRow("HTTP 500, empty") << "" << sim::SimFault::empty500() << HttpRequest::ResultUnknownText;
 }
 
 void tst_RecordOperations::leadStateFailures()

@@ -6,6 +6,7 @@
 #include "LeadsFixture.h"
 
 #include "core/BusinessTypeBean.h"
+#include "core/HttpRequest.h"
 #include "core/Session.h"
 #include "leads/LeadCells.h"
 #include "leads/SJOptionView.h"
@@ -755,7 +756,10 @@ private Q_SLOTS:
         QTest::newRow("done") << sim::SimFault() << false << "操作成功";
         QTest::newRow("refused") << sim::SimFault::refusal(QStringLiteral("商机已被处理")) << true
                                  << "商机已被处理";
-        QTest::newRow("HTTP 500") << sim::SimFault::html500() << true << "获取详情失败,请检查网络";
+        QTest::newRow("HTTP 500") << sim::SimFault::html500() << true << HttpRequest::ResultUnknownText;
+        QTest::newRow("handled, then the answer lost")
+            << sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>Bad Gateway</html>"), "text/html")
+            << true << HttpRequest::ResultUnknownText;
     }
     void ignore()
     {
@@ -783,9 +787,18 @@ private Q_SLOTS:
         QCOMPARE(finished.first().at(1).toString(), message);
         QVERIFY(LeadsFixture::toastTexts().contains(message));
         QVERIFY(LeadsFixture::waitIdle(list));
-        QCOMPARE(f.harness->sim().requestCount(kList), pagesBefore + (useFault ? 0 : 1));
+        // A change whose result is unknown loads the page again, as a done one does: the list
+        // shows what the service holds.
+        const bool unknown = message == HttpRequest::ResultUnknownText;
+        QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().requestCount(kList),
+                                  pagesBefore + (useFault && !unknown ? 0 : 1), 20000);
+        QVERIFY(LeadsFixture::waitIdle(list));
+        const bool acted = !useFault || fault.kind == sim::SimFault::ActThenBody;
         QCOMPARE(f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
-                 useFault ? QStringLiteral("1") : QStringLiteral("2"));
+                 acted ? QStringLiteral("2") : QStringLiteral("1"));
+        const bool shown = std::any_of(list->leads().cbegin(), list->leads().cend(),
+                                       [&](const auto &lead) { return lead->Bid() == bid; });
+        QCOMPARE(shown, !acted);
     }
 
     // Stored lead types the list cannot start with, and layouts it does not know.
