@@ -47,6 +47,13 @@ class QUrl;
 // QJsonValue::toVariant() gives them; records and pages as QVariant::fromValue of their shared
 // pointer (BeanPtr / QSharedPointer<SomeBean>, EdReqPtr).
 //
+// An operation that changes the service's data (a state, a refresh, a contact) goes out once:
+// HttpRequest::signedChange for a GET, an ApiCall with method "POST" otherwise. Its failure text
+// says what failed and what to do, in the service's wording ("修改车辆失败,请检查网络"); a change
+// whose answer is lost fails as FailureKind::ResultUnknown with ResultUnknownText (or the call's
+// unknownText), never as that plain failure. CONTRIBUTING.md, "Adding an operation", has the
+// whole recipe (the route in sim/, the fuzz target, the tests).
+//
 // The success branch runs on the main thread with the parsed envelope and decides what the
 // caller receives (it may also turn a malformed payload into a failure). Pass an empty branch
 // to deliver `Result` as it came. Give a `guard` (usually the screen) to drop the completion
@@ -55,9 +62,6 @@ class QUrl;
 // Operations may be started from any thread; the request itself is always made on the main
 // thread.
 // ---------------------------------------------------------------------------------------------
-
-// What a success branch hands to the caller (the older name of ApiResult).
-using RequestOutcome = ApiResult;
 
 using DealerBranch = std::function<ApiResult(const DealerResponse &)>;
 using CatalogueBranch = std::function<ApiResult(const CarBasicResponse &)>;
