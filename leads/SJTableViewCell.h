@@ -61,14 +61,10 @@ public:
     // The call action (the button's touch-up-inside).
     CallOutcome phoneButtonPressed();
 
-    // The number a lead's Phone dials: its digits, with a leading "+" kept, once the spaces
-    // (any kind) and the grouping marks people write between digits ("-", ".", brackets,
-    // typographic dashes, full-width brackets) are taken out; full-width digits and "+" read
-    // as ASCII ones. A list of numbers (apart by spaces, ",", "/", "、", ";") dials its first;
-    // an extension after a complete number ("-801", " 801", "转801", "分机801", "ext 801") is
-    // left out. Empty when the text is not a phone number: anything else in it, a "+" after a
-    // digit, no digit, more digits after a complete number than an extension, more than 15
-    // digits (17 after "00"), or an item of a list that is not a number.
+    // The number a lead's Phone dials: the first phone number in it, found and formed as
+    // platform/PhoneNumbers.h says (libphonenumber's matcher, our own reader for local lines,
+    // short numbers and extensions after a dash); an extension is not dialled. Empty when the
+    // text holds no phone number.
     static QString dialNumber(const QString &phone);
     // Whether a lead's Phone can be dialled (dialNumber is not empty).
     static bool isDialableNumber(const QString &phone);

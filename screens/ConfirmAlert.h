@@ -5,6 +5,14 @@
 
 #include <functional>
 
+namespace ui {
+class AlertView;
+}
+
 // Asks the dealer to confirm an action: an alert without title, with "取消" and "确定", tagged
-// with `tag`. `onConfirm` runs on "确定" only, and only while `owner` is still there.
+// with `tag`, in the application's window. `onConfirm` runs on "确定" only, and only while `owner`
+// is still there.
 void confirmThen(QObject *owner, const QString &message, int tag, std::function<void()> onConfirm);
+// The same with `confirmTitle` in place of "确定" (a call's "呼叫"); returns the alert shown.
+ui::AlertView *confirmThen(QObject *owner, const QString &message, int tag, const QString &confirmTitle,
+                           std::function<void()> onConfirm);

@@ -1,10 +1,13 @@
 #include "WebPage.h"
 
+#include "ConfirmAlert.h"
+
 #include "platform/AnalyticsClient.h"
 #include "platform/Settings.h"
 #include "platform/ShareClient.h"
 #include "platform/UrlOpener.h"
 #include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
 #include "ui/WebView.h"
 
 #include <QPointer>
@@ -49,6 +52,22 @@ void share(QObject *presenter, const Shared &page)
     client->presentSnsIconSheet(presenter, QString(), page.sheetText, page.sheetImage,
                                 {ShareClient::TargetSina, ShareClient::TargetWxSession,
                                  ShareClient::TargetWxTimeline, ShareClient::TargetSms});
+}
+
+QString callQuestionText(const QUrl &tel)
+{
+    return QStringLiteral("拨打 %1?").arg(tel.path(QUrl::FullyDecoded));
+}
+
+void askBeforeCalling()
+{
+    WebView::setCallQuestion([](WebView *view, const QUrl &url) {
+        static QPointer<ui::AlertView> asking;
+        if (asking && asking->isShown())
+            return;
+        asking = confirmThen(view, callQuestionText(url), CallAlertTag, QStringLiteral("呼叫"),
+                             [url] { UrlOpener::open(url); });
+    });
 }
 
 } // namespace WebPage

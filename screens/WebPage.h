@@ -37,4 +37,13 @@ struct Shared
 // the sheet presented by `presenter`.
 void share(QObject *presenter, const Shared &page);
 
+// The question before a page's tel: address is dialled, as the phone asks for a web page's call
+// link, whatever asked for it (a tapped link, a page's script): "拨打 <number>?" with "取消" and
+// "呼叫" in the application's window; only "呼叫" dials, and only while the page's view is there.
+// One question at a time: a page that asks again while one is up is not asked about.
+// askBeforeCalling installs it for every web view (WebView::setCallQuestion).
+inline constexpr int CallAlertTag = 60001;
+QString callQuestionText(const QUrl &tel);
+void askBeforeCalling();
+
 } // namespace WebPage

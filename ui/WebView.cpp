@@ -47,6 +47,19 @@ void WebView::setSessionStarter(std::function<void()> starter)
     sessionStarter() = std::move(starter);
 }
 
+namespace {
+WebView::CallQuestion &callQuestion()
+{
+    static WebView::CallQuestion question;
+    return question;
+}
+} // namespace
+
+void WebView::setCallQuestion(CallQuestion question)
+{
+    callQuestion() = std::move(question);
+}
+
 WebView::WebView(QWidget *parent) : QWidget(parent) { }
 
 bool WebView::shouldStartLoad(const QUrl &url)
@@ -55,7 +68,10 @@ bool WebView::shouldStartLoad(const QUrl &url)
         return m_policy(url);
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("tel")) {
-        UrlOpener::open(url);
+        if (!callQuestion())
+            UrlOpener::open(url);
+        else if (UrlOpener::isAllowed(url))
+            callQuestion()(this, url);
         return false;
     }
     if (scheme == QLatin1String("about") || scheme == QLatin1String("data"))

@@ -11,8 +11,10 @@
 // what unit tests drive.
 //
 // Navigation: every address the page asks to open goes through shouldStartLoad(); by default
-// http, https, about and data addresses load in the view, tel: goes to UrlOpener (the phone
-// dials), and anything else is refused.
+// http, https, about and data addresses load in the view, tel: goes to the call question the
+// application installs (setCallQuestion: the dealer is asked, and the phone dials only when he
+// agrees) or, with none installed, straight to UrlOpener (the phone dials), and anything else is
+// refused.
 class WebView : public QWidget
 {
     Q_OBJECT
@@ -30,6 +32,12 @@ public:
     static void startNewSession();
     static void setSessionStarter(std::function<void()> starter);
 
+    // Asks the dealer before a tel: address a view was asked to open is dialled, whatever asked
+    // for it (a tapped link, a page's script): the question dials (UrlOpener::open) only when he
+    // agrees. Only addresses UrlOpener allows are asked about.
+    using CallQuestion = std::function<void(WebView *view, const QUrl &url)>;
+    static void setCallQuestion(CallQuestion question);
+
     explicit WebView(QWidget *parent = nullptr);
 
     virtual void loadUrl(const QUrl &url) = 0;
@@ -39,7 +47,7 @@ public:
 
     // Replaces the default navigation decision (see above); return false to refuse.
     void setNavigationPolicy(NavigationPolicy policy) { m_policy = std::move(policy); }
-    // Decides one navigation and hands tel: addresses on; engines call this.
+    // Decides one navigation and hands tel: addresses on (see above); engines call this.
     bool shouldStartLoad(const QUrl &url);
 
 Q_SIGNALS:

@@ -7,6 +7,7 @@
 #include "listings/KXTabBarController.h"
 #include "listings/ListingEntries.h"
 #include "listings/SearchController.h"
+#include "screens/WebPage.h"
 #include "shell/AppDelegate.h"
 #include "shell/HomeEntries.h"
 #include "shell/account/AccountInfoViewController.h"
@@ -64,6 +65,9 @@ void connectAll(AppDelegate *app)
         editor->setUpDataWhenLoadFinish(request.setUpDataWhenLoadFinish);
         return editor;
     };
+
+    // Every web page's call asks the dealer first.
+    WebPage::askBeforeCalling();
 }
 
 } // namespace ScreenWiring

@@ -626,8 +626,8 @@ private Q_SLOTS:
     }
 
     // The number a lead's customer gave, as the call in "我的商机" reads it: the address the
-    // dialler gets, and a number that is not one phone number refused with the lead left
-    // pending (no call counted, nothing sent).
+    // dialler gets (the lead then handled), and a text that holds no phone number refused with
+    // the lead left pending (no call counted, nothing sent).
     void callingReadsTheNumber_data()
     {
         QTest::addColumn<QString>("phone");
@@ -641,9 +641,19 @@ private Q_SLOTS:
         QTest::newRow("digits run together") << "1380013800013900139000"
                                              << "";
         QTest::newRow("more digits after a number") << "13800138000 1390013"
-                                                    << "";
+                                                    << "tel:13800138000";
         QTest::newRow("a number and a name") << "13800138000 张先生"
-                                             << "";
+                                             << "tel:13800138000";
+        QTest::newRow("country code without plus") << "86 138 0013 8000"
+                                                   << "tel:+8613800138000";
+        QTest::newRow("trunk zero after the country code") << "+86 (0)10 6234 5678"
+                                                           << "tel:+861062345678";
+        QTest::newRow("extension after a comma") << "0755-82345678, ext. 801"
+                                                 << "tel:075582345678";
+        QTest::newRow("a number and a remark") << "13800138000（微信同号）"
+                                               << "tel:13800138000";
+        QTest::newRow("only a name") << "张先生"
+                                     << "";
     }
     void callingReadsTheNumber()
     {

@@ -323,6 +323,32 @@ private Q_SLOTS:
             << QStringLiteral("0755-82345678\u8F6C\uFF18\uFF10\uFF11") << "tel:075582345678";
         QTest::newRow("extension, then another number") << "0755-82345678-801, 13900139000"
                                                         << "tel:075582345678";
+        // A country code with or without "+" or "00", and the trunk "(0)" after it: the
+        // international form.
+        QTest::newRow("country code without plus") << "86 138 0013 8000"
+                                                   << "tel:+8613800138000";
+        QTest::newRow("country code run on") << "8613800138000"
+                                             << "tel:+8613800138000";
+        QTest::newRow("trunk zero after the country code") << "+86 (0)10 6234 5678"
+                                                           << "tel:+861062345678";
+        QTest::newRow("country code after 00") << "0086 10 6234 5678"
+                                               << "tel:+861062345678";
+        // Grouping and extensions our own reader did not know.
+        QTest::newRow("extension after a comma") << "0755-82345678, ext. 801"
+                                                 << "tel:075582345678";
+        QTest::newRow("em dash") << QStringLiteral("010\u201462345678") << "tel:01062345678";
+        QTest::newRow("two em dashes") << QStringLiteral("0755\u2014\u201482345678") << "tel:075582345678";
+        // A number inside other text: the first one.
+        QTest::newRow("two mobiles, 或") << "13800138000或13900139000"
+                                         << "tel:13800138000";
+        QTest::newRow("a mobile and a remark in brackets") << "13800138000（微信同号）"
+                                                           << "tel:13800138000";
+        QTest::newRow("a name, then the number") << "张先生 13800138000"
+                                                 << "tel:13800138000";
+        QTest::newRow("a number, a word and another number") << "0755-82345678 或 13900139000"
+                                                             << "tel:075582345678";
+        QTest::newRow("an unread extension first, then a number") << "0755-82345678-801 或 13900139000"
+                                                                  << "tel:075582345678";
         // Not numbers.
         QTest::newRow("empty") << ""
                                << "";
@@ -332,9 +358,9 @@ private Q_SLOTS:
         QTest::newRow("plus after a digit") << "86+13812345678"
                                             << "";
         QTest::newRow("two pluses") << "++8613812345678"
-                                    << "";
+                                    << "tel:+8613812345678";
         QTest::newRow("extension hash") << "13812345678#1"
-                                        << "";
+                                        << "tel:13812345678";
         QTest::newRow("query injection") << "138?body=x"
                                          << "";
         QTest::newRow("path injection") << "138/../x"
@@ -348,19 +374,19 @@ private Q_SLOTS:
         QTest::newRow("digits run together past any number") << "1380013800013900139000"
                                                              << "";
         QTest::newRow("more digits after a whole number") << "13800138000 1390013"
-                                                          << "";
+                                                          << "tel:13800138000";
         QTest::newRow("more digits after a whole number, dash") << "0755-82345678-1234567"
                                                                 << "";
         QTest::newRow("a number and a word in a list") << "13800138000/张先生"
-                                                       << "";
+                                                       << "tel:13800138000";
         QTest::newRow("a number and a word") << "13800138000 张先生"
-                                             << "";
+                                             << "tel:13800138000";
         QTest::newRow("extension word without digits") << "0755-82345678转"
-                                                       << "";
+                                                       << "tel:075582345678";
         QTest::newRow("extension word before the number") << "转801"
                                                           << "";
         QTest::newRow("extension word with letters") << "0755-82345678 ext abc"
-                                                     << "";
+                                                     << "tel:075582345678";
         QTest::newRow("only list separators") << QStringLiteral(",\u3001/;") << "";
         QTest::newRow("plus inside a number") << "138 0013+8000"
                                               << "";

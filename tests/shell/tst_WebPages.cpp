@@ -1,12 +1,15 @@
 // The web page screens in the real web engine, against pages of a loopback server: a page's
 // dialogs show inside the phone (one at a time, a page that keeps asking can be stopped, "返回"
-// always leaves), and no desktop window opens.
+// always leaves), a page's call is asked about before anything is dialled, and no desktop window
+// opens.
 #include "shell/account/WeidianViewController.h"
 #include "shell/scan/SaoMiaoLoginViewController.h"
 
 #include "platform/UrlOpener.h"
 #include "screens/MyLoadingView.h"
 #include "screens/Toast.h"
+#include "screens/WebPage.h"
+#include "shell/app/ScreenWiring.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/PageServer.h"
 #include "tests/support/PhoneFixture.h"
@@ -139,6 +142,15 @@ private:
     static inline QStringList s_lines;
 };
 
+// The question before a page's call, shown in the phone window, if any.
+ui::AlertView *callQuestion()
+{
+    for (ui::AlertView *alert : ui::AlertView::visibleAlerts())
+        if (alert->tag() == WebPage::CallAlertTag)
+            return alert;
+    return nullptr;
+}
+
 QStringList toastTexts()
 {
     QStringList texts;
@@ -208,6 +220,7 @@ private Q_SLOTS:
             QSKIP("the web engine module was not built");
         QVERIFY(m_pages.start());
         UrlOpener::setHandler([](const QUrl &) { return true; });
+        ScreenWiring::connectAll(nullptr); // as main() does: a page's call asks first
     }
     void cleanupTestCase()
     {
@@ -409,9 +422,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(desktopWindows(page.phone.window).isEmpty(), 20000);
     }
 
-    // A "call us" link of the micro shop: the dealer's tap hands the number to the telephone, as
-    // a lead's call does, and the page stays as it was (no failure told); a web link beside it
-    // opens its page. (A page's script dials nothing by itself: tst_EngineWebView.)
+    // A "call us" link of the micro shop: the dealer's tap asks "拨打 <number>?" in the phone, and
+    // "呼叫" hands the number to the telephone, as a lead's call does; the page stays as it was
+    // (no failure told); a web link beside it opens its page. (A page's script launches nothing
+    // without a tap: tst_EngineWebView; with one, it is asked about: aPagesCallIsAskedAbout.)
     void aTappedTelLinkGoesToTheTelephone()
     {
         m_pages.page("/shop", QStringLiteral(
@@ -431,6 +445,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 010-62345678?"));
+        QCOMPARE(callQuestion()->buttonTitle(0), QStringLiteral("取消"));
+        QCOMPARE(callQuestion()->buttonTitle(1), QStringLiteral("呼叫"));
+        QVERIFY(UrlOpener::openedUrls().isEmpty());
+        QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
         QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(),
                                   QList<QUrl>{QUrl(QStringLiteral("tel:010-62345678"))}, 30000);
         QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/shop")));
@@ -444,6 +464,56 @@ private Q_SLOTS:
         for (const QList<QVariant> &load : std::as_const(loaded))
             QVERIFY(load.at(0).toBool());
         QVERIFY(!toastTexts().contains(QStringLiteral("加载失败")));
+    }
+
+    // A page whose script goes to a tel: address on a timer: the engine lets it through once the
+    // dealer has tapped the page (its plain text, no link), and the phone then asks before any
+    // call; nothing is dialled until "呼叫", and "取消" dials nothing while the page goes on.
+    void aPagesCallIsAskedAbout_data()
+    {
+        QTest::addColumn<bool>("call");
+        QTest::newRow("呼叫") << true;
+        QTest::newRow("取消") << false;
+    }
+    void aPagesCallIsAskedAbout()
+    {
+        QFETCH(bool, call);
+        m_pages.page("/dialler",
+                     QStringLiteral("<title>0</title><body style='margin:0'>"
+                                    "<p style='height:300px;font-size:20px'>欢迎光临本店,诚信经营</p>"
+                                    "<script>var ticks = 0; setInterval(function () {"
+                                    " location.href = 'tel:13800138000'; document.title = String(++ticks);"
+                                    " }, 200)</script></body>") +
+                         DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/dialler")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
+        QVERIFY(loaded.wait(60000));
+        QVERIFY(shop->firstBaseView()); // the first visit's guide, tapped away
+        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
+        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
+        QVERIFY(!callQuestion());
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 100))); // the page's text
+        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
+        QVERIFY(UrlOpener::openedUrls().isEmpty());
+        QSignalSpy titles(shop->webView(), &WebView::titleChanged);
+        QVERIFY(titles.wait(20000)); // the page's timer goes on while the dealer is asked
+        QVERIFY(UrlOpener::openedUrls().isEmpty());
+
+        QVERIFY(PhoneFixture::tap(callQuestion()->button(call ? 1 : 0)));
+        if (call) {
+            QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(),
+                                      QList<QUrl>{QUrl(QStringLiteral("tel:13800138000"))}, 30000);
+        } else {
+            // Some more rounds of the page's timer, each a call it asks for: none is dialled.
+            titles.clear();
+            QTRY_VERIFY_WITH_TIMEOUT(titles.size() >= 3, 30000);
+            QVERIFY(UrlOpener::openedUrls().isEmpty());
+        }
+        QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/dialler")));
     }
 
     // A scanned address behind a password (HTTP basic authentication) is asked for once: the
