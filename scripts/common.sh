@@ -22,7 +22,20 @@ install_missing() {
 
 # Release by default: without debug information the build is a twentieth of the size (each test
 # executable links the whole application) and quicker to link. MORVALINE_BUILD_TYPE picks another.
-build_all() {
+configure() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${MORVALINE_BUILD_TYPE:-Release}"
+}
+
+# Everything: the application, the local service, every test and benchmark (scripts/test).
+build_all() {
+  configure
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}
+
+# What scripts/run starts and nothing else: the application (its target brings the web engine and
+# camera modules and the text face beside it), the code reader module it loads on the first code
+# scan, and the local dealer service.
+build_app() {
+  configure
+  cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target morvaline morvaline_codereader morvaline-sim
 }
