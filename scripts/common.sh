@@ -33,9 +33,15 @@ build_all() {
 }
 
 # What scripts/run starts and nothing else: the application (its target brings the web engine and
-# camera modules and the text face beside it), the code reader module it loads on the first code
-# scan, and the local dealer service.
+# camera modules and the text face beside it), the modules it loads on first use that its target
+# does not bring (the code reader, the phone number reader, where the tree has them), and the local
+# dealer service.
 build_app() {
   configure
-  cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target morvaline morvaline_codereader morvaline-sim
+  local targets=(morvaline morvaline-sim) known module
+  known="$(ninja -C "$BUILD_DIR" -t targets all)"
+  for module in morvaline_codereader morvaline_phonenumber; do
+    grep -q "^$module: " <<<"$known" && targets+=("$module")
+  done
+  cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target "${targets[@]}"
 }
