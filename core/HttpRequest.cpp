@@ -122,8 +122,9 @@ const QByteArray &acceptLanguage()
 bool isSuccessText(const QString &text)
 {
     static const QString denials = QStringLiteral("未不没无非");
-    static const QStringList twoCharacterDenials = {QStringLiteral("没有"), QStringLiteral("未能"),
-                                                    QStringLiteral("不能"), QStringLiteral("无法")};
+    static const QStringList twoCharacterDenials = {QStringLiteral("没有"), QStringLiteral("没能"),
+                                                    QStringLiteral("未能"), QStringLiteral("不能"),
+                                                    QStringLiteral("无法")};
     for (qsizetype at = text.indexOf(u"成功"); at >= 0; at = text.indexOf(u"成功", at + 2)) {
         const QStringView before = QStringView(text).left(at).trimmed();
         const bool denied = (!before.isEmpty() && denials.contains(before.back())) ||
@@ -149,12 +150,28 @@ bool isSuccessText(const QString &text)
     return false;
 }
 
-// The text a failure shows: the reply's own, unless it is absent or tells of a success (a reply
-// that is no success yet says "登录成功" must not show it), else the operation's fixed text.
+// What failed, without the advice after it: "登录失败" of "登录失败，请检查网络", "刷新车辆失败" of
+// "刷新车辆失败,请检查网络".
+QString failureTitle(const QString &fixedText)
+{
+    const auto comma =
+        std::find_if(fixedText.cbegin(), fixedText.cend(), [](QChar c) { return c == u',' || c == u'，'; });
+    const QString title = fixedText.left(comma - fixedText.cbegin()).trimmed();
+    return title.isEmpty() ? QStringLiteral("操作失败") : title;
+}
+
+// The text a failure shows: the reply's own, or without one the operation's fixed text. A reply
+// text that tells of a success anywhere ("该账号已成功注销，无法登录", "验证码已成功发送至…", even a
+// bare "登录成功" on a refusal) keeps its reason but stands below what failed ("登录失败"), so
+// that a failure never reads as a success; the fixed text would send the dealer to check a
+// network that works.
 QString failureMessage(const QString &replyText, const QString &fixedText)
 {
-    if (replyText.trimmed().isEmpty() || isSuccessText(replyText))
+    const QString text = replyText.trimmed();
+    if (text.isEmpty())
         return fixedText;
+    if (isSuccessText(text))
+        return failureTitle(fixedText) + QLatin1Char('\n') + text;
     return replyText;
 }
 

@@ -115,9 +115,11 @@ struct ApiCall
     // Fixed text of a transport failure (no connection, HTTP >= 400, no progress for the
     // request timeout) without a usable reply text.
     QString failureText;
-    // Fixed text of a refusal that carries no Msg or one telling of a success ("登录成功" with a
-    // Status that is not 100: a failure never shows a success text), and of a 2xx body that is
-    // not JSON. Empty: failureText. Catalogue: the text of every reply whose Result is not 1.
+    // Fixed text of a refusal that carries no Msg, and of a 2xx body that is not JSON. A Msg
+    // telling of a success ("该账号已成功注销，无法登录", even "登录成功" with a Status that is
+    // not 100) is shown below this text's title ("登录失败"), never alone: a failure never reads
+    // as a success and keeps its reason. Empty: failureText. Catalogue: the text of every reply
+    // whose Result is not 1.
     QString refusalText;
     // A stale-token refusal ("-2") starts a token renewal. Off for the sign-in, the token
     // operation itself and the photo upload.

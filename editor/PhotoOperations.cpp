@@ -1,5 +1,6 @@
 #include "PhotoOperations.h"
 
+#include "platform/Jpeg.h"
 #include "ui/Fonts.h"
 #include "ui/Images.h"
 
@@ -19,7 +20,7 @@ QImage readImage(const QString &path, QString *error, qint64 maxPixels)
         return QImage();
     };
     QImageReader reader(path);
-    reader.setAutoTransform(true);
+    const int orientation = Jpeg::orientReading(reader);
     if (!QFileInfo(path).isFile() || !reader.canRead())
         return fail(QStringLiteral("照片无法读取：%1").arg(QFileInfo(path).fileName()));
     const QSize size = reader.size();
@@ -32,7 +33,7 @@ QImage readImage(const QString &path, QString *error, qint64 maxPixels)
     if (qint64(image.width()) * image.height() > maxPixels) // a header that gave no size
         return fail(
             QStringLiteral("照片太大（%1 × %2 像素），无法打开").arg(image.width()).arg(image.height()));
-    return image;
+    return Jpeg::oriented(image, orientation);
 }
 
 QImage buildImageByRotateArg(const QImage &image, qreal degrees)

@@ -1,5 +1,7 @@
 #include "FolderFrameSource.h"
 
+#include "Jpeg.h"
+
 #include <QDir>
 #include <QFutureWatcher>
 #include <QImageReader>
@@ -82,8 +84,8 @@ ReadResult readFrame(const QString &folder, int index)
     for (int tried = 0; tried < count; ++tried) {
         const int at = (index + tried) % count;
         QImageReader reader(result.files.at(at));
-        reader.setAutoTransform(true);
-        QImage image = reader.read();
+        const int orientation = Jpeg::orientReading(reader);
+        QImage image = Jpeg::oriented(reader.read(), orientation);
         if (!image.isNull()) {
             result.image = std::move(image);
             result.next = (at + 1) % count;

@@ -1,5 +1,6 @@
 #include "ImageThumbnailLoader.h"
 
+#include "Jpeg.h"
 #include "MainQueue.h"
 
 #include <QFileInfo>
@@ -84,7 +85,7 @@ void ImageThumbnailLoader::request(const QString &path, const QSize &pixelSize, 
 QImage ImageThumbnailLoader::decode(const QString &path, const QSize &pixelSize, qint64 maxPixels)
 {
     QImageReader reader(path);
-    reader.setAutoTransform(true);
+    const int orientation = Jpeg::orientReading(reader);
     const QSize full = reader.size();
     if (!full.isValid() || full.isEmpty())
         return QImage();
@@ -92,13 +93,14 @@ QImage ImageThumbnailLoader::decode(const QString &path, const QSize &pixelSize,
         return QImage();
     if (!pixelSize.isValid() || pixelSize.isEmpty()) { // the whole picture
         QImage image;
-        return reader.read(&image) ? image : QImage();
+        return reader.read(&image) ? Jpeg::oriented(image, orientation) : QImage();
     }
     // The smallest size that covers the thumbnail once the photo is turned as its orientation
     // says: the decoder scales the stored sides, which a quarter turn swaps.
-    const QSize box = reader.transformation() & QImageIOHandler::TransformationRotate90
-                          ? pixelSize.transposed()
-                          : pixelSize;
+    const bool quarterTurn =
+        Jpeg::swapsSides(orientation) ||
+        (reader.autoTransform() && reader.transformation() & QImageIOHandler::TransformationRotate90);
+    const QSize box = quarterTurn ? pixelSize.transposed() : pixelSize;
     const double scale = std::max(double(box.width()) / full.width(), double(box.height()) / full.height());
     if (scale < 1.0) {
         reader.setScaledSize(QSize(std::max(1, int(std::ceil(full.width() * scale))),
@@ -107,5 +109,5 @@ QImage ImageThumbnailLoader::decode(const QString &path, const QSize &pixelSize,
     QImage image;
     if (!reader.read(&image))
         return QImage();
-    return image;
+    return Jpeg::oriented(image, orientation);
 }

@@ -168,12 +168,16 @@ bool looksLikeJpeg(const QByteArray &bytes)
            static_cast<unsigned char>(bytes[1]) == 0xD8;
 }
 
-// The orientation an Exif segment of the JPEG gives its pixels (1 to 8, as Exif numbers them);
-// 1 (as stored) when there is none or it cannot be read.
-int exifOrientation(const QByteArray &bytes)
+// The orientation the Exif segment of a JPEG gives its pixels (1 to 8, as Exif numbers them),
+// wherever it stands among the segments before the picture data: cameras and editors put JFIF
+// (APP0), XMP (APP1), ICC (APP2) and others before it as they please. 1 (as stored) when there is
+// none or it cannot be read; `cut` tells whether the bytes ended before the picture data.
+int exifOrientation(QByteArrayView bytes, bool *cut)
 {
-    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
+    if (size < 4 || b[0] != 0xFF || b[1] != 0xD8)
+        return 1;
     qsizetype pos = 2; // past SOI
     while (pos + 4 <= size) {
         if (b[pos] != 0xFF)
@@ -186,8 +190,13 @@ int exifOrientation(const QByteArray &bytes)
         if (marker == 0xDA || marker == 0xD9) // the picture data, or its end: no Exif before it
             return 1;
         const qsizetype length = (qsizetype(b[pos + 2]) << 8) | b[pos + 3];
-        if (length < 2 || pos + 2 + length > size)
+        if (length < 2)
             return 1;
+        if (pos + 2 + length > size) {
+            if (cut)
+                *cut = true;
+            return 1;
+        }
         const unsigned char *segment = b + pos + 4;
         const qsizetype segmentSize = length - 2;
         if (marker == 0xE1 && segmentSize >= 14 && std::memcmp(segment, "Exif\0\0", 6) == 0) {
@@ -222,17 +231,32 @@ int exifOrientation(const QByteArray &bytes)
         }
         pos += 2 + length;
     }
+    if (cut)
+        *cut = true;
     return 1;
 }
 
-// Whether an Exif orientation turns the picture a quarter (its width and height change places).
-bool swapsSides(int orientation)
+// Reads the whole picture, turned as its metadata says.
+QImage readWhole(QIODevice *device)
+{
+    const std::unique_ptr<QImageReader> reader = Jpeg::readerFor(device);
+    const int orientation = Jpeg::orientReading(*reader);
+    return Jpeg::oriented(reader->read(), orientation);
+}
+
+} // namespace
+
+int Jpeg::orientation(QByteArrayView bytes)
+{
+    return exifOrientation(bytes, nullptr);
+}
+
+bool Jpeg::swapsSides(int orientation)
 {
     return orientation >= 5;
 }
 
-// The picture as it is meant to be seen: mirrored and turned as its Exif orientation says.
-QImage oriented(QImage image, int orientation)
+QImage Jpeg::oriented(const QImage &image, int orientation)
 {
     switch (orientation) {
     case 2:
@@ -254,15 +278,27 @@ QImage oriented(QImage image, int orientation)
     }
 }
 
-// Reads the whole picture, turned as its metadata says.
-QImage readWhole(QIODevice *device)
+int Jpeg::orientReading(QImageReader &reader)
 {
-    const std::unique_ptr<QImageReader> reader = Jpeg::readerFor(device);
-    reader->setAutoTransform(true);
-    return reader->read();
+    const QByteArray format = reader.format();
+    if (format != "jpeg" && format != "jpg") {
+        reader.setAutoTransform(true);
+        return 1;
+    }
+    reader.setAutoTransform(false);
+    QIODevice *device = reader.device();
+    if (!device || (!device->isOpen() && !device->open(QIODevice::ReadOnly)))
+        return 1;
+    // The segments before the picture data, read ahead without moving the reader: most files
+    // have them in their first kilobytes, a few carry larger ones.
+    for (qint64 head = 64 * 1024;; head *= 4) {
+        bool cut = false;
+        const QByteArray bytes = device->peek(head);
+        const int found = exifOrientation(bytes, &cut);
+        if (!cut || bytes.size() < head || head >= MetadataReadLimit)
+            return found;
+    }
 }
-
-} // namespace
 
 int Jpeg::writerQuality(double quality)
 {
@@ -343,7 +379,7 @@ QImage Jpeg::decodeScaled(const QByteArray &bytes, const QSize &atLeast)
         return QImage();
     if (looksLikeJpeg(bytes)) {
         // The size asked for is the picture's as it is seen: a quarter turn swaps the stored sides.
-        const int orientation = exifOrientation(bytes);
+        const int orientation = Jpeg::orientation(bytes);
         const QSize stored = swapsSides(orientation) && atLeast.isValid() ? atLeast.transposed() : atLeast;
         const QImage image = decodeJpeg(bytes, stored);
         if (!image.isNull())

@@ -41,6 +41,25 @@ public:
     // decoder at once: left to guess, it loads every image format plug-in to ask each whether it
     // reads the bytes. Other formats are guessed.
     static std::unique_ptr<QImageReader> readerFor(QIODevice *device);
+    // The orientation (1 to 8, as Exif numbers them) the Exif segment of a JPEG gives its pixels,
+    // wherever that segment stands among the ones before the picture data (after JFIF, XMP,
+    // ICC...); 1 (as stored) for none, one that cannot be read, or bytes that are no JPEG. The
+    // one orientation reader of every decoder here and of every reader orientReading() sets up.
+    static int orientation(QByteArrayView bytes);
+    // Whether an orientation turns the picture a quarter (its width and height change places).
+    static bool swapsSides(int orientation);
+    // The picture as it is meant to be seen: `stored` mirrored and turned as `orientation` says.
+    static QImage oriented(const QImage &stored, int orientation);
+    // Sets up reader to give the picture as it is meant to be seen once turned by the orientation
+    // returned: a JPEG is read as stored and its orientation read by orientation() (Qt's own
+    // reader misses an Exif segment that follows another APP1 segment); a picture of another
+    // format is turned by the reader itself, and 1 is returned. Sizes the reader reports are the
+    // stored ones: swapsSides() tells whether the picture seen has them the other way round.
+    static int orientReading(QImageReader &reader);
     // The 0..100 quality the encoder is given for a 0.0..1.0 quality.
     static int writerQuality(double quality);
+
+private:
+    // The most of a file read ahead for the segments before its picture data.
+    static constexpr qint64 MetadataReadLimit = 4 * 1024 * 1024;
 };

@@ -97,6 +97,8 @@ private Q_SLOTS:
 
     void failedTransportNeverShowsSuccess_data();
     void failedTransportNeverShowsSuccess();
+    void loginFailureKeepsTheServicesReason_data();
+    void loginFailureKeepsTheServicesReason();
     void failuresSayWhatFailed_data();
     void failuresSayWhatFailed();
     void changeWithoutTheServicesWordIsUnknown_data();
@@ -179,6 +181,41 @@ void tst_HostileReplies::failedTransportNeverShowsSuccess()
     QVERIFY(!c.result.isSuccess());
     QCOMPARE(c.result.message(), QStringLiteral("登录失败，请检查网络"));
     // Nothing of the success body was stored.
+    QVERIFY(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("Token")).isEmpty());
+}
+
+void tst_HostileReplies::loginFailureKeepsTheServicesReason_data()
+{
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QString>("message");
+    const QString below = QStringLiteral("登录失败\n");
+    // A refusal that mentions a success is still a refusal, for a reason the dealer must read:
+    // it stands below what failed, never replaced by the advice to check a working network.
+    QTest::newRow("closed account") << QStringLiteral("该账号已成功注销，无法登录")
+                                    << below + QStringLiteral("该账号已成功注销，无法登录");
+    QTest::newRow("code sent, verify first")
+        << QStringLiteral("验证码已成功发送至138****0000，请在网页端完成验证后再登录")
+        << below + QStringLiteral("验证码已成功发送至138****0000，请在网页端完成验证后再登录");
+    QTest::newRow("denied success with its reason")
+        << QStringLiteral("登录没能成功：密码错误") << QStringLiteral("登录没能成功：密码错误");
+    // A refusal that claims the sign-in succeeded never reads as one.
+    QTest::newRow("bare success text") << QStringLiteral("登录成功") << below + QStringLiteral("登录成功");
+    QTest::newRow("plain refusal") << QStringLiteral("密码错误") << QStringLiteral("密码错误");
+}
+
+void tst_HostileReplies::loginFailureKeepsTheServicesReason()
+{
+    QFETCH(QString, msg);
+    QFETCH(QString, message);
+    server().failNext(QStringLiteral("Account/Login.api"), sim::SimFault::refusal(msg));
+    Completion c;
+    AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), c.block());
+    waitFor(c);
+    QCOMPARE(c.calls, 1);
+    QVERIFY(!c.result.isSuccess());
+    QCOMPARE(int(c.result.failureKind()), int(FailureKind::Refused));
+    QCOMPARE(c.result.message(), message);
+    QVERIFY(!c.result.message().startsWith(QStringLiteral("登录成功")));
     QVERIFY(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("Token")).isEmpty());
 }
 

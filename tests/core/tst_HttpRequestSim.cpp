@@ -400,40 +400,47 @@ void tst_HttpRequestSim::failures_data()
     QTest::newRow("success Status as text")
         << sim::SimFault::reply(200, R"({"Status":"100","Result":{"ios":{"MinVer":"1.0"},"servertime":"x"}})")
         << "<success>";
-    // A failure never shows a success text, whatever the reply says.
-    QTest::newRow("refusal Status true with a success text: fixed text")
-        << sim::SimFault::reply(200, R"({"Status":true,"Msg":"登录成功"})") << fixed;
-    QTest::newRow("refusal Status [100] with a success text: fixed text")
-        << sim::SimFault::reply(200, R"({"Status":[100],"Msg":"保存成功"})") << fixed;
-    QTest::newRow("refusal with a success text and a stop: fixed text")
-        << sim::SimFault::refusal(QStringLiteral(" 操作成功！")) << fixed;
+    // A failure never reads as a success, whatever the reply says: a text telling of a success
+    // stands below what failed, and keeps what the service said.
+    const QString below = fixed + QLatin1Char('\n');
+    QTest::newRow("refusal Status true with a success text: below the failure")
+        << sim::SimFault::reply(200, R"({"Status":true,"Msg":"登录成功"})") << below + "登录成功";
+    QTest::newRow("refusal Status [100] with a success text: below the failure")
+        << sim::SimFault::reply(200, R"({"Status":[100],"Msg":"保存成功"})") << below + "保存成功";
+    QTest::newRow("refusal with a success text and a stop: below the failure")
+        << sim::SimFault::refusal(QStringLiteral(" 操作成功！")) << below + "操作成功！";
     QTest::newRow("refusal saying it did not succeed shows Msg")
         << sim::SimFault::refusal(QStringLiteral("保存未成功")) << "保存未成功";
     // The whole text is judged, not its ending.
-    QTest::newRow("refusal with a success text and more after it: fixed text")
-        << sim::SimFault::refusal(QStringLiteral("登录成功，欢迎回来")) << fixed;
-    QTest::newRow("refusal beginning with the success: fixed text")
-        << sim::SimFault::refusal(QStringLiteral("成功登录")) << fixed;
-    QTest::newRow("refusal telling of success in English: fixed text")
-        << sim::SimFault::refusal(QStringLiteral("Login success")) << fixed;
-    QTest::newRow("refusal telling of success in capitals: fixed text")
-        << sim::SimFault::refusal(QStringLiteral("LOGIN SUCCESSFUL, WELCOME")) << fixed;
-    QTest::newRow("refusal telling of an authorisation with advice: fixed text")
-        << sim::SimFault::refusal(QStringLiteral("授权成功，请在电脑上继续操作")) << fixed;
-    QTest::newRow("refusal telling of success after a denied one: fixed text")
-        << sim::SimFault::refusal(QStringLiteral("第一次未成功，第二次成功")) << fixed;
+    QTest::newRow("refusal with a success text and more after it: below the failure")
+        << sim::SimFault::refusal(QStringLiteral("登录成功，欢迎回来")) << below + "登录成功，欢迎回来";
+    QTest::newRow("refusal beginning with the success: below the failure")
+        << sim::SimFault::refusal(QStringLiteral("成功登录")) << below + "成功登录";
+    QTest::newRow("refusal telling of success in English: below the failure")
+        << sim::SimFault::refusal(QStringLiteral("Login success")) << below + "Login success";
+    QTest::newRow("refusal telling of success in capitals: below the failure")
+        << sim::SimFault::refusal(QStringLiteral("LOGIN SUCCESSFUL, WELCOME"))
+        << below + "LOGIN SUCCESSFUL, WELCOME";
+    QTest::newRow("refusal telling of an authorisation with advice: below the failure")
+        << sim::SimFault::refusal(QStringLiteral("授权成功，请在电脑上继续操作"))
+        << below + "授权成功，请在电脑上继续操作";
+    QTest::newRow("refusal telling of success after a denied one: below the failure")
+        << sim::SimFault::refusal(QStringLiteral("第一次未成功，第二次成功"))
+        << below + "第一次未成功，第二次成功";
     QTest::newRow("refusal saying it could not succeed shows Msg")
         << sim::SimFault::refusal(QStringLiteral("没有成功，请稍后再试")) << "没有成功，请稍后再试";
+    QTest::newRow("refusal saying it did not manage to succeed shows Msg")
+        << sim::SimFault::refusal(QStringLiteral("登录没能成功：密码错误")) << "登录没能成功：密码错误";
     QTest::newRow("refusal saying it was unsuccessful shows Msg")
         << sim::SimFault::refusal(QStringLiteral("Login unsuccessful")) << "Login unsuccessful";
     QTest::newRow("refusal saying it was not successful shows Msg")
         << sim::SimFault::refusal(QStringLiteral("Login was not successful")) << "Login was not successful";
-    QTest::newRow("error with a plain text beginning with the success: fixed text")
-        << sim::SimFault::reply(503, "成功授权", "text/plain; charset=utf-8") << fixed;
-    QTest::newRow("error with an envelope carrying a success text: fixed text")
-        << sim::SimFault::reply(500, R"({"Status":true,"Msg":"登录成功"})") << fixed;
-    QTest::newRow("error with a success text as plain text: fixed text")
-        << sim::SimFault::reply(503, "保存成功", "text/plain; charset=utf-8") << fixed;
+    QTest::newRow("error with a plain text beginning with the success: below the failure")
+        << sim::SimFault::reply(503, "成功授权", "text/plain; charset=utf-8") << below + "成功授权";
+    QTest::newRow("error with an envelope carrying a success text: below the failure")
+        << sim::SimFault::reply(500, R"({"Status":true,"Msg":"登录成功"})") << below + "登录成功";
+    QTest::newRow("error with a success text as plain text: below the failure")
+        << sim::SimFault::reply(503, "保存成功", "text/plain; charset=utf-8") << below + "保存成功";
 }
 
 void tst_HttpRequestSim::failures()

@@ -225,9 +225,14 @@ void tst_CarInfoViewController::lowerBodyIsMadeAsItScrollsIntoSight()
     // A finger's drag up the body, 10 points a move, until its end shows; what was made and
     // where the body stood after each move.
     QWidget *window = f.phone->window;
-    const QPoint start = body->mapTo(window, body->rect().center());
-    QWidget *pressed = window->childAt(start);
-    QVERIFY(pressed);
+    // The finger goes down on the body once nothing covers it there: the screen may still be
+    // sliding in, and the loading popup of a slow answer fades out after the detail came.
+    QPoint start;
+    QWidget *pressed = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((start = body->mapTo(window, body->rect().center()),
+                              pressed = window->childAt(start),
+                              pressed && (pressed == body || body->isAncestorOf(pressed))),
+                             20000);
     QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(window, start));
     QList<QPair<qreal, QMap<QString, int>>> seen;
     QPoint at = start;

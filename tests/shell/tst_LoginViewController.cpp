@@ -279,18 +279,29 @@ private Q_SLOTS:
         QCOMPARE(FreshHome::readSecret(SecretStore::LoginUserName), QStringLiteral("demo"));
     }
 
-    // A refusal whose message tells of success shows the sign-in's own failure text, never the
-    // success, wherever in the message the success stands.
+    // A refusal whose message tells of success, wherever in the message the success stands,
+    // never reads as one: the alert says the sign-in failed and shows the service's reason below
+    // it, never the advice to check a working network.
     void aRefusalTellingOfSuccessShowsTheFailure_data()
     {
         QTest::addColumn<QString>("msg");
-        QTest::newRow("with a greeting after it") << "登录成功，欢迎回来";
-        QTest::newRow("beginning with the success") << "成功登录";
-        QTest::newRow("in English") << "Login success";
+        QTest::addColumn<QString>("message");
+        const QString below = QStringLiteral("登录失败\n");
+        QTest::newRow("with a greeting after it") << "登录成功，欢迎回来" << below + "登录成功，欢迎回来";
+        QTest::newRow("beginning with the success") << "成功登录" << below + "成功登录";
+        QTest::newRow("in English") << "Login success" << below + "Login success";
+        QTest::newRow("closed account")
+            << "该账号已成功注销，无法登录" << below + "该账号已成功注销，无法登录";
+        QTest::newRow("code sent, verify first")
+            << "验证码已成功发送至138****0000，请在网页端完成验证后再登录"
+            << below + "验证码已成功发送至138****0000，请在网页端完成验证后再登录";
+        QTest::newRow("denied success with its reason") << "登录没能成功：密码错误"
+                                                        << "登录没能成功：密码错误";
     }
     void aRefusalTellingOfSuccessShowsTheFailure()
     {
         QFETCH(QString, msg);
+        QFETCH(QString, message);
         SignInScreen screen;
         QSignalSpy finished(screen.login, &LoginViewController::signInFinished);
         s_harness->sim().failNext(LoginRoute, sim::SimFault::refusal(msg));
@@ -301,7 +312,7 @@ private Q_SLOTS:
         ui::AlertView *alert = onlyAlert();
         QVERIFY(alert);
         QCOMPARE(alert->title(), QStringLiteral("登录失败"));
-        QCOMPARE(alert->message(), QStringLiteral("登录失败，请检查网络"));
+        QCOMPARE(alert->message(), message);
         QVERIFY(!screen.homeShown());
     }
 

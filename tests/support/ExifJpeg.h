@@ -27,9 +27,39 @@ inline QImage quadrants(int width, int height)
     return image;
 }
 
+// A marker segment: its marker, its length, its payload.
+inline QByteArray markerSegment(unsigned char marker, const QByteArray &payload)
+{
+    const int length = int(payload.size()) + 2;
+    QByteArray out;
+    out.append(char(0xFF));
+    out.append(char(marker));
+    out.append(char((length >> 8) & 0xFF));
+    out.append(char(length & 0xFF));
+    return out + payload;
+}
+
+// Segments that photo applications write before Exif's.
+inline QByteArray jfifSegment()
+{
+    return markerSegment(0xE0, QByteArray("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
+}
+inline QByteArray xmpSegment()
+{
+    return markerSegment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) +
+                                   QByteArray("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                                              "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>"
+                                              "</x:xmpmeta>"));
+}
+inline QByteArray iccSegment()
+{
+    return markerSegment(0xE2, QByteArray("ICC_PROFILE\0\x01\x01", 14) + QByteArray(128, '\0'));
+}
+
 // The JPEG of `stored` with an Exif segment (big-endian, one IFD entry) carrying `orientation`
-// (1 to 8) spliced in right after the start of the file.
-inline QByteArray withOrientation(const QImage &stored, int orientation)
+// (1 to 8) spliced in right after the start of the file, after the segments `before` when given
+// (the encoder's own segments follow them all).
+inline QByteArray withOrientation(const QImage &stored, int orientation, const QByteArray &before = {})
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -52,7 +82,7 @@ inline QByteArray withOrientation(const QImage &stored, int orientation)
     QByteArray app1("\xFF\xE1", 2);
     u16(app1, int(segment.size()) + 2);
     app1 += segment;
-    return jpeg.left(2) + app1 + jpeg.mid(2);
+    return jpeg.left(2) + before + app1 + jpeg.mid(2);
 }
 
 // The colour at the middle of each quadrant of a picture, top left first, clockwise.

@@ -419,12 +419,13 @@ private Q_SLOTS:
                                    << "授权失败";
         QTest::newRow("host not listed") << "unlisted"
                                          << "授权失败";
-        // A refusal telling of success never shows that text beside the failed panel.
+        // A refusal telling of success never reads as one beside the failed panel: its text
+        // stands below what failed.
         QTest::newRow("refusal saying it was authorised, with advice")
             << "refused:授权成功，请在电脑上继续操作"
-            << "授权失败";
+            << "授权失败\n授权成功，请在电脑上继续操作";
         QTest::newRow("refusal beginning with the success") << "refused:成功授权"
-                                                            << "授权失败";
+                                                            << "授权失败\n成功授权";
     }
     void aFailedSignInSaysWhyAndCanBeSentAgain()
     {
