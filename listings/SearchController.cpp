@@ -84,6 +84,14 @@ void SearchController::viewDidLoad()
     m_strTableView->hide();
 }
 
+void SearchController::viewWillAppear(bool animated)
+{
+    PagedListController::viewWillAppear(animated);
+    // Back from a detail (or an editor) that changed an on-sale listing: the results follow it.
+    if (m_seenVersion != 0 && ListReloadVersion::current(ListingState::OnSale) != m_seenVersion)
+        loadZaiShouCarWithKeyword(m_searchText);
+}
+
 // ---- search bar ------------------------------------------------------------------------------
 
 void SearchController::searchBarTextDidBeginEditing()
@@ -137,6 +145,8 @@ void SearchController::searchBarSearchButtonClicked()
 
 void SearchController::loadZaiShouCarWithKeyword(const QString &keyword)
 {
+    // What the results show comes after every change of the on-sale listings so far.
+    m_seenVersion = ListReloadVersion::current(ListingState::OnSale);
     const quint64 serial = pageRequestStarted(QStringLiteral("搜索中..."), PopupShows::AtOnce);
     QPointer<SearchController> self(this);
     const int page = pageIndex();
