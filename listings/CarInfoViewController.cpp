@@ -520,8 +520,8 @@ void CarInfoViewController::delebuttonPressed()
     if (!isLoaded() || !QuanXianLeiXing(rightsOf(m_statusType).remove, true))
         return;
     const int type = m_statusType == ListingState::Problem ? 5 : 0;
-    changeState(ListingActions::removal(m_carID, type, DeleteAlertTag, QStringLiteral("删除车辆成功"),
-                                        QStringLiteral("修改失败")));
+    changeState(ListingActions::removal(m_carID, m_statusType, type, DeleteAlertTag,
+                                        QStringLiteral("删除车辆成功"), QStringLiteral("修改失败")));
 }
 
 void CarInfoViewController::EditbuttonPressed()
@@ -548,7 +548,7 @@ void CarInfoViewController::selloutButtonPressed()
     // The sell right of the listing's state (the rows of the lists ask the same).
     if (!isLoaded() || !QuanXianLeiXing(rightsOf(m_statusType).sell, true))
         return;
-    changeState(ListingActions::sale(m_carID, SellAlertTag, QStringLiteral("售出失败")));
+    changeState(ListingActions::sale(m_carID, m_statusType, SellAlertTag, QStringLiteral("售出失败")));
 }
 
 void CarInfoViewController::refreshButtonPressed()
@@ -556,7 +556,7 @@ void CarInfoViewController::refreshButtonPressed()
     if (!isLoaded() || !QuanXianLeiXing(ResourceId::RefreshListing, true))
         return;
     AnalyticsClient::instance()->event(QStringLiteral("refreshCar"));
-    ListingActions::refresh(this, m_carID, true, [this] { refreshCheYuanList(m_statusType); });
+    ListingActions::refresh(this, m_carID, m_statusType, true, [this] { refreshCheYuanList(m_statusType); });
 }
 
 void CarInfoViewController::fenxiangButtonPressed()

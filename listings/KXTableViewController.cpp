@@ -243,36 +243,47 @@ void KXTableViewController::DeleteCar(const CarListBeanPtr &row)
     if (!row)
         return;
     const int code = (m_carStatus == ListingState::OnSale || m_carStatus == ListingState::Expired) ? 0 : 5;
-    ListingActions::changeState(this,
-                                ListingActions::removal(row->DadiID(), code, CarListTypeCell::Delete,
-                                                        QStringLiteral("车辆删除成功"),
-                                                        QStringLiteral("删除失败")),
-                                [this] { LoadDataList(pageIndex(), true); });
+    ListingActions::changeState(
+        this,
+        ListingActions::removal(row->DadiID(), m_carStatus, code, CarListTypeCell::Delete,
+                                QStringLiteral("车辆删除成功"), QStringLiteral("删除失败")),
+        reloadShownPage(), reloadShownPage());
 }
 
 void KXTableViewController::sellCar(const CarListBeanPtr &row)
 {
     ListingActions::changeState(
-        this, ListingActions::sale(row->DadiID(), CarListTypeCell::Sell, sellFailureText()), [this] {
+        this, ListingActions::sale(row->DadiID(), m_carStatus, CarListTypeCell::Sell, sellFailureText()),
+        [this] {
             setPageIndex(1);
             LoadDataList(1, true);
-        });
+        },
+        reloadShownPage());
 }
 
 void KXTableViewController::relistCar(const CarListBeanPtr &row)
 {
-    ListingActions::changeState(this, ListingActions::relisting(row->DadiID(), CarListTypeCell::Relist),
-                                [this] { LoadDataList(pageIndex(), true); });
+    ListingActions::changeState(
+        this, ListingActions::relisting(row->DadiID(), m_carStatus, CarListTypeCell::Relist),
+        reloadShownPage(), reloadShownPage());
 }
 
 void KXTableViewController::refreshCar(const CarListBeanPtr &row)
 {
-    ListingActions::refresh(this, row->DadiID(), true, [this, row] {
-        // The row shows the change itself: nothing to load.
-        row->setLastModifyTime(KXTableViewCell::JustRefreshed);
-        if (ui::TableView *table = ListTableView())
-            table->reloadData();
-    });
+    ListingActions::refresh(
+        this, row->DadiID(), m_carStatus, true,
+        [this, row] {
+            // The row shows the change itself: nothing to load.
+            row->setLastModifyTime(KXTableViewCell::JustRefreshed);
+            if (ui::TableView *table = ListTableView())
+                table->reloadData();
+        },
+        reloadShownPage());
+}
+
+std::function<void()> KXTableViewController::reloadShownPage()
+{
+    return [this] { LoadDataList(pageIndex(), true); };
 }
 
 void KXTableViewController::shareCar(const CarListBeanPtr &row, const QImage &image)

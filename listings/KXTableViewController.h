@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace ui {
 class BarButtonItem;
 }
@@ -109,6 +111,8 @@ protected:
     void refreshCar(const CarListBeanPtr &row);
     void shareCar(const CarListBeanPtr &row, const QImage &image);
     void sendDraftAgain(const CarListBeanPtr &row);
+    // Loads the page shown again: after a change, or after one whose answer was lost.
+    std::function<void()> reloadShownPage();
     // Pushes a screen on the signed-in stack.
     void push(ui::ViewController *screen);
     void toast(const QString &text);

@@ -84,6 +84,14 @@ void SearchController::viewDidLoad()
     m_strTableView->hide();
 }
 
+void SearchController::viewWillAppear(bool animated)
+{
+    PagedListController::viewWillAppear(animated);
+    // Back from a detail (or an editor) that changed an on-sale listing: the results follow it.
+    if (m_seenVersion != 0 && ListReloadVersion::current(ListingState::OnSale) != m_seenVersion)
+        loadZaiShouCarWithKeyword(m_searchText);
+}
+
 // ---- search bar ------------------------------------------------------------------------------
 
 void SearchController::searchBarTextDidBeginEditing()
@@ -137,6 +145,8 @@ void SearchController::searchBarSearchButtonClicked()
 
 void SearchController::loadZaiShouCarWithKeyword(const QString &keyword)
 {
+    // What the results show comes after every change of the on-sale listings so far.
+    m_seenVersion = ListReloadVersion::current(ListingState::OnSale);
     const quint64 serial = pageRequestStarted(QStringLiteral("搜索中..."), PopupShows::AtOnce);
     QPointer<SearchController> self(this);
     const int page = pageIndex();
@@ -284,19 +294,20 @@ void SearchController::rowButtonPressed(CarListTypeCell *cell, int tag)
 
 void SearchController::sellCar(const CarListBeanPtr &row)
 {
-    ListingActions::changeState(
-        this, ListingActions::sale(row->DadiID(), CarListTypeCell::Sell, QStringLiteral("修改失败")), [this] {
-            // The on-sale list behind shows the car no more when it next appears.
-            ListReloadVersion::bump(ListingState::OnSale);
-            loadZaiShouCarWithKeyword(m_searchText);
-        });
+    // The on-sale list behind is marked by the sale itself; the results load again.
+    const auto searchAgain = [this] { loadZaiShouCarWithKeyword(m_searchText); };
+    ListingActions::changeState(this,
+                                ListingActions::sale(row->DadiID(), ListingState::OnSale,
+                                                     CarListTypeCell::Sell, QStringLiteral("修改失败")),
+                                searchAgain, searchAgain);
 }
 
 void SearchController::refreshCar(const CarListBeanPtr &row)
 {
-    // The on-sale list behind shows the new time when it next appears.
-    ListingActions::refresh(this, row->DadiID(), false,
-                            [] { ListReloadVersion::bump(ListingState::OnSale); });
+    // The on-sale list behind is marked by the refresh itself, and shows the new order when it
+    // next appears; after a lost answer the results load again.
+    ListingActions::refresh(this, row->DadiID(), ListingState::OnSale, false, {},
+                            [this] { loadZaiShouCarWithKeyword(m_searchText); });
 }
 
 void SearchController::toast(const QString &text)

@@ -18,7 +18,9 @@ class SearchBar;
 //
 // A new keyword starts at page 1; only the answer to the latest search is shown (an older
 // search answering late is dropped: PagedListController). A sale that empties the last page
-// shows the last page left. An empty keyword searches everything but is not kept.
+// shows the last page left. An empty keyword searches everything but is not kept. Once it has
+// searched, the search loads its page again when it appears after a change of the on-sale
+// listings made elsewhere (a sale or refresh from the detail it opened: ListReloadVersion).
 class SearchController : public PagedListController, public CarListTypeCellDelegate
 {
     Q_OBJECT
@@ -61,6 +63,8 @@ public:
     qreal heightForRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
     void didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath) override;
 
+    void viewWillAppear(bool animated) override;
+
 Q_SIGNALS:
     // A search answered (and was shown: answers of older searches are dropped).
     void searchFinished(bool succ);
@@ -83,4 +87,6 @@ private:
     QStringList m_defaultTextArray;
     QStringList m_currentTextArray;
     QList<CarListBeanPtr> m_results;
+    // The on-sale lists' reload version the last search started on; 0: nothing searched yet.
+    quint64 m_seenVersion = 0;
 };

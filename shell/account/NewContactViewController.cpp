@@ -105,13 +105,18 @@ void NewContactViewController::doneButtonPressed()
             if (!self)
                 return;
             const bool succ = result.isSuccess();
+            // The service may have stored the contact although its answer was lost: the form
+            // says so and leaves, and the list loads what the service holds before the dealer
+            // can add the contact a second time.
+            const bool unknown = !succ && result.failure().is(FailureKind::ResultUnknown);
             // The service's own reason is not shown for a new contact.
-            const QString message =
-                succ ? QStringLiteral("新建联系人成功") : QStringLiteral("新建联系人失败");
+            const QString message = succ      ? QStringLiteral("新建联系人成功")
+                                    : unknown ? result.message()
+                                              : QStringLiteral("新建联系人失败");
             Toast::makeToast(self->view(), message);
             self->dismissLoadingView(wait);
             Q_EMIT self->saveFinished(succ, message);
-            if (succ) {
+            if (succ || unknown) {
                 if (self->m_addContactFinishBlock)
                     self->m_addContactFinishBlock();
                 self->dismissViewController(true);

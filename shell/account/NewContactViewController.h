@@ -13,7 +13,8 @@ class ContactInfoCell;
 
 // The new-contact form ("新建联系人"), presented modally in a stack of its own: three empty
 // fields (name, mobile number, WeChat account), "取消" and "完成". A saved contact is created
-// on the dealer service; the form then leaves and the list reloads.
+// on the dealer service; the form then leaves and the list reloads. So it does after a save
+// whose answer was lost (the contact may be stored), saying that the result is unknown.
 class NewContactViewController : public UIBaseViewController
 {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
 
     void cancelButtonPressed();
     void doneButtonPressed();
-    // Called after a successful save (the list reloads itself).
+    // Called after a successful save or one whose answer was lost (the list reloads itself).
     void addContactFinish(std::function<void()> finish) { m_addContactFinishBlock = std::move(finish); }
 
     ui::TableView *infoTableView() const { return m_infoTableView; }

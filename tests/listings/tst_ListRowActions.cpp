@@ -5,6 +5,7 @@
 
 #include "ListsFixture.h"
 
+#include "core/HttpRequest.h"
 #include "core/ListingOperations.h"
 #include "listings/CarListTypeCell.h"
 #include "listings/WenTiTableViewCell.h"
@@ -23,6 +24,8 @@ private Q_SLOTS:
 
     void rowActions_data();
     void rowActions();
+    void aLostAnswerShowsWhatTheServiceHolds_data();
+    void aLostAnswerShowsWhatTheServiceHolds();
     void actionActsOnTheListingPressedNotTheOneShownAtConfirmation();
     void problemRowsShowEditOnlyForState6();
     void deletingTheLastRowOfTheLastPageFallsBack();
@@ -176,6 +179,86 @@ void tst_ListRowActions::rowActions()
     } else if (kind == QStringLiteral("allowed")) {
         // The list was loaded again and no longer shows the listing.
         QVERIFY(!dadiIds(list->carListArray()).contains(dadiId));
+    }
+}
+
+// The service acts on the change, then its answer is lost (a gateway's 502, or held and then
+// 503). The list says the result is unknown, not that the change failed, and loads its page
+// again, so it shows what the service holds; the list the listing went to shows it when it
+// next appears.
+void tst_ListRowActions::aLostAnswerShowsWhatTheServiceHolds_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("confirms");
+    QTest::addColumn<bool>("held"); // held then 503; otherwise a 502 page
+    QTest::addColumn<int>("stateAfter"); // on the service; 0: gone
+    QTest::addColumn<int>("tabAfter"); // the list it went to; -1: none or its own
+
+    const QString state = QStringLiteral("dadibasic/UpdateDadiState.api");
+    const QString refresh = QStringLiteral("dadibasic/RefreshCar.api");
+    QTest::newRow("sell on sale, 502") << 0 << 0 << 20001 << state << true << false << 4 << 5;
+    QTest::newRow("sell on sale, held then 503") << 0 << 0 << 20001 << state << true << true << 4 << 5;
+    QTest::newRow("sell off shelf") << 3 << 0 << 20001 << state << true << false << 4 << 5;
+    QTest::newRow("relist off shelf") << 3 << 0 << 20004 << state << true << false << 1 << 0;
+    QTest::newRow("delete off shelf") << 3 << 0 << 20006 << state << true << true << 0 << -1;
+    QTest::newRow("delete draft") << 1 << 0 << 20006 << state << true << false << 0 << -1;
+    QTest::newRow("refresh on sale") << 0 << 5 << 20003 << refresh << false << false << 1 << -1;
+}
+
+void tst_ListRowActions::aLostAnswerShowsWhatTheServiceHolds()
+{
+    QFETCH(int, tab);
+    QFETCH(int, row);
+    QFETCH(int, tag);
+    QFETCH(QString, route);
+    QFETCH(bool, confirms);
+    QFETCH(bool, held);
+    QFETCH(int, stateAfter);
+    QFETCH(int, tabAfter);
+
+    ListsFixture f;
+    QVERIFY(f.start());
+    // The list the listing goes to has been seen already, before the change.
+    QVERIFY(f.openPager(tabAfter >= 0 ? tabAfter : tab));
+    f.pager->setSelectedIndex(tab);
+    QVERIFY(f.settle());
+    KXTableViewController *list = f.list(tab);
+    QVERIFY(list->carListArray().size() > row);
+    const QString dadiId = list->carListArray().at(row)->DadiID();
+    if (tabAfter >= 0)
+        QVERIFY(!dadiIds(f.list(tabAfter)->carListArray()).contains(dadiId));
+
+    f.sim.sim().failNext(route, held ? sim::SimFault::actThenHold()
+                                     : sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>502</html>"),
+                                                                   QByteArrayLiteral("text/html")));
+    list->ListTableView()->scrollToRow(ui::IndexPath(0, row), ui::TableView::PositionTop, false);
+    QVERIFY(PhoneFixture::tap(rowButton(list, row, tag)));
+    if (confirms)
+        QVERIFY(answerAlert(1));
+    if (held) {
+        QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+        f.sim.sim().releaseHeld();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!toastTexts().isEmpty(), 20000);
+    QCOMPARE(toastTexts(), QStringList{HttpRequest::ResultUnknownText});
+    QVERIFY(f.settle());
+
+    // The service made the change, and the list shows it.
+    QCOMPARE(stateOnService(f.sim, dadiId), stateAfter);
+    QCOMPARE(list->pageIndex(), 1);
+    QCOMPARE(dadiIds(list->carListArray()), servedIds(f.sim, kStateOfTab[tab], 1));
+    if (stateAfter == kStateOfTab[tab])
+        QCOMPARE(list->carListArray().first()->DadiID(), dadiId); // refreshed: on top
+    else
+        QVERIFY(!dadiIds(list->carListArray()).contains(dadiId));
+    if (tabAfter >= 0) {
+        f.pager->setSelectedIndex(tabAfter);
+        QVERIFY(f.settle());
+        QCOMPARE(dadiIds(f.list(tabAfter)->carListArray()), servedIds(f.sim, stateAfter, 1));
+        QVERIFY(dadiIds(f.list(tabAfter)->carListArray()).contains(dadiId));
     }
 }
 

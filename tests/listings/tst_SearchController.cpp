@@ -6,7 +6,11 @@
 
 #include "ListsFixture.h"
 
+#include "core/HttpRequest.h"
+#include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
+#include "listings/CarInfoViewController.h"
 #include "listings/CarListTypeCell.h"
 #include "listings/SearchBar.h"
 #include "listings/SearchController.h"
@@ -72,6 +76,34 @@ public:
     {
         return QTest::qWaitFor([this] { return search->searchesInFlight() == 0; }, 20000);
     }
+    // The on-sale list's pager with the search opened from its bar, every listing found.
+    bool openSearchFromTheList()
+    {
+        ListingEntries::instance().search = [this] {
+            search = new SearchController;
+            return search.data();
+        };
+        if (!openPager(0) ||
+            !PhoneFixture::tap(pager->navigationItem()->rightBarButtonItems().at(1)->customView()) || !search)
+            return false;
+        return QTest::qWaitFor(
+                   [this] { return search->appearance() == ui::ViewController::Appearance::Appeared; },
+                   20000) &&
+               searchFor(QString());
+    }
+    // The shown button with that tag on a result's row, scrolled into sight.
+    ui::Button *resultButton(int row, int tag)
+    {
+        search->ListTableView()->scrollToRow(ui::IndexPath(0, row), ui::TableView::PositionTop, false);
+        ui::TableViewCell *cell = search->ListTableView()->cellForRow(ui::IndexPath(0, row));
+        if (!cell)
+            return nullptr;
+        for (auto *b : cell->findChildren<ui::Button *>()) {
+            if (b->tag() == tag && b->isVisibleTo(cell))
+                return b;
+        }
+        return nullptr;
+    }
     QPointer<SearchController> search;
 };
 
@@ -99,6 +131,10 @@ private Q_SLOTS:
     void saleFromTheResultsSearchesAgain();
     void saleFromTheResultsReloadsTheOnSaleListBehind();
     void saleEmptyingTheLastPageShowsTheLastPageLeft();
+    void aRefreshAnsweredAfterTheSearchClosedReachesTheOnSaleList_data();
+    void aRefreshAnsweredAfterTheSearchClosedReachesTheOnSaleList();
+    void theResultsFollowASaleFromTheirDetail_data();
+    void theResultsFollowASaleFromTheirDetail();
     void shareCarriesNoTextOfAnEarlierShare();
     void tapOpensTheDetailAsOnSale();
 };
@@ -376,6 +412,101 @@ void tst_SearchController::saleEmptyingTheLastPageShowsTheLastPageLeft()
     QCOMPARE(search->results().size(), 20);
     QVERIFY(!search->noInfoView());
     QCOMPARE(search->footerPageView()->allPageCount(), 1);
+}
+
+// "刷新" on the 20th result while the service holds the answer, then "返回" before it comes:
+// the service moves the car to the top, and once its answer comes (or is lost after the
+// service acted) the on-sale list shows the car on top when it next appears.
+void tst_SearchController::aRefreshAnsweredAfterTheSearchClosedReachesTheOnSaleList_data()
+{
+    QTest::addColumn<bool>("answerLost");
+    QTest::newRow("answered") << false;
+    QTest::newRow("answer lost") << true;
+}
+
+void tst_SearchController::aRefreshAnsweredAfterTheSearchClosedReachesTheOnSaleList()
+{
+    QFETCH(bool, answerLost);
+    const QString route = QStringLiteral("dadibasic/RefreshCar.api");
+    SearchFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.openSearchFromTheList());
+    KXTableViewController *onSale = f.list(0);
+    QVERIFY(f.search->results().size() >= 20);
+    const QString refreshed = f.search->results().at(19)->DadiID();
+    QCOMPARE(dadiIds(onSale->carListArray()).indexOf(refreshed), 19);
+
+    f.sim.sim().failNext(route, answerLost ? sim::SimFault::actThenHold() : sim::SimFault::holdThenAnswer());
+    QVERIFY(PhoneFixture::tap(f.resultButton(19, CarListTypeCell::Refresh)));
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+    QVERIFY(PhoneFixture::tap(f.search->navigationItem()->leftBarButtonItem()->customView()));
+    // The search is gone before the answer comes.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.search, 20000);
+    QVERIFY(f.settle());
+    const quint64 before = ListReloadVersion::current(ListingState::OnSale);
+    f.sim.sim().releaseHeld();
+    // The answer (or its loss) marks the on-sale list.
+    QTRY_VERIFY_WITH_TIMEOUT(ListReloadVersion::current(ListingState::OnSale) != before, 20000);
+    QCOMPARE(f.sim.hooks().listings(f.sim.dvaId, 1).first().value(QStringLiteral("DadiID")).toString(),
+             refreshed);
+
+    // "已售", then "在售" again: the list shows the car where the service holds it.
+    f.pager->setSelectedIndex(5);
+    QVERIFY(f.settle());
+    f.pager->setSelectedIndex(0);
+    QVERIFY(f.settle());
+    QCOMPARE(dadiIds(onSale->carListArray()), servedIds(f.sim, 1, 1));
+    QCOMPARE(dadiIds(onSale->carListArray()).indexOf(refreshed), 0);
+}
+
+// "售出" in the detail of a result: back in the search, the results no longer show the car,
+// both when the sale was done (the detail goes back by itself) and when its answer was lost
+// after the service sold the car (the dealer goes back).
+void tst_SearchController::theResultsFollowASaleFromTheirDetail_data()
+{
+    QTest::addColumn<bool>("answerLost");
+    QTest::newRow("done") << false;
+    QTest::newRow("answer lost") << true;
+}
+
+void tst_SearchController::theResultsFollowASaleFromTheirDetail()
+{
+    QFETCH(bool, answerLost);
+    SearchFixture f;
+    QVERIFY(f.start());
+    ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image, int state) {
+        auto *detail = new CarInfoViewController(row, image);
+        detail->setStatusType(state);
+        return detail;
+    };
+    QVERIFY(f.openSearchFromTheList());
+    const QString sold = f.search->results().first()->DadiID();
+    f.search->ListTableView()->tapRow(ui::IndexPath(0, 0));
+    QPointer<CarInfoViewController> detail =
+        qobject_cast<CarInfoViewController *>(f.nav->topViewController());
+    QVERIFY(detail);
+    QSignalSpy loaded(detail.data(), &CarInfoViewController::carInfoLoaded);
+    QVERIFY(detail->isLoaded() || loaded.wait(20000));
+    QVERIFY(detail->isLoaded());
+
+    if (answerLost)
+        f.sim.sim().failNext(QStringLiteral("dadibasic/UpdateDadiState.api"),
+                             sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>502</html>"),
+                                                         QByteArrayLiteral("text/html")));
+    QVERIFY(PhoneFixture::tap(detail->toolBarButton(QStringLiteral("售出"))));
+    QVERIFY(answerAlert(1));
+    QTRY_VERIFY_WITH_TIMEOUT(!toastTexts().isEmpty(), 20000);
+    QCOMPARE(toastTexts().first(),
+             answerLost ? HttpRequest::ResultUnknownText : QStringLiteral("请在已售列表查看已售车辆信息"));
+    QCOMPARE(stateOnService(f.sim, sold), 4);
+    if (answerLost) {
+        QCOMPARE(f.nav->topViewController(), detail.data());
+        QVERIFY(PhoneFixture::tap(detail->navigationItem()->leftBarButtonItem()->customView()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f.nav->topViewController(), f.search.data(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dadiIds(f.search->results()).contains(sold), 20000);
+    QVERIFY(f.waitIdle());
+    QCOMPARE(dadiIds(f.search->results()), foundIds(f.sim, QString(), 1));
 }
 
 // Car A is shared from the on-sale list, then car B from the search: B's share hands over B's

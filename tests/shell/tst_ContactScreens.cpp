@@ -9,6 +9,7 @@
 #include "shell/account/ContactsViewController.h"
 #include "shell/account/NewContactViewController.h"
 
+#include "core/HttpRequest.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "sim/SimContactBook.h"
@@ -298,7 +299,9 @@ private Q_SLOTS:
         QTest::newRow("refused with Msg") << int(sim::SimFault::Refusal) << "联系人已被删除";
         QTest::newRow("refused without Msg")
             << int(sim::SimFault::RefusalWithoutMsg) << "编辑联系人失败,请重试";
-        QTest::newRow("server error with text") << int(sim::SimFault::Html500) << "编辑联系人失败,请重试";
+        // The change may have been stored: the result is unknown.
+        QTest::newRow("server error with text")
+            << int(sim::SimFault::Html500) << HttpRequest::ResultUnknownText;
         QTest::newRow("no answer") << -1 << "编辑联系人失败,请重试";
     }
     void aFailedSaveChangesNothing()
@@ -483,6 +486,51 @@ private Q_SLOTS:
         QCOMPARE(listedNames(list), QStringList({"王磊", "李娜", "张伟"}));
         form->cancelButtonPressed();
         QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), 20000);
+    }
+
+    // The service stores the new contact, then its answer is lost (a gateway's 502, or held and
+    // then 503): the form says the result is unknown, leaves, and the list loads what the
+    // service holds, so the dealer sees the contact instead of adding it a second time.
+    void aNewContactWhoseAnswerWasLostShowsInTheList_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("502") << false;
+        QTest::newRow("held then 503") << true;
+    }
+    void aNewContactWhoseAnswerWasLostShowsInTheList()
+    {
+        QFETCH(bool, held);
+        AccountStack stack;
+        QVERIFY(stack.signedIn);
+        ContactsViewController *list = openList(stack);
+        QVERIFY(list);
+        list->addNewContact();
+        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), 20000);
+        auto *presented = qobject_cast<ui::NavigationController *>(stack.nav->presentedViewController());
+        QVERIFY(presented);
+        auto *form = qobject_cast<NewContactViewController *>(presented->topViewController());
+        QVERIFY(form);
+        fill(form, QStringLiteral("陈晨"), QStringLiteral("13722223333"), QString());
+        service().failNext(EditRoute,
+                           held ? sim::SimFault::actThenHold()
+                                : sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>502</html>"),
+                                                              QByteArrayLiteral("text/html")));
+        const int edits = service().requestCount(EditRoute);
+        QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
+        QSignalSpy finished(form, &NewContactViewController::saveFinished);
+        form->doneButtonPressed();
+        if (held) {
+            QTRY_COMPARE_WITH_TIMEOUT(service().heldCount(), 1, 20000);
+            service().releaseHeld();
+        }
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!finished.first().at(0).toBool());
+        QCOMPARE(finished.first().at(1).toString(), HttpRequest::ResultUnknownText);
+        QVERIFY(toastTexts().contains(HttpRequest::ResultUnknownText));
+        QVERIFY(reloaded.wait(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), 20000);
+        QCOMPARE(listedNames(list), QStringList({"王磊", "李娜", "张伟", "陈晨"}));
+        QCOMPARE(service().requestCount(EditRoute), edits + 1);
     }
 
     // A saved contact leaves the listing editor's remembered contacts; the other one stays.
