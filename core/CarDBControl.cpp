@@ -21,6 +21,16 @@ QSet<QString> &acceptedInMemory()
     return ids;
 }
 
+// Rows whose may-have-been-sent mark was set by a send of this process that is still in flight
+// and were unmarked before it: a send that surely never reached the service takes that mark
+// back. A row marked before its send keeps its mark whatever the send gives, short of the
+// service accepting it; a process that ends with the send in flight leaves the mark set.
+QSet<QString> &markedByThisSend()
+{
+    static QSet<QString> ids;
+    return ids;
+}
+
 // The start-up reset waiting to run before the outbox is next used.
 bool &startUpResetDue()
 {
@@ -114,10 +124,24 @@ bool setSubmitTypeWhere(const QString &rowId, const QString &submitType, const Q
     return setColumnsWhere(rowId, {{QStringLiteral("SUBMITTYPE"), submitType}}, extra, extraParams);
 }
 
+const QString kMarkColumn = QStringLiteral("MAYHAVEBEENSENT");
+
 // The stored may-have-been-sent mark: "1", or NULL.
 QVariant sendMark(bool mayHaveBeenSent)
 {
     return mayHaveBeenSent ? QVariant(QStringLiteral("1")) : QVariant();
+}
+
+// The mark a send leaves once it ended without the service accepting it: set when it may have
+// reached the service; else taken back only when this send set it, left as it was otherwise (an
+// earlier send may have reached the service). Adds the mark's column to `values` when it changes.
+void endSendMark(QVariantMap &values, const QString &rowId, bool mayHaveBeenSent)
+{
+    const bool setByThisSend = markedByThisSend().remove(rowId);
+    if (mayHaveBeenSent)
+        values.insert(kMarkColumn, sendMark(true));
+    else if (setByThisSend)
+        values.insert(kMarkColumn, sendMark(false));
 }
 
 } // namespace
@@ -134,7 +158,17 @@ bool CarDBControl::SaveCarBeanToDb(const CarMoreDeatilBeanPtr &record)
     if (!record)
         return false;
     BeanDao *dao = outboxDao();
-    return dao && dao->save(*record);
+    if (!dao)
+        return false;
+    // A row whose send may have reached the service keeps its mark through any save of its
+    // listing: only the service accepting it or the dealer deleting it forgets it.
+    if (record->mayHaveBeenSent() != QLatin1String("1") && !record->id().isEmpty()) {
+        const QList<QVariantMap> stored =
+            dao->select(kMarkColumn, QStringLiteral("ID = ?"), QString(), {record->id()});
+        if (!stored.isEmpty() && stored.first().value(kMarkColumn).toString() == QLatin1String("1"))
+            record->setMayHaveBeenSent(QStringLiteral("1"));
+    }
+    return dao->save(*record);
 }
 
 CarMoreDeatilBeanPtr CarDBControl::getCarBeanFromDb(const QString &rowId)
@@ -156,6 +190,7 @@ bool CarDBControl::deleteCarFromDb(const QString &rowId)
     if (!dao->deleteById(rowId))
         return false;
     acceptedInMemory().remove(rowId);
+    markedByThisSend().remove(rowId);
     ImageDBControl *photos = ImageDBControl::sharedImageDBControl();
     for (const QString &file : CarMoreDeatilBean::photoEntries(row->PictureFilePathStr())) {
         if (!file.isEmpty())
@@ -282,10 +317,8 @@ CarMoreDeatilBeanPtr CarDBControl::takeForSending(const QString &rowId)
     const QMutexLocker locked(&DbHelper::lock());
     if (acceptedInMemory().contains(rowId))
         return {};
-    // A new send: what became of an earlier one no longer counts.
-    if (!setColumnsWhere(
-            rowId, {{QStringLiteral("SUBMITTYPE"), Sending}, {QStringLiteral("MAYHAVEBEENSENT"), QVariant()}},
-            QStringLiteral("SUBMITTYPE = ?"), {Waiting}))
+    // The mark of an earlier send stays: that send may still have reached the service.
+    if (!setSubmitTypeWhere(rowId, Sending, QStringLiteral("SUBMITTYPE = ?"), {Waiting}))
         return {};
     CarMoreDeatilBeanPtr row = loadRow(rowId, false);
     if (!row) {
@@ -320,10 +353,9 @@ bool CarDBControl::markFailed(const QString &rowId, bool mayHaveBeenSent)
     if (!owner)
         return false;
     const BeanDao::ActingFor acting(*owner);
-    return setColumnsWhere(rowId,
-                           {{QStringLiteral("SUBMITTYPE"), Failed},
-                            {QStringLiteral("MAYHAVEBEENSENT"), sendMark(mayHaveBeenSent)}},
-                           QStringLiteral("(SUBMITTYPE IS NULL OR SUBMITTYPE <> ?)"), {Sent});
+    QVariantMap values{{QStringLiteral("SUBMITTYPE"), Failed}};
+    endSendMark(values, rowId, mayHaveBeenSent);
+    return setColumnsWhere(rowId, values, QStringLiteral("(SUBMITTYPE IS NULL OR SUBMITTYPE <> ?)"), {Sent});
 }
 
 bool CarDBControl::returnToWaiting(const QString &rowId)
@@ -331,9 +363,10 @@ bool CarDBControl::returnToWaiting(const QString &rowId)
     const QMutexLocker locked(&DbHelper::lock());
     if (acceptedInMemory().contains(rowId))
         return false;
-    return setColumnsWhere(
-        rowId, {{QStringLiteral("SUBMITTYPE"), Waiting}, {QStringLiteral("MAYHAVEBEENSENT"), QVariant()}},
-        QStringLiteral("SUBMITTYPE = ?"), {Sending});
+    // Its request never left: a mark this send set is taken back, an earlier one stays.
+    QVariantMap values{{QStringLiteral("SUBMITTYPE"), Waiting}};
+    endSendMark(values, rowId, false);
+    return setColumnsWhere(rowId, values, QStringLiteral("SUBMITTYPE = ?"), {Sending});
 }
 
 bool CarDBControl::markHandedOver(const QString &rowId)
@@ -345,8 +378,20 @@ bool CarDBControl::markHandedOver(const QString &rowId)
     if (!owner)
         return false;
     const BeanDao::ActingFor acting(*owner);
-    return setColumnsWhere(rowId, {{QStringLiteral("MAYHAVEBEENSENT"), sendMark(true)}},
-                           QStringLiteral("SUBMITTYPE = ?"), {Sending});
+    BeanDao *dao = outboxDao();
+    const QList<QVariantMap> stored =
+        dao ? dao->select(kMarkColumn, QStringLiteral("ID = ?"), QString(), {rowId}) : QList<QVariantMap>();
+    if (stored.isEmpty())
+        return false;
+    const bool markedBefore = stored.first().value(kMarkColumn).toString() == QLatin1String("1");
+    // Whatever its outbox state (the lists' send takes it to "3" first; the editor publishes a
+    // failed row as it is), short of sent.
+    if (!setColumnsWhere(rowId, {{kMarkColumn, sendMark(true)}},
+                         QStringLiteral("(SUBMITTYPE IS NULL OR SUBMITTYPE <> ?)"), {Sent}))
+        return false;
+    if (!markedBefore)
+        markedByThisSend().insert(rowId);
+    return true;
 }
 
 bool CarDBControl::finishAccepted(const QString &rowId)
@@ -363,6 +408,7 @@ bool CarDBControl::finishAccepted(const QString &rowId)
         return false;
     }
     const BeanDao::ActingFor acting(*owner);
+    markedByThisSend().remove(rowId);
     // First the durable "sent" mark, so that whatever happens next the row is never sent again.
     const bool marked = setSubmitTypeWhere(rowId, Sent, QString(), {});
     if (!marked && !DbHelper::instance().lastError().isEmpty())
@@ -393,6 +439,8 @@ bool CarDBControl::markRowsFailedAtStartUp()
 {
     const QMutexLocker locked(&DbHelper::lock());
     startUpResetDue() = false;
+    // The sends in flight belonged to the run that ended: the marks they set stay.
+    markedByThisSend().clear();
     BeanDao *dao = outboxDao();
     if (!dao)
         return false;

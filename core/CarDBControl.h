@@ -31,7 +31,10 @@
 // takeForSending moves the row from "2" to "3" in one statement, so two overlapping loads
 // never send one row twice. Just before the request goes out the row is marked as handed over
 // (mayHaveBeenSent "1"): a send whose answer never comes, in this run or because the run ended,
-// leaves the row failed and marked, and the dealer is asked before it is sent again.
+// leaves the row failed and marked, and the dealer is asked before it is sent again. The mark is
+// forgotten only when the service accepts a send of the row or the row is deleted: a later send
+// that fails (refused, never left, given back) leaves the mark an earlier send set, and takes
+// back only the one it set itself.
 //
 // Any thread, one call at a time (each takes DbHelper::lock()). The application's main thread
 // does not call these: it asks OutboxStore, which runs them on the outbox's database thread.
@@ -48,7 +51,8 @@ public:
     static CarDBControl *sharedCarDBControl();
 
     // Saves the listing (update by id, else insert with a new id); false for no record, when no
-    // row has the record's id, or when the statement failed.
+    // row has the record's id, or when the statement failed. A stored may-have-been-sent mark
+    // stays (it is set on the record too).
     static bool SaveCarBeanToDb(const CarMoreDeatilBeanPtr &record);
     // The stored listing of the signed-in user with that id, its four list fields empty; none
     // when there is no such row (or it was already sent).
@@ -80,25 +84,25 @@ public:
     OutboxRows getOutboxRowsWithType(int statusType);
 
     // ---- state changes made by one statement each -----------------------------------------
-    // Moves the row from waiting ("2") to being sent ("3") and clears its may-have-been-sent mark
-    // (a new send); the stored listing (as getCarBeanFromDb gives it) when this call made the
-    // move, else none.
+    // Moves the row from waiting ("2") to being sent ("3"), its may-have-been-sent mark as it was;
+    // the stored listing (as getCarBeanFromDb gives it) when this call made the move, else none.
     static CarMoreDeatilBeanPtr takeForSending(const QString &rowId);
     // Moves the row to `to` only when its outbox state is one of `from` (the lists' requeue
     // "1"/"4" -> "2" and cancel "1"/"2" -> "4"); false when no row changed.
     static bool moveSubmitType(const QString &rowId, const QStringList &from, const QString &to);
     // Marks the row failed ("4") unless it was already sent, with the may-have-been-sent mark set
-    // (the request went out and no answer came) or cleared (it surely never reached the service,
-    // or the service said no); false when no row changed. The row's own user's row, whoever is
-    // signed in.
+    // (the request went out and no answer came); when this send surely never reached the service
+    // (or the service said no) the mark this send set is taken back and an earlier one stays.
+    // False when no row changed. The row's own user's row, whoever is signed in.
     static bool markFailed(const QString &rowId, bool mayHaveBeenSent = false);
     // A row taken for sending whose request never went out: back from being sent ("3") to
-    // waiting ("2"), its may-have-been-sent mark cleared; the user's row. False when no row
-    // changed.
+    // waiting ("2"), the mark this send set taken back (an earlier one stays); the user's row.
+    // False when no row changed.
     static bool returnToWaiting(const QString &rowId);
-    // Sets the may-have-been-sent mark of a row being sent ("3"), just before its request is
-    // handed to the network: a run that ends before the answer leaves the row marked. The row's
-    // own user's row; false when no row changed.
+    // Sets the may-have-been-sent mark of a row about to be sent (the lists' send: being sent,
+    // "3"; the editor's publish: the row as it is), just before its request is handed to the
+    // network: a run that ends before the answer leaves the row marked. Any state but sent. The
+    // row's own user's row; false when no row changed.
     static bool markHandedOver(const QString &rowId);
     // Records that the service accepted the row's listing ("5"), then deletes the row and its
     // files. True when the row is gone; when it stays, it is never offered again and its

@@ -6,6 +6,7 @@
 #include "EntityHelper.h"
 #include "FileManger.h"
 #include "ImageDBControl.h"
+#include "ListingState.h"
 #include "MultipartBody.h"
 #include "OutboxStore.h"
 #include "SubmitJindu.h"
@@ -25,6 +26,23 @@ const QString PublishOperations::UploadFailureText = QStringLiteral("上传图�
 const QString PublishOperations::MissingPhotoText = QStringLiteral("图片文件丢失,请重新编辑后发布");
 const QString PublishOperations::PhotosRefusedText = QStringLiteral("图片信息有误");
 const QString PublishOperations::NotSignedInText = QStringLiteral("发布人已退出登录,车源未发布");
+
+QString PublishOperations::unknownText(int statusType)
+{
+    const ListingState state = ListingState::fromId(statusType);
+    if (!state.isValid())
+        return QStringLiteral("发布结果未知,车源可能已发布成功,请先刷新车源列表查看");
+    return QStringLiteral("发布结果未知,车源可能已发布成功,请先在%1列表中查看").arg(state.name());
+}
+
+QString PublishOperations::sendAgainQuestion(int statusType)
+{
+    const ListingState state = ListingState::fromId(statusType);
+    const QString list = state.isValid() ? state.name() + QStringLiteral("列表") : QStringLiteral("车源列表");
+    return QStringLiteral(
+               "该车源上次发布时未收到服务器回复，可能已发布成功，请先在%1中确认。仍要重新发布吗？")
+        .arg(list);
+}
 
 namespace {
 
@@ -99,6 +117,7 @@ void postSend(FormFields form, const QString &rowId, int statusType, const Outbo
     call->form = std::move(form);
     call->encodedForm = std::move(encodedForm);
     call->failureText = PublishOperations::FailureText;
+    call->unknownText = PublishOperations::unknownText(statusType);
     call->progress = [statusType](double fraction) {
         SubmitJindu::sharedSubmitJindu()->setJinduForStatusType(statusType, fraction);
     };
@@ -166,29 +185,43 @@ void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType,
     FormEncoder::set(form, QStringLiteral("OperationType"), operationType);
     const QString rowId = listing->id();
 
-    ApiCall call;
-    call.method = "POST";
-    call.path = kPublishPath;
-    call.signature = ApiCall::Signature::Post;
-    call.form = std::move(form);
-    call.failureText = FailureText;
-    call.onSuccess = [outboxRowId](const DealerResponse &response) {
+    auto call = std::make_shared<ApiCall>();
+    call->method = "POST";
+    call->path = kPublishPath;
+    call->signature = ApiCall::Signature::Post;
+    call->form = std::move(form);
+    call->failureText = FailureText;
+    call->unknownText = unknownText(listing->statusType().toInt());
+    call->onSuccess = [outboxRowId](const DealerResponse &response) {
         ApiLog::info(QStringLiteral("发布车成功 ===%1").arg(bodyText(response)));
         // The service has the listing: the row it was opened from is never sent again.
         if (!outboxRowId.isEmpty())
             OutboxStore::finishAccepted(outboxRowId);
         return ApiResult::success(response.resultVariant());
     };
-    call.onTransportFailure = [rowId](const QString &message, bool mayHaveArrived) {
+    // The service said no: it did not take the listing, and the row's mark is as before.
+    if (!outboxRowId.isEmpty())
+        call->onRefused = [outboxRowId](const QString &) { OutboxStore::markFailed(outboxRowId, false); };
+    // The row this send marked, else a stored row of the listing's own id.
+    const QString failedRow = outboxRowId.isEmpty() ? rowId : outboxRowId;
+    call->onTransportFailure = [failedRow](const QString &message, bool mayHaveArrived) {
         ApiLog::warning(QStringLiteral("发布车失败 ===%1").arg(message));
-        if (!rowId.isEmpty())
-            OutboxStore::markFailed(rowId, mayHaveArrived);
+        if (!failedRow.isEmpty())
+            OutboxStore::markFailed(failedRow, mayHaveArrived);
     };
-    call.done = rowId.isEmpty() && outboxRowId.isEmpty()
-                    ? outcomeCompletion(std::move(done))
-                    : afterOutboxWrites(outcomeCompletion(std::move(done)), guard);
-    call.setGuard(guard);
-    HttpRequest::sharedHttpRequest()->send(std::move(call));
+    call->done = rowId.isEmpty() && outboxRowId.isEmpty()
+                     ? outcomeCompletion(std::move(done))
+                     : afterOutboxWrites(outcomeCompletion(std::move(done)), guard);
+    call->setGuard(guard);
+    if (outboxRowId.isEmpty()) {
+        HttpRequest::sharedHttpRequest()->send(std::move(*call));
+        return;
+    }
+    // A stored row is marked as handed over before its request leaves, as the lists' send marks
+    // it: a run that ends before the answer leaves it "may have been sent".
+    OutboxStore::markHandedOver(outboxRowId, [call](const Result<void> &) {
+        HttpRequest::sharedHttpRequest()->send(std::move(*call));
+    });
 }
 
 void PublishOperations::uploadpic(const QImage &image, ResultBlock<UploadedPhoto> done, QObject *guard)

@@ -33,11 +33,15 @@ class PublishOperations
 public:
     // POST "dadibasic/publish.api" (POST signature), form + "OperationType" (a number). An empty
     // Color is set to the empty text on the caller's record first. A transport failure marks the
-    // outbox row with the record's id failed ("4") before the completion; a refusal leaves it.
+    // outbox row with the record's id failed ("4") before the completion, and may-have-been-sent
+    // when the request left; a lost answer fails as FailureKind::ResultUnknown with
+    // unknownText(the listing's statusType).
     // `outboxRowId`: the outbox row the listing was opened from (none: a listing of the service or
-    // a new one). Once the service accepts the listing that row is finished as the lists' sender
-    // finishes a sent row (never offered again, whatever its clean-up gives), before the
-    // completion and also when the guard is gone by then.
+    // a new one). That row is marked as handed over before the request leaves (as the lists' send
+    // marks it); a refusal takes back that mark (the row failed, an earlier mark kept). Once the
+    // service accepts the listing that row is finished as the lists' sender finishes a sent row
+    // (never offered again, whatever its clean-up gives), before the completion and also when the
+    // guard is gone by then.
     static void publish(const NewCarBeanPtr &listing, int operationType, const QString &outboxRowId,
                         ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
 
@@ -60,7 +64,8 @@ public:
     // carries): the row is marked as handed over first (CarDBControl::markHandedOver), and when
     // the owner is no longer the signed-in dealer by then nothing is posted: the row waits again
     // for its owner and the send fails with NotSignedIn. A lost answer marks the row failed and
-    // may-have-been-sent; a refusal, or a failure before the request left, failed only.
+    // may-have-been-sent (FailureKind::ResultUnknown, unknownText(statusType)); a refusal, or a
+    // failure before the request left, failed only (a mark of an earlier send stays).
     static void AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType,
                                 ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
     static void AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType, const OutboxOwner &owner,
@@ -101,6 +106,13 @@ public:
     static PhotoFields changedPhotos(const QString &editTypes, const QString &files, const QString &uppIds);
     // Reads and encodes the changed photos' files (any thread).
     static void encodePhotos(PhotoFields &fields);
+
+    // The failure text of a send whose answer was lost (FailureKind::ResultUnknown): the listing
+    // may be on the service already, in the list of `statusType` (the state the send asked for).
+    static QString unknownText(int statusType);
+    // The question before a listing whose earlier send may have reached the service is sent
+    // again; it names the list of `statusType` where the dealer looks first.
+    static QString sendAgainQuestion(int statusType);
 
     static const QString FailureText;
     static const QString UploadFailureText;

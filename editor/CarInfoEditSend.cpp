@@ -72,14 +72,42 @@ void CarInfoEditViewController::updataButtonPressed()
     }
     const bool upload = m_carStatus == ListingState::Expired || m_carStatus == ListingState::Problem ||
                         m_carStatus == ListingState::InReview;
-    auto *alert = new ui::AlertView(
-        QString(), upload ? QStringLiteral("是否确认将该车上传") : QStringLiteral("是否确认将该车发布"),
-        QStringLiteral("取消"), {QStringLiteral("确定")});
+    // A listing an earlier send may have put on the service asks what the lists ask of its row.
+    const QString question = sendMayHaveArrived() ? sendAgainQuestion()
+                             : upload             ? QStringLiteral("是否确认将该车上传")
+                                                  : QStringLiteral("是否确认将该车发布");
+    auto *alert = new ui::AlertView(QString(), question, QStringLiteral("取消"), {QStringLiteral("确定")});
     alert->setTag(PublishAlertTag);
     QPointer<CarInfoEditViewController> self(this);
     alert->show([self](int index) {
         if (self && index == 1)
             self->saveBeanToDb(SaveKindPublish, 2);
+    });
+}
+
+bool CarInfoEditViewController::sendMayHaveArrived() const
+{
+    return m_carInfo && m_carInfo->mayHaveBeenSent() == QLatin1String("1");
+}
+
+QString CarInfoEditViewController::sendAgainQuestion() const
+{
+    return PublishOperations::sendAgainQuestion(m_carInfo ? m_carInfo->statusType().toInt() : 0);
+}
+
+void CarInfoEditViewController::askBeforeSendingAgain(int saveKind)
+{
+    if (!sendMayHaveArrived()) {
+        saveBeanToDb(saveKind, 2);
+        return;
+    }
+    auto *alert =
+        new ui::AlertView(QString(), sendAgainQuestion(), QStringLiteral("取消"), {QStringLiteral("确定")});
+    alert->setTag(PublishAlertTag);
+    QPointer<CarInfoEditViewController> self(this);
+    alert->show([self, saveKind](int index) {
+        if (self && index == 1)
+            self->saveBeanToDb(saveKind, 2);
     });
 }
 
@@ -107,7 +135,7 @@ void CarInfoEditViewController::saveButtonPressed()
         showToast(UploadFailedText);
         return;
     }
-    saveBeanToDb(SaveKindDraft, 2);
+    askBeforeSendingAgain(SaveKindDraft);
 }
 
 void CarInfoEditViewController::FabuPressed()
@@ -121,7 +149,7 @@ void CarInfoEditViewController::FabuPressed()
     }
     if (!checkData() || !checkInternet(SaveKindPublish))
         return;
-    saveBeanToDb(SaveKindPublish, 2);
+    askBeforeSendingAgain(SaveKindPublish);
 }
 
 void CarInfoEditViewController::dataTableViewReload()
@@ -209,6 +237,9 @@ void CarInfoEditViewController::updataToServer(int saveKind)
                 QString message = result.message();
                 if (result.failure().is(FailureKind::PhotosRefused))
                     message = QStringLiteral("请确认所有图片均已上传");
+                // The listing may be on the service now: another send of it asks first.
+                if (result.failure().is(FailureKind::ResultUnknown) && m_carInfo)
+                    m_carInfo->setMayHaveBeenSent(QStringLiteral("1"));
                 showToast(message);
                 Q_EMIT sendFinished(false, message);
                 return;

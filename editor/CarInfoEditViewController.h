@@ -187,6 +187,11 @@ public:
     void updataButtonPressed();
     void saveButtonPressed();
     void FabuPressed();
+    // An earlier send of this listing may have reached the service: its outbox row is marked so,
+    // or this editor's last send lost its answer. Then a publish or draft save first asks
+    // sendAgainQuestion (the lists' question for a marked row) instead of the usual confirmation.
+    bool sendMayHaveArrived() const;
+    QString sendAgainQuestion() const;
     // Prepares the record for sending; false (with a toast) when a photo file cannot be written.
     bool saveBeanToDb(int saveKind, int sendType);
     void setNewCarInfoOperationType();
@@ -220,6 +225,8 @@ protected:
     void keyboardWillShow(const QRect &keyboardFrame) override;
 
 private:
+    // Sends at once, or after the dealer confirms sendAgainQuestion when sendMayHaveArrived.
+    void askBeforeSendingAgain(int saveKind);
     void subViewsInit();
     void setupBarButtons();
     void loadCarInfo();

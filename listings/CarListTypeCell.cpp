@@ -4,6 +4,7 @@
 
 #include "core/CarDBControl.h"
 #include "core/OutboxStore.h"
+#include "core/PublishOperations.h"
 #include "core/SubmitJindu.h"
 #include "screens/Color16.h"
 #include "ui/AlertView.h"
@@ -32,8 +33,6 @@ QString failedLabelText(const CarListBeanPtr &row)
 } // namespace
 
 const QString CarListTypeCell::MayHaveBeenSentText = QStringLiteral("结果未知");
-const QString CarListTypeCell::SendAgainQuestion = QStringLiteral(
-    "该车源上次发布时未收到服务器回复，可能已发布成功，请先在草稿或待审列表中确认。仍要重新发布吗？");
 
 CarListTypeCell::CarListTypeCell(const QString &reuseIdentifier, QWidget *parent)
     : KXTableViewCell(reuseIdentifier, parent)
@@ -257,8 +256,10 @@ void CarListTypeCell::sendAgainPressed()
     }
     // The listing may be on the service already: the dealer looks first, then decides.
     QPointer<CarListTypeCell> self(this);
+    // It names the list the listing would be in, where the dealer looks.
     auto *alert =
-        new ui::AlertView(QString(), SendAgainQuestion, QStringLiteral("取消"), {QStringLiteral("确定")});
+        new ui::AlertView(QString(), PublishOperations::sendAgainQuestion(row->DadiStatus().toInt()),
+                          QStringLiteral("取消"), {QStringLiteral("确定")});
     alert->show([self, row](int index) {
         // Still the same outbox row (a reload meanwhile gives the cell its record anew).
         if (index != 1 || !self || !self->carInfo() || self->carInfo()->id() != row->id())

@@ -31,9 +31,9 @@ class CarListTypeCell : public KXTableViewCell
 public:
     static constexpr int ToolBarRowHeight = 127;
     // A failed row whose last send may have reached the service shows this in place of
-    // "发布失败", and "重新发布" on it first asks SendAgainQuestion.
+    // "发布失败", and "重新发布" on it first asks PublishOperations::sendAgainQuestion (naming
+    // the row's list).
     static const QString MayHaveBeenSentText;
-    static const QString SendAgainQuestion;
 
     // Row action tags.
     enum Action {

@@ -56,6 +56,11 @@ inline void checkNothingLostOrSentTwice(SimOutbox &s, const QList<Saved> &saved,
         if (!row.name.startsWith(currentTag + '-')) {
             // A start-up has run since: nothing is left waiting or being sent.
             QVERIFY2(type == "4" || type == "5", qPrintable(row.name + " is " + type + " after a restart"));
+            // A failed row whose listing the service holds says so: its resend asks first.
+            if (times == 1 && type == "4")
+                QVERIFY2(raw.scalar("SELECT IFNULL(MAYHAVEBEENSENT, '') FROM TB_CARMOREDEATIL WHERE ID = ?",
+                                    row.id) == QStringLiteral("1"),
+                         qPrintable(row.name + " is on the service but its row is not marked"));
         } else if (times == 1) {
             // Sent, and the process killed before it heard the answer or finished the clean-up.
             QVERIFY2(type == "3" || type == "5", qPrintable(row.name + " was sent but is " + type));

@@ -35,6 +35,16 @@ QStringList titles(const QList<CarListBeanPtr> &rows)
     return out;
 }
 
+// How a resend of an outbox row ends.
+enum ResendEnd {
+    Refused, // refused by the service, or the connection refused: it surely did not arrive
+    GivenBack, // another dealer signed in before the request left: back to waiting
+    EndedBeforeHandOver, // the process ended after the take, before the hand-over
+    EndedAfterHandOver, // the process ended after the hand-over
+    AnswerLost, // the request left and no answer came
+    Saved, // no send: a copy read before the mark was set is saved over the row
+};
+
 const char *kRefuseDelete = "CREATE TRIGGER refuse_delete BEFORE DELETE ON TB_CARMOREDEATIL "
                             "BEGIN SELECT RAISE(ABORT, 'the disk refused'); END";
 
@@ -58,6 +68,8 @@ private Q_SLOTS:
 
     void takeForSendingMovesOnce();
     void startUpFailsEveryDealersRowsInFlight();
+    void sendMarkOutlivesAFailedResend_data();
+    void sendMarkOutlivesAFailedResend();
     void takeForSendingNeedsWaiting_data();
     void takeForSendingNeedsWaiting();
 
@@ -381,6 +393,85 @@ void tst_CarDBControl::startUpFailsEveryDealersRowsInFlight()
              QStringLiteral("4/"));
     QCOMPARE(raw.scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL WHERE ID = ?", waiting),
              QStringLiteral("2"));
+}
+
+void tst_CarDBControl::sendMarkOutlivesAFailedResend_data()
+{
+    QTest::addColumn<bool>("markedBefore"); // an earlier send may have reached the service
+    QTest::addColumn<int>("end"); // how the resend ends
+    QTest::addColumn<QString>("left"); // outbox state / mark
+    // The dealer confirmed the question and sent it again; that send went nowhere.
+    QTest::newRow("marked, refused or never left") << true << int(Refused) << "4/1";
+    QTest::newRow("marked, given back for another dealer") << true << int(GivenBack) << "4/1";
+    QTest::newRow("marked, run ended before the hand-over") << true << int(EndedBeforeHandOver) << "4/1";
+    QTest::newRow("marked, saved by a stale copy") << true << int(Saved) << "2/1";
+    // A row that was not marked: only a send that may have arrived marks it.
+    QTest::newRow("unmarked, refused or never left") << false << int(Refused) << "4/";
+    QTest::newRow("unmarked, given back for another dealer") << false << int(GivenBack) << "4/";
+    QTest::newRow("unmarked, run ended after the hand-over") << false << int(EndedAfterHandOver) << "4/1";
+    QTest::newRow("unmarked, answer lost") << false << int(AnswerLost) << "4/1";
+}
+
+// The mark that a send may have reached the service is forgotten only when the service accepts
+// a send of the row or the row is deleted: a resend the dealer confirmed that fails in any way
+// leaves it, so the next "重新发布" asks again.
+void tst_CarDBControl::sendMarkOutlivesAFailedResend()
+{
+    QFETCH(bool, markedBefore);
+    QFETCH(int, end);
+    QFETCH(QString, left);
+    OutboxHome home;
+    signInAs("u1");
+    auto l = makeListing("再发", "3", CarDBControl::Failed);
+    if (markedBefore)
+        l->setMayHaveBeenSent("1");
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    const QString id = l->id();
+    // "重新发布": back to waiting, then taken for sending.
+    QVERIFY(CarDBControl::moveSubmitType(id, {CarDBControl::NotSubmitted, CarDBControl::Failed},
+                                         CarDBControl::Waiting));
+    switch (end) {
+    case Refused:
+        QVERIFY(CarDBControl::takeForSending(id));
+        QVERIFY(CarDBControl::markHandedOver(id));
+        QVERIFY(CarDBControl::markFailed(id, false));
+        break;
+    case GivenBack: // then the next start fails it
+        QVERIFY(CarDBControl::takeForSending(id));
+        QVERIFY(CarDBControl::markHandedOver(id));
+        QVERIFY(CarDBControl::returnToWaiting(id));
+        QVERIFY(CarDBControl::markRowsFailedAtStartUp());
+        break;
+    case EndedBeforeHandOver:
+        QVERIFY(CarDBControl::takeForSending(id));
+        QVERIFY(CarDBControl::markRowsFailedAtStartUp());
+        break;
+    case EndedAfterHandOver:
+        QVERIFY(CarDBControl::takeForSending(id));
+        QVERIFY(CarDBControl::markHandedOver(id));
+        QVERIFY(CarDBControl::markRowsFailedAtStartUp());
+        break;
+    case AnswerLost:
+        QVERIFY(CarDBControl::takeForSending(id));
+        QVERIFY(CarDBControl::markHandedOver(id));
+        QVERIFY(CarDBControl::markFailed(id, true));
+        break;
+    case Saved: {
+        auto stale = CarDBControl::getCarBeanFromDb(id);
+        QVERIFY(stale);
+        stale->setMayHaveBeenSent(QString());
+        QVERIFY(CarDBControl::SaveCarBeanToDb(stale));
+        break;
+    }
+    }
+    RawDb raw;
+    QCOMPARE(
+        raw.scalar(
+            "SELECT SUBMITTYPE || '/' || IFNULL(MAYHAVEBEENSENT, '') FROM TB_CARMOREDEATIL WHERE ID = ?", id),
+        left);
+    // Accepted at last: the row and its mark are gone.
+    QVERIFY(CarDBControl::finishAccepted(id));
+    QCOMPARE(raw.rowCount(), 0);
 }
 
 void tst_CarDBControl::acceptedRowWhoseDeleteFailsIsNeverOfferedAgain()

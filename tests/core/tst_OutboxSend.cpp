@@ -249,8 +249,10 @@ void tst_OutboxSend::failedSends_data()
     QTest::addColumn<int>("kind"); // 0 refusal, 1 empty 500, 2 HTML 500, 3 connection refused
     QTest::addColumn<QString>("message");
     QTest::newRow("refused") << 0 << "车源信息不完整";
-    QTest::newRow("server error, empty body") << 1 << "编辑车辆失败,请检查网络";
-    QTest::newRow("server error page") << 2 << "编辑车辆失败,请检查网络";
+    // An HTTP error does not say the service did not act: the result is unknown, and the text
+    // names the list the draft would be in.
+    QTest::newRow("server error, empty body") << 1 << PublishOperations::unknownText(3);
+    QTest::newRow("server error page") << 2 << PublishOperations::unknownText(3);
     QTest::newRow("no service") << 3 << "编辑车辆失败,请检查网络";
 }
 
@@ -538,8 +540,9 @@ void tst_OutboxSend::publishFailureKinds_data()
     QTest::addColumn<sim::SimFault>("fault");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no usable reply") << sim::SimFault::empty500() << int(FailureKind::Transport)
-                                     << "编辑车辆失败,请检查网络";
+    // The publish left and no well-formed answer came: the listing may be in the draft list.
+    QTest::newRow("no usable reply") << sim::SimFault::empty500() << int(FailureKind::ResultUnknown)
+                                     << PublishOperations::unknownText(3);
     QTest::newRow("refused") << sim::SimFault::refusal("请完善车辆信息") << int(FailureKind::Refused)
                              << "请完善车辆信息";
     QTest::newRow("photos refused") << sim::SimFault::refusal("图片信息有误")
@@ -593,8 +596,7 @@ void tst_OutboxSend::publishTransportFailureMarksTheRow()
     PublishOperations::publish(form, 5, QString(), into(r));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
     QVERIFY(!r.succ);
-    QCOMPARE(r.text(),
-             transport ? QStringLiteral("编辑车辆失败,请检查网络") : QStringLiteral("请完善车辆信息"));
+    QCOMPARE(r.text(), transport ? PublishOperations::unknownText(3) : QStringLiteral("请完善车辆信息"));
     if (hasRow)
         QCOMPARE(submitTypeOf(listing->id()), expectedType);
     QCOMPARE(submitTypeOf(other), QStringLiteral("2"));

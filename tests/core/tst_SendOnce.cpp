@@ -180,6 +180,19 @@ void tst_SendOnce::init()
     HttpRequest::sharedHttpRequest()->setRequestTimeoutMs(0);
 }
 
+// The text of a change whose connection closed after the request left: the service may have
+// acted on it. Only a photo upload, which acts on nothing, is told as a plain failure; a
+// listing's send says where the listing would be (a form without a state: the lists).
+static QString lostAnswerText(const QString &operation, const QString &failureText)
+{
+    // Doing these twice is harmless: a spare photo file, the same template stored again.
+    if (operation == QLatin1String("photo upload") || operation == QLatin1String("template"))
+        return failureText;
+    if (operation == QLatin1String("publish") || operation == QLatin1String("outbox send"))
+        return PublishOperations::unknownText(0);
+    return HttpRequest::ResultUnknownText;
+}
+
 void tst_SendOnce::changingRequestGoesOutOnce_data()
 {
     QTest::addColumn<QString>("operation");
@@ -203,11 +216,8 @@ void tst_SendOnce::changingRequestGoesOutOnce()
     QCOMPARE(service.requests, 1);
     QCOMPARE(service.connections, 1);
     QVERIFY(!heard.ok);
-    // The connection closed after the request left: the service may have acted on it. Only a
-    // photo upload, which acts on nothing, is told as a plain failure.
     QCOMPARE(heard.failure.kind, FailureKind::ResultUnknown);
-    QCOMPARE(heard.failure.message,
-             operation == QLatin1String("photo upload") ? failureText : HttpRequest::ResultUnknownText);
+    QCOMPARE(heard.failure.message, lostAnswerText(operation, failureText));
     settleOutbox();
 }
 
@@ -236,8 +246,7 @@ void tst_SendOnce::changingRequestOnAKeptConnectionGoesOutOnce()
     QCOMPARE(service.requests, 2);
     QVERIFY(!heard.ok);
     QCOMPARE(heard.failure.kind, FailureKind::ResultUnknown);
-    QCOMPARE(heard.failure.message,
-             operation == QLatin1String("photo upload") ? failureText : HttpRequest::ResultUnknownText);
+    QCOMPARE(heard.failure.message, lostAnswerText(operation, failureText));
     settleOutbox();
 }
 
@@ -299,8 +308,9 @@ void tst_SendOnce::outboxRowTellsWhetherItsSendMayHaveArrived()
     QTRY_COMPARE_WITH_TIMEOUT(heard.calls, 1, 20000);
     QVERIFY(!heard.ok);
     QCOMPARE(heard.failure.kind, serviceListens ? FailureKind::ResultUnknown : FailureKind::Transport);
-    if (!serviceListens)
-        QCOMPARE(heard.failure.message, PublishOperations::FailureText);
+    // A lost answer is told as such, naming the list the draft would be in.
+    QCOMPARE(heard.failure.message,
+             serviceListens ? PublishOperations::unknownText(3) : PublishOperations::FailureText);
     QCOMPARE(service.requests, serviceListens ? 1 : 0);
     RawDb raw;
     QCOMPARE(

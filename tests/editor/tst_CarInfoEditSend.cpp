@@ -8,6 +8,8 @@
 #include "tests/support/ExifJpeg.h"
 #include "tests/support/MainQueueTurn.h"
 
+#include "core/ListingState.h"
+#include "core/PublishOperations.h"
 #include "editor/CameraPreviewView.h"
 #include "editor/CarInfoEditCell.h"
 #include "editor/EditImageToolBar.h"
@@ -73,12 +75,15 @@ private Q_SLOTS:
     void uploadReplyWithoutNames();
     void refusedPublishKeepsState_data();
     void refusedPublishKeepsState();
+    void lostAnswerIsAFailureNotARepeat_data();
     void lostAnswerIsAFailureNotARepeat();
     void draftSave();
     void publishWhenLoaded_data();
     void publishWhenLoaded();
     void photoTaps();
     void outboxRowPublished();
+    void outboxRowPublishIsMarkedBeforeItLeaves();
+    void markedOutboxRowAsksAsTheListDoes();
     void acceptedOutboxRowNeverOfferedAgain_data();
     void acceptedOutboxRowNeverOfferedAgain();
     void leavingDeletesFilesOfAFailedSend();
@@ -595,39 +600,81 @@ void tst_CarInfoEditSend::refusedPublishKeepsState()
     QCOMPARE(formValue(accepted, QStringLiteral("statusType")), QStringLiteral("1"));
 }
 
-// The service takes the publish and its answer is lost: the dealer is told the publish failed,
-// and the request is not sent again by itself (the service holds the listing once).
+void tst_CarInfoEditSend::lostAnswerIsAFailureNotARepeat_data()
+{
+    QTest::addColumn<int>("loss"); // 0 the connection closes, 1 an HTTP error, 2 a cut body
+    QTest::newRow("answer lost") << 0;
+    QTest::newRow("502 after the service stored it") << 1;
+    QTest::newRow("cut answer after the service stored it") << 2;
+}
+
+// The service takes the publish and its answer is lost or spoilt: the dealer is told the result
+// is unknown and where the listing would be, the request is not sent again by itself (the
+// service holds the listing once), and a second "发布" first asks.
 void tst_CarInfoEditSend::lostAnswerIsAFailureNotARepeat()
 {
+    QFETCH(int, loss);
     EditorFixture f;
     auto *editor = openNew(f);
     QVERIFY(f.settle(2));
     CarMoreDeatilBean &r = *editor->carInfo();
     fillValid(r, seededListing(f.harness, 1, false));
-    r.setCarIntroduction(QStringLiteral("只发一次"));
+    const QString text = QStringLiteral("只发一次%1").arg(loss);
+    r.setCarIntroduction(text);
     addPhotos(editor, 4);
     QVERIFY(photosSettled(editor, 4));
     AnswerLossProxy proxy(f.harness->port());
-    QVERIFY(proxy.start());
-    proxy.loseAnswers(PublishRoute);
+    if (loss == 0) {
+        QVERIFY(proxy.start());
+        proxy.loseAnswers(PublishRoute);
+    } else if (loss == 1) {
+        f.harness->sim().failNext(PublishRoute,
+                                  sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>502</html>"),
+                                                              QByteArrayLiteral("text/html")));
+    } else {
+        f.harness->sim().failNext(
+            PublishRoute, sim::SimFault::actThenReply(200, QByteArrayLiteral(R"({"Status":"100","Re)")));
+    }
     const int before = f.harness->sim().requestCount(PublishRoute);
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
     QCOMPARE(sent.first().at(0).toBool(), false);
-    QCOMPARE(sent.first().at(1).toString(), QStringLiteral("编辑车辆失败,请检查网络"));
+    // A new listing goes on sale: that is where the dealer looks.
+    QCOMPARE(sent.first().at(1).toString(), PublishOperations::unknownText(ListingState::OnSale));
+    QVERIFY(sent.first().at(1).toString().contains(ListingState(ListingState::OnSale).name()));
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), before + 1);
-    QCOMPARE(proxy.requestCount(PublishRoute), 1);
-    int withText = 0;
-    {
+    if (loss == 0)
+        QCOMPARE(proxy.requestCount(PublishRoute), 1);
+    const auto storedWithText = [&] {
+        int withText = 0;
         sim::SimListingBook book(f.harness->sim().store());
         std::lock_guard lock(f.harness->sim().store().mutex());
         for (const QJsonObject &listing : book.listingsOf(DemoDvaId))
-            withText += fieldOf(listing, QStringLiteral("CarIntroduction")) == QStringLiteral("只发一次");
-    }
-    QCOMPARE(withText, 1);
+            withText += fieldOf(listing, QStringLiteral("CarIntroduction")) == text;
+        return withText;
+    };
+    QCOMPARE(storedWithText(), 1);
     // The editor stays, for the dealer to decide.
     QCOMPARE(f.nav->viewControllers().size(), 2);
+    // "发布" again asks what the lists ask of a row whose send may have gone through; "取消"
+    // sends nothing.
+    QVERIFY(PhoneFixture::tap(editor->publishButton()));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
+    QCOMPARE(alert->message(), PublishOperations::sendAgainQuestion(ListingState::OnSale));
+    QVERIFY(PhoneFixture::tap(alert->button(0)));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 0, 20000);
+    // A draft save of it asks too.
+    QVERIFY(PhoneFixture::tap(editor->saveButton()));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    alert = ui::AlertView::visibleAlerts().first();
+    QCOMPARE(alert->message(), PublishOperations::sendAgainQuestion(ListingState::OnSale));
+    QVERIFY(PhoneFixture::tap(alert->button(0)));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 0, 20000);
+    QVERIFY(f.settle(2)); // the editor stays open
+    QCOMPARE(f.harness->sim().requestCount(PublishRoute), before + 1);
+    QCOMPARE(storedWithText(), 1);
 }
 
 void tst_CarInfoEditSend::draftSave()
@@ -789,6 +836,99 @@ void tst_CarInfoEditSend::outboxRowPublished()
     QVERIFY(!CarDBControl::getCarBeanFromDb(rowId));
     for (const QString &file : files)
         QVERIFY(!QFile::exists(ImageDBControl::sharedImageDBControl()->getPathByFile(file)));
+}
+
+namespace {
+
+QString sendMarkOf(const QString &rowId)
+{
+    return outboxtest::RawDb().scalar(
+        QStringLiteral(
+            "SELECT SUBMITTYPE || '/' || IFNULL(MAYHAVEBEENSENT, '') FROM TB_CARMOREDEATIL WHERE ID = ?"),
+        rowId);
+}
+
+} // namespace
+
+// The editor's publish of a stored row marks it before the request leaves, as the lists' send
+// does: a process that ends while the answer is awaited leaves the row "结果未知". The service
+// stores the change and the answer is lost: the row stays marked and the editor asks before the
+// next publish.
+void tst_CarInfoEditSend::outboxRowPublishIsMarkedBeforeItLeaves()
+{
+    EditorFixture f;
+    const QJsonObject onSale = seededListing(f.harness, 1, false);
+    const QString rowId = outboxRow(onSale, 4, idOf(onSale));
+    QVERIFY(!rowId.isEmpty());
+    QCOMPARE(sendMarkOf(rowId), QStringLiteral("4/"));
+    auto *editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    f.push(editor);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
+    QVERIFY(photosSettled(editor, 4));
+    fillValid(*editor->carInfo(), onSale);
+    editor->carInfo()->setCarIntroduction(QStringLiteral("答复未到"));
+    f.harness->sim().failNext(PublishRoute, sim::SimFault::actThenHold());
+    const int before = f.harness->sim().requestCount(PublishRoute);
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    publish(editor);
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000);
+    // The service has the change and the answer has not come: a run ending now leaves this.
+    QCOMPARE(sendMarkOf(rowId), QStringLiteral("4/1"));
+    f.harness->sim().releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QCOMPARE(sent.first().at(0).toBool(), false);
+    QCOMPARE(sent.first().at(1).toString(), PublishOperations::unknownText(ListingState::OnSale));
+    QCOMPARE(sendMarkOf(rowId), QStringLiteral("4/1"));
+    {
+        sim::SimListingBook book(f.harness->sim().store());
+        std::lock_guard lock(f.harness->sim().store().mutex());
+        QCOMPARE(fieldOf(*book.listing(DemoDvaId, idOf(onSale)), QStringLiteral("CarIntroduction")),
+                 QStringLiteral("答复未到"));
+    }
+    QVERIFY(PhoneFixture::tap(editor->publishButton()));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
+    QCOMPARE(alert->message(), PublishOperations::sendAgainQuestion(ListingState::OnSale));
+    QVERIFY(PhoneFixture::tap(alert->button(0)));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 0, 20000);
+    QVERIFY(f.settle(2)); // the editor stays open
+    QCOMPARE(f.harness->sim().requestCount(PublishRoute), before + 1);
+}
+
+// An editor opened on a row marked "结果未知" asks the lists' question before it publishes, and
+// a refused publish of it leaves the mark.
+void tst_CarInfoEditSend::markedOutboxRowAsksAsTheListDoes()
+{
+    EditorFixture f;
+    const QJsonObject onSale = seededListing(f.harness, 1, false);
+    const QString rowId = outboxRow(onSale, 4, idOf(onSale));
+    QVERIFY(!rowId.isEmpty());
+    QVERIFY(outboxtest::RawDb().exec(
+        QStringLiteral("UPDATE TB_CARMOREDEATIL SET MAYHAVEBEENSENT = '1' WHERE ID = '%1'").arg(rowId)));
+    auto *editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    f.push(editor);
+    QVERIFY(f.settle(2));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
+    QVERIFY(photosSettled(editor, 4));
+    fillValid(*editor->carInfo(), onSale);
+    const int before = f.harness->sim().requestCount(PublishRoute);
+    QVERIFY(PhoneFixture::tap(editor->publishButton()));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
+    QCOMPARE(alert->message(), PublishOperations::sendAgainQuestion(ListingState::OnSale));
+    QVERIFY(PhoneFixture::tap(alert->button(0)));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 0, 20000);
+    QVERIFY(f.settle(2)); // the editor stays open
+    QCOMPARE(f.harness->sim().requestCount(PublishRoute), before);
+    // The dealer confirms; the service is busy and says so: it did not take the listing, and
+    // what an earlier send may have done is still unknown.
+    f.harness->sim().failNext(PublishRoute, sim::SimFault::refusal(QStringLiteral("系统繁忙,请稍后再试")));
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    publish(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QCOMPARE(sent.first().at(1).toString(), QStringLiteral("系统繁忙,请稍后再试"));
+    QCOMPARE(sendMarkOf(rowId), QStringLiteral("4/1"));
 }
 
 void tst_CarInfoEditSend::acceptedOutboxRowNeverOfferedAgain_data()

@@ -9,6 +9,7 @@
 #include "core/AccountContentBean.h"
 #include "core/CarDBControl.h"
 #include "core/OutboxStore.h"
+#include "core/PublishOperations.h"
 #include "listings/CarListTypeCell.h"
 #include "listings/OutboxSender.h"
 
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void rowsInFlightOfEveryDealerAreOfferedAgainAtStartUp();
     void lostAnswerAsksBeforeSendingAgain();
     void failedRowThatNeverLeftIsSentAgainAtOnce();
+    void spoiltAnswerAfterTheServiceStoredItKeepsAsking_data();
+    void spoiltAnswerAfterTheServiceStoredItKeepsAsking();
 };
 
 void tst_OutboxSender::toastForResult_data()
@@ -330,7 +333,7 @@ void tst_OutboxSender::rowsInFlightOfEveryDealerAreOfferedAgainAtStartUp()
     QCOMPARE(overlayLabel(drafts, 0), CarListTypeCell::MayHaveBeenSentText);
     QVERIFY(PhoneFixture::tap(again));
     QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
-    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), CarListTypeCell::SendAgainQuestion);
+    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), PublishOperations::sendAgainQuestion(3));
     QVERIFY(answerAlert(1));
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("in flight")), 1, 20000);
 }
@@ -349,7 +352,7 @@ void tst_OutboxSender::lostAnswerAsksBeforeSendingAgain()
     QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
     QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("编辑车辆失败,请检查网络")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(3)), 20000);
     QVERIFY(f.settle());
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
     QCOMPARE(sentNamed(f.sim, QStringLiteral("lost")), 1);
@@ -360,7 +363,7 @@ void tst_OutboxSender::lostAnswerAsksBeforeSendingAgain()
     // The dealer looks first: nothing is sent.
     QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
     QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
-    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), CarListTypeCell::SendAgainQuestion);
+    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), PublishOperations::sendAgainQuestion(3));
     QVERIFY(answerAlert(0));
     QVERIFY(f.settle());
     QCOMPARE(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed);
@@ -390,6 +393,73 @@ void tst_OutboxSender::failedRowThatNeverLeftIsSentAgainAtOnce()
     QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("never left")), 1, 20000);
     QCOMPARE(ui::AlertView::visibleAlerts().size(), 0);
+}
+
+void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::newRow("502 from a gateway")
+        << 502 << QByteArray("<html>Bad Gateway</html>") << QByteArray("text/html");
+    QTest::newRow("cut JSON") << 200 << QByteArray(R"({"Status":"100","Msg":"","Res)")
+                              << QByteArray("application/json");
+    QTest::newRow("JSON without Status")
+        << 200 << QByteArray(R"({"Msg":"ok"})") << QByteArray("application/json");
+    QTest::newRow("204") << 204 << QByteArray() << QByteArray("application/json");
+}
+
+// The service stores a listing on sale and its answer is spoilt on the way back. The row says
+// the result is unknown, the toast and the question send the dealer to the on-sale list, and
+// the mark outlives a resend the dealer confirmed that the service refused: the next "重新发布"
+// asks again. A dealer who answers "取消" never has the car listed twice.
+void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    ListsFixture f;
+    QVERIFY(f.start());
+    const QString id = [] {
+        auto l = sendableListing(QStringLiteral("spoilt"), QStringLiteral("1"), CarDBControl::Waiting);
+        return CarDBControl::SaveCarBeanToDb(l) ? l->id() : QString();
+    }();
+    QVERIFY(!id.isEmpty());
+    f.sim.sim().failNext(kSendRoute, sim::SimFault::actThenReply(status, body, contentType));
+    QSignalSpy finished(OutboxSender::forState(1), &OutboxSender::sendFinished);
+    QVERIFY(f.openPager(0));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(1)), 20000);
+    QVERIFY(PublishOperations::unknownText(1).contains(QStringLiteral("在售")));
+    QCOMPARE(sentNamed(f.sim, QStringLiteral("spoilt")), 1);
+    QCOMPARE(
+        RawDb().scalar(
+            "SELECT SUBMITTYPE || '/' || IFNULL(MAYHAVEBEENSENT, '') FROM TB_CARMOREDEATIL WHERE ID = ?", id),
+        QStringLiteral("4/1"));
+
+    KXTableViewController *onSale = f.list(0);
+    QTRY_VERIFY_WITH_TIMEOUT(rowButton(onSale, 0, CarListTypeCell::SendAgain), 20000);
+    QCOMPARE(overlayLabel(onSale, 0), CarListTypeCell::MayHaveBeenSentText);
+    QVERIFY(PhoneFixture::tap(rowButton(onSale, 0, CarListTypeCell::SendAgain)));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), PublishOperations::sendAgainQuestion(1));
+    QVERIFY(PublishOperations::sendAgainQuestion(1).contains(QStringLiteral("在售列表")));
+    // The dealer confirms; the service is busy and refuses the resend.
+    f.sim.sim().failNext(kSendRoute, sim::SimFault::refusal(QStringLiteral("系统繁忙,请稍后再试")));
+    QVERIFY(answerAlert(1));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("系统繁忙,请稍后再试")), 20000);
+    QVERIFY(f.settle());
+    // Still unknown: the first send may be on the service. The next "重新发布" asks again.
+    QTRY_VERIFY_WITH_TIMEOUT(rowButton(onSale, 0, CarListTypeCell::SendAgain), 20000);
+    QCOMPARE(overlayLabel(onSale, 0), CarListTypeCell::MayHaveBeenSentText);
+    QVERIFY(PhoneFixture::tap(rowButton(onSale, 0, CarListTypeCell::SendAgain)));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), PublishOperations::sendAgainQuestion(1));
+    QVERIFY(answerAlert(0));
+    QVERIFY(f.settle());
+    QCOMPARE(sentNamed(f.sim, QStringLiteral("spoilt")), 1);
+    QCOMPARE(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed);
 }
 
 QTEST_MAIN(tst_OutboxSender)
