@@ -531,13 +531,15 @@ void tst_RecordOperations::contactFailures_data()
 
     QTest::newRow("refused name") << "名字太长了吧" << sim::SimFault() << "联系人名称过长";
     QTest::newRow("refusal") << "" << sim::SimFault::refusal("无权修改") << "无权修改";
-    // A transport failure always reports the edit's own text, whatever the reply carries.
+    // An HTTP error may follow a contact the service stored: whatever the reply carries, the
+    // text says the result is unknown, never "try again".
     QTest::newRow("HTTP 503 with text")
         << "" << sim::SimFault::reply(503, "服务维护中", "text/plain; charset=utf-8")
-        << "编辑联系人失败,请重试";
+        << HttpRequest::ResultUnknownText;
     QTest::newRow("HTTP 500 with envelope")
-        << "" << sim::SimFault::reply(500, R"({"Status":"0","Msg":"内部错误"})") << "编辑联系人失败,请重试";
-    QTest::newRow("HTTP 500, empty") << "" << sim::SimFault::empty500() << "编辑联系人失败,请重试";
+        << "" << sim::SimFault::reply(500, R"({"Status":"0","Msg":"内部错误"})")
+        << HttpRequest::ResultUnknownText;
+    QTest::newRow("HTTP 500, empty") << "" << sim::SimFault::empty500() << HttpRequest::ResultUnknownText;
 }
 
 void tst_RecordOperations::contactFailures()
