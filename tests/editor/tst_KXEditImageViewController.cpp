@@ -4,13 +4,13 @@
 #include "editor/KXEditImageViewController.h"
 #include "platform/UserDefaults.h"
 #include "screens/Toast.h"
+#include "tests/support/ExifJpeg.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
 #include "ui/Button.h"
 #include "ui/Images.h"
 #include "ui/ManualScheduler.h"
 
-#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -20,13 +20,7 @@ namespace {
 // Red, green / blue, yellow quadrants: a turn shows where the top-left corner went.
 QImage quadrants(int w = 1280, int h = 960)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.fillRect(0, 0, w / 2, h / 2, Qt::red);
-    p.fillRect(w / 2, 0, w - w / 2, h / 2, Qt::green);
-    p.fillRect(0, h / 2, w / 2, h - h / 2, Qt::blue);
-    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::yellow);
-    return image;
+    return exifjpeg::quadrants(w, h);
 }
 
 bool hasWhite(const QImage &image)

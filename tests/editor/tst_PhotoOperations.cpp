@@ -2,6 +2,7 @@
 // camera's cut, the shown size, the confirm render, and reading files that are too large or
 // unreadable.
 #include "editor/PhotoOperations.h"
+#include "tests/support/ExifJpeg.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -15,13 +16,7 @@ namespace {
 // Four coloured quadrants, so a turn shows where each corner went.
 QImage quadrants(int w, int h)
 {
-    QImage image(w, h, QImage::Format_ARGB32);
-    QPainter p(&image);
-    p.fillRect(0, 0, w / 2, h / 2, Qt::red);
-    p.fillRect(w / 2, 0, w - w / 2, h / 2, Qt::green);
-    p.fillRect(0, h / 2, w / 2, h - h / 2, Qt::blue);
-    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::yellow);
-    return image;
+    return exifjpeg::quadrants(w, h).convertToFormat(QImage::Format_ARGB32);
 }
 
 QRgb at(const QImage &image, qreal fx, qreal fy)
