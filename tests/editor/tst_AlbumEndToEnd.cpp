@@ -2,6 +2,7 @@
 // home screen's photo-assistant entry, opens the Wi-Fi share, a desktop stores a photo with
 // curl over loopback, and the album shows it once the share is closed.
 #include "AlbumFixture.h"
+#include "tests/support/WiredService.h"
 
 #include "editor/FTPServerController.h"
 #include "editor/ImageCell.h"
@@ -13,11 +14,9 @@
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
-#include "shell/app/ScreenWiring.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
-#include "tests/support/SimHarness.h"
 #include "ui/AlertView.h"
 #include "ui/PhoneWindow.h"
 
@@ -34,17 +33,14 @@ class tst_AlbumEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_harness = std::make_unique<SimHarness>();
-        QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        ScreenWiring::connectAll(nullptr); // as main() does
+        QVERIFY2(m_harness.start(), qPrintable(m_harness.errorString())); // as main() does
         Settings::setOverride(Settings::WifiInterface, QStringLiteral("lo"));
         FTPServerController::setServerPort(0);
     }
     void cleanupTestCase()
     {
-        HomeEntries::reset();
         Settings::clearOverrides();
-        m_harness.reset();
+        m_harness.stop();
     }
 
     void aPhotoStoredFromTheDesktopShowsInTheAlbum()
@@ -117,7 +113,7 @@ private:
         return nav ? qobject_cast<FTPServerController *>(nav->viewControllers().value(0)) : nullptr;
     }
 
-    std::unique_ptr<SimHarness> m_harness;
+    WiredService m_harness;
 };
 
 QTEST_MAIN(tst_AlbumEndToEnd)

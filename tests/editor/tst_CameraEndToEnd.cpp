@@ -4,6 +4,7 @@
 // photo editor (a turn and a titled logo) and saves; the album then holds the photo and the
 // edited copy.
 #include "AlbumFixture.h"
+#include "tests/support/WiredService.h"
 
 #include "editor/EditImageToolBar.h"
 #include "editor/ImageCell.h"
@@ -17,11 +18,9 @@
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
-#include "shell/app/ScreenWiring.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
-#include "tests/support/SimHarness.h"
 #include "ui/ActionSheet.h"
 #include "ui/PhoneWindow.h"
 #include "ui/TableView.h"
@@ -38,15 +37,12 @@ class tst_CameraEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_harness = std::make_unique<SimHarness>();
-        QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        ScreenWiring::connectAll(nullptr); // as main() does
+        QVERIFY2(m_harness.start(), qPrintable(m_harness.errorString())); // as main() does
     }
     void cleanupTestCase()
     {
-        HomeEntries::reset();
         Settings::clearOverrides();
-        m_harness.reset();
+        m_harness.stop();
     }
 
     void aPhotoTakenWithTheCameraIsEditedInTheAlbum()
@@ -132,7 +128,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<SimHarness> m_harness;
+    WiredService m_harness;
 };
 
 QTEST_MAIN(tst_CameraEndToEnd)

@@ -19,13 +19,12 @@
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
-#include "shell/app/ScreenWiring.h"
 #include "sim/SimListingBook.h"
 #include "sim/SimStore.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
-#include "tests/support/SimHarness.h"
+#include "tests/support/WiredService.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -49,15 +48,9 @@ class tst_EditorEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_harness = std::make_unique<SimHarness>();
-        QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        ScreenWiring::connectAll(nullptr); // as main() does
+        QVERIFY2(m_harness.start(), qPrintable(m_harness.errorString())); // as main() does
     }
-    void cleanupTestCase()
-    {
-        HomeEntries::reset();
-        m_harness.reset();
-    }
+    void cleanupTestCase() { m_harness.stop(); }
 
     void theHomeScreensPublishEntryOpensANewListingThatTheDealerFills()
     {
@@ -302,7 +295,7 @@ private:
         QVERIFY(settle(editor));
     }
 
-    std::unique_ptr<SimHarness> m_harness;
+    WiredService m_harness;
     ui::NavigationController *m_nav = nullptr;
 };
 

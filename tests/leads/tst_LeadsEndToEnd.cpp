@@ -4,6 +4,7 @@
 // the lead handled; back on the home screen the lead button's dot has gone once every lead type
 // was looked at. "公共商机" opens the public list the same way.
 #include "LeadsFixture.h"
+#include "tests/support/WiredService.h"
 
 #include "core/Session.h"
 #include "leads/SJOptionView.h"
@@ -11,7 +12,6 @@
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
-#include "shell/app/ScreenWiring.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/Stillness.h"
@@ -28,15 +28,12 @@ class tst_LeadsEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_harness = std::make_unique<SimHarness>();
-        QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        ScreenWiring::connectAll(nullptr); // as main() does
+        QVERIFY2(m_harness.start(), qPrintable(m_harness.errorString())); // as main() does
     }
     void cleanupTestCase()
     {
-        HomeEntries::reset();
         UrlOpener::setHandler({});
-        m_harness.reset();
+        m_harness.stop();
     }
 
     void aDealerFiltersAndCallsALead()
@@ -141,7 +138,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<SimHarness> m_harness;
+    WiredService m_harness;
 };
 
 QTEST_MAIN(tst_LeadsEndToEnd)

@@ -6,6 +6,7 @@
 // edits another from its row.
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/WiredService.h"
 
 #include "editor/CarInfoEditViewController.h"
 #include "listings/CarInfoViewController.h"
@@ -20,12 +21,10 @@
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
-#include "shell/app/ScreenWiring.h"
 #include "sim/SimDealerHooks.h"
 #include "sim/SimListingBook.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
-#include "tests/support/SimHarness.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -42,16 +41,12 @@ class tst_ListingsEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_harness = std::make_unique<SimHarness>();
-        QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        // As the application registers them at start-up.
-        ScreenWiring::connectAll(nullptr); // as main() does
+        QVERIFY2(m_harness.start(), qPrintable(m_harness.errorString())); // as main() does
     }
     void cleanupTestCase()
     {
-        HomeEntries::reset();
         ListingEntries::reset();
-        m_harness.reset();
+        m_harness.stop();
     }
 
     void onSaleButtonShowsTheServedRowsAndARowSells();
@@ -74,7 +69,7 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(app.homePage()->state(), 20000);
     }
 
-    std::unique_ptr<SimHarness> m_harness;
+    WiredService m_harness;
 };
 
 void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()

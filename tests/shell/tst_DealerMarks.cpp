@@ -17,12 +17,11 @@
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
-#include "shell/app/ScreenWiring.h"
 #include "sim/SimDealerHooks.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
-#include "tests/support/SimHarness.h"
+#include "tests/support/WiredService.h"
 #include "ui/PhoneWindow.h"
 #include "ui/TableViewCell.h"
 
@@ -113,15 +112,9 @@ class tst_DealerMarks : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_harness = std::make_unique<SimHarness>();
-        QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        ScreenWiring::connectAll(nullptr); // as main() does
+        QVERIFY2(m_harness.start(), qPrintable(m_harness.errorString())); // as main() does
     }
-    void cleanupTestCase()
-    {
-        HomeEntries::reset();
-        m_harness.reset();
-    }
+    void cleanupTestCase() { m_harness.stop(); }
 
     void oneDealersLookLeavesTheOthersMarks()
     {
@@ -218,7 +211,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<SimHarness> m_harness;
+    WiredService m_harness;
 };
 
 QTEST_MAIN(tst_DealerMarks)

@@ -3,17 +3,16 @@
 // opened on top, and one on "返回" leaves the home screen, instead of handing the second click to
 // whatever the first one brought under the pointer.
 #include "tests/support/AppFixture.h"
+#include "tests/support/WiredService.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
 #include "shell/HomePageViewController.h"
 #include "shell/LoginViewController.h"
-#include "shell/app/ScreenWiring.h"
 
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
-#include "tests/support/SimHarness.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationBar.h"
@@ -60,15 +59,9 @@ class tst_HomeEntries : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_harness = std::make_unique<SimHarness>();
-        QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        ScreenWiring::connectAll(nullptr); // as main() does
+        QVERIFY2(m_harness.start(), qPrintable(m_harness.errorString())); // as main() does
     }
-    void cleanupTestCase()
-    {
-        HomeEntries::reset();
-        m_harness.reset();
-    }
+    void cleanupTestCase() { m_harness.stop(); }
 
     void aDoubleClickLeavesTheEntrysScreenOpen_data()
     {
@@ -171,7 +164,7 @@ private:
         return home->buttonWithTag(entry.toInt());
     }
 
-    std::unique_ptr<SimHarness> m_harness;
+    WiredService m_harness;
     std::unique_ptr<FreshHome> m_home;
     std::unique_ptr<AppDelegate> m_app;
     ui::NavigationController *m_nav = nullptr;

@@ -5,16 +5,15 @@
 #include "shell/AppDelegate.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageViewController.h"
-#include "shell/app/ScreenWiring.h"
 #include "shell/scan/SaoMiaoLoginViewController.h"
 #include "shell/scan/SaoMiaoZhuShouViewController.h"
+#include "tests/support/WiredService.h"
 
 #include "platform/Settings.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/CodeImages.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
-#include "tests/support/SimHarness.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -31,15 +30,9 @@ class tst_ScanEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_harness = std::make_unique<SimHarness>();
-        QVERIFY2(m_harness->start(), qPrintable(m_harness->errorString()));
-        ScreenWiring::connectAll(nullptr); // as main() does
+        QVERIFY2(m_harness.start(), qPrintable(m_harness.errorString())); // as main() does
     }
-    void cleanupTestCase()
-    {
-        HomeEntries::reset();
-        m_harness.reset();
-    }
+    void cleanupTestCase() { m_harness.stop(); }
 
     void aDealerScansTheWebDeskCodeAndConfirms()
     {
@@ -136,7 +129,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<SimHarness> m_harness;
+    WiredService m_harness;
 };
 
 QTEST_MAIN(tst_ScanEndToEnd)
