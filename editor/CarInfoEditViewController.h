@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListingRows.h"
 #include "PicEditItem.h"
 #include "PublishPreparation.h"
 #include "core/CarMoreDeatilBean.h"
@@ -35,11 +36,9 @@ class TableView;
 // number other than 0; none for a new listing. carStatus: the listing state of the list that
 // opened the editor (1 to 6), 0 for a new listing. The editor hands nothing back: after a
 // successful draft save or publish it raises the lists' reload flag and leaves by itself.
-class CarInfoEditViewController : public UIBaseViewController
+class CarInfoEditViewController : public UIBaseViewController, public ListingRowHost
 {
     Q_OBJECT
-    // The rows' pickers open through the editor's own screens and pickers.
-    friend class ListingRows;
 
 public:
     // Row codes of the form.
@@ -95,10 +94,10 @@ public:
     bool opensOutboxRow() const;
 
     // ---- state -----------------------------------------------------------------------------
-    CarMoreDeatilBeanPtr carInfo() const { return m_carInfo; }
-    bool DIYCheXing() const { return m_diyCheXing; }
+    CarMoreDeatilBeanPtr carInfo() const override { return m_carInfo; }
+    bool DIYCheXing() const override { return m_diyCheXing; }
     void setDIYCheXing(bool on);
-    bool CanChangeCarPinPai() const { return m_canChangeCarPinPai; }
+    bool CanChangeCarPinPai() const override { return m_canChangeCarPinPai; }
     const QStringList &EditTypeArray() const { return m_editTypeArray; }
     QString priceRange() const { return m_priceRange; }
     // Local-price requests sent and not answered yet.
@@ -112,7 +111,7 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     // ---- operations other parts of the editor call -------------------------------------------
-    void loadPriceRange();
+    void loadPriceRange() override;
     void dataTableViewReload();
     // After a successful draft save or publish: raises the lists' reload flag and goes back past
     // the listing detail when it lies directly below.
@@ -138,7 +137,7 @@ public:
     // Writes a row's new value into the record (what a cell's write-back does).
     void writeBack(int editType, const QVariant &value);
     // The model row's write-back.
-    void chooseCheXing(const CheXingChoice &choice);
+    void chooseCheXing(const CheXingChoice &choice) override;
     // The description templates: 0 uses the template as the description, 1 edits it.
     void loadTemplate(int which);
 
@@ -225,6 +224,15 @@ protected:
     void keyboardWillShow(const QRect &keyboardFrame) override;
 
 private:
+    // What the rows open through the form (ListingRowHost): pickers, screens and toasts, and
+    // the answers they bring.
+    QString contactText() const override;
+    void handChoice(int editType, const QVariant &value) override;
+    void showPicker(KXPickerView *picker, int editType) override;
+    void openCityPicker(int editType) override;
+    void pushScreen(ui::ViewController *screen) override;
+    void showToast(const QString &text) override;
+
     // Sends at once, or after the dealer confirms sendAgainQuestion when sendMayHaveArrived.
     void askBeforeSendingAgain(int saveKind);
     void subViewsInit();
@@ -237,14 +245,8 @@ private:
     void panduanCarPinpai();
     void setCellDataWithCell(CarInfoEditCell *cell, const ui::IndexPath &indexPath);
     void hidePicker();
-    void showPicker(KXPickerView *picker, int editType);
-    void openCityPicker(int editType);
-    void pushScreen(ui::ViewController *screen);
-    void showToast(const QString &text);
-    QString contactText() const;
     void readRememberedContacts();
     CarInfoEditCell *cellForEditType(int editType) const;
-    void handChoice(int editType, const QVariant &value);
     void checkLoadFinished();
     void checkPhotosShown();
     void scheduleReload();

@@ -26,7 +26,9 @@
 
 namespace {
 
-using Editor = ListingRow::Editor;
+// The row codes and sections.
+using Editor = CarInfoEditViewController;
+using Host = ListingRow::Host;
 using Record = ListingRow::Record;
 using After = ListingRow::After;
 using Getter = QString (Record::*)() const;
@@ -48,56 +50,54 @@ bool licensed(const Record &r)
 }
 
 // The row shows one text field of the record as it is.
-std::function<QString(const Editor &, const Record &)> field(Getter get)
+std::function<QString(const Host &, const Record &)> field(Getter get)
 {
-    return [get](const Editor &, const Record &r) { return (r.*get)(); };
+    return [get](const Host &, const Record &r) { return (r.*get)(); };
 }
 
 // The answer's text goes into one field and the row shows it again.
-std::function<After(Editor &, Record &, const QVariant &)> store(Setter set)
+std::function<After(Host &, Record &, const QVariant &)> store(Setter set)
 {
-    return [set](Editor &, Record &r, const QVariant &value) {
+    return [set](Host &, Record &r, const QVariant &value) {
         (r.*set)(value.toString());
         return After::ShowValue;
     };
 }
 
 // The field must hold a value.
-std::function<QString(const Editor &, const Record &)> required(Getter get, const QString &message)
+std::function<QString(const Host &, const Record &)> required(Getter get, const QString &message)
 {
-    return
-        [get, message](const Editor &, const Record &r) { return empty((r.*get)()) ? message : QString(); };
+    return [get, message](const Host &, const Record &r) { return empty((r.*get)()) ? message : QString(); };
 }
 
 // The field must hold a value when the car is licensed.
-std::function<QString(const Editor &, const Record &)> requiredWhenLicensed(Getter get,
-                                                                            const QString &message)
+std::function<QString(const Host &, const Record &)> requiredWhenLicensed(Getter get, const QString &message)
 {
-    return [get, message](const Editor &, const Record &r) {
+    return [get, message](const Host &, const Record &r) {
         return licensed(r) && empty((r.*get)()) ? message : QString();
     };
 }
 
 // The field must hold a value when the dealer names the model.
-std::function<QString(const Editor &, const Record &)> requiredWhenDealerNamed(Getter get,
-                                                                               const QString &message)
+std::function<QString(const Host &, const Record &)> requiredWhenDealerNamed(Getter get,
+                                                                             const QString &message)
 {
-    return [get, message](const Editor &e, const Record &r) {
+    return [get, message](const Host &e, const Record &r) {
         return e.DIYCheXing() && empty((r.*get)()) ? message : QString();
     };
 }
 
-bool whenLicensed(const Editor &, const Record &r)
+bool whenLicensed(const Host &, const Record &r)
 {
     return licensed(r);
 }
 
-std::function<bool(const Editor &, const Record &)> withRight(const QString &resourceId)
+std::function<bool(const Host &, const Record &)> withRight(const QString &resourceId)
 {
-    return [resourceId](const Editor &, const Record &) { return Editor::hasRight(resourceId); };
+    return [resourceId](const Host &, const Record &) { return UIBaseViewController::hasRight(resourceId); };
 }
 
-QString mileageCheck(const Editor &, const Record &r)
+QString mileageCheck(const Host &, const Record &r)
 {
     const double mileage = number(r.DrivingMileage());
     if (empty(r.DrivingMileage()) || mileage < 0 || mileage > 60)
@@ -106,7 +106,7 @@ QString mileageCheck(const Editor &, const Record &r)
 }
 
 // The sale price, and the lowest price checked against it.
-QString priceCheck(const Editor &, const Record &r)
+QString priceCheck(const Host &, const Record &r)
 {
     if (empty(r.SalePrice()))
         return QStringLiteral("请填写正确的预售价格");
@@ -121,7 +121,7 @@ QString priceCheck(const Editor &, const Record &r)
     return QString();
 }
 
-QString exhaustCheck(const Editor &e, const Record &r)
+QString exhaustCheck(const Host &e, const Record &r)
 {
     if (!e.DIYCheXing())
         return QString();
@@ -142,7 +142,7 @@ QList<ListingRow> ListingRows::make()
     // The bottom picker of a row with options; `selected` gives the preselected row's stored
     // value (none: the picker's own first row).
     auto optionPicker = [](int code, Getter selected) {
-        return [code, selected](Editor &e, Record &r) {
+        return [code, selected](Host &e, Record &r) {
             auto *picker = new KXPickerView;
             QVariantList rows;
             for (const QString &option : ListingForm::options(code))
@@ -155,7 +155,7 @@ QList<ListingRow> ListingRows::make()
         };
     };
     auto datePicker = [](int code, Getter current, int beginYear, int yearLimit) {
-        return [code, current, beginYear, yearLimit](Editor &e, Record &r) {
+        return [code, current, beginYear, yearLimit](Host &e, Record &r) {
             auto *picker = new DatePickerView((r.*current)(), beginYear, yearLimit);
             picker->setTitle(ListingForm::title(code));
             e.showPicker(picker, code);
@@ -169,16 +169,16 @@ QList<ListingRow> ListingRows::make()
          .section = main,
          .title = QStringLiteral("车型名称"),
          .style = Cell::DetailStyle,
-         .shown = [](const Editor &e,
+         .shown = [](const Host &e,
                      const Record &r) { return e.DIYCheXing() ? QStringLiteral("新建车型") : r.CarName(); },
          .picker =
-             [](Editor &e, Record &r) {
-                 Editor *editor = &e;
-                 auto chosen = [editor](const CheXingChoice &choice) {
-                     editor->m_carInfo->setBasicSet(QJsonArray());
-                     editor->m_carInfo->setBasicSetOBJList({});
-                     editor->handChoice(Editor::ModelRow, choice.toVariant());
-                     editor->loadPriceRange();
+             [](Host &e, Record &r) {
+                 Host *host = &e;
+                 auto chosen = [host](const CheXingChoice &choice) {
+                     host->carInfo()->setBasicSet(QJsonArray());
+                     host->carInfo()->setBasicSetOBJList({});
+                     host->handChoice(Editor::ModelRow, choice.toVariant());
+                     host->loadPriceRange();
                  };
                  CataloguePicker *picker = nullptr;
                  if (e.CanChangeCarPinPai())
@@ -189,7 +189,7 @@ QList<ListingRow> ListingRows::make()
                  e.pushScreen(picker);
              },
          .writeBack =
-             [](Editor &e, Record &, const QVariant &value) {
+             [](Host &e, Record &, const QVariant &value) {
                  e.chooseCheXing(CheXingChoice::fromVariant(value));
                  return After::Nothing;
              },
@@ -245,7 +245,7 @@ QList<ListingRow> ListingRows::make()
          .title = QStringLiteral("是否上牌"),
          .style = Cell::SwitchStyle,
          .shown = field(&Record::Islicensed),
-         .writeBack = [](Editor &, Record &r, const QVariant &value) {
+         .writeBack = [](Host &, Record &r, const QVariant &value) {
              const QString text = value.toString();
              r.setIslicensed(text);
              // Cleared to "no value", so the dealership's city comes back as the plate city.
@@ -262,9 +262,9 @@ QList<ListingRow> ListingRows::make()
          .title = QStringLiteral("车牌所在地"),
          .style = Cell::DetailStyle,
          .shown = field(&Record::LicenseCityName),
-         .picker = [](Editor &e, Record &) { e.openCityPicker(Editor::PlateCityRow); },
+         .picker = [](Host &e, Record &) { e.openCityPicker(Editor::PlateCityRow); },
          .writeBack =
-             [](Editor &, Record &r, const QVariant &value) {
+             [](Host &, Record &r, const QVariant &value) {
                  const QVariantMap city = value.toMap();
                  r.setLicenseCityId(city.value(QStringLiteral("city_Id")).toString());
                  r.setLicenseCityName(city.value(QStringLiteral("city_Name")).toString());
@@ -312,11 +312,11 @@ QList<ListingRow> ListingRows::make()
          .style = Cell::DetailStyle,
          .shown = field(&Record::Color),
          .picker =
-             [](Editor &e, Record &) {
-                 Editor *editor = &e;
+             [](Host &e, Record &) {
+                 Host *host = &e;
                  auto *colours = new CarColorViewController;
                  colours->chooseColor(
-                     [editor](const QString &colour) { editor->handChoice(Editor::ColorRow, colour); });
+                     [host](const QString &colour) { host->handChoice(Editor::ColorRow, colour); });
                  e.pushScreen(colours);
              },
          .writeBack = store(&Record::setColor),
@@ -336,11 +336,11 @@ QList<ListingRow> ListingRows::make()
          .style = Cell::DetailStyle,
          .options = {QStringLiteral("4s店定期保养"), QStringLiteral("非4s店定期保养"),
                      QStringLiteral("无定期保养")},
-         .shown = [](const Editor &,
+         .shown = [](const Host &,
                      const Record &r) { return ListingForm::maintenanceTitle(r.MaintainRecord()); },
          .picker = optionPicker(Editor::MaintainRow, &Record::MaintainRecord),
          .writeBack =
-             [](Editor &, Record &r, const QVariant &value) {
+             [](Host &, Record &r, const QVariant &value) {
                  const QString stored = ListingForm::maintenanceValue(value.toString());
                  if (!stored.isNull())
                      r.setMaintainRecord(stored);
@@ -353,10 +353,10 @@ QList<ListingRow> ListingRows::make()
          .style = Cell::DetailStyle,
          .options = {QStringLiteral("非营运"), QStringLiteral("营运"), QStringLiteral("营转非"),
                      QStringLiteral("租赁")},
-         .shown = [](const Editor &, const Record &r) { return ListingForm::purposeTitle(r.CarPurpose()); },
+         .shown = [](const Host &, const Record &r) { return ListingForm::purposeTitle(r.CarPurpose()); },
          .picker = optionPicker(Editor::PurposeRow, &Record::CarPurpose),
          .writeBack =
-             [](Editor &, Record &r, const QVariant &value) {
+             [](Host &, Record &r, const QVariant &value) {
                  const QString stored = ListingForm::purposeValue(value.toString());
                  if (!stored.isNull())
                      r.setCarPurpose(stored);
@@ -367,18 +367,18 @@ QList<ListingRow> ListingRows::make()
          .section = main,
          .title = QStringLiteral("联系人"),
          .style = Cell::DetailStyle,
-         .shown = [](const Editor &e, const Record &) { return e.contactText(); },
+         .shown = [](const Host &e, const Record &) { return e.contactText(); },
          .picker =
-             [](Editor &e, Record &r) {
-                 Editor *editor = &e;
+             [](Host &e, Record &r) {
+                 Host *host = &e;
                  auto *contacts = new ChooseLinkManViewController(r.LinkManId(), r.LinkManId2());
-                 contacts->chooseLinkMan([editor](const QList<AdressListBeanPtr> &chosen) {
-                     editor->handChoice(Editor::LinkManRow, QVariant::fromValue(chosen));
+                 contacts->chooseLinkMan([host](const QList<AdressListBeanPtr> &chosen) {
+                     host->handChoice(Editor::LinkManRow, QVariant::fromValue(chosen));
                  });
                  e.pushScreen(contacts);
              },
          .writeBack =
-             [](Editor &, Record &r, const QVariant &value) {
+             [](Host &, Record &r, const QVariant &value) {
                  const auto contacts = value.value<QList<AdressListBeanPtr>>();
                  if (contacts.size() == 1 || contacts.size() == 2) {
                      r.setLinkManId(contacts.at(0)->DVLId());
@@ -395,7 +395,7 @@ QList<ListingRow> ListingRows::make()
                  return After::ReloadForm;
              },
          .check =
-             [](const Editor &, const Record &r) {
+             [](const Host &, const Record &r) {
                  return empty(r.LinkManId()) && empty(r.LinkManId2()) ? QStringLiteral("请选择联系人")
                                                                       : QString();
              },
@@ -418,48 +418,47 @@ QList<ListingRow> ListingRows::make()
          .section = optional,
          .title = QStringLiteral("配置"),
          .style = Cell::DetailStyle,
-         .shown = [](const Editor &,
+         .shown = [](const Host &,
                      const Record &r) { return ListingForm::configurationSummary(r.BasicSetOBJList()); },
          .picker =
-             [](Editor &e, Record &r) {
+             [](Host &e, Record &r) {
                  if (empty(r.CarId())) {
                      e.showToast(QStringLiteral("请先选择车型"));
                      return;
                  }
-                 Editor *editor = &e;
+                 Host *host = &e;
                  auto *configuration = new CarBasicSetViewController(r.CarId(), r.BasicSetOBJList());
-                 configuration->chooseBasicSet([editor](const QList<BasicSetBeanPtr> &items) {
-                     editor->handChoice(Editor::ConfigurationRow, QVariant::fromValue(items));
+                 configuration->chooseBasicSet([host](const QList<BasicSetBeanPtr> &items) {
+                     host->handChoice(Editor::ConfigurationRow, QVariant::fromValue(items));
                  });
                  e.pushScreen(configuration);
              },
          .writeBack =
-             [](Editor &, Record &r, const QVariant &value) {
+             [](Host &, Record &r, const QVariant &value) {
                  const auto items = value.value<QList<BasicSetBeanPtr>>();
                  r.setBasicSet(EntityHelper::entityArrayToArray(toBeanList(items)));
                  r.setBasicSetOBJList({});
                  return After::ReloadForm;
              },
-         .right = [](const Editor &, const Record &r) { return !empty(r.CarName()); }});
+         .right = [](const Host &, const Record &r) { return !empty(r.CarName()); }});
     add({.code = Editor::ServicesRow,
          .section = optional,
          .title = QStringLiteral("特色服务"),
          .style = Cell::DetailStyle,
          .shown =
-             [](const Editor &, const Record &r) {
+             [](const Host &, const Record &r) {
                  return ListingForm::servicesSummary(r.DealerBusiness(), Session::business().toArray());
              },
          .picker =
-             [](Editor &e, Record &r) {
-                 Editor *editor = &e;
+             [](Host &e, Record &r) {
+                 Host *host = &e;
                  auto *services = new CarServeViewController(r.DealerBusiness());
-                 services->chooseServe([editor](const QString &business) {
-                     editor->handChoice(Editor::ServicesRow, business);
-                 });
+                 services->chooseServe(
+                     [host](const QString &business) { host->handChoice(Editor::ServicesRow, business); });
                  e.pushScreen(services);
              },
          .writeBack =
-             [](Editor &, Record &r, const QVariant &value) {
+             [](Host &, Record &r, const QVariant &value) {
                  r.setDealerBusiness(value.toString());
                  return After::ReloadForm;
              },
@@ -468,7 +467,7 @@ QList<ListingRow> ListingRows::make()
          .section = Editor::DescriptionSection,
          .style = Cell::DescriptionStyle,
          .shown = field(&Record::CarIntroduction),
-         .writeBack = [](Editor &, Record &r, const QVariant &value) {
+         .writeBack = [](Host &, Record &r, const QVariant &value) {
              r.setCarIntroduction(value.toString());
              return After::Nothing;
          }});
