@@ -71,6 +71,9 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
     if (!m_VCLoadFinish)
         return;
     page = qMax(1, page);
+    // A list that loaded before it first appears (the on-sale list behind the pager's tab) loads
+    // at its appearance only when its state changed since.
+    m_isFirstAppear = false;
     // What the page shows comes after every change so far.
     m_seenVersion = ListReloadVersion::current(m_carStatus);
     const quint64 serial = pageRequestStarted(QStringLiteral("获取车源信息中"));
