@@ -66,9 +66,6 @@ protected:
     quint64 pageRequestStarted(const QString &loadingText, PopupShows shows = PopupShows::AfterAFrame);
     // Makes every reply still on its way out of date, without a request of its own.
     void dropRepliesOnTheWay() { ++m_latestRequest; }
-    // The reply to request `serial` came (its popup's wait ends): false when it is out of date
-    // and is to be dropped.
-    bool pageReplyArrived(quint64 serial);
 
     // A reply to a page request, as the list hands it over.
     struct PageReply
@@ -96,14 +93,17 @@ protected:
         Q_UNUSED(succ)
     }
 
-    // A page of `pageCount` pages came: a new footer for it at the current page.
-    void installFooter(int pageCount);
     // Shows the table with its rows, the placeholder of `kind` (NoInfoViewType) over or behind it.
     virtual void showRowsWithPlaceholder(int kind);
     // Pull-to-refresh over the table; a pull reloads page 1.
     void addPullToRefresh();
 
 private:
+    // The reply to request `serial` came (its popup's wait ends): false when it is out of date
+    // and is to be dropped.
+    bool pageReplyArrived(quint64 serial);
+    // A page of `pageCount` pages came: a new footer for it at the current page.
+    void installFooter(int pageCount);
     bool isLatestPageRequest(quint64 serial) const { return serial == m_latestRequest; }
     // The reply to the latest request, for page `page`, came empty and says there are only
     // `pageCount` pages (the last rows of the last page went, after an action): the last page
