@@ -270,7 +270,7 @@ private:
     bool m_loadSignalled = false;
     bool m_shownSignalled = false;
     bool m_sending = false;
-    LoadingWait m_sendWait = 0; // the popup of the send under way
+    LoadingWait m_sendWait; // the popup of the send under way
     bool m_reloadScheduled = false;
     bool m_photoRefreshScheduled = false;
     QStringList m_editTypeArray;

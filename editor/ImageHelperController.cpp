@@ -47,7 +47,7 @@ void ImageHelperController::reloadImageTableView()
         m_shareButton->setEnabled(!m_groups.isEmpty());
     // The folder is read on the turn the screen opens, so the popup shown on load goes before
     // any frame showed it: without a fade over the photos.
-    dismissLoadingView(std::exchange(m_listingWait, 0), false);
+    dismissLoadingView(std::exchange(m_listingWait, {}), false);
     ListTableView()->show();
     ListTableView()->reloadData();
     Q_EMIT reloaded();

@@ -61,5 +61,5 @@ private:
     QPointer<ui::Button> m_shareButton;
     QPointer<ui::Button> m_cameraButton;
     QPointer<PQLabel> m_emptyHint;
-    LoadingWait m_listingWait = 0; // the popup until the album is listed
+    LoadingWait m_listingWait; // the popup until the album is listed
 };

@@ -46,7 +46,7 @@ void ImageHelperPickerController::viewWillAppear(bool animated)
     MTableViewController::viewWillAppear(animated);
     // The album was read on load, on this same turn: the popup goes before any frame showed it,
     // without a fade over the photos.
-    dismissLoadingView(std::exchange(m_listingWait, 0), false);
+    dismissLoadingView(std::exchange(m_listingWait, {}), false);
     ListTableView()->show();
     ListTableView()->reloadData();
 }

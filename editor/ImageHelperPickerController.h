@@ -60,5 +60,5 @@ private:
     ChooseImageArrayBlock m_chooseImageArrayBlock;
     QStringList m_chooseImageArray;
     int m_maxImageNumber = 1;
-    LoadingWait m_listingWait = 0; // the popup until the album is listed
+    LoadingWait m_listingWait; // the popup until the album is listed
 };

@@ -143,7 +143,7 @@ private:
     bool m_capturing = false;
     bool m_waitingForFrame = false;
     bool m_closing = false;
-    LoadingWait m_closingWait = 0; // the popup while the photos are handed back
+    LoadingWait m_closingWait; // the popup while the photos are handed back
     // "完成" was pressed while a photo was being taken: it answers once that photo is ready.
     bool m_finishAfterCapture = false;
 };

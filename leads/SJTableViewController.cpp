@@ -86,49 +86,57 @@ void SJTableViewController::loadShangJiData(int page)
 void SJTableViewController::pageArrived(quint64 serial, const BusinessRepBean &query,
                                         const Result<LeadPage> &result)
 {
-    if (!pageReplyArrived(serial)) {
-        // The dealer asked for something else since: this reply is not what the bar shows, and
-        // nothing of it is kept (the last-seen time included).
-        Q_EMIT staleReplyDropped(serial);
-        return;
-    }
+    // A reply the dealer asked for something else since is dropped, and nothing of it is kept
+    // (the last-seen time included); nor is anything of an emptied page's reply, which loads the
+    // last page left (PagedListController).
+    PageReply reply;
     if (result) {
-        const LeadPage &reply = result.value();
-        // Handling the only lead of the last page leaves that page empty: show the last page
-        // left (this reply moves no last-seen time).
-        if (fallBackFromEmptiedPage(serial, query.PageIndex(), reply.rows.isEmpty(), reply.pageCount))
-            return;
-        m_leads = reply.rows;
-        const QList<BusinessShowBeanPtr> &rows = m_leads;
-        if (m_shangjiType == 0) {
-            // Page 1 with leads: the first lead's time; any other page: the time it came.
-            if (query.PageIndex() == 1 && !rows.isEmpty())
-                LeadOperations::noteFirstLeadSeen(query, reply);
-            else
-                BusinessTypeBean::noteSeenNow(recordIntValue(query.type()));
-        }
-        installFooter(reply.pageCount);
-        m_pageState = rows.isEmpty() ? PageState::Empty : PageState::Shown;
-        showRows(rows.isEmpty() ? NoInfoNothingFound : NoInfoNone);
-        m_optionView->hasNewShangJi();
-        if (!rows.isEmpty())
-            ListTableView()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
-    } else {
-        m_pageState = PageState::Failed;
-        m_leads.clear();
-        showRows(NoInfoNetworkFailure);
+        const LeadPage &leads = result.value();
+        reply.succeeded = true;
+        reply.serviceRowsEmpty = leads.rows.isEmpty();
+        reply.rowsEmpty = leads.rows.isEmpty();
+        reply.pageCount = leads.pageCount;
+        reply.keepRows = [this, &query, &leads] {
+            m_leads = leads.rows;
+            if (m_shangjiType == 0) {
+                // Page 1 with leads: the first lead's time; any other page: the time it came.
+                if (query.PageIndex() == 1 && !m_leads.isEmpty())
+                    LeadOperations::noteFirstLeadSeen(query, leads);
+                else
+                    BusinessTypeBean::noteSeenNow(recordIntValue(query.type()));
+            }
+            m_pageState = m_leads.isEmpty() ? PageState::Empty : PageState::Shown;
+        };
     }
-    Q_EMIT pageLoaded(result.isSuccess());
+    showPageReply(serial, query.PageIndex(), reply);
 }
 
-void SJTableViewController::showRows(int placeholder)
+void SJTableViewController::pageReplyDropped(quint64 serial)
+{
+    Q_EMIT staleReplyDropped(serial);
+}
+
+void SJTableViewController::pageFailed()
+{
+    m_pageState = PageState::Failed;
+    m_leads.clear();
+}
+
+void SJTableViewController::pageShown(int, bool succ)
+{
+    if (succ && m_optionView)
+        m_optionView->hasNewShangJi();
+    Q_EMIT pageLoaded(succ);
+}
+
+void SJTableViewController::showRowsWithPlaceholder(int kind)
 {
     // The table stays shown, empty, under a placeholder: its pull-to-refresh and paging footer
     // remain the way to load again after a failed or empty page. Drags and taps go through the
     // placeholder to the table; it lies over the table and under the filter bar and its
     // drop-down.
     setPlaceholderPlacement(PlaceholderPlacement::OverTable);
-    showRowsWithPlaceholder(placeholder);
+    PagedListController::showRowsWithPlaceholder(kind);
     if (ui::View *shown = noInfoView(); shown && m_optionView)
         shown->stackUnder(m_optionView);
 }

@@ -75,11 +75,15 @@ Q_SIGNALS:
 protected:
     void viewDidLoad() override;
     void loadPage(int page) override { loadShangJiData(page); }
+    void pageReplyDropped(quint64 serial) override;
+    void pageFailed() override;
+    void pageShown(int page, bool succ) override;
+    // Shows the table with the leads and the placeholder of the kind (NoInfoViewType) over it,
+    // under the filter bar.
+    void showRowsWithPlaceholder(int kind) override;
 
 private:
     void pageArrived(quint64 serial, const BusinessRepBean &query, const Result<LeadPage> &result);
-    // Shows the table with the leads and the placeholder of the kind (NoInfoViewType).
-    void showRows(int placeholder);
 
     int m_shangjiType = 0;
     PageState m_pageState = PageState::NotLoaded;

@@ -61,6 +61,7 @@ void DravikTabBarController::displayViewAtIndex(int index)
     if (index == m_selectedIndex && shown && shown->parentWidget() == m_transitionView)
         return;
     qCInfo(lcPager, "Display View.");
+    ui::ViewController *before = selectedViewController();
     m_selectedIndex = index;
     ui::View *v = vc->view();
     v->setGeometry(m_transitionView->rect());
@@ -68,7 +69,46 @@ void DravikTabBarController::displayViewAtIndex(int index)
         ui::addSubview(m_transitionView, v);
     v->show();
     v->raise();
+    // Behind a screen over the container nothing appears: the tab shown does when the container
+    // comes back.
+    if (isVisible()) {
+        const bool replaced = before && before != vc;
+        if (replaced)
+            before->beginAppearanceTransition(false, true);
+        vc->beginAppearanceTransition(true, true);
+        if (replaced)
+            before->endAppearanceTransition();
+        vc->endAppearanceTransition();
+    }
     Q_EMIT displayedView(index);
+}
+
+void DravikTabBarController::viewWillAppear(bool animated)
+{
+    UIBaseViewController::viewWillAppear(animated);
+    if (ui::ViewController *vc = selectedViewController())
+        vc->beginAppearanceTransition(true, animated);
+}
+
+void DravikTabBarController::viewDidAppear(bool animated)
+{
+    UIBaseViewController::viewDidAppear(animated);
+    if (ui::ViewController *vc = selectedViewController())
+        vc->endAppearanceTransition();
+}
+
+void DravikTabBarController::viewWillDisappear(bool animated)
+{
+    UIBaseViewController::viewWillDisappear(animated);
+    if (ui::ViewController *vc = selectedViewController())
+        vc->beginAppearanceTransition(false, animated);
+}
+
+void DravikTabBarController::viewDidDisappear(bool animated)
+{
+    UIBaseViewController::viewDidDisappear(animated);
+    if (ui::ViewController *vc = selectedViewController())
+        vc->endAppearanceTransition();
 }
 
 void DravikTabBarController::tabBarDidSelectIndex(int index)

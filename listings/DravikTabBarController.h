@@ -9,8 +9,10 @@
 
 // A container of screens over a tab bar: shows one screen's view at a time in its transition
 // area (views of screens shown before stay behind it). The screens are not children of the
-// container in the navigation sense; the container tells a screen itself when it is about to
-// appear.
+// container in the navigation sense. The screen shown takes part in the container's appearance
+// (ui::ViewController's transitions): it appears and disappears with the container, and while
+// the container is visible a tab that comes to the front appears and the one it replaces
+// disappears.
 class DravikTabBarController : public UIBaseViewController, public DravikTabBarDelegate
 {
     Q_OBJECT
@@ -32,6 +34,11 @@ public:
     void displayViewAtIndex(int index);
 
     void tabBarDidSelectIndex(int index) override;
+
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 Q_SIGNALS:
     // A tab came to the front.

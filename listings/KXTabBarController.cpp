@@ -8,6 +8,7 @@
 #include "ZaiShouViewController.h"
 
 #include "screens/Color16.h"
+#include "screens/StateListScreen.h"
 #include "ui/Button.h"
 #include "ui/Fonts.h"
 #include "ui/NavigationBar.h"
@@ -40,8 +41,11 @@ KXTabBarController *KXTabBarController::pagerOnTab(int index)
 
 void KXTabBarController::viewDidLoad()
 {
-    // The container's own setup shows tab 0 (the on-sale list loads its first page behind).
+    // The container's own setup shows tab 0; the on-sale list loads its first page behind,
+    // whichever tab the pager opens on.
     DravikTabBarController::viewDidLoad();
+    if (auto *onSale = dynamic_cast<StateListScreen *>(viewControllers().value(0)))
+        onSale->LoadDataList(1, true);
     view()->setBackgroundColor(Qt::white);
     setTabBarHidden(true);
     m_firstAppear = true;
@@ -75,16 +79,12 @@ void KXTabBarController::setSelectedIndex(int index)
         view();
     }
     makeBarOpaque();
-    ui::ViewController *before = selectedViewController();
+    // The list that comes appears (the one it replaces disappears) while the pager is visible.
     DravikTabBarController::setSelectedIndex(index);
     ui::ViewController *list = selectedViewController();
-    // The list that leaves the front shows nothing over the one that comes.
-    if (before && before != list && before->isViewLoaded())
-        before->viewWillDisappear(true);
     if (!list)
         return;
     list->setTitle(StateDropDown::titleAt(index));
-    list->viewWillAppear(true);
     setTitle(list->title());
     if (m_titleButton)
         m_titleButton->setTitle(list->title());
@@ -122,10 +122,8 @@ void KXTabBarController::makeBarOpaque()
 
 void KXTabBarController::viewWillAppear(bool animated)
 {
-    UIBaseViewController::viewWillAppear(animated);
+    DravikTabBarController::viewWillAppear(animated);
     makeBarOpaque();
-    if (ui::ViewController *list = selectedViewController())
-        list->viewWillAppear(animated);
     if (m_tableview)
         ui::setHidden(m_tableview, true);
     if (m_firstAppear) {
@@ -137,10 +135,8 @@ void KXTabBarController::viewWillAppear(bool animated)
 
 void KXTabBarController::viewWillDisappear(bool animated)
 {
-    UIBaseViewController::viewWillDisappear(animated);
     // The list in front goes behind the screen that comes over the pager.
-    if (ui::ViewController *list = selectedViewController(); list && list->isViewLoaded())
-        list->viewWillDisappear(animated);
+    DravikTabBarController::viewWillDisappear(animated);
     if (m_tableview)
         ui::setHidden(m_tableview, true);
 }

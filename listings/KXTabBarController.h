@@ -30,9 +30,8 @@ public:
     // A new pager over six new lists showing tab `index` (now and again at its first appearance).
     static KXTabBarController *pagerOnTab(int index);
 
-    // Shows the tab, titles it and tells its list it will appear (every time, also for the
-    // tab already shown), and the list it replaces that it will disappear. The list in front
-    // also hears when the pager disappears.
+    // Shows the tab and titles it. While the pager is visible its list appears and the list it
+    // replaces disappears; the list in front appears and disappears with the pager.
     void setSelectedIndex(int index) override;
     ui::ViewController *selectedViewController() const override
     {

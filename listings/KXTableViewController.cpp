@@ -71,6 +71,9 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
     if (!m_VCLoadFinish)
         return;
     page = qMax(1, page);
+    // A list that loaded before it first appears (the on-sale list behind the pager's tab) loads
+    // at its appearance only when its state changed since.
+    m_isFirstAppear = false;
     // What the page shows comes after every change so far.
     m_seenVersion = ListReloadVersion::current(m_carStatus);
     const quint64 serial = pageRequestStarted(QStringLiteral("获取车源信息中"));
@@ -86,43 +89,39 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
 
 void KXTableViewController::loadFinished(quint64 serial, int page, const Result<ListingPage> &result)
 {
-    const bool current = pageReplyArrived(serial);
-    // A load started later has been shown already: this one is out of date.
-    if (!current)
-        return;
-
-    if (!result) {
-        m_showingPlaceholder = true;
-        showRowsWithPlaceholder(NoInfoNetworkFailure);
-        Q_EMIT pageLoaded(page, false);
-        return;
+    // A reply older than the page shown last is dropped (PagedListController).
+    PageReply reply;
+    if (result) {
+        const ListingPage &listing = result.value();
+        reply.succeeded = true;
+        reply.serviceRowsEmpty = listing.serviceRows.isEmpty();
+        // Page 1 comes with the outbox rows merged ahead of the service's.
+        reply.rowsEmpty = listing.rows.isEmpty();
+        reply.pageCount = listing.pageCount;
+        reply.keepRows = [this, &listing] {
+            m_submiting = listing.outbox.sending;
+            m_submit = listing.outbox.waiting;
+            m_submitFail = listing.outbox.unsent.value_or(QList<CarListBeanPtr>());
+            m_intnet = listing.serviceRows;
+            m_pageCount = listing.pageCount;
+            if (m_submiting.isEmpty())
+                OutboxSender::forState(m_carStatus)->offer(listing.outbox.waitingRows());
+            m_carListArray = listing.rows;
+            m_showingPlaceholder = m_carListArray.isEmpty();
+        };
     }
+    showPageReply(serial, page, reply);
+}
 
-    // Deleting the last row of the last page leaves that page empty: show the last page left.
-    const ListingPage &reply = result.value();
-    if (fallBackFromEmptiedPage(serial, page, reply.serviceRows.isEmpty(), reply.pageCount))
-        return;
+void KXTableViewController::pageFailed()
+{
+    // The rows of the page before stay, hidden under the failure placeholder.
+    m_showingPlaceholder = true;
+}
 
-    m_submiting = reply.outbox.sending;
-    m_submit = reply.outbox.waiting;
-    m_submitFail = reply.outbox.unsent.value_or(QList<CarListBeanPtr>());
-    m_intnet = reply.serviceRows;
-    m_pageCount = reply.pageCount;
-
-    if (m_submiting.isEmpty())
-        OutboxSender::forState(m_carStatus)->offer(reply.outbox.waitingRows());
-
-    // Page 1 comes with the outbox rows merged ahead of the service's.
-    m_carListArray = reply.rows;
-
-    installFooter(m_pageCount);
-    // An empty page keeps its table (with pull-to-refresh and the paging footer) under the
-    // placeholder, so the dealer can always try again.
-    m_showingPlaceholder = m_carListArray.isEmpty();
-    showRowsWithPlaceholder(m_showingPlaceholder ? NoInfoNothingFound : NoInfoNone);
-    if (!m_carListArray.isEmpty())
-        ListTableView()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
-    Q_EMIT pageLoaded(page, true);
+void KXTableViewController::pageShown(int page, bool succ)
+{
+    Q_EMIT pageLoaded(page, succ);
 }
 
 void KXTableViewController::loadPage(int page)

@@ -88,6 +88,8 @@ protected:
 
     void viewDidLoad() override;
     void loadPage(int page) override;
+    void pageFailed() override;
+    void pageShown(int page, bool succ) override;
 
     virtual qreal rowHeight() const { return CarListTypeCell::ToolBarRowHeight; }
     virtual KXTableViewCell *makeCell() = 0;

@@ -118,7 +118,7 @@ void refresh(UIBaseViewController *screen, const QString &dadiId, int state, boo
              std::function<void()> afterDone, std::function<void()> afterUnknown)
 {
     const UIBaseViewController::LoadingWait wait =
-        withLoadingView ? screen->showLoadingView(WaitText, true) : 0;
+        withLoadingView ? screen->showLoadingView(WaitText, true) : UIBaseViewController::LoadingWait();
     QPointer<UIBaseViewController> self(screen);
     // Not guarded by the screen: the list follows the refresh after the screen has gone.
     ListingOperations::RefreshCarWithDadiId(

@@ -166,27 +166,28 @@ void SearchController::loadPage(int)
 
 void SearchController::searchFinishedWith(quint64 serial, int page, const Result<ListingPage> &result)
 {
-    const bool current = pageReplyArrived(serial);
-    // A later search has been asked for: this answer is out of date.
-    if (!current)
-        return;
-    if (!result) {
-        m_results.clear();
-        showRowsWithPlaceholder(NoInfoNetworkFailure);
-        Q_EMIT searchFinished(false);
-        return;
+    // A later search has been asked for: an older answer is dropped (PagedListController). Nothing
+    // found: the placeholder shows through the clear table under the search bar, which stays
+    // usable.
+    PageReply reply;
+    if (result) {
+        reply.succeeded = true;
+        reply.serviceRowsEmpty = result->rows.isEmpty();
+        reply.rowsEmpty = result->rows.isEmpty();
+        reply.pageCount = result->pageCount;
+        reply.keepRows = [this, &result] { m_results = result->rows; };
     }
-    // Selling the last result of the last page leaves that page empty: show the last page left.
-    if (fallBackFromEmptiedPage(serial, page, result->rows.isEmpty(), result->pageCount))
-        return;
-    m_results = result->rows;
-    installFooter(result->pageCount);
-    // Nothing found: the placeholder shows through the clear table under the search bar, which
-    // stays usable.
-    showRowsWithPlaceholder(m_results.isEmpty() ? NoInfoNothingFound : NoInfoNone);
-    if (!m_results.isEmpty())
-        ListTableView()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
-    Q_EMIT searchFinished(true);
+    showPageReply(serial, page, reply);
+}
+
+void SearchController::pageFailed()
+{
+    m_results.clear();
+}
+
+void SearchController::pageShown(int, bool succ)
+{
+    Q_EMIT searchFinished(succ);
 }
 
 // ---- tables --------------------------------------------------------------------------------

@@ -73,6 +73,8 @@ protected:
     void viewDidLoad() override;
     // The footer's page: the same keyword.
     void loadPage(int page) override;
+    void pageFailed() override;
+    void pageShown(int page, bool succ) override;
 
 private:
     void searchFinishedWith(quint64 serial, int page, const Result<ListingPage> &result);

@@ -106,7 +106,7 @@ private:
     CataloguePickerOptions m_options;
     CheXingChoiceBlock m_chooseCheXingBlock;
     LoadState m_loadState = LoadState::Loading;
-    LoadingWait m_loadWait = 0; // the popup until the catalogue answers
+    LoadingWait m_loadWait; // the popup until the catalogue answers
 };
 
 // A picker of one kind of catalogue entry (CatalogueBrand, CatalogueSeries, CatalogueModel):

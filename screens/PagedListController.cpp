@@ -66,6 +66,32 @@ bool PagedListController::fallBackFromEmptiedPage(quint64 serial, int page, bool
     return true;
 }
 
+void PagedListController::showPageReply(quint64 serial, int page, const PageReply &reply)
+{
+    if (!pageReplyArrived(serial)) {
+        pageReplyDropped(serial);
+        return;
+    }
+    if (!reply.succeeded) {
+        pageFailed();
+        showRowsWithPlaceholder(NoInfoNetworkFailure);
+        pageShown(page, false);
+        return;
+    }
+    // The last rows of the last page went (after an action): the last page left shows instead.
+    if (fallBackFromEmptiedPage(serial, page, reply.serviceRowsEmpty, reply.pageCount))
+        return;
+    if (reply.keepRows)
+        reply.keepRows();
+    installFooter(reply.pageCount);
+    // An empty page keeps its table (with pull-to-refresh and the paging footer) under the
+    // placeholder, so the dealer can always try again.
+    showRowsWithPlaceholder(reply.rowsEmpty ? NoInfoNothingFound : NoInfoNone);
+    if (!reply.rowsEmpty)
+        ListTableView()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
+    pageShown(page, true);
+}
+
 void PagedListController::installFooter(int pageCount)
 {
     pageTableViewHidden();

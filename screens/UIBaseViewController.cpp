@@ -92,7 +92,6 @@ void UIBaseViewController::viewWillAppear(bool animated)
     if (m_backButton)
         ui::setHidden(m_backButton, false);
     observeKeyboard(true);
-    m_hidden = false;
     if (ui::PhoneWindow *win = window())
         win->setStatusBarStyle(ui::PhoneWindow::StatusBarStyle::LightContent);
     // Back in front while a wait is still open: its popup shows again.
@@ -106,7 +105,6 @@ void UIBaseViewController::viewWillDisappear(bool animated)
     if (m_backButton)
         m_backButton->hide();
     observeKeyboard(false);
-    m_hidden = true;
     // The screen in front now is not covered by this one's popup.
     updateLoadingView(false);
 }
@@ -245,7 +243,7 @@ UIBaseViewController::LoadingWait UIBaseViewController::showLoadingView(const QS
     wait.forceWait = forceWait;
     m_waits.append(wait);
     updateLoadingView(true);
-    return wait.id;
+    return LoadingWait(wait.id);
 }
 
 UIBaseViewController::LoadingWait UIBaseViewController::showLoadingViewAfterAFrame(const QString &text)
@@ -266,13 +264,13 @@ UIBaseViewController::LoadingWait UIBaseViewController::showLoadingViewAfterAFra
     }
     m_waits.append(wait);
     updateLoadingView(true);
-    return wait.id;
+    return LoadingWait(wait.id);
 }
 
 void UIBaseViewController::dismissLoadingView(LoadingWait wait, bool animated)
 {
     for (qsizetype i = 0; i < m_waits.size(); ++i) {
-        if (m_waits.at(i).id != wait)
+        if (m_waits.at(i).id != wait.m_id)
             continue;
         if (m_waits.at(i).due)
             ui::Scheduler::instance().cancel(m_waits.at(i).due);
@@ -319,16 +317,10 @@ void UIBaseViewController::updateLoadingView(bool animated)
 
 bool UIBaseViewController::isInFront() const
 {
-    if (m_hidden)
-        return false;
-    ui::ViewController *parent = parentViewController();
-    if (!parent)
-        return true;
-    if (const auto *pager = dynamic_cast<const StatePager *>(parent);
-        pager && pager->selectedViewController() != this)
-        return false;
-    if (const auto *container = qobject_cast<const UIBaseViewController *>(parent))
-        return container->isInFront();
+    for (const ui::ViewController *vc = this; vc; vc = vc->parentViewController()) {
+        if (!vc->isVisible())
+            return false;
+    }
     return true;
 }
 

@@ -65,21 +65,36 @@ public:
     // A screen that is not in front (another screen pushed or presented over it, another tab of
     // its pager shown) shows no popup and blocks nothing; it shows the popup again when it comes
     // back to front while a wait is still open.
-    using LoadingWait = quint64;
-    // Begins a wait; its number ends it.
+    // One wait of the popup: given by showLoadingView, ended by dismissLoadingView. A wait made
+    // with no arguments stands for none (ending it changes nothing). It is no number: it mixes
+    // with no request number or count.
+    class LoadingWait
+    {
+    public:
+        LoadingWait() = default;
+        explicit operator bool() const { return m_id != 0; }
+        friend bool operator==(LoadingWait, LoadingWait) = default;
+
+    private:
+        friend class UIBaseViewController;
+        explicit LoadingWait(quint64 id) : m_id(id) { }
+        quint64 m_id = 0;
+    };
+    // Begins a wait; the wait given ends it.
     LoadingWait showLoadingView(const QString &text, bool forceWait = true);
     // Begins the wait (with the touch mask) of a load that usually answers within a frame: its
     // popup shows when the answer has not come by the next frame (at once when the popup shows
     // already), so a quick answer shows no popup and no fade.
     LoadingWait showLoadingViewAfterAFrame(const QString &text);
-    // Ends the wait (a wait ended already, or 0, changes nothing). The popup fades out (goes at
+    // Ends the wait (a wait ended already, or none, changes nothing). The popup fades out (goes at
     // once when not animated) when it was the last one open.
     void dismissLoadingView(LoadingWait wait, bool animated = true);
     // The waits still open.
     int openLoadingWaits() const { return int(m_waits.size()); }
     MyLoadingView *loadingView() const { return m_loadingView; }
-    // Whether the screen is the one the dealer sees: it has appeared and not disappeared since,
-    // and, in the state pager, is the pager's list in front while the pager is.
+    // Whether the screen is the one the dealer sees: it is visible (it has begun to appear and
+    // not begun to disappear since), and so is each container up its parent chain (the
+    // navigation stack, the pager that shows it as its tab).
     bool isInFront() const;
 
     // The rights check: whether the stored `Resource` dictionary grants the right; when it does
@@ -99,7 +114,6 @@ public:
 
     ui::Button *backButton() const { return m_backButton; }
     void setBackButtonView(ui::Button *button) { m_backButton = button; }
-    bool hidden() const { return m_hidden; }
     ui::TableView *baseTableView() const { return m_baseTableView; }
     void setBaseTableView(ui::TableView *table) { m_baseTableView = table; }
     QWidget *baseSearchBar() const { return m_baseSearchBar; }
@@ -133,19 +147,18 @@ private:
 
     struct OpenWait
     {
-        LoadingWait id = 0;
+        quint64 id = 0;
         QString text;
         bool forceWait = true;
         quint64 due = 0; // the timer of a wait shown after a frame; 0 once it shows
     };
     QPointer<MyLoadingView> m_loadingView;
     QList<OpenWait> m_waits; // in the order begun
-    LoadingWait m_lastWait = 0;
+    quint64 m_lastWait = 0;
     QPointer<ui::TableView> m_baseTableView;
     QPointer<QWidget> m_baseSearchBar;
     // The view this screen filters events of; compared with, never followed (the filter also
     // sees the events of the view's own destruction).
     const QObject *m_filteredView = nullptr;
-    bool m_hidden = false;
     bool m_observingKeyboard = false;
 };

@@ -52,5 +52,5 @@ private:
     QPointer<ui::View> m_firstBaseView;
     QPointer<ui::ImageView> m_firstImage;
     ui::View *m_moreView = nullptr;
-    LoadingWait m_pageWait = 0; // the popup until the shop's page has loaded
+    LoadingWait m_pageWait; // the popup until the shop's page has loaded
 };

@@ -98,6 +98,6 @@ private:
     QPointer<ui::Button> m_loginButton;
     ui::Scheduler::Id m_returnTimer = 0;
     bool m_requesting = false;
-    LoadingWait m_pageWait = 0; // the popup until the scanned page has loaded
-    LoadingWait m_signInWait = 0; // the popup of the web-desk sign-in under way
+    LoadingWait m_pageWait; // the popup until the scanned page has loaded
+    LoadingWait m_signInWait; // the popup of the web-desk sign-in under way
 };

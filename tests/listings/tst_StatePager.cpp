@@ -56,6 +56,7 @@ private Q_SLOTS:
     void backdropClosesWithoutSwitching();
     void sameTabAgainRunsAppearanceWithoutReload();
     void changedListingSelectsItsList();
+    void listsAppearWithThePager();
     void listChangedByAnActionLoadsWhenShown_data();
     void listChangedByAnActionLoadsWhenShown();
 };
@@ -161,6 +162,42 @@ void tst_StatePager::changedListingSelectsItsList()
     QCOMPARE(f.pager->selectedIndex(), 3);
     QVERIFY(loaded.wait(20000));
     QCOMPARE(offShelf->pageIndex(), 1);
+}
+
+// Only the list of the tab in front is visible and in front, and only while the pager is:
+// switching tabs, a screen pushed over the pager and its pop move the lists' appearance.
+void tst_StatePager::listsAppearWithThePager()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.openPager(2));
+    // The tabs whose list is visible, each checked to have appeared and to be in front.
+    const auto visibleTabs = [&f] {
+        QList<int> tabs;
+        for (int i = 0; i < 6; ++i) {
+            KXTableViewController *list = f.list(i);
+            if (!list->isVisible())
+                continue;
+            tabs << i;
+            if (list->appearance() != ui::ViewController::Appearance::Appeared || !list->isInFront())
+                tabs << -1;
+        }
+        return tabs;
+    };
+    QCOMPARE(visibleTabs(), QList<int>{2});
+    QVERIFY(chooseTab(f, 4));
+    QCOMPARE(visibleTabs(), QList<int>{4});
+
+    auto *over = new UIBaseViewController;
+    f.nav->pushViewController(over, false);
+    QCOMPARE(visibleTabs(), QList<int>{});
+    QVERIFY(!f.list(4)->isInFront());
+    // Switched behind the screen over it, the pager shows the new tab when it comes back.
+    f.pager->setSelectedIndex(1);
+    QCOMPARE(visibleTabs(), QList<int>{});
+    f.nav->popViewController(false);
+    QCOMPARE(visibleTabs(), QList<int>{1});
+    QVERIFY(f.settle());
 }
 
 void tst_StatePager::listChangedByAnActionLoadsWhenShown_data()

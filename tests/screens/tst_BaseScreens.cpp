@@ -30,6 +30,12 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <type_traits>
+
+// A loading wait is its own type: no request number or count passes for one, nor one for them.
+static_assert(!std::is_convertible_v<quint64, UIBaseViewController::LoadingWait>);
+static_assert(!std::is_convertible_v<UIBaseViewController::LoadingWait, quint64>);
+
 namespace {
 
 // The least of the state pager and its lists that the tab switch needs.

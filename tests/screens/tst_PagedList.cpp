@@ -1,4 +1,5 @@
-// The paged-list base: which replies are out of date under each rule, the footer's page turned
+// The paged-list base: which replies are out of date under each rule, what it does with a reply
+// that came (failed, emptied or with rows) and which page hooks it runs, the footer's page turned
 // through the window, the pull back to page 1, and the placeholder over the table letting
 // touches through to it.
 #include "tests/support/PhoneFixture.h"
@@ -17,13 +18,32 @@ class FakePagedList : public PagedListController
 {
 public:
     using PagedListController::dropRepliesOnTheWay;
-    using PagedListController::installFooter;
-    using PagedListController::pageReplyArrived;
     using PagedListController::setStaleReplies;
-    using PagedListController::showRowsWithPlaceholder;
+    using PagedListController::showPageReply;
 
     QList<int> loads; // the pages asked for, in order
     QList<quint64> requests; // their numbers
+    QStringList heard; // the page hooks, in order
+
+    // The reply to request `serial`: a page of three with rows, or a failure.
+    void reply(quint64 serial, int page, bool succeeded = true, bool empty = false, int pageCount = 3)
+    {
+        PageReply r;
+        r.succeeded = succeeded;
+        r.serviceRowsEmpty = empty;
+        r.rowsEmpty = empty;
+        r.pageCount = pageCount;
+        r.keepRows = [this] { heard << QStringLiteral("kept"); };
+        showPageReply(serial, page, r);
+    }
+    void pageReplyDropped(quint64) override { heard << QStringLiteral("dropped"); }
+    void pageFailed() override { heard << QStringLiteral("failed"); }
+    void pageShown(int page, bool succ) override
+    {
+        heard << QStringLiteral("shown %1 %2")
+                     .arg(page)
+                     .arg(succ ? QStringLiteral("ok") : QStringLiteral("failed"));
+    }
 
     void viewDidLoad() override
     {
@@ -53,6 +73,7 @@ private Q_SLOTS:
     void staleReplies_data();
     void staleReplies();
     void repliesOnTheWayDroppedWithoutARequest();
+    void pageReplySequence();
     void footerTurnsThePage();
     void placeholderOverTheTableLeavesThePull();
 
@@ -111,8 +132,12 @@ void tst_PagedList::staleReplies()
         list->pageChangeTo(i + 1);
     QCOMPARE(list->loads.size(), requests);
     QCOMPARE(list->pageRequestsInFlight(), requests);
-    for (int i = 0; i < arrivals.size(); ++i)
-        QCOMPARE(list->pageReplyArrived(list->requests.at(arrivals.at(i) - 1)), shown.at(i));
+    for (int i = 0; i < arrivals.size(); ++i) {
+        list->heard.clear();
+        list->reply(list->requests.at(arrivals.at(i) - 1), arrivals.at(i));
+        QCOMPARE(list->heard.value(0) == QStringLiteral("kept"), shown.at(i));
+        QCOMPARE(list->heard.value(0) == QStringLiteral("dropped"), !shown.at(i));
+    }
     QCOMPARE(list->pageRequestsInFlight(), 0);
 }
 
@@ -121,14 +146,43 @@ void tst_PagedList::repliesOnTheWayDroppedWithoutARequest()
     FakePagedList *list = pushList();
     list->pageChangeTo(1);
     list->dropRepliesOnTheWay(); // nothing to ask for now
-    QVERIFY(!list->pageReplyArrived(list->requests.last()));
+    list->reply(list->requests.last(), 1);
+    QCOMPARE(list->heard, QStringList{QStringLiteral("dropped")});
+}
+
+// What the base does with a reply: a failure lets the rows go before its placeholder shows, an
+// emptied last page loads the last page left and shows nothing, a page that came keeps its rows
+// before its footer shows.
+void tst_PagedList::pageReplySequence()
+{
+    FakePagedList *list = pushList();
+    list->pageChangeTo(3);
+    list->reply(list->requests.last(), 3, false);
+    QCOMPARE(list->heard, QStringList({QStringLiteral("failed"), QStringLiteral("shown 3 failed")}));
+    QVERIFY(list->noInfoView() && list->noInfoView()->isVisible());
+
+    list->heard.clear();
+    list->pageChangeTo(3);
+    list->reply(list->requests.last(), 3, true, true, 2); // the last rows of page 3 went
+    QVERIFY(list->heard.isEmpty());
+    QCOMPARE(list->loads, QList<int>({3, 3, 2}));
+    QCOMPARE(list->pageIndex(), 2);
+
+    list->reply(list->requests.last(), 2, true, false, 2);
+    QCOMPARE(list->heard, QStringList({QStringLiteral("kept"), QStringLiteral("shown 2 ok")}));
+    QVERIFY(list->footerPageView());
+    QCOMPARE(list->footerPageView()->pageNumber(), 2);
+    QCOMPARE(list->footerPageView()->allPageCount(), 2);
+    QVERIFY(!list->noInfoView() || !list->noInfoView()->isVisible());
+    QCOMPARE(list->pageRequestsInFlight(), 0);
 }
 
 void tst_PagedList::footerTurnsThePage()
 {
     FakePagedList *list = pushList();
-    list->installFooter(3);
-    list->showRowsWithPlaceholder(PagedListController::NoInfoNone);
+    list->pageChangeTo(1);
+    list->reply(list->requests.last(), 1);
+    list->loads.clear();
     FooterPageView *footer = list->footerPageView();
     QVERIFY(footer);
     QCOMPARE(footer->pageNumber(), 1);
@@ -138,7 +192,7 @@ void tst_PagedList::footerTurnsThePage()
     QCOMPARE(list->loads, QList<int>({2}));
     QCOMPARE(list->pageIndex(), 2);
     // The page that came gets a footer of its own, at its number.
-    list->installFooter(3);
+    list->reply(list->requests.last(), 2);
     QVERIFY(list->footerPageView() != footer);
     QCOMPARE(list->footerPageView()->pageNumber(), 2);
 }
@@ -147,8 +201,9 @@ void tst_PagedList::placeholderOverTheTableLeavesThePull()
 {
     FakePagedList *list = pushList();
     list->setPlaceholderPlacement(MTableViewController::PlaceholderPlacement::OverTable);
-    list->setPageIndex(2);
-    list->showRowsWithPlaceholder(PagedListController::NoInfoNetworkFailure);
+    list->pageChangeTo(2);
+    list->reply(list->requests.last(), 2, false);
+    list->loads.clear();
     ui::TableView *table = list->ListTableView();
     ui::View *placeholder = list->noInfoView();
     QVERIFY(placeholder && placeholder->isVisible());
