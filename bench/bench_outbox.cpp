@@ -17,6 +17,7 @@
 #include "core/DbHelper.h"
 #include "core/FileManger.h"
 #include "core/ListingOperations.h"
+#include "core/OutboxStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -326,6 +327,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    DbHelper::shutdown();
+    OutboxStore::shutdown();
     return 0;
 }

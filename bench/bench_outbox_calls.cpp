@@ -259,7 +259,8 @@ void BM_Read_getPathByFile(benchmark::State &state)
 void BM_Read_openOutbox(benchmark::State &state)
 {
     timeEach(
-        state, [] { DbHelper::shutdown(); }, [] { return BeanDao::getDao<CarMoreDeatilBean>() != nullptr; });
+        state, [] { OutboxStore::shutdown(); },
+        [] { return BeanDao::getDao<CarMoreDeatilBean>() != nullptr; });
 }
 
 // ---- writes ----------------------------------------------------------------------------------
@@ -551,6 +552,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    DbHelper::shutdown();
+    OutboxStore::shutdown();
     return 0;
 }

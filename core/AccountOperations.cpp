@@ -132,6 +132,17 @@ void AccountOperations::login(const QString &userName, const QString &password, 
 
 // ---- token renewal -------------------------------------------------------------------------------
 
+// The transport renews a stale token through gettoken in every program: installed while the
+// program starts, and this file is linked into every program that links the core library (whose
+// link options ask for morvalineTokenRenewalInstalled).
+extern "C" {
+extern const bool morvalineTokenRenewalInstalled;
+const bool morvalineTokenRenewalInstalled = [] {
+    HttpRequest::setTokenRenewer([] { AccountOperations::gettoken({}); });
+    return true;
+}();
+}
+
 void AccountOperations::gettoken(DoneBlock block)
 {
     const ApiCompletion done = typedCompletion(std::move(block));

@@ -1,6 +1,5 @@
 #include "BaseBean.h"
 
-#include "EntityHelper.h"
 #include "ServiceNumber.h"
 #include "Session.h"
 
@@ -32,7 +31,7 @@ const RecordClass &BaseBean::staticRecordClass()
                                      // The deletion mark, property "dr".
                                      {"dr", FieldKind::Number, "_dr"},
                                  },
-                                 []() -> BaseBean * { return new BaseBean(); });
+                                 []() -> BeanPtr { return BeanPtr(new BaseBean()); });
     return cls;
 }
 
@@ -85,7 +84,7 @@ void BaseBean::convertKeptRowNow() const
     for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
         const int slot = m_class->slotForJsonKey(it.key());
         if (slot >= 0 && slot < m_values.size())
-            m_values[slot] = EntityHelper::convertJsonValue(it.value());
+            m_values[slot] = fieldValueOfJson(it.value());
     }
     m_hasKeptRow.store(false, std::memory_order_release);
 }
@@ -149,7 +148,29 @@ BeanPtr BaseBean::getDate(const RecordClass &cls)
     const QJsonValue stored = Session::storedRecord(cls.name().left(qMax(0, int(cls.name().size()) - 4)));
     if (stored.isUndefined() || stored.isNull())
         return BeanPtr();
-    return EntityHelper::getPersonnalBean(stored, cls);
+    return withRow(cls, stored);
+}
+
+BeanPtr BaseBean::withRow(const RecordClass &cls, const QJsonValue &row)
+{
+    if (row.isUndefined())
+        return BeanPtr();
+    BeanPtr bean = cls.create();
+    if (bean && row.isObject())
+        bean->keepRow(row.toObject());
+    return bean;
+}
+
+QJsonObject BaseBean::toDictionary() const
+{
+    QJsonObject out;
+    for (const FieldInfo &f : m_class->declaredFields()) {
+        if (!f.isProperty())
+            continue;
+        const QVariant v = valueAt(f.slot);
+        out.insert(f.name, v.isValid() ? variantToJson(v) : QJsonValue(QJsonValue::Null));
+    }
+    return out;
 }
 
 QVariant BaseBean::value(const QString &name) const
@@ -208,7 +229,7 @@ QString BaseBean::peekTextAt(int slot) const
             if (m_hasKeptRow.load(std::memory_order_relaxed)) {
                 const auto it = m_keptRow.constFind(key);
                 if (it != m_keptRow.constEnd())
-                    return variantToText(EntityHelper::convertJsonValue(it.value()));
+                    return variantToText(fieldValueOfJson(it.value()));
                 return variantToText(m_values.value(slot));
             }
         }
@@ -339,12 +360,12 @@ QJsonValue BaseBean::variantToJson(const QVariant &v)
     if (v.userType() == qMetaTypeId<BeanList>()) {
         QJsonArray array;
         for (const BeanPtr &b : v.value<BeanList>())
-            array.append(b ? QJsonValue(EntityHelper::entityToDictionary(*b)) : QJsonValue());
+            array.append(b ? QJsonValue(b->toDictionary()) : QJsonValue());
         return array;
     }
     if (v.userType() == qMetaTypeId<BeanPtr>()) {
         const BeanPtr b = v.value<BeanPtr>();
-        return b ? QJsonValue(EntityHelper::entityToDictionary(*b)) : QJsonValue();
+        return b ? QJsonValue(b->toDictionary()) : QJsonValue();
     }
     return QJsonValue::fromVariant(v);
 }
@@ -382,4 +403,39 @@ QString BaseBean::variantToText(const QVariant &v)
     if (json.isDouble())
         return QString::number(json.toDouble(), 'g', QLocale::FloatingPointShortest);
     return QString();
+}
+
+QVariant BaseBean::fieldValueOfJson(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Undefined:
+    case QJsonValue::Null:
+        return QVariant(QString(QLatin1String("")));
+    case QJsonValue::Bool:
+        return QVariant(value.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+    case QJsonValue::Double: {
+        // Integers are kept as 64-bit integers by the reader: print them exactly.
+        const QVariant v = value.toVariant();
+        if (v.typeId() == QMetaType::LongLong)
+            return QVariant(QString::number(v.toLongLong()));
+        return QVariant(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
+    }
+    case QJsonValue::String: {
+        QString text = value.toString();
+        return QVariant(text.isNull() ? QString(QLatin1String("")) : std::move(text));
+    }
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        if (array.isEmpty())
+            return QVariant(QString(QLatin1String("")));
+        return QVariant::fromValue(array);
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        if (object.isEmpty())
+            return QVariant(QString(QLatin1String("")));
+        return QVariant::fromValue(object);
+    }
+    }
+    return QVariant(QString(QLatin1String("")));
 }

@@ -135,6 +135,16 @@ public:
     // dictionaries as compact JSON, records lists as JSON lists of their forms; null when absent.
     static QString variantToText(const QVariant &value);
     static QJsonValue variantToJson(const QVariant &value);
+    // The value a JSON value becomes in a field: empty values the empty text, numbers their
+    // decimal text (integers exact up to 64 bits), true "1" and false "0", other texts
+    // unchanged, non-empty lists and dictionaries raw (QJsonArray / QJsonObject).
+    static QVariant fieldValueOfJson(const QJsonValue &value);
+    // The form of a record: the properties its own class declares (inherited ones left out),
+    // in declaration order; a property without a value is entered as JSON null.
+    QJsonObject toDictionary() const;
+    // A record of the class that keeps `row` (keepRow) when it is a dictionary; none for an
+    // absent value.
+    static BeanPtr withRow(const RecordClass &cls, const QJsonValue &row);
 
     // Keeps a reply's row to fill this record's fields from when they are first used (a record
     // with no field set yet; EntityHelper's mapping). The row's keys fill the fields as
@@ -288,7 +298,7 @@ private:
     { \
         static const RecordClass cls(QStringLiteral(#Class), &Base::staticRecordClass(), \
                                      {FIELDS(MORVALINE_FIELD_SPEC)}, \
-                                     []() -> BaseBean * { return new Class(); }); \
+                                     []() -> BeanPtr { return BeanPtr(new Class()); }); \
         return cls; \
     } \
     QSharedPointer<Class> Class::getDate() \

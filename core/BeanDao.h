@@ -38,7 +38,7 @@ public:
     {
         return getDao(T::staticRecordClass());
     }
-    // Forgets every DAO (with DbHelper::shutdown(), for a restart in tests).
+    // Forgets every DAO (OutboxStore::shutdown, before the database closes).
     static void clearCache();
 
     const RecordClass &beanClass() const { return *m_class; }

@@ -1,8 +1,6 @@
 #include "DbHelper.h"
 
 #include "BaseBean.h"
-#include "BeanDao.h"
-#include "OutboxStore.h"
 #include "platform/Folders.h"
 
 #include <QByteArray>
@@ -188,12 +186,9 @@ QRecursiveMutex &DbHelper::lock()
     return mutex;
 }
 
-void DbHelper::shutdown()
+void DbHelper::closeInstance()
 {
-    // Work already queued on the database thread is done against the file it was asked for.
-    OutboxStore::waitForIdle();
     const QMutexLocker locked(&lock());
-    BeanDao::clearCache();
     delete g_instance;
     g_instance = nullptr;
 }

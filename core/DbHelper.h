@@ -37,9 +37,10 @@ public:
     static constexpr const char *FileName = "Morvaline.sqlite";
 
     static DbHelper &instance();
-    // Closes the connection and forgets the DAOs (a later instance() opens the file again).
-    // Used at shut-down and by tests that simulate a restart or move the data folder.
-    static void shutdown();
+    // Closes the connection (a later instance() opens the file again). The outbox's shut-down
+    // (OutboxStore::shutdown) calls it once the work queued on the database is done and the
+    // DAOs are forgotten.
+    static void closeInstance();
     static QString databasePath();
     // Held while the connection is used (recursive: a holder may call what takes it again).
     static QRecursiveMutex &lock();

@@ -196,41 +196,6 @@ QJsonValue EntityHelper::JSONValue(const QByteArray &utf8)
     return doc.object();
 }
 
-QVariant EntityHelper::convertJsonValue(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Undefined:
-    case QJsonValue::Null:
-        return QVariant(QString(QLatin1String("")));
-    case QJsonValue::Bool:
-        return QVariant(value.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
-    case QJsonValue::Double: {
-        // Integers are kept as 64-bit integers by the reader: print them exactly.
-        const QVariant v = value.toVariant();
-        if (v.typeId() == QMetaType::LongLong)
-            return QVariant(QString::number(v.toLongLong()));
-        return QVariant(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
-    }
-    case QJsonValue::String: {
-        QString text = value.toString();
-        return QVariant(text.isNull() ? QString(QLatin1String("")) : std::move(text));
-    }
-    case QJsonValue::Array: {
-        const QJsonArray array = value.toArray();
-        if (array.isEmpty())
-            return QVariant(QString(QLatin1String("")));
-        return QVariant::fromValue(array);
-    }
-    case QJsonValue::Object: {
-        const QJsonObject object = value.toObject();
-        if (object.isEmpty())
-            return QVariant(QString(QLatin1String("")));
-        return QVariant::fromValue(object);
-    }
-    }
-    return QVariant(QString(QLatin1String("")));
-}
-
 void EntityHelper::dictionaryToEntity(const QJsonObject &dict, BaseBean *entity)
 {
     if (!entity)
@@ -244,25 +209,20 @@ void EntityHelper::dictionaryToEntity(const QJsonObject &dict, BaseBean *entity)
         for (auto it = dict.constBegin(); it != dict.constEnd(); ++it) {
             const int slot = cls.slotForJsonKey(it.key());
             if (slot >= 0)
-                entity->setValueAt(slot, convertJsonValue(it.value()));
+                entity->setValueAt(slot, BaseBean::fieldValueOfJson(it.value()));
         }
         return;
     }
     for (const auto &key : keys) {
         const auto it = dict.constFind(key.first);
         if (it != dict.constEnd())
-            entity->setValueAt(key.second, convertJsonValue(it.value()));
+            entity->setValueAt(key.second, BaseBean::fieldValueOfJson(it.value()));
     }
 }
 
 BeanPtr EntityHelper::getPersonnalBean(const QJsonValue &dict, const RecordClass &cls)
 {
-    if (dict.isUndefined())
-        return BeanPtr();
-    BeanPtr bean = cls.create();
-    if (bean && dict.isObject())
-        bean->keepRow(dict.toObject());
-    return bean;
+    return BaseBean::withRow(cls, dict);
 }
 
 BeanPtr EntityHelper::getPersonnalBean(const QJsonValue &dict, const QString &className)
@@ -282,12 +242,8 @@ BeanList EntityHelper::getPropDict(const QJsonValue &list, const RecordClass &cl
         return out; // empty values and non-lists give nothing
     const QJsonArray array = list.toArray();
     out.reserve(array.size());
-    for (const QJsonValue &element : array) {
-        BeanPtr bean = cls.create();
-        if (bean && element.isObject())
-            bean->keepRow(element.toObject());
-        out.append(std::move(bean));
-    }
+    for (const QJsonValue &element : array)
+        out.append(BaseBean::withRow(cls, element));
     return out;
 }
 
@@ -313,14 +269,7 @@ QList<QPair<QString, QVariant>> EntityHelper::entityToFields(const BaseBean &ent
 
 QJsonObject EntityHelper::entityToDictionary(const BaseBean &entity)
 {
-    QJsonObject out;
-    for (const auto &field : entityToFields(entity)) {
-        if (!field.second.isValid())
-            out.insert(field.first, QJsonValue(QJsonValue::Null));
-        else
-            out.insert(field.first, BaseBean::variantToJson(field.second));
-    }
-    return out;
+    return entity.toDictionary();
 }
 
 QJsonArray EntityHelper::entityArrayToArray(const BeanList &entities)

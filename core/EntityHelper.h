@@ -47,10 +47,8 @@ public:
     static QJsonValue JSONValue(const QString &text);
     static QJsonValue JSONValue(const QByteArray &utf8);
 
-    // The value a JSON value becomes in a record field: empty values the empty text, numbers
-    // their decimal text (integers exact up to 64 bits), true "1" and false "0", other texts
-    // unchanged, non-empty lists and dictionaries raw (QJsonArray / QJsonObject).
-    static QVariant convertJsonValue(const QJsonValue &value);
+    // The value a JSON value becomes in a record field (BaseBean::fieldValueOfJson).
+    static QVariant convertJsonValue(const QJsonValue &value) { return BaseBean::fieldValueOfJson(value); }
 
     // JSON to records. A record keeps its row and converts it when a field is first used
     // (see BaseBean); what it then holds is what dictionaryToEntity gives.

@@ -1,6 +1,5 @@
 #include "HttpRequest.h"
 
-#include "AccountOperations.h"
 #include "ApiLog.h"
 #include "ApiSettings.h"
 #include "ApiSignature.h"
@@ -848,11 +847,26 @@ QString HttpRequest::getCheSignStr(const QString &value, const QString &operatio
 
 // ---- token renewal -------------------------------------------------------------------------------
 
+namespace {
+
+// Set while the program starts (before main), read on the main thread afterwards.
+HttpRequest::TokenRenewer g_tokenRenewer = nullptr;
+
+} // namespace
+
+void HttpRequest::setTokenRenewer(TokenRenewer renewer)
+{
+    g_tokenRenewer = renewer;
+}
+
 void HttpRequest::noteStaleToken()
 {
     if (isRenewingToken() || Clock::elapsedMSecs() < m_nextRenewalAtMs)
         return;
-    AccountOperations::gettoken({});
+    if (g_tokenRenewer)
+        g_tokenRenewer();
+    else
+        ApiLog::warning(QStringLiteral("没有安装token更新, 不更新token"));
 }
 
 qint64 HttpRequest::renewalWaitMs() const

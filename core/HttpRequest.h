@@ -222,7 +222,11 @@ public:
 
     // ---- token renewal ----------------------------------------------------------------------
 
-    // A stale-token refusal ("-2"): starts one renewal (AccountOperations::gettoken) unless one
+    // What starts a renewal: the account's (AccountOperations installs it when the program
+    // starts; the core library makes every program that links it link the account too).
+    using TokenRenewer = void (*)();
+    static void setTokenRenewer(TokenRenewer renewer);
+    // A stale-token refusal ("-2"): starts one renewal (the installed TokenRenewer) unless one
     // is running or the wait after failed renewals is not over. The wait starts at
     // FirstRenewalWaitMs after a failure and doubles with each further failure in a row, up to
     // MaxRenewalWaitMs; a successful renewal or sign-in ends it. Renewals never stop for good:

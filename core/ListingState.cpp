@@ -1,8 +1,6 @@
 #include "ListingState.h"
 
 #include "DefaultsKeys.h"
-#include "StateListBean.h"
-#include "SubmitJindu.h"
 
 namespace {
 
@@ -12,25 +10,21 @@ struct StateRow
     const char16_t *name;
     const char16_t *icon;
     const char16_t *sentToast;
-    const QString *progressKey; // pointers: the keys are read when asked, after start-up
-    const QString *seenTimeKey;
-    QString (StateListBean::*count)() const;
+    const char16_t *progressKey; // SubmitJindu's keys
+    const QString *seenTimeKey; // a pointer: the key is read when asked, after start-up
 };
 
 // In tab order.
 const StateRow kStates[ListingState::Count] = {
-    {ListingState::OnSale, u"在售", u"izaishou", u"上传成功,请在在售列表中查看", &SubmitJindu::ZaishouKey,
-     nullptr, &StateListBean::OnSaleCount},
-    {ListingState::Draft, u"草稿", u"icaogao", u"上传成功,请在草稿列表中查看", &SubmitJindu::CaogaoKey,
-     &DefaultsKeys::OldDraftTime, &StateListBean::DraftCount},
-    {ListingState::Problem, u"问题", u"iwenti", u"上传成功,请在问题列表中查看", &SubmitJindu::WentiKey,
-     &DefaultsKeys::OldProblemTime, &StateListBean::ProblemCount},
-    {ListingState::Expired, u"过期", u"iguoqi", u"上传成功,请在过期列表中查看", &SubmitJindu::XiajiaKey,
-     nullptr, &StateListBean::DownCount},
-    {ListingState::InReview, u"待审", u"idaishen", u"上传成功,正在审核,请在待审列表中查看",
-     &SubmitJindu::DaishenKey, nullptr, &StateListBean::ExamCarCount},
-    {ListingState::Sold, u"已售", u"iyishou", u"上传成功,请在已售列表中查看", nullptr, nullptr,
-     &StateListBean::SaledCount},
+    {ListingState::OnSale, u"在售", u"izaishou", u"上传成功,请在在售列表中查看", u"zaishouJindu", nullptr},
+    {ListingState::Draft, u"草稿", u"icaogao", u"上传成功,请在草稿列表中查看", u"caogaoJindu",
+     &DefaultsKeys::OldDraftTime},
+    {ListingState::Problem, u"问题", u"iwenti", u"上传成功,请在问题列表中查看", u"wentiJindu",
+     &DefaultsKeys::OldProblemTime},
+    {ListingState::Expired, u"过期", u"iguoqi", u"上传成功,请在过期列表中查看", u"xiajiaJindu", nullptr},
+    {ListingState::InReview, u"待审", u"idaishen", u"上传成功,正在审核,请在待审列表中查看", u"daishenJindu",
+     nullptr},
+    {ListingState::Sold, u"已售", u"iyishou", u"上传成功,请在已售列表中查看", nullptr, nullptr},
 };
 
 const StateRow *rowOf(ListingState state)
@@ -98,17 +92,11 @@ QString ListingState::sentToast() const
 QString ListingState::progressKey() const
 {
     const StateRow *row = rowOf(*this);
-    return row ? key(row->progressKey) : QString();
+    return row ? text(row->progressKey) : QString();
 }
 
 QString ListingState::seenTimeKey() const
 {
     const StateRow *row = rowOf(*this);
     return row ? key(row->seenTimeKey) : QString();
-}
-
-QString ListingState::shownCount(const StateListBean &statistics) const
-{
-    const StateRow *row = rowOf(*this);
-    return row ? (statistics.*(row->count))() : QString();
 }

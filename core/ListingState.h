@@ -3,12 +3,11 @@
 #include <QList>
 #include <QString>
 
-class StateListBean;
-
 // The state a listing of the dealership is in on the service, and everything the app spells per
 // state: the id the service sends and the outbox stores, the pager's tab, the name the lists and
-// the home screen show, the drop-down's icon, the toast after a send, the send's progress key,
-// the home screen's count.
+// the home screen show, the drop-down's icon, the toast after a send, the send's progress key
+// (SubmitJindu's key for the state's list). The home screen's count of a state is the
+// statistics record's (StateListBean::countOf).
 //
 //     id  tab  name  toast after a send
 //     1   0    在售   上传成功,请在在售列表中查看
@@ -60,9 +59,6 @@ public:
     // The user-defaults key of the time the dealer last saw the list's newest row (drafts and
     // problem listings, for the home screen's new-item dot); null for the other states.
     QString seenTimeKey() const;
-    // The home screen's count of the state as StateListBean shows it; null for None and when the
-    // statistics lacked it.
-    QString shownCount(const StateListBean &statistics) const;
 
     friend bool operator==(ListingState a, ListingState b) { return a.m_id == b.m_id; }
     friend bool operator!=(ListingState a, ListingState b) { return a.m_id != b.m_id; }

@@ -68,6 +68,15 @@ void OutboxStore::waitForIdle()
     databaseThread().waitForDone();
 }
 
+void OutboxStore::shutdown()
+{
+    // Work already queued on the database thread is done against the file it was asked for.
+    waitForIdle();
+    const QMutexLocker locked(&DbHelper::lock());
+    BeanDao::clearCache();
+    DbHelper::closeInstance();
+}
+
 void OutboxStore::loadRow(const QString &rowId, const MainQueue::Guard &guard,
                           ResultBlock<CarMoreDeatilBeanPtr> done)
 {

@@ -61,6 +61,10 @@ public:
     static void afterQueued(const MainQueue::Guard &guard, std::function<void()> fn);
     // Waits until everything queued so far is done (shut-down, a data folder that moves, tests).
     static void waitForIdle();
+    // Closes the outbox database once everything queued so far is done, and forgets the DAOs:
+    // the next use opens the file again. At shut-down, and in tests that simulate a restart or
+    // move the data folder.
+    static void shutdown();
 
     // ---- reads ----------------------------------------------------------------------------
     // The stored listing (CarDBControl::getCarBeanFromDb); a null pointer when there is none.

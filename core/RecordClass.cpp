@@ -1,7 +1,5 @@
 #include "RecordClass.h"
 
-#include "BaseBean.h"
-
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -142,7 +140,7 @@ int RecordClass::slotForJsonKey(const QString &key) const
 
 BeanPtr RecordClass::create() const
 {
-    return BeanPtr(m_factory ? m_factory() : nullptr);
+    return m_factory ? m_factory() : BeanPtr();
 }
 
 const RecordClass *RecordClass::find(const QString &name)
@@ -153,11 +151,7 @@ const RecordClass *RecordClass::find(const QString &name)
         QMutexLocker lock(&r.mutex);
         getter = r.getters.value(name, nullptr);
     }
-    if (getter)
-        return &getter();
-    if (name == BaseBean::getName())
-        return &BaseBean::staticRecordClass();
-    return nullptr;
+    return getter ? &getter() : nullptr;
 }
 
 bool RecordClass::registerClass(const char *name, const RecordClass &(*getter)())

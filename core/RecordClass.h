@@ -53,7 +53,7 @@ struct FieldInfo
 class RecordClass
 {
 public:
-    using Factory = BaseBean *(*)();
+    using Factory = BeanPtr (*)();
 
     RecordClass(const QString &name, const RecordClass *superClass, std::initializer_list<FieldSpec> fields,
                 Factory factory);

@@ -2,6 +2,7 @@
 
 #include "BusinessTypeBean.h"
 #include "EntityHelper.h"
+#include "ListingState.h"
 #include "Session.h"
 
 MORVALINE_RECORD_IMPL(StateListBean, BaseBean, STATELISTBEAN_FIELDS)
@@ -20,6 +21,27 @@ QString StateListBean::shownCount(const QString &stored)
     if (stored.isNull())
         return stored;
     return recordIntValue(stored) < 100 ? stored : QStringLiteral("99+");
+}
+
+QString StateListBean::countOf(ListingState state) const
+{
+    switch (state.id()) {
+    case ListingState::OnSale:
+        return OnSaleCount();
+    case ListingState::Expired:
+        return DownCount();
+    case ListingState::Draft:
+        return DraftCount();
+    case ListingState::Sold:
+        return SaledCount();
+    case ListingState::Problem:
+        return ProblemCount();
+    case ListingState::InReview:
+        return ExamCarCount();
+    case ListingState::None:
+        break;
+    }
+    return QString();
 }
 
 bool StateListBean::isNewSince(const QJsonValue &old, const QString &count, const QString &time)

@@ -4,6 +4,8 @@
 
 #include "RecordKinds.h"
 
+class ListingState;
+
 // The statistics of the dealership: the number of listings in each of the six states, the times
 // of the last changes among drafts and problem listings, the lead types with the time of their
 // newest lead, and the flags that tell the home screen where something is new.
@@ -37,6 +39,8 @@ public:
     QString SaledCount() const { return shownCount(SaledCountStored()); }
     QString ExamCarCount() const { return shownCount(ExamCarCountStored()); }
     static QString shownCount(const QString &stored);
+    // The count of a state as above; null for ListingState::None.
+    QString countOf(ListingState state) const;
 
     // Drafts changed since the dealer last opened the draft list (user default "oldDraftTime").
     bool newDraft() const;

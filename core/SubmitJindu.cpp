@@ -2,6 +2,12 @@
 
 #include "ListingState.h"
 
+const QString SubmitJindu::ZaishouKey = ListingState(ListingState::OnSale).progressKey();
+const QString SubmitJindu::CaogaoKey = ListingState(ListingState::Draft).progressKey();
+const QString SubmitJindu::XiajiaKey = ListingState(ListingState::Expired).progressKey();
+const QString SubmitJindu::WentiKey = ListingState(ListingState::Problem).progressKey();
+const QString SubmitJindu::DaishenKey = ListingState(ListingState::InReview).progressKey();
+
 SubmitJindu *SubmitJindu::sharedSubmitJindu()
 {
     static SubmitJindu *shared = new SubmitJindu();

@@ -18,12 +18,12 @@ class SubmitJindu : public QObject
 public:
     static SubmitJindu *sharedSubmitJindu();
 
-    // Keys.
-    static inline const QString ZaishouKey = QStringLiteral("zaishouJindu");
-    static inline const QString CaogaoKey = QStringLiteral("caogaoJindu");
-    static inline const QString XiajiaKey = QStringLiteral("xiajiaJindu");
-    static inline const QString WentiKey = QStringLiteral("wentiJindu");
-    static inline const QString DaishenKey = QStringLiteral("daishenJindu");
+    // Keys: the lists' progress keys (ListingState::progressKey).
+    static const QString ZaishouKey;
+    static const QString CaogaoKey;
+    static const QString XiajiaKey;
+    static const QString WentiKey;
+    static const QString DaishenKey;
     // Key of a list state (ListingState::progressKey): the empty text for sold and unknown
     // states.
     static QString keyForStatusType(int statusType);

@@ -354,7 +354,7 @@ void HomePageViewController::applyStatistics(const Result<StateListBeanPtr> &res
     m_labelRefreshTime->setText(
         QStringLiteral("更新时间：%1").arg(EntityHelper::DateStrWithDateAndTime(m_state->CurrentTime())));
     for (int i = 0; i < TileCount; ++i) {
-        const QString count = ListingState::atTab(i).shownCount(*m_state);
+        const QString count = m_state->countOf(ListingState::atTab(i));
         if (count.isNull())
             continue; // a count the reply lacks leaves the tile as it was
         if (HomePageButton *tile = buttonWithTag(FirstTileTag + i))

@@ -2,13 +2,16 @@
 
 #include "AlertView.h"
 #include "FakeWebView.h"
-#include "WebEngineModule.h"
+#include "WebEngine.h"
+#include "WebEngineEntryPoints.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace WebEngineModule;
 
@@ -101,34 +104,45 @@ struct EngineWebView::Hooks
     }
 };
 
+// The engine of the module: views made through it, sessions started in it.
+class EngineWebView::ModuleEngine : public WebEngine
+{
+public:
+    WebView *createView(QWidget *parent) override { return EngineWebView::fromModule(parent); }
+    void startNewSession() override
+    {
+        // Before the first page the engine holds nothing of anyone: it is not loaded for that.
+        if (module().startSession)
+            module().startSession();
+    }
+};
+
 bool EngineWebView::install(const QString &modulePath)
 {
     if (!QFileInfo::exists(modulePath))
         return false;
     module() = Module{modulePath, nullptr, nullptr, false};
-    // Before the first page the engine holds nothing of anyone: it is not loaded for that.
-    WebView::setSessionStarter([] {
-        if (module().startSession)
-            module().startSession();
-    });
-    WebView::setFactory([](QWidget *parent) -> WebView * {
-        CreateView create = loadModule();
-        if (!create)
-            return new FakeWebView(parent);
-        auto *view = new EngineWebView(nullptr, parent);
-        Client client;
-        client.context = view;
-        client.navigate = &Hooks::navigate;
-        client.loadStarted = &Hooks::loadStarted;
-        client.loadFinished = &Hooks::loadFinished;
-        client.titleChanged = &Hooks::titleChanged;
-        client.showDialog = &Hooks::showDialog;
-        QWidget *engine = create(view, client);
-        view->m_view = engine;
-        view->layout()->addWidget(engine);
-        return view;
-    });
+    WebEngine::install(std::make_unique<ModuleEngine>());
     return true;
+}
+
+WebView *EngineWebView::fromModule(QWidget *parent)
+{
+    CreateView create = loadModule();
+    if (!create)
+        return new FakeWebView(parent);
+    auto *view = new EngineWebView(parent);
+    Client client;
+    client.context = view;
+    client.navigate = &Hooks::navigate;
+    client.loadStarted = &Hooks::loadStarted;
+    client.loadFinished = &Hooks::loadFinished;
+    client.titleChanged = &Hooks::titleChanged;
+    client.showDialog = &Hooks::showDialog;
+    view->m_engine = create(view, client);
+    view->m_view = view->m_engine->widget();
+    view->layout()->addWidget(view->m_view);
+    return view;
 }
 
 QString EngineWebView::defaultModulePath()
@@ -136,12 +150,10 @@ QString EngineWebView::defaultModulePath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/morvaline_webengine.so");
 }
 
-EngineWebView::EngineWebView(QWidget *engineView, QWidget *parent) : WebView(parent), m_view(engineView)
+EngineWebView::EngineWebView(QWidget *parent) : WebView(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (engineView)
-        layout->addWidget(engineView);
 }
 
 EngineWebView::~EngineWebView()
@@ -151,20 +163,25 @@ EngineWebView::~EngineWebView()
     delete m_view;
 }
 
+WebEngineModule::View *EngineWebView::engine() const
+{
+    return m_view ? m_engine : nullptr; // none once its widget has gone
+}
+
 void EngineWebView::loadUrl(const QUrl &url)
 {
-    if (!m_view || !shouldStartLoad(url))
+    if (!engine() || !shouldStartLoad(url))
         return;
-    m_view->setProperty("url", url);
+    engine()->load(url);
 }
 
 QUrl EngineWebView::url() const
 {
-    return m_view ? m_view->property("url").toUrl() : QUrl();
+    return engine() ? engine()->url() : QUrl();
 }
 
 void EngineWebView::stop()
 {
-    if (m_view)
-        QMetaObject::invokeMethod(m_view, "stop");
+    if (engine())
+        engine()->stop();
 }

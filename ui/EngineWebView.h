@@ -4,8 +4,12 @@
 
 #include <QPointer>
 
+namespace WebEngineModule {
+class View;
+}
+
 // The web view over the web engine module (morvaline_webengine.so, built beside the
-// application; its entry points in WebEngineModule.h). The module is loaded on the first web
+// application; its entry points in WebEngineEntryPoints.h). The module is loaded on the first web
 // view, not at start-up. Navigation requests of the page pass through WebView::shouldStartLoad.
 //
 // A page's alert() and confirm() show as the application's alert over the page only, so that the
@@ -16,15 +20,14 @@ class EngineWebView : public WebView
 {
     Q_OBJECT
 public:
-    // Makes WebView::create() give engine views backed by the module at modulePath; false (and
-    // the light fake stays) when the module cannot be loaded then. The module itself is opened
-    // on the first view made.
+    // Installs the WebEngine of the module at modulePath, so that WebView::create() gives engine
+    // views backed by it; false (and the light fake stays) when the module is not there. The
+    // module itself is opened on the first view made.
     static bool install(const QString &modulePath);
     static QString defaultModulePath();
 
     static QString stopPageTitle() { return QStringLiteral("阻止此页面继续弹出对话框"); }
 
-    explicit EngineWebView(QWidget *engineView, QWidget *parent = nullptr);
     ~EngineWebView() override;
 
     void loadUrl(const QUrl &url) override;
@@ -36,7 +39,14 @@ public:
 
 private:
     struct Hooks;
+    class ModuleEngine;
 
-    QPointer<QWidget> m_view;
+    explicit EngineWebView(QWidget *parent);
+    // A view of the loaded module; the light fake when the module cannot be loaded.
+    static WebView *fromModule(QWidget *parent);
+    WebEngineModule::View *engine() const;
+
+    QPointer<QWidget> m_view; // the engine's widget
+    WebEngineModule::View *m_engine = nullptr; // the same view, while m_view is there
     bool m_loading = false;
 };

@@ -1,50 +1,45 @@
 #include "WebView.h"
 
 #include "FakeWebView.h"
+#include "WebEngine.h"
 #include "platform/UrlOpener.h"
 
 namespace {
-WebView::Factory &factory()
+std::unique_ptr<WebEngine> &engine()
 {
-    static WebView::Factory f;
-    return f;
+    static std::unique_ptr<WebEngine> installed;
+    return installed;
 }
 } // namespace
 
-WebView *WebView::create(QWidget *parent)
+WebEngine::~WebEngine() = default;
+
+void WebEngine::install(std::unique_ptr<WebEngine> e)
 {
-    if (factory())
-        return factory()(parent);
-    return new FakeWebView(parent);
+    engine() = std::move(e);
 }
 
-void WebView::setFactory(Factory f)
+WebEngine *WebEngine::installed()
 {
-    factory() = std::move(f);
+    return engine().get();
+}
+
+WebView *WebView::create(QWidget *parent)
+{
+    if (WebEngine *e = WebEngine::installed())
+        return e->createView(parent);
+    return new FakeWebView(parent);
 }
 
 bool WebView::hasEngine()
 {
-    return bool(factory());
+    return WebEngine::installed() != nullptr;
 }
-
-namespace {
-std::function<void()> &sessionStarter()
-{
-    static std::function<void()> starter;
-    return starter;
-}
-} // namespace
 
 void WebView::startNewSession()
 {
-    if (sessionStarter())
-        sessionStarter()();
-}
-
-void WebView::setSessionStarter(std::function<void()> starter)
-{
-    sessionStarter() = std::move(starter);
+    if (WebEngine *e = WebEngine::installed())
+        e->startNewSession();
 }
 
 namespace {

@@ -6,9 +6,8 @@
 #include <functional>
 
 // A web view: loads an address, follows links inside itself, tells when a load starts and
-// ends. The application installs the engine-backed implementation at start-up
-// (setFactory); without one, create() gives the light FakeWebView, which loads nothing and is
-// what unit tests drive.
+// ends. create() asks the installed WebEngine (WebEngine.h); without one it gives the light
+// FakeWebView, which loads nothing and is what unit tests drive.
 //
 // Navigation: every address the page asks to open goes through shouldStartLoad(); by default
 // http, https, about and data addresses load in the view, tel: goes to the call question the
@@ -19,18 +18,13 @@ class WebView : public QWidget
 {
     Q_OBJECT
 public:
-    using Factory = std::function<WebView *(QWidget *parent)>;
     using NavigationPolicy = std::function<bool(const QUrl &url)>;
 
     static WebView *create(QWidget *parent = nullptr);
-    static void setFactory(Factory factory);
     static bool hasEngine();
 
-    // The pages made from now on keep nothing of the pages before them (cookies, site storage,
-    // cache, visited links): one dealer's web session never reaches the next (a sign-out). The
-    // engine installs what does it (setSessionStarter); the light fake keeps nothing anyway.
+    // The installed engine's WebEngine::startNewSession; the light fake keeps nothing anyway.
     static void startNewSession();
-    static void setSessionStarter(std::function<void()> starter);
 
     // Asks the dealer before a tel: address a view was asked to open is dialled, whatever asked
     // for it (a tapped link, a page's script): the question dials (UrlOpener::open) only when he

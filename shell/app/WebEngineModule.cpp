@@ -1,6 +1,6 @@
 // The web engine, built as a module that the application loads on its first web view, so
 // the engine's libraries cost nothing at start-up. It exports the functions of
-// ui/WebEngineModule.h: one makes a QWebEngineView whose navigation requests (link taps,
+// ui/WebEngineEntryPoints.h: one makes a QWebEngineView whose navigation requests (link taps,
 // redirects, scripts) are decided by the application and which never launches outside
 // applications; the view reports its loads, its title and its page's dialogs to the application.
 //
@@ -20,7 +20,7 @@
 // A page opens no window of the desktop: its alert() and confirm() are shown by the application
 // inside the phone (or refused), its prompt(), file and colour choosers and a server's question
 // for a password are refused.
-#include "ui/WebEngineModule.h"
+#include "ui/WebEngineEntryPoints.h"
 
 #include <QAuthenticator>
 #include <QChildEvent>
@@ -32,7 +32,6 @@
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QWebEngineCookieStore>
@@ -43,6 +42,7 @@
 #include <QWebEngineView>
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcWeb, "morvaline.web")
@@ -74,46 +74,42 @@ void answerDialog(quint64 ticket, DialogAnswer answer)
     pending->loop.quit();
 }
 
-// The profile of the pages of the dealer's session, and the profiles of sessions before it that
-// still have pages.
-struct Sessions
+// One dealer's web session: the off-the-record profile its pages share. Each page holds its
+// session; the profile goes once the session has ended and its last page has gone.
+class Session
 {
-    QWebEngineProfile *current = nullptr;
-    QHash<QWebEngineProfile *, int> pages;
-    QSet<QWebEngineProfile *> ended;
+public:
+    Session() : m_profile(new QWebEngineProfile()) { } // off the record: nothing is written to disk
+    ~Session() { m_profile->deleteLater(); } // after the page being destroyed has gone
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    QWebEngineProfile *profile() const { return m_profile; }
+
+private:
+    QWebEngineProfile *m_profile;
 };
 
-Sessions &sessions()
+// The session of the pages made now.
+std::shared_ptr<Session> &currentSession()
 {
-    static Sessions s;
-    return s;
+    static std::shared_ptr<Session> current;
+    return current;
 }
 
-QWebEngineProfile *sessionProfile()
+std::shared_ptr<Session> session()
 {
-    Sessions &s = sessions();
-    if (!s.current)
-        s.current = new QWebEngineProfile(); // off the record: nothing is written to disk
-    ++s.pages[s.current];
-    return s.current;
-}
-
-// A page of `profile` is being destroyed; the profile of an ended session goes after its last page.
-void pageGone(QWebEngineProfile *profile)
-{
-    Sessions &s = sessions();
-    if (--s.pages[profile] > 0)
-        return;
-    s.pages.remove(profile);
-    if (s.ended.remove(profile))
-        profile->deleteLater();
+    std::shared_ptr<Session> &current = currentSession();
+    if (!current)
+        current = std::make_shared<Session>();
+    return current;
 }
 
 class GuardedPage : public QWebEnginePage
 {
 public:
-    GuardedPage(const Client &client, QObject *parent)
-        : QWebEnginePage(sessionProfile(), parent), m_client(client)
+    GuardedPage(const Client &client, std::shared_ptr<Session> session, QObject *parent)
+        : QWebEnginePage(session->profile(), parent), m_client(client), m_session(std::move(session))
     {
         connect(this, &QWebEnginePage::loadingChanged, this, &GuardedPage::loadingChanged);
         // An address that asks for a user name and password (HTTP authentication) is refused at
@@ -130,8 +126,6 @@ public:
                 m_client.titleChanged(m_client.context, title);
         });
     }
-
-    ~GuardedPage() override { pageGone(profile()); }
 
     bool isInDialog() const { return m_dialogTicket != 0; }
 
@@ -275,6 +269,7 @@ private:
     }
 
     Client m_client;
+    std::shared_ptr<Session> m_session;
     QUrl m_refused; // the last main-frame navigation refused
     bool m_startTold = false; // the application was told of the load under way
     bool m_loaded = false; // how the page as it stands loaded
@@ -284,12 +279,12 @@ private:
     bool m_deleteAfterDialog = false;
 };
 
-class GuardedView : public QWebEngineView
+class GuardedView : public QWebEngineView, public View
 {
 public:
     GuardedView(const Client &client, QWidget *parent) : QWebEngineView(parent)
     {
-        m_page = new GuardedPage(client, this);
+        m_page = new GuardedPage(client, session(), this);
         setPage(m_page);
         // An address of another scheme (tel:, mailto:, an app's scheme) is asked for only when the
         // dealer tapped a link to it, never for a script's own navigation; the page hands none to
@@ -301,6 +296,11 @@ public:
         if (m_page)
             m_page->viewGone();
     }
+
+    QWidget *widget() override { return this; }
+    void load(const QUrl &url) override { setUrl(url); }
+    QUrl url() const override { return QWebEngineView::url(); }
+    void stop() override { QWebEngineView::stop(); }
 
 protected:
     // The engine opens a desktop colour dialog under the view for a page's colour input: it is
@@ -356,7 +356,7 @@ void prepareRendering()
 }
 } // namespace
 
-extern "C" Q_DECL_EXPORT QWidget *morvalineCreateWebEngineView(QWidget *parent, const Client &client)
+extern "C" Q_DECL_EXPORT View *morvalineCreateWebEngineView(QWidget *parent, const Client &client)
 {
     prepareRendering();
     return new GuardedView(client, parent);
@@ -364,17 +364,13 @@ extern "C" Q_DECL_EXPORT QWidget *morvalineCreateWebEngineView(QWidget *parent, 
 
 extern "C" Q_DECL_EXPORT void morvalineStartWebSession()
 {
-    Sessions &s = sessions();
-    QWebEngineProfile *ended = std::exchange(s.current, nullptr);
+    const std::shared_ptr<Session> ended = std::exchange(currentSession(), nullptr);
     if (!ended)
         return;
     // Nothing of it reaches a page of the new session, which has a profile of its own; what the
     // ended session's pages still open hold goes now, the rest with the profile.
-    ended->cookieStore()->deleteAllCookies();
-    ended->clearHttpCache();
-    ended->clearAllVisitedLinks();
-    if (s.pages.contains(ended))
-        s.ended.insert(ended);
-    else
-        ended->deleteLater();
+    QWebEngineProfile *profile = ended->profile();
+    profile->cookieStore()->deleteAllCookies();
+    profile->clearHttpCache();
+    profile->clearAllVisitedLinks();
 }

@@ -50,12 +50,12 @@ class OutboxHome
 public:
     OutboxHome()
     {
-        DbHelper::shutdown();
+        OutboxStore::shutdown();
         m_home = std::make_unique<TempHome>();
     }
     ~OutboxHome()
     {
-        DbHelper::shutdown();
+        OutboxStore::shutdown();
         m_home.reset();
     }
     bool isValid() const { return m_home && m_home->isValid(); }

@@ -94,7 +94,7 @@ void tst_ListingState::eachState()
     QCOMPARE(SubmitJindu::keyForStatusType(id), progressKey);
     QCOMPARE(state.seenTimeKey(), seenTimeKey);
     QCOMPARE(state.seenTimeKey().isNull(), seenTimeKey.isEmpty());
-    QCOMPARE(state.shownCount(*statistics()), QString::number(10 + id));
+    QCOMPARE(statistics()->countOf(state), QString::number(10 + id));
 }
 
 void tst_ListingState::tabsInOrder()
@@ -136,16 +136,15 @@ void tst_ListingState::unknownIds()
     QVERIFY(state.progressKey().isNull());
     QVERIFY(SubmitJindu::keyForStatusType(id).isNull());
     QVERIFY(state.seenTimeKey().isNull());
-    QVERIFY(state.shownCount(*statistics()).isNull());
+    QVERIFY(statistics()->countOf(state).isNull());
 }
 
 void tst_ListingState::countsOfAReplyWithout()
 {
     const QSharedPointer<StateListBean> empty = StateListBean::fromResult(QJsonObject());
     for (const ListingState state : ListingState::inTabOrder())
-        QVERIFY2(state.shownCount(*empty).isNull(), qPrintable(state.name()));
-    QCOMPARE(ListingState(ListingState::OnSale)
-                 .shownCount(*StateListBean::fromResult(QJsonObject{{"OnSaleCount", "100"}})),
+        QVERIFY2(empty->countOf(state).isNull(), qPrintable(state.name()));
+    QCOMPARE(StateListBean::fromResult(QJsonObject{{"OnSaleCount", "100"}})->countOf(ListingState::OnSale),
              QStringLiteral("99+"));
 }
 

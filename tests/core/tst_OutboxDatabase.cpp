@@ -6,6 +6,7 @@
 #include "core/BeanDao.h"
 #include "core/CarListBean.h"
 #include "core/DbHelper.h"
+#include "core/OutboxStore.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -286,7 +287,7 @@ void tst_OutboxDatabase::savedListingReadsBackField()
     QVERIFY(listing->id().contains(QRegularExpression("^[0-9A-F]{32}$")));
     QCOMPARE(listing->user_id(), QStringLiteral("u1"));
 
-    DbHelper::shutdown(); // read back from the file, not from anything kept in memory
+    OutboxStore::shutdown(); // read back from the file, not from anything kept in memory
     const auto back = CarDBControl::getCarBeanFromDb(listing->id());
     QVERIFY(back);
     QCOMPARE(back->value(field).toString(), value);

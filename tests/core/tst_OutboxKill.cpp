@@ -25,7 +25,7 @@ void tst_OutboxKill::killedWhileSavingAndSending()
     SimOutbox s;
     QVERIFY(s.start());
     QVERIFY(UserDefaults::standardUserDefaults().synchronize());
-    DbHelper::shutdown();
+    OutboxStore::shutdown();
 
     const quint32 seed = qEnvironmentVariableIsSet("MORVALINE_KILL_SEED")
                              ? quint32(qEnvironmentVariableIntValue("MORVALINE_KILL_SEED"))

@@ -26,7 +26,7 @@ void tst_ListKill::killedWhileTheListSends()
     SimOutbox s;
     QVERIFY(s.start());
     QVERIFY(UserDefaults::standardUserDefaults().synchronize());
-    DbHelper::shutdown();
+    OutboxStore::shutdown();
 
     const quint32 seed = qEnvironmentVariableIsSet("MORVALINE_KILL_SEED")
                              ? quint32(qEnvironmentVariableIntValue("MORVALINE_KILL_SEED"))

@@ -34,6 +34,7 @@
 #include "ui/EngineWebView.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
+#include "ui/WebEngine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,7 +118,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        WebView::setFactory({});
+        WebEngine::install(nullptr);
         delete s_harness;
     }
 
@@ -260,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(60000));
         QVERIFY(loaded.first().at(0).toBool());
         QVERIFY(shop->firstBaseView());
-        WebView::setFactory({});
+        WebEngine::install(nullptr);
     }
 
     // A dealer's web session ends with his sign-out: the micro shop's session cookie the
@@ -323,7 +324,7 @@ private Q_SLOTS:
         QVERIFY(tapAwayFirstVisitTip(run.home()));
         visitShop(QStringLiteral("20517"));
         QCOMPARE(cookieSent(QStringLiteral("20517")), QString());
-        WebView::setFactory({});
+        WebEngine::install(nullptr);
     }
 };
 

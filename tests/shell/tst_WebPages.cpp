@@ -20,6 +20,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/WebEngine.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -225,7 +226,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         UrlOpener::setHandler({});
-        WebView::setFactory({});
+        WebEngine::install(nullptr);
     }
     void init() { UrlOpener::clearOpenedUrls(); }
 

@@ -4,7 +4,7 @@
 // test while one local service runs for the whole test program (its settings overrides stay
 // in place, which TempHome would clear).
 
-#include "core/DbHelper.h"
+#include "core/OutboxStore.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/SecretStore.h"
@@ -18,14 +18,14 @@ class FreshHome
 public:
     FreshHome()
     {
-        DbHelper::shutdown();
+        OutboxStore::shutdown();
         Folders::setDataRootOverride(m_dir.path() + QStringLiteral("/home"));
         UserDefaults::standardUserDefaults().reload();
         SecretStore::instance()->forceBackend(SecretStore::File);
     }
     ~FreshHome()
     {
-        DbHelper::shutdown();
+        OutboxStore::shutdown();
         Clock::resetInstance();
         Folders::setDataRootOverride(QString());
         UserDefaults::standardUserDefaults().reload();

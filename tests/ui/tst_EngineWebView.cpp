@@ -4,6 +4,7 @@
 // the application's own load of a tel: address reaches the dialler.
 #include "platform/UrlOpener.h"
 #include "ui/EngineWebView.h"
+#include "ui/WebEngine.h"
 
 #include <QApplication>
 #include <QImage>
@@ -52,7 +53,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         UrlOpener::setHandler({});
-        WebView::setFactory({});
+        WebEngine::install(nullptr);
     }
     void init() { m_opened.clear(); }
 

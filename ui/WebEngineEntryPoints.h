@@ -2,7 +2,7 @@
 
 // The entry points of the web engine module (shell/app/WebEngineModule.cpp), which EngineWebView
 // loads on the first web view. The module links Qt WebEngine and nothing of ours: it calls back
-// through plain functions with Qt value types.
+// through plain functions with Qt value types, and is called through View.
 
 #include <QString>
 #include <QUrl>
@@ -49,9 +49,21 @@ struct Client
     bool (*showDialog)(void *context, const Dialog &dialog, AnswerDialog answer, quint64 ticket) = nullptr;
 };
 
-// morvalineCreateWebEngineView: a web engine view under `parent` that reports to `client`. The
-// view's "url" property loads an address, its "stop" slot stops a load.
-using CreateView = QWidget *(*)(QWidget *parent, const Client &client);
+// One web engine view of the module. Deleting its widget() deletes it.
+class View
+{
+public:
+    virtual QWidget *widget() = 0;
+    virtual void load(const QUrl &url) = 0;
+    virtual QUrl url() const = 0;
+    virtual void stop() = 0;
+
+protected:
+    ~View() = default;
+};
+
+// morvalineCreateWebEngineView: a web engine view under `parent` that reports to `client`.
+using CreateView = View *(*)(QWidget *parent, const Client &client);
 inline constexpr char CreateViewName[] = "morvalineCreateWebEngineView";
 
 // morvalineStartWebSession: the pages made from now on keep nothing of the pages before them
