@@ -1,12 +1,12 @@
 #include "KXTableViewController.h"
 
 #include "ListingActions.h"
-#include "OutboxSender.h"
 
 #include "core/CarDBControl.h"
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
 #include "core/ListingState.h"
+#include "core/OutboxSender.h"
 #include "core/OutboxStore.h"
 #include "screens/Toast.h"
 #include "ui/NavigationController.h"
