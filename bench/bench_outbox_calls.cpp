@@ -51,12 +51,12 @@ constexpr int kStoredRows = 1000;
 constexpr int kPhotosPerRow = 3;
 const QString kDealer = QStringLiteral("dealer-a");
 const QString kOtherDealer = QStringLiteral("dealer-b");
-const QStringList kUnsent{CarDBControl::NotSubmitted, CarDBControl::Waiting, CarDBControl::Sending,
-                          CarDBControl::Failed};
+const QList<OutboxState> kUnsent{OutboxState::NotSubmitted, OutboxState::Waiting, OutboxState::Sending,
+                                 OutboxState::Failed};
 
 QByteArray g_jpeg;
 // The signed-in dealer's rows: id -> outbox state as stored by the fill.
-QList<QPair<QString, QString>> g_ownRows;
+QList<QPair<QString, OutboxState>> g_ownRows;
 
 void signIn(const QString &userId)
 {
@@ -123,8 +123,8 @@ bool fill()
     return DbHelper::instance().transaction([] {
         for (int n = 0; n < kStoredRows; ++n) {
             const QString owner = n % 2 == 0 ? kDealer : kOtherDealer;
-            const QString submitType = kUnsent.at((n / 2) % kUnsent.size());
-            const auto l = listing(n, owner, 1 + (n / 8) % 6, submitType);
+            const OutboxState submitType = kUnsent.at((n / 2) % kUnsent.size());
+            const auto l = listing(n, owner, 1 + (n / 8) % 6, OutboxStates::stored(submitType));
             if (!CarDBControl::SaveCarBeanToDb(l))
                 return false;
             if (owner == kDealer)
@@ -273,14 +273,14 @@ void BM_Write_moveSubmitType(benchmark::State &state)
     timeEach(
         state,
         [&] {
-            CarDBControl::moveSubmitType(id, kUnsent, requeue ? CarDBControl::Failed : CarDBControl::Waiting);
+            CarDBControl::moveSubmitType(id, kUnsent, requeue ? OutboxState::Failed : OutboxState::Waiting);
         },
         [&] {
             const bool moved =
-                requeue ? CarDBControl::moveSubmitType(id, {CarDBControl::NotSubmitted, CarDBControl::Failed},
-                                                       CarDBControl::Waiting)
-                        : CarDBControl::moveSubmitType(
-                              id, {CarDBControl::NotSubmitted, CarDBControl::Waiting}, CarDBControl::Failed);
+                requeue ? CarDBControl::moveSubmitType(id, {OutboxState::NotSubmitted, OutboxState::Failed},
+                                                       OutboxState::Waiting)
+                        : CarDBControl::moveSubmitType(id, {OutboxState::NotSubmitted, OutboxState::Waiting},
+                                                       OutboxState::Failed);
             requeue = !requeue;
             return moved;
         });
@@ -296,7 +296,7 @@ void BM_Write_takeForSending(benchmark::State &state)
         state,
         [&] {
             id = ownRow(i++);
-            CarDBControl::moveSubmitType(id, kUnsent, CarDBControl::Waiting);
+            CarDBControl::moveSubmitType(id, kUnsent, OutboxState::Waiting);
         },
         [&] { return bool(CarDBControl::takeForSending(id)); });
     restoreStates();
@@ -311,7 +311,7 @@ void BM_Write_markFailed(benchmark::State &state)
         state,
         [&] {
             id = ownRow(i++);
-            CarDBControl::moveSubmitType(id, kUnsent, CarDBControl::Sending);
+            CarDBControl::moveSubmitType(id, kUnsent, OutboxState::Sending);
         },
         [&] { return CarDBControl::markFailed(id); });
     restoreStates();
@@ -422,9 +422,10 @@ void BM_MainThread_moveSubmitType(benchmark::State &state)
     bool requeue = true;
     queued(state, {}, [&](Heard heard) {
         OutboxStore::moveSubmitType(id,
-                                    requeue ? QStringList{CarDBControl::NotSubmitted, CarDBControl::Failed}
-                                            : QStringList{CarDBControl::NotSubmitted, CarDBControl::Waiting},
-                                    requeue ? CarDBControl::Waiting : CarDBControl::Failed, nullptr,
+                                    requeue
+                                        ? QList<OutboxState>{OutboxState::NotSubmitted, OutboxState::Failed}
+                                        : QList<OutboxState>{OutboxState::NotSubmitted, OutboxState::Waiting},
+                                    requeue ? OutboxState::Waiting : OutboxState::Failed, nullptr,
                                     [heard](const Result<bool> &) { heard(); });
         requeue = !requeue;
     });
@@ -438,7 +439,7 @@ void BM_MainThread_takeForSending(benchmark::State &state)
         state,
         [&] {
             id = ownRow(i++);
-            CarDBControl::moveSubmitType(id, kUnsent, CarDBControl::Waiting);
+            CarDBControl::moveSubmitType(id, kUnsent, OutboxState::Waiting);
         },
         [&](Heard heard) {
             OutboxStore::takeForSending(id, nullptr,

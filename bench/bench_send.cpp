@@ -16,6 +16,7 @@
 #include "core/FormEncoder.h"
 #include "core/ImageDBControl.h"
 #include "core/NewCarBean.h"
+#include "core/OutboxRow.h"
 #include "core/PublishOperations.h"
 #include "platform/Jpeg.h"
 
@@ -113,12 +114,21 @@ double send(const QString &id)
     timer.start();
     bool ok = false;
     bool finished = false;
-    if (!PublishOperations::sendWaitingRow(id, [&](const Result<PublishOutcome> &result) {
+    bool notTaken = false;
+    // Taken for sending on the outbox's database thread, then sent, as the lists' sender does.
+    OutboxRow row;
+    row.id = id;
+    row.state = OutboxState::Waiting;
+    row.owner = OutboxOwner::signedIn();
+    PublishOperations::sendWaitingRow(
+        row, [&](const Result<bool> &started) { notTaken = !started || !started.value(); },
+        [&](const Result<PublishOutcome> &result) {
             ok = result.isSuccess();
             finished = true;
-        }))
+        });
+    bench::waitFor([&] { return finished || notTaken; }, 30000);
+    if (notTaken)
         return -1;
-    bench::waitFor([&] { return finished; }, 30000);
     return ok ? timer.nsecsElapsed() / 1e6 : -1;
 }
 

@@ -328,18 +328,18 @@ CarMoreDeatilBeanPtr CarDBControl::takeForSending(const QString &rowId)
     return row;
 }
 
-bool CarDBControl::moveSubmitType(const QString &rowId, const QStringList &from, const QString &to)
+bool CarDBControl::moveSubmitType(const QString &rowId, const QList<OutboxState> &from, OutboxState to)
 {
     const QMutexLocker locked(&DbHelper::lock());
     if (from.isEmpty() || acceptedInMemory().contains(rowId))
         return false;
     QStringList marks;
     QVariantList params;
-    for (const QString &state : from) {
+    for (const OutboxState state : from) {
         marks.append(QStringLiteral("?"));
-        params.append(state);
+        params.append(OutboxStates::stored(state));
     }
-    return setSubmitTypeWhere(rowId, to,
+    return setSubmitTypeWhere(rowId, OutboxStates::stored(to),
                               QStringLiteral("SUBMITTYPE IN (%1)").arg(marks.join(QLatin1Char(','))), params);
 }
 

@@ -89,7 +89,7 @@ public:
     static CarMoreDeatilBeanPtr takeForSending(const QString &rowId);
     // Moves the row to `to` only when its outbox state is one of `from` (the lists' requeue
     // "1"/"4" -> "2" and cancel "1"/"2" -> "4"); false when no row changed.
-    static bool moveSubmitType(const QString &rowId, const QStringList &from, const QString &to);
+    static bool moveSubmitType(const QString &rowId, const QList<OutboxState> &from, OutboxState to);
     // Marks the row failed ("4") unless it was already sent, with the may-have-been-sent mark set
     // (the request went out and no answer came); when this send surely never reached the service
     // (or the service said no) the mark this send set is taken back and an earlier one stays.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseBean.h"
+#include "OutboxState.h"
 
 class CarMoreDeatilBean;
 
@@ -41,6 +42,12 @@ public:
             statusType, submitType, mayHaveBeenSent;
     };
     static QSharedPointer<CarListBean> initWithStoredFields(const StoredFields &stored);
+
+    // The outbox state submitType stands for (OutboxState::Service for a row of the service).
+    OutboxState outboxState() const { return OutboxStates::fromStored(submitType()); }
+    void setOutboxState(OutboxState state) { setSubmitType(OutboxStates::stored(state)); }
+    // The last send may have reached the service (mayHaveBeenSent "1").
+    bool isHandedOver() const { return OutboxStates::isHandedOver(mayHaveBeenSent()); }
 };
 
 using CarListBeanPtr = QSharedPointer<CarListBean>;

@@ -2,6 +2,7 @@
 
 #include "BasicSetBean.h"
 #include "CarDeatilBean.h"
+#include "OutboxState.h"
 #include "PicListBean.h"
 
 #include <QStringList>
@@ -42,6 +43,12 @@ class CarMoreDeatilBean : public CarDeatilBean
 {
     MORVALINE_RECORD(CarMoreDeatilBean, CarDeatilBean, CARMOREDEATILBEAN_FIELDS)
 public:
+    // The outbox state submitType stands for (OutboxState::Service for a row of the service).
+    OutboxState outboxState() const { return OutboxStates::fromStored(submitType()); }
+    void setOutboxState(OutboxState state) { setSubmitType(OutboxStates::stored(state)); }
+    // The last send may have reached the service (mayHaveBeenSent "1").
+    bool isHandedOver() const { return OutboxStates::isHandedOver(mayHaveBeenSent()); }
+
     // Writes the record's PicListStr and BasicSetStr (the JSON texts of PicList and BasicSet;
     // nothing for a value that is not a list) and hands back the very record it was given.
     static QSharedPointer<CarMoreDeatilBean>

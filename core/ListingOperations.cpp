@@ -88,7 +88,7 @@ ListingOutboxRows outboxRowsOf(CarDBControl::OutboxRows stored, bool withUnsent)
         rows.unsent = std::move(unsent);
     }
     if (rows.sending.isEmpty() && !rows.waiting.isEmpty())
-        rows.waiting.first()->setSubmitType(CarDBControl::Sending);
+        rows.waiting.first()->setOutboxState(OutboxState::Sending);
     return rows;
 }
 

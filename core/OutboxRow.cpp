@@ -1,24 +1,7 @@
 #include "OutboxRow.h"
 
 #include "AccountContentBean.h"
-#include "Session.h"
 #include "UserContentBean.h"
-
-OutboxState OutboxStates::fromStored(const QString &submitType)
-{
-    bool ok = false;
-    const int code = submitType.trimmed().toInt(&ok);
-    if (!ok || code < int(OutboxState::NotSubmitted) || code > int(OutboxState::Sent))
-        return OutboxState::Service;
-    return OutboxState(code);
-}
-
-QString OutboxStates::stored(OutboxState state)
-{
-    if (state == OutboxState::Service)
-        return QString(QLatin1String(""));
-    return QString::number(int(state));
-}
 
 OutboxOwner OutboxOwner::signedIn()
 {
@@ -28,7 +11,6 @@ OutboxOwner OutboxOwner::signedIn()
         owner.userName = user->UserName();
     }
     owner.dvaId = AccountContentBean::signedInDVAId();
-    owner.token = Session::token();
     return owner;
 }
 
@@ -41,9 +23,9 @@ OutboxRow OutboxRow::of(const CarListBean &listRow, const OutboxOwner &owner)
 {
     OutboxRow row;
     row.id = listRow.id();
-    row.state = OutboxStates::fromStored(listRow.submitType());
+    row.state = listRow.outboxState();
     row.statusType = listRow.DadiStatus().toInt();
-    row.mayHaveBeenSent = listRow.mayHaveBeenSent() == QLatin1String("1");
+    row.mayHaveBeenSent = listRow.isHandedOver();
     row.owner = owner;
     return row;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CarListBean.h"
+#include "OutboxState.h"
 
 #include <QList>
 #include <QString>
@@ -18,27 +19,13 @@
 //     if (!row.owner.isSignedIn()) return;                        // another dealer now
 // ---------------------------------------------------------------------------------------------
 
-// The outbox state of a stored listing, stored as the text of its code in submitType: "1" not
-// submitted, "2" waiting, "3" being sent, "4" failed, "5" sent (accepted, its row not yet
-// cleaned up). 0 or empty: a row of the dealer service, not of the outbox.
-enum class OutboxState { Service = 0, NotSubmitted = 1, Waiting = 2, Sending = 3, Failed = 4, Sent = 5 };
-
-namespace OutboxStates {
-// The state a stored text stands for; Service for an empty text, "0" or a text that names no state.
-OutboxState fromStored(const QString &submitType);
-// The stored text of a state ("1".."5"); the empty text for Service.
-QString stored(OutboxState state);
-} // namespace OutboxStates
-
 // The dealer an outbox row belongs to and is sent for: the user (the row's USER_ID), the
-// dealership and the user name the send's form carries, and the token of the session the row
-// was asked in.
+// dealership and the user name the send's form carries.
 struct OutboxOwner
 {
     QString userId;
     QString dvaId;
     QString userName;
-    QString token;
 
     // The dealer signed in now; empty when nobody is.
     static OutboxOwner signedIn();

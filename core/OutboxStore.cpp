@@ -171,7 +171,7 @@ void OutboxStore::markHandedOver(const QString &rowId, DoneBlock done)
         std::move(done));
 }
 
-void OutboxStore::moveSubmitType(const QString &rowId, const QStringList &from, const QString &to,
+void OutboxStore::moveSubmitType(const QString &rowId, const QList<OutboxState> &from, OutboxState to,
                                  const MainQueue::Guard &guard, ResultBlock<bool> done)
 {
     run<bool>(

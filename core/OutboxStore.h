@@ -25,8 +25,8 @@
 // markFailed) for the row's own dealer, as CarDBControl's do. A statement that fails (disk full, file unreadable) gives a
 // failure of kind Storage with StorageFailureText, and the reason goes to the log.
 //
-//     OutboxStore::moveSubmitType(rowId, {CarDBControl::NotSubmitted, CarDBControl::Failed},
-//                                 CarDBControl::Waiting, this, [this](const Result<bool> &moved) {
+//     OutboxStore::moveSubmitType(rowId, {OutboxState::NotSubmitted, OutboxState::Failed},
+//                                 OutboxState::Waiting, this, [this](const Result<bool> &moved) {
 //                                     if (moved && moved.value())
 //                                         reload();
 //                                 });
@@ -94,7 +94,7 @@ public:
     // whatever the guard) once the mark is stored.
     static void markHandedOver(const QString &rowId, DoneBlock done);
     // CarDBControl::moveSubmitType: true when the row changed.
-    static void moveSubmitType(const QString &rowId, const QStringList &from, const QString &to,
+    static void moveSubmitType(const QString &rowId, const QList<OutboxState> &from, OutboxState to,
                                const MainQueue::Guard &guard, ResultBlock<bool> done);
     // CarDBControl::deleteCarFromDb: the row, then its photo files.
     static void deleteRow(const QString &rowId, const MainQueue::Guard &guard, DoneBlock done);

@@ -1,7 +1,6 @@
 #include "PublishOperations.h"
 
 #include "ApiLog.h"
-#include "CarDBControl.h"
 #include "CarMoreDeatilBean.h"
 #include "EntityHelper.h"
 #include "FileManger.h"
@@ -394,16 +393,6 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
         positions, [photos](int i) { return photoEntry(photos->operations.at(i), photos->files.at(i)); }));
 }
 
-void PublishOperations::sendWaitingRow(const QString &rowId, ResultBlock<bool> started,
-                                       ResultBlock<PublishOutcome> done, QObject *guard)
-{
-    OutboxRow row;
-    row.id = rowId;
-    row.state = OutboxState::Waiting;
-    row.owner = OutboxOwner::signedIn();
-    sendWaitingRow(row, std::move(started), std::move(done), guard);
-}
-
 void PublishOperations::sendWaitingRow(const OutboxRow &row, ResultBlock<bool> started,
                                        ResultBlock<PublishOutcome> done, QObject *guard)
 {
@@ -428,16 +417,4 @@ void PublishOperations::sendWaitingRow(const OutboxRow &row, ResultBlock<bool> s
             if (started && !gone)
                 started(Result<bool>::ok(true));
         });
-}
-
-bool PublishOperations::sendWaitingRow(const QString &rowId, ResultBlock<PublishOutcome> done, QObject *guard)
-{
-    // The dealer signed in as the row is taken is the one it is sent for.
-    const OutboxOwner owner = OutboxOwner::signedIn();
-    const CarMoreDeatilBeanPtr row = CarDBControl::takeForSending(rowId);
-    if (!row)
-        return false;
-    const NewCarBeanPtr form = NewCarBean::initWithCarDeatilBean(*row, owner);
-    AddOrUpdateDadi(form, row->OperationType().toInt(), owner, std::move(done), guard);
-    return true;
 }

@@ -71,20 +71,13 @@ public:
     static void AddOrUpdateDadi(const NewCarBeanPtr &listing, int operationType, const OutboxOwner &owner,
                                 ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
 
-    // The lists' sender step: takes the waiting row for sending (one statement: "2" -> "3") and
-    // sends it for the dealer signed in now. False, with no completion, when the row was not
-    // waiting (already taken by another load, cancelled, or gone).
-    // The take is made here, on the calling thread: for work off the main thread.
-    static bool sendWaitingRow(const QString &rowId, ResultBlock<PublishOutcome> done,
-                               QObject *guard = nullptr);
-    // The same from the main thread: the row is taken on the outbox's database thread, then sent;
-    // `started` hears (unless the guard is gone) true when this call took the row and its send
-    // began, false when the row was not waiting, a Storage failure when the outbox could not be
-    // changed. A row taken is sent also when the guard is gone by then.
-    static void sendWaitingRow(const QString &rowId, ResultBlock<bool> started,
-                               ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
-    // The same for a row read for its owner: taken for that dealer only, sent for that dealer
-    // (its form carries the owner's dealership and user, whoever is signed in meanwhile).
+    // The outbox sender's step (OutboxSender), from the main thread: the row, read for its owner,
+    // is taken for sending on the outbox's database thread (one statement: "2" -> "3"), then sent
+    // for that dealer only (its form carries the owner's dealership and user, whoever is signed
+    // in meanwhile). `started` hears (unless the guard is gone) true when this call took the row
+    // and its send began, false when the row was not waiting (already taken by another load,
+    // cancelled, or gone), a Storage failure when the outbox could not be changed. A row taken is
+    // sent also when the guard is gone by then.
     static void sendWaitingRow(const OutboxRow &row, ResultBlock<bool> started,
                                ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
 

@@ -81,13 +81,13 @@ void CarInfoEditViewController::updataButtonPressed()
     QPointer<CarInfoEditViewController> self(this);
     alert->show([self](int index) {
         if (self && index == 1)
-            self->saveBeanToDb(SaveKindPublish, 2);
+            self->saveBeanToDb(SaveKindPublish, OutboxState::Waiting);
     });
 }
 
 bool CarInfoEditViewController::sendMayHaveArrived() const
 {
-    return m_carInfo && m_carInfo->mayHaveBeenSent() == QLatin1String("1");
+    return m_carInfo && m_carInfo->isHandedOver();
 }
 
 QString CarInfoEditViewController::sendAgainQuestion() const
@@ -98,7 +98,7 @@ QString CarInfoEditViewController::sendAgainQuestion() const
 void CarInfoEditViewController::askBeforeSendingAgain(int saveKind)
 {
     if (!sendMayHaveArrived()) {
-        saveBeanToDb(saveKind, 2);
+        saveBeanToDb(saveKind, OutboxState::Waiting);
         return;
     }
     auto *alert =
@@ -107,7 +107,7 @@ void CarInfoEditViewController::askBeforeSendingAgain(int saveKind)
     QPointer<CarInfoEditViewController> self(this);
     alert->show([self, saveKind](int index) {
         if (self && index == 1)
-            self->saveBeanToDb(saveKind, 2);
+            self->saveBeanToDb(saveKind, OutboxState::Waiting);
     });
 }
 
@@ -192,7 +192,7 @@ QString CarInfoEditViewController::piclistText() const
     return PublishPreparation::piclist(m_imageEditArray);
 }
 
-bool CarInfoEditViewController::saveBeanToDb(int saveKind, int sendType)
+bool CarInfoEditViewController::saveBeanToDb(int saveKind, OutboxState sendType)
 {
     if (!m_carInfo || m_sending)
         return false;

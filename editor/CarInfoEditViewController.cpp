@@ -20,7 +20,7 @@
 
 #include <algorithm>
 
-CarInfoEditViewController::CarInfoEditViewController(const QString &carID, const QString &submitType,
+CarInfoEditViewController::CarInfoEditViewController(const QString &carID, OutboxState submitType,
                                                      int carStatus, QObject *parent)
     : UIBaseViewController(parent), m_carID(carID), m_submitType(submitType), m_carStatus(carStatus)
 {
@@ -31,11 +31,6 @@ CarInfoEditViewController::~CarInfoEditViewController()
 {
     // The files prepared for a send that did not go through serve nothing once the dealer left.
     m_preparation.discardUnnamed();
-}
-
-bool CarInfoEditViewController::opensOutboxRow() const
-{
-    return m_submitType.trimmed().toInt() != 0;
 }
 
 void CarInfoEditViewController::viewDidLoad()

@@ -4,6 +4,7 @@
 #include "PicEditItem.h"
 #include "PublishPreparation.h"
 #include "core/CarMoreDeatilBean.h"
+#include "core/OutboxState.h"
 #include "screens/KXPickerView.h"
 #include "screens/UIBaseViewController.h"
 
@@ -32,8 +33,8 @@ class TableView;
 //     editor->setIsNewCar(true);                 // or setUpDataWhenLoadFinish(true)
 //     navigationController()->pushViewController(editor, true);
 //
-// carID: a listing id of the service, or the id of an outbox row when submitType reads as a
-// number other than 0; none for a new listing. carStatus: the listing state of the list that
+// carID: a listing id of the service, or the id of an outbox row when submitType is an outbox
+// state (not OutboxState::Service); none for a new listing. carStatus: the listing state of the list that
 // opened the editor (1 to 6), 0 for a new listing. The editor hands nothing back: after a
 // successful draft save or publish it raises the lists' reload flag and leaves by itself.
 class CarInfoEditViewController : public UIBaseViewController, public ListingRowHost
@@ -78,7 +79,7 @@ public:
     static constexpr int MaxPhotos = 15;
     static constexpr int MinPhotos = 4;
 
-    CarInfoEditViewController(const QString &carID, const QString &submitType, int carStatus,
+    CarInfoEditViewController(const QString &carID, OutboxState submitType, int carStatus,
                               QObject *parent = nullptr);
     ~CarInfoEditViewController() override;
 
@@ -88,10 +89,10 @@ public:
     void setUpDataWhenLoadFinish(bool on) { m_upDataWhenLoadFinish = on; }
     bool upDataWhenLoadFinish() const { return m_upDataWhenLoadFinish; }
     QString carID() const { return m_carID; }
-    QString submitType() const { return m_submitType; }
+    OutboxState submitType() const { return m_submitType; }
     int carStatus() const { return m_carStatus; }
-    // Whether carID names an outbox row (submitType reads as a number other than 0).
-    bool opensOutboxRow() const;
+    // Whether carID names an outbox row (submitType is not OutboxState::Service).
+    bool opensOutboxRow() const { return m_submitType != OutboxState::Service; }
 
     // ---- state -----------------------------------------------------------------------------
     CarMoreDeatilBeanPtr carInfo() const override { return m_carInfo; }
@@ -192,7 +193,7 @@ public:
     bool sendMayHaveArrived() const;
     QString sendAgainQuestion() const;
     // Prepares the record for sending; false (with a toast) when a photo file cannot be written.
-    bool saveBeanToDb(int saveKind, int sendType);
+    bool saveBeanToDb(int saveKind, OutboxState sendType);
     void setNewCarInfoOperationType();
     void updataToServer(int saveKind);
     // The operation code a send of this editor would carry.
@@ -260,7 +261,7 @@ private:
     void appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg, int position);
 
     QString m_carID;
-    QString m_submitType;
+    OutboxState m_submitType = OutboxState::Service;
     int m_carStatus = 0;
     bool m_isNewCar = false;
     bool m_upDataWhenLoadFinish = false;

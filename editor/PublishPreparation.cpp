@@ -104,7 +104,7 @@ QString PublishPreparation::piclist(const QList<PicEditItemPtr> &photos)
 }
 
 void PublishPreparation::prepareRecord(const CarMoreDeatilBeanPtr &record, const QString &listingId,
-                                       int sendType, const QString &operationType, int statusAfter)
+                                       OutboxState sendType, const QString &operationType, int statusAfter)
 {
     CarMoreDeatilBean &r = *record;
     const QStringList previous = CarMoreDeatilBean::photoEntries(r.PictureFilePathStr());
@@ -113,7 +113,7 @@ void PublishPreparation::prepareRecord(const CarMoreDeatilBeanPtr &record, const
     else if (r.CarPicName().isNull())
         r.setCarPicName(QStringLiteral(""));
     r.setDadiId(listingId);
-    r.setSubmitType(QString::number(sendType));
+    r.setOutboxState(sendType);
     // The record's lists go out as their texts.
     CarMoreDeatilBean::initWithCarDeatilBean(record);
     QString config;

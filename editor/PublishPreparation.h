@@ -3,6 +3,7 @@
 #include "PicEditItem.h"
 #include "core/CarMoreDeatilBean.h"
 #include "core/NewCarBean.h"
+#include "core/OutboxState.h"
 
 #include <QList>
 #include <QString>
@@ -41,8 +42,8 @@ public:
     static QString piclist(const QList<PicEditItemPtr> &photos);
 
     // Writes the send's fields into the record (the defaults are applied by the caller first).
-    static void prepareRecord(const CarMoreDeatilBeanPtr &record, const QString &listingId, int sendType,
-                              const QString &operationType, int statusAfter);
+    static void prepareRecord(const CarMoreDeatilBeanPtr &record, const QString &listingId,
+                              OutboxState sendType, const QString &operationType, int statusAfter);
     // Writes the photos' files off the main thread, then on the main thread names them in the
     // record (files, edit types, cover) and calls `ready`. The files of an earlier preparation go.
     // When `owner` (the one keeping this preparation) is gone by then, the files are deleted and

@@ -2,7 +2,6 @@
 
 #include "ZDProgressView.h"
 
-#include "core/CarDBControl.h"
 #include "core/OutboxStore.h"
 #include "core/PublishOperations.h"
 #include "core/SubmitJindu.h"
@@ -22,7 +21,7 @@ constexpr qreal StripX = 8, StripY = 74, StripWidth = 284, StripHeight = 36;
 // A failed row whose last send may have reached the service.
 bool mayHaveBeenSent(const CarListBeanPtr &row)
 {
-    return row && row->mayHaveBeenSent() == QLatin1String("1");
+    return row && row->isHandedOver();
 }
 
 QString failedLabelText(const CarListBeanPtr &row)
@@ -50,7 +49,7 @@ CarListTypeCell::~CarListTypeCell()
 void CarListTypeCell::setCarInfo(const CarListBeanPtr &carInfo)
 {
     KXTableViewCell::setCarInfo(carInfo);
-    setSubmitType(carInfo ? carInfo->submitType().trimmed().toInt() : 0);
+    setSubmitType(carInfo ? carInfo->outboxState() : OutboxState::Service);
 }
 
 void CarListTypeCell::setDelegate(CarListTypeCellDelegate *delegate)
@@ -101,20 +100,20 @@ ui::Button *CarListTypeCell::overlayButton(const QString &title, qreal x, qreal 
     return button;
 }
 
-void CarListTypeCell::setSubmitType(int submitType)
+void CarListTypeCell::setSubmitType(OutboxState submitType)
 {
     // A reused row that shows the same kind of outbox row keeps its overlay (its buttons act on
     // the row's record as it is when pressed); only the sending row's progress starts afresh.
-    if (m_submitView && submitType == m_submitType && submitType != 3) {
+    if (m_submitView && submitType == m_submitType && submitType != OutboxState::Sending) {
         QObject::disconnect(m_progressConnection);
-        if (submitType == 4 && m_submitTypeLabel)
+        if (submitType == OutboxState::Failed && m_submitTypeLabel)
             m_submitTypeLabel->setText(failedLabelText(carInfo()));
         return;
     }
     m_submitType = submitType;
     removeOverlay();
     addKVO();
-    if (submitType == 0)
+    if (submitType == OutboxState::Service)
         return;
 
     auto *overlay = new ui::View(QRectF(0, 0, width() > 0 ? width() : 320, ToolBarRowHeight), this);
@@ -140,11 +139,11 @@ void CarListTypeCell::setSubmitType(int submitType)
     };
 
     switch (submitType) {
-    case 1:
-    case 2: {
+    case OutboxState::NotSubmitted:
+    case OutboxState::Waiting: {
         QWidget *strip = makeStrip(QStringLiteral("lightGray"));
         makeLabel(strip, QStringLiteral("等待发布"), QRectF(20, 5, 100, 26));
-        if (submitType == 1) {
+        if (submitType == OutboxState::NotSubmitted) {
             m_submitButton = overlayButton(QStringLiteral("立即发布"), 150, 80, QStringLiteral("lightGray"),
                                            QStringLiteral("darkGray"), strip);
             connect(m_submitButton, &ui::Button::clicked, this, [this] { reSubmit(); });
@@ -154,7 +153,7 @@ void CarListTypeCell::setSubmitType(int submitType)
         connect(m_cannelButton, &ui::Button::clicked, this, [this] { cancelSubmit(); });
         break;
     }
-    case 3: {
+    case OutboxState::Sending: {
         auto *strip = new ui::View(stripFrame, overlay);
         strip->setBackgroundColor(Qt::white);
         m_percentLabel = new ZDProgressView(QRectF(0, 0, StripWidth, StripHeight), strip);
@@ -164,7 +163,7 @@ void CarListTypeCell::setSubmitType(int submitType)
         m_percentLabel->setPrsColor(colorWithInt(0xff92c3eb));
         break;
     }
-    case 4: {
+    case OutboxState::Failed: {
         QWidget *strip = makeStrip(QStringLiteral("lightRed"));
         makeLabel(strip, failedLabelText(carInfo()), QRectF(10, 5, 60, 26));
         m_reSubmitButton = overlayButton(QStringLiteral("重新发布"), 90, 80, QStringLiteral("lightRed"),
@@ -181,14 +180,16 @@ void CarListTypeCell::setSubmitType(int submitType)
         connect(m_cannelButton, &ui::Button::clicked, this, [this] { cancelSubmit(); });
         break;
     }
-    default:
+    case OutboxState::Sent:
+    case OutboxState::Unknown:
+    case OutboxState::Service:
         break; // the wash alone
     }
 }
 
 void CarListTypeCell::addKVO()
 {
-    if (m_submitType != 3)
+    if (m_submitType != OutboxState::Sending)
         return;
     const QString key = jinduKey();
     if (key.isEmpty())
@@ -223,10 +224,10 @@ void CarListTypeCell::cancelSubmit()
     if (!row)
         return;
     const QString rowId = row->id();
-    if (m_submitType == 1 || m_submitType == 2) {
+    if (m_submitType == OutboxState::NotSubmitted || m_submitType == OutboxState::Waiting) {
         // Only a row that still waits: one the sender took meanwhile goes on.
-        OutboxStore::moveSubmitType(rowId, {CarDBControl::NotSubmitted, CarDBControl::Waiting},
-                                    CarDBControl::Failed, this, [this](const Result<bool> &moved) {
+        OutboxStore::moveSubmitType(rowId, {OutboxState::NotSubmitted, OutboxState::Waiting},
+                                    OutboxState::Failed, this, [this](const Result<bool> &moved) {
                                         if (moved && moved.value())
                                             askListToReload();
                                     });
@@ -273,8 +274,8 @@ void CarListTypeCell::reSubmit()
     const CarListBeanPtr row = carInfo();
     if (!row)
         return;
-    OutboxStore::moveSubmitType(row->id(), {CarDBControl::NotSubmitted, CarDBControl::Failed},
-                                CarDBControl::Waiting, this, [this](const Result<bool> &moved) {
+    OutboxStore::moveSubmitType(row->id(), {OutboxState::NotSubmitted, OutboxState::Failed},
+                                OutboxState::Waiting, this, [this](const Result<bool> &moved) {
                                     if (moved && moved.value())
                                         askListToReload();
                                 });

@@ -3,6 +3,7 @@
 #include "KXTableViewCell.h"
 #include "ZDProgressView.h"
 
+#include "core/OutboxState.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 
@@ -22,7 +23,7 @@ public:
 
 // A listing row with a strip of action buttons under the photo. A press reports the row and
 // the pressed button, whose tag names the action; the list decides what it does. A row that
-// stands for a listing in the local outbox (submitType not 0) lies under a translucent overlay
+// stands for a listing in the local outbox (an outbox state, not Service) lies under a translucent overlay
 // with the controls of its outbox state: send now, cancel, send again, edit, or the progress of
 // the upload while it is being sent.
 class CarListTypeCell : public KXTableViewCell
@@ -55,8 +56,8 @@ public:
 
     void setCarInfo(const CarListBeanPtr &carInfo) override;
     // Stores the outbox state and rebuilds the overlay.
-    void setSubmitType(int submitType);
-    int submitType() const { return m_submitType; }
+    void setSubmitType(OutboxState submitType);
+    OutboxState submitType() const { return m_submitType; }
 
     // The list, not owned; it is told only while it exists.
     void setDelegate(CarListTypeCellDelegate *delegate);
@@ -115,7 +116,7 @@ private:
     QPointer<ui::Button> m_cannelButton;
     QPointer<ZDProgressView> m_percentLabel;
     ButtonPressed m_buttonPressedBlock;
-    int m_submitType = 0;
+    OutboxState m_submitType = OutboxState::Service;
     CarListTypeCellDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateGuard;
     QMetaObject::Connection m_progressConnection;

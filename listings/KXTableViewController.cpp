@@ -1,12 +1,12 @@
 #include "KXTableViewController.h"
 
 #include "ListingActions.h"
-#include "OutboxSender.h"
 
 #include "core/CarDBControl.h"
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
 #include "core/ListingState.h"
+#include "core/OutboxSender.h"
 #include "core/OutboxStore.h"
 #include "screens/Toast.h"
 #include "ui/NavigationController.h"
@@ -177,7 +177,7 @@ void KXTableViewController::configureCell(KXTableViewCell *cell, const CarListBe
 void KXTableViewController::didSelectRow(ui::TableView *table, const ui::IndexPath &indexPath)
 {
     const CarListBeanPtr row = m_carListArray.value(indexPath.row);
-    if (!row || row->submitType().trimmed().toInt() != 0)
+    if (!row || row->outboxState() != OutboxState::Service)
         return;
     auto *cell = qobject_cast<KXTableViewCell *>(table->cellForRow(indexPath));
     openDetail(row, cell ? cell->shownImage() : QImage(), m_carStatus);
@@ -205,13 +205,13 @@ void KXTableViewController::rowButtonPressed(CarListTypeCell *cell, int tag)
     case CarListTypeCell::Edit:
     case CarListTypeCell::Publish:
         editor.carId = row->DadiID();
-        editor.submitType = row->submitType();
+        editor.submitType = row->outboxState();
         editor.setUpDataWhenLoadFinish = tag == CarListTypeCell::Publish;
         openEditor(editor);
         break;
     case CarListTypeCell::EditOutbox:
         editor.carId = row->id();
-        editor.submitType = row->submitType();
+        editor.submitType = row->outboxState();
         openEditor(editor);
         break;
     case CarListTypeCell::Sell:
@@ -292,8 +292,8 @@ void KXTableViewController::shareCar(const CarListBeanPtr &row, const QImage &im
 
 void KXTableViewController::sendDraftAgain(const CarListBeanPtr &row)
 {
-    OutboxStore::moveSubmitType(row->id(), {CarDBControl::NotSubmitted, CarDBControl::Failed},
-                                CarDBControl::Waiting, this, [this](const Result<bool> &moved) {
+    OutboxStore::moveSubmitType(row->id(), {OutboxState::NotSubmitted, OutboxState::Failed},
+                                OutboxState::Waiting, this, [this](const Result<bool> &moved) {
                                     if (moved && moved.value())
                                         LoadDataList(pageIndex(), true);
                                 });

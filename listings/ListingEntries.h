@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CarListBean.h"
+#include "core/OutboxState.h"
 
 #include <QImage>
 #include <QString>
@@ -23,8 +24,8 @@ public:
         // The listing's id: the service's DadiID for a published listing, the outbox row id for
         // a stored one, empty for a new listing.
         QString carId;
-        // The outbox state of a stored listing ("0" or empty for the service's listings).
-        QString submitType;
+        // The outbox state of a stored listing (Service for the service's listings).
+        OutboxState submitType = OutboxState::Service;
         // The list state the editor was opened from (0 for a new listing).
         int carInfoListType = 0;
         bool isNewCar = false;

@@ -242,7 +242,7 @@ void SearchController::didSelectRow(ui::TableView *table, const ui::IndexPath &i
         return;
     }
     const CarListBeanPtr row = m_results.value(indexPath.row);
-    if (!row || row->submitType().trimmed().toInt() != 0)
+    if (!row || row->outboxState() != OutboxState::Service)
         return;
     const auto &factory = ListingEntries::instance().detail;
     if (!factory)
@@ -270,7 +270,7 @@ void SearchController::rowButtonPressed(CarListTypeCell *cell, int tag)
             return;
         ListingEntries::EditorRequest request;
         request.carId = row->DadiID();
-        request.submitType = row->submitType();
+        request.submitType = row->outboxState();
         request.carInfoListType = ListingState::OnSale;
         ui::ViewController *editor = factory(request);
         if (ui::NavigationController *nav = navigationController(); nav && editor)

@@ -9,14 +9,17 @@
 #include "core/CarMoreDeatilBean.h"
 #include "core/DbHelper.h"
 #include "core/OutboxStore.h"
+#include "core/PublishOperations.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace outboxtest {
@@ -146,6 +149,23 @@ inline QString storedListing(const QString &title, const QString &statusType, co
 {
     auto l = makeListing(title, statusType, submitType);
     return CarDBControl::SaveCarBeanToDb(l) ? l->id() : QString();
+}
+
+// Takes the waiting row for sending on the outbox's database thread, for the dealer signed in
+// now, and sends it, as the outbox sender does (PublishOperations::sendWaitingRow): true once
+// this call took the row and its send began; false, with no completion, when the row was not
+// waiting.
+inline bool sendWaitingRow(const QString &rowId, ResultBlock<PublishOutcome> done)
+{
+    OutboxRow row;
+    row.id = rowId;
+    row.state = OutboxState::Waiting;
+    row.owner = OutboxOwner::signedIn();
+    auto started = std::make_shared<std::optional<Result<bool>>>();
+    PublishOperations::sendWaitingRow(
+        row, [started](const Result<bool> &taken) { *started = taken; }, std::move(done));
+    return QTest::qWaitFor([&] { return started->has_value(); }, 20000) && started->value().isSuccess() &&
+           started->value().value();
 }
 
 } // namespace outboxtest

@@ -8,6 +8,7 @@
 
 #include "core/CarDBControl.h"
 #include "core/ImageDBControl.h"
+#include "core/OutboxRow.h"
 #include "core/PublishOperations.h"
 
 #include <QCoreApplication>
@@ -63,9 +64,23 @@ int main(int argc, char **argv)
         journal.write(QStringLiteral("saved %1 %2\n").arg(listing->id(), name).toUtf8());
         journal.flush();
 
+        // Taken for sending on the outbox's database thread, then sent, as the lists' sender does.
+        OutboxRow row;
+        row.id = listing->id();
+        row.state = OutboxState::Waiting;
+        row.owner = OutboxOwner::signedIn();
         QEventLoop loop;
         bool finished = false;
-        if (!PublishOperations::sendWaitingRow(listing->id(), [&](const Result<PublishOutcome> &result) {
+        bool notTaken = false;
+        PublishOperations::sendWaitingRow(
+            row,
+            [&](const Result<bool> &started) {
+                if (started && started.value())
+                    return;
+                notTaken = true;
+                loop.quit();
+            },
+            [&](const Result<PublishOutcome> &result) {
                 journal.write(QStringLiteral("done %1 %2 %3\n")
                                   .arg(listing->id(),
                                        result ? QStringLiteral("ok") : QStringLiteral("failed"),
@@ -74,10 +89,11 @@ int main(int argc, char **argv)
                 journal.flush();
                 finished = true;
                 loop.quit();
-            }))
-            return 5;
-        if (!finished)
+            });
+        while (!finished && !notTaken)
             loop.exec();
+        if (notTaken)
+            return 5;
     }
     return 0;
 }

@@ -331,7 +331,9 @@ void tst_CarDBControl::moveSubmitTypeOnlyFromTheGivenStates()
     OutboxHome home;
     signInAs("u1");
     const QString id = storedListing("车", "3", stored);
-    QCOMPARE(CarDBControl::moveSubmitType(id, {"1", "4"}, "2"), moved);
+    QCOMPARE(CarDBControl::moveSubmitType(id, {OutboxState::NotSubmitted, OutboxState::Failed},
+                                          OutboxState::Waiting),
+             moved);
     QCOMPARE(RawDb().scalar("SELECT SUBMITTYPE FROM TB_CARMOREDEATIL"), moved ? QStringLiteral("2") : stored);
 }
 
@@ -428,8 +430,8 @@ void tst_CarDBControl::sendMarkOutlivesAFailedResend()
     QVERIFY(CarDBControl::SaveCarBeanToDb(l));
     const QString id = l->id();
     // "重新发布": back to waiting, then taken for sending.
-    QVERIFY(CarDBControl::moveSubmitType(id, {CarDBControl::NotSubmitted, CarDBControl::Failed},
-                                         CarDBControl::Waiting));
+    QVERIFY(CarDBControl::moveSubmitType(id, {OutboxState::NotSubmitted, OutboxState::Failed},
+                                         OutboxState::Waiting));
     switch (end) {
     case Refused:
         QVERIFY(CarDBControl::takeForSending(id));

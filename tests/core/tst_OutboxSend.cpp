@@ -91,7 +91,7 @@ void tst_OutboxSend::acceptedSendCarriesChangedPhotos()
     QVERIFY(!row.id.isEmpty());
 
     Reply r;
-    QVERIFY(PublishOperations::sendWaitingRow(row.id, into(r)));
+    QVERIFY(sendWaitingRow(row.id, into(r)));
     QCOMPARE(submitTypeOf(row.id), QStringLiteral("3"));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
     QVERIFY2(r.succ, qPrintable(r.text()));
@@ -144,7 +144,7 @@ void tst_OutboxSend::fifteenPhonePhotos()
     QVERIFY(CarDBControl::SaveCarBeanToDb(l));
 
     Reply r;
-    QVERIFY(PublishOperations::sendWaitingRow(l->id(), into(r)));
+    QVERIFY(sendWaitingRow(l->id(), into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 30000);
     QVERIFY2(r.succ, qPrintable(r.text()));
     QVERIFY(s.sim().lastRequest(kSend).body.size() > 1000000);
@@ -182,7 +182,7 @@ void tst_OutboxSend::pictureFieldsWithoutChangedPhotos()
     l->setPictureEditTypeStr(editTypes);
     QVERIFY(CarDBControl::SaveCarBeanToDb(l));
     Reply r;
-    QVERIFY(PublishOperations::sendWaitingRow(l->id(), into(r)));
+    QVERIFY(sendWaitingRow(l->id(), into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
     QVERIFY2(r.succ, qPrintable(r.text()));
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
@@ -204,7 +204,7 @@ void tst_OutboxSend::missingPhotoFailsTheSendWithoutPosting()
     QVERIFY(ImageDBControl::sharedImageDBControl()->deletePicByFileName(lost));
 
     Reply r;
-    QVERIFY(PublishOperations::sendWaitingRow(l->id(), into(r)));
+    QVERIFY(sendWaitingRow(l->id(), into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
     QVERIFY(!r.succ);
     QCOMPARE(r.text(), PublishOperations::MissingPhotoText);
@@ -222,7 +222,7 @@ void tst_OutboxSend::fieldsWithoutValueGoAsNullMarker()
     l->setInnerColor(QString(QLatin1String(""))); // ... and an interior colour cleared to empty text
     QVERIFY(CarDBControl::SaveCarBeanToDb(l));
     Reply r;
-    QVERIFY(PublishOperations::sendWaitingRow(l->id(), into(r)));
+    QVERIFY(sendWaitingRow(l->id(), into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
     QVERIFY2(r.succ, qPrintable(r.text()));
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
@@ -283,7 +283,7 @@ void tst_OutboxSend::failedSends()
     }
     }
     Reply r;
-    QVERIFY(PublishOperations::sendWaitingRow(row.id, into(r)));
+    QVERIFY(sendWaitingRow(row.id, into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
     QVERIFY(!r.succ);
     QCOMPARE(r.text(), message);
@@ -303,7 +303,7 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     QVERIFY(raw.exec(kRefuseDelete));
 
     Reply r;
-    QVERIFY(PublishOperations::sendWaitingRow(row.id, into(r)));
+    QVERIFY(sendWaitingRow(row.id, into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
     QVERIFY2(r.succ, qPrintable(r.text())); // the service has it: a success
     QCOMPARE(r.outcome.listingState, 3);
@@ -317,7 +317,7 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     const ListingPage p = page.result.value<ListingPage>();
     QVERIFY(p.outbox.waiting.isEmpty() && p.outbox.sending.isEmpty() &&
             p.outbox.unsent.value_or(QList<CarListBeanPtr>()).isEmpty()); // absent reads as empty
-    QVERIFY(!PublishOperations::sendWaitingRow(row.id, into(r)));
+    QVERIFY(!sendWaitingRow(row.id, into(r)));
     QVERIFY(CarDBControl::markRowsFailedAtStartUp());
     QCOMPARE(submitTypeOf(row.id), QStringLiteral("5"));
     QCOMPARE(s.sim().requestCount(kSend), 1);
@@ -352,7 +352,7 @@ void tst_OutboxSend::sendEndsForItsOwnDealer()
     s.sim().failNext(kSend, accepted ? sim::SimFault::holdThenAnswer() : sim::SimFault::hold());
 
     Reply r;
-    QVERIFY(PublishOperations::sendWaitingRow(row.id, into(r)));
+    QVERIFY(sendWaitingRow(row.id, into(r)));
     QTRY_COMPARE_WITH_TIMEOUT(s.sim().heldCount(), 1, 20000);
     QVERIFY(s.harness.signIn(QStringLiteral("demo2")));
     QVERIFY(UserContentBean::getDate()->UserId() != s.userId);
@@ -375,7 +375,7 @@ void tst_OutboxSend::sendEndsForItsOwnDealer()
     QCOMPARE(UserContentBean::getDate()->UserId(), s.userId);
     QVERIFY(CarDBControl::markRowsFailedAtStartUp());
     QCOMPARE(CarDBControl::sharedCarDBControl()->getSubmitFailCarListWithType(3).size(), accepted ? 0 : 1);
-    QVERIFY(!PublishOperations::sendWaitingRow(row.id, into(r)));
+    QVERIFY(!sendWaitingRow(row.id, into(r)));
     QCOMPARE(s.sim().requestCount(kSend), 1);
     QCOMPARE(int(s.hooks().listings(s.dvaId, 3).size()), listingsBefore + (accepted ? 1 : 0));
 }
@@ -390,8 +390,8 @@ void tst_OutboxSend::rowTakenTwiceIsPostedOnce()
     l->setCarName("只发一次");
     QVERIFY(CarDBControl::SaveCarBeanToDb(l));
     Reply first, second;
-    QVERIFY(PublishOperations::sendWaitingRow(id, into(first)));
-    QVERIFY(!PublishOperations::sendWaitingRow(id, into(second)));
+    QVERIFY(sendWaitingRow(id, into(first)));
+    QVERIFY(!sendWaitingRow(id, into(second)));
     QTRY_VERIFY_WITH_TIMEOUT(first.done(), 20000);
     QVERIFY2(first.succ, qPrintable(first.text()));
     QCOMPARE(s.sim().requestCount(kSend), 1);
@@ -407,15 +407,22 @@ void tst_OutboxSend::overlappingPageLoadsPostOnce()
     auto l = sendableListing("并发", "3", "2");
     QVERIFY(CarDBControl::SaveCarBeanToDb(l));
 
-    int started = 0;
+    int asked = 0, answered = 0, started = 0;
     Reply sent;
     const auto sender = [&](const QVariant &result, bool succ) {
         QVERIFY(succ);
         const ListingPage page = result.value<ListingPage>();
-        if (!page.outbox.sending.isEmpty() || page.outbox.waiting.isEmpty())
+        const QList<OutboxRow> waiting = page.outbox.waitingRows();
+        if (!page.outbox.sending.isEmpty() || waiting.isEmpty())
             return;
-        if (PublishOperations::sendWaitingRow(page.outbox.waiting.first()->id(), into(sent)))
-            ++started;
+        ++asked;
+        PublishOperations::sendWaitingRow(
+            waiting.first(),
+            [&](const Result<bool> &taken) {
+                ++answered;
+                started += taken && taken.value();
+            },
+            into(sent));
     };
     Reply one, two;
     ListingOperations::getCarList(3, 1, typedreply::toPair<ListingPage>([&](const QVariant &r, bool ok) {
@@ -427,6 +434,7 @@ void tst_OutboxSend::overlappingPageLoadsPostOnce()
                                       into(two)(r, ok);
                                   }));
     QTRY_VERIFY_WITH_TIMEOUT(one.done() && two.done(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(answered, asked, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(sent.done(), 20000);
     QVERIFY2(sent.succ, qPrintable(sent.text()));
     QCOMPARE(started, 1);
@@ -459,7 +467,7 @@ void tst_OutboxSend::progressFollowsTheListState()
     QVERIFY(CarDBControl::SaveCarBeanToDb(l));
     QSignalSpy spy(SubmitJindu::sharedSubmitJindu(), &SubmitJindu::jinduChanged);
     Reply r;
-    QVERIFY(PublishOperations::sendWaitingRow(l->id(), into(r)));
+    QVERIFY(sendWaitingRow(l->id(), into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
     QVERIFY2(r.succ, qPrintable(r.text()));
     if (key.isEmpty()) {
@@ -527,7 +535,7 @@ void tst_OutboxSend::publishAcceptedFinishesItsOutboxRow()
     // Accepted: the row it was opened from is gone and never offered again.
     QTRY_VERIFY_WITH_TIMEOUT(submitTypeOf(rowId).isEmpty(), 20000);
     QCOMPARE(s.sim().requestCount(kPublish), 1);
-    QVERIFY(!PublishOperations::sendWaitingRow(rowId, into(r)));
+    QVERIFY(!sendWaitingRow(rowId, into(r)));
     QCOMPARE(submitTypeOf(other), QStringLiteral("2"));
     if (!callerGone) {
         QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);

@@ -103,7 +103,7 @@ void tst_OutboxStore::goneGuardHearsNothingButTheWorkIsDone()
 
     auto *screen = new QObject;
     bool heard = false;
-    OutboxStore::moveSubmitType(id, {CarDBControl::NotSubmitted, CarDBControl::Failed}, CarDBControl::Waiting,
+    OutboxStore::moveSubmitType(id, {OutboxState::NotSubmitted, OutboxState::Failed}, OutboxState::Waiting,
                                 screen, [&](const Result<bool> &) { heard = true; });
     delete screen;
     // Something asked later, without a guard, comes after it.
@@ -128,8 +128,8 @@ void tst_OutboxStore::writesAndReadsKeepTheirOrder()
     const int moves = 20;
     for (int i = 0; i < moves; ++i) {
         const bool requeue = i % 2 == 0;
-        OutboxStore::moveSubmitType(id, {requeue ? CarDBControl::Failed : CarDBControl::Waiting},
-                                    requeue ? CarDBControl::Waiting : CarDBControl::Failed, nullptr,
+        OutboxStore::moveSubmitType(id, {requeue ? OutboxState::Failed : OutboxState::Waiting},
+                                    requeue ? OutboxState::Waiting : OutboxState::Failed, nullptr,
                                     [&order, &moved, i](const Result<bool> &r) {
                                         order.append(i);
                                         moved.append(r.isSuccess() && r.value());
@@ -176,7 +176,7 @@ void tst_OutboxStore::actsForTheDealerWhoAsked()
 
     Result<bool> moved = Result<bool>::failed(QStringLiteral("not yet"));
     bool done = false;
-    OutboxStore::moveSubmitType(id, {CarDBControl::Failed}, CarDBControl::Waiting, nullptr,
+    OutboxStore::moveSubmitType(id, {OutboxState::Failed}, OutboxState::Waiting, nullptr,
                                 [&](const Result<bool> &r) {
                                     moved = r;
                                     done = true;
@@ -223,7 +223,7 @@ void tst_OutboxStore::failedStatementSurfacesAsAMessage()
         done = true;
     };
     if (operation == QLatin1String("move"))
-        OutboxStore::moveSubmitType(id, {CarDBControl::Failed}, CarDBControl::Waiting, nullptr, heard);
+        OutboxStore::moveSubmitType(id, {OutboxState::Failed}, OutboxState::Waiting, nullptr, heard);
     else if (operation == QLatin1String("delete"))
         OutboxStore::deleteRow(id, nullptr, heard);
     else

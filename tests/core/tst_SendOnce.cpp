@@ -304,7 +304,7 @@ void tst_SendOnce::outboxRowTellsWhetherItsSendMayHaveArrived()
     }
 
     Heard heard;
-    QVERIFY(PublishOperations::sendWaitingRow(listing->id(), into<PublishOutcome>(heard)));
+    QVERIFY(sendWaitingRow(listing->id(), into<PublishOutcome>(heard)));
     QTRY_COMPARE_WITH_TIMEOUT(heard.calls, 1, 20000);
     QVERIFY(!heard.ok);
     QCOMPARE(heard.failure.kind, serviceListens ? FailureKind::ResultUnknown : FailureKind::Transport);

@@ -118,7 +118,7 @@ void fillValid(CarMoreDeatilBean &r, const QJsonObject &model)
 
 CarInfoEditViewController *openNew(EditorFixture &f)
 {
-    auto *editor = new CarInfoEditViewController(QString(), QString(), 0);
+    auto *editor = new CarInfoEditViewController(QString(), OutboxState::Service, 0);
     editor->setIsNewCar(true);
     f.push(editor);
     return editor;
@@ -361,7 +361,7 @@ void tst_CarInfoEditSend::operationCodes()
     QFETCH(QString, operation);
     QFETCH(int, after);
     EditorFixture f;
-    auto *editor = new CarInfoEditViewController(QString(), QString(), status);
+    auto *editor = new CarInfoEditViewController(QString(), OutboxState::Service, status);
     f.push(editor);
     QVERIFY(f.settle(2));
     editor->carInfo()->setIsNewCarInfo(newRecord ? QStringLiteral("1") : QStringLiteral("0"));
@@ -473,7 +473,7 @@ void tst_CarInfoEditSend::brokenPhoto()
         QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write("not a picture");
     }
-    auto *editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
@@ -731,7 +731,7 @@ void tst_CarInfoEditSend::publishWhenLoaded()
         book.put(draft);
     }
     const QString id = idOf(draft);
-    auto *editor = new CarInfoEditViewController(id, QStringLiteral("0"), 3);
+    auto *editor = new CarInfoEditViewController(id, OutboxState::Service, 3);
     editor->setUpDataWhenLoadFinish(true);
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     f.push(editor);
@@ -813,7 +813,7 @@ void tst_CarInfoEditSend::outboxRowPublished()
     QStringList files;
     const QString rowId = outboxRow(onSale, 4, idOf(onSale), &files);
     QVERIFY(!rowId.isEmpty());
-    auto *editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
@@ -861,7 +861,7 @@ void tst_CarInfoEditSend::outboxRowPublishIsMarkedBeforeItLeaves()
     const QString rowId = outboxRow(onSale, 4, idOf(onSale));
     QVERIFY(!rowId.isEmpty());
     QCOMPARE(sendMarkOf(rowId), QStringLiteral("4/"));
-    auto *editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
@@ -906,7 +906,7 @@ void tst_CarInfoEditSend::markedOutboxRowAsksAsTheListDoes()
     QVERIFY(!rowId.isEmpty());
     QVERIFY(outboxtest::RawDb().exec(
         QStringLiteral("UPDATE TB_CARMOREDEATIL SET MAYHAVEBEENSENT = '1' WHERE ID = '%1'").arg(rowId)));
-    auto *editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
@@ -950,7 +950,7 @@ void tst_CarInfoEditSend::acceptedOutboxRowNeverOfferedAgain()
     QStringList files;
     const QString rowId = outboxRow(onSale, 4, idOf(onSale), &files);
     QVERIFY(!rowId.isEmpty());
-    QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
@@ -1011,7 +1011,7 @@ void tst_CarInfoEditSend::leavingDeletesFilesOfAFailedSend()
     QTemporaryDir album;
     const QString picked = album.filePath(QStringLiteral("IMG_0001.JPG"));
     QVERIFY(photo(9).save(picked, "JPG"));
-    QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, QStringLiteral("4"), 1);
+    QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);

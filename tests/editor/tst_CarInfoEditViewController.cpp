@@ -92,7 +92,7 @@ private Q_SLOTS:
 
 namespace {
 
-CarInfoEditViewController *open(EditorFixture &f, const QString &carID, const QString &submitType, int status,
+CarInfoEditViewController *open(EditorFixture &f, const QString &carID, OutboxState submitType, int status,
                                 bool isNew = false)
 {
     auto *editor = new CarInfoEditViewController(carID, submitType, status);
@@ -134,7 +134,7 @@ QStringList codes(int from, int to)
 void tst_CarInfoEditViewController::newListing()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     QVERIFY(editor->isLoaded());
     const CarMoreDeatilBean &r = *editor->carInfo();
@@ -174,7 +174,7 @@ void tst_CarInfoEditViewController::newListing()
 void tst_CarInfoEditViewController::descriptionTakesTaps()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     ui::TableView *table = editor->DataTableview();
     const ui::IndexPath row(CarInfoEditViewController::DescriptionSection, 0);
@@ -216,7 +216,7 @@ void tst_CarInfoEditViewController::barButtons()
     QFETCH(bool, save);
     QFETCH(QString, publishImage);
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), status);
+    auto *editor = open(f, QString(), OutboxState::Service, status);
     QVERIFY(f.settle(2));
     const auto items = editor->navigationItem()->rightBarButtonItems();
     QCOMPARE(items.size(), save ? 2 : 1);
@@ -236,7 +236,7 @@ void tst_CarInfoEditViewController::serviceListing()
     QVERIFY(!listing.isEmpty());
     const int photoCount = int(listing.value(QStringLiteral("Photos")).toArray().size());
     QVERIFY(photoCount > 0);
-    auto *editor = open(f, idOf(listing), QStringLiteral("0"), 1);
+    auto *editor = open(f, idOf(listing), OutboxState::Service, 1);
     QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
@@ -287,7 +287,7 @@ void tst_CarInfoEditViewController::gridBeforeWholePhotos()
         before[route] = f.harness->sim().requestCount(route);
     }
     ImageCache::instance()->clear();
-    auto *editor = open(f, idOf(listing), QStringLiteral("0"), 1);
+    auto *editor = open(f, idOf(listing), OutboxState::Service, 1);
     int shown = 0;
     bool gridComplete = false;
     bool finishedFirst = false;
@@ -327,7 +327,7 @@ void tst_CarInfoEditViewController::dealerNamedListing()
     EditorFixture f;
     const QJsonObject listing = seededListing(f.harness, 3, true);
     QVERIFY(!listing.isEmpty());
-    auto *editor = open(f, idOf(listing), QString(), 3);
+    auto *editor = open(f, idOf(listing), OutboxState::Service, 3);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
     QVERIFY(editor->DIYCheXing());
@@ -343,7 +343,7 @@ void tst_CarInfoEditViewController::dealerNamedListing()
 void tst_CarInfoEditViewController::detailFailure()
 {
     EditorFixture f;
-    auto *editor = open(f, QStringLiteral("999999"), QString(), 1);
+    auto *editor = open(f, QStringLiteral("999999"), OutboxState::Service, 1);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")), 20000);
     QVERIFY(!editor->DataTableview()->isVisible());
@@ -359,7 +359,7 @@ void tst_CarInfoEditViewController::outboxRowWithPhotos()
     QStringList files;
     const QString rowId = outboxRow(seededListing(f.harness, 1, false), 5, QStringLiteral("7000123"), &files);
     QVERIFY(!rowId.isEmpty());
-    auto *editor = open(f, rowId, QStringLiteral("4"), 1);
+    auto *editor = open(f, rowId, OutboxState::Failed, 1);
     QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
@@ -391,7 +391,7 @@ void tst_CarInfoEditViewController::outboxRowWithPhotos()
 void tst_CarInfoEditViewController::outboxRowGone()
 {
     EditorFixture f;
-    auto *editor = open(f, QStringLiteral("no-such-row"), QStringLiteral("2"), 1);
+    auto *editor = open(f, QStringLiteral("no-such-row"), OutboxState::Waiting, 1);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")), 20000);
     QVERIFY(!editor->DataTableview()->isVisible());
@@ -460,7 +460,7 @@ void tst_CarInfoEditViewController::rowDisplay()
     QFETCH(QString, shown);
     QFETCH(QString, stored);
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     CarMoreDeatilBean &r = *editor->carInfo();
     const QJsonArray services = Session::business().toArray();
@@ -547,7 +547,7 @@ void tst_CarInfoEditViewController::choiceStored()
     QFETCH(QString, stored);
     QFETCH(QString, shown);
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     if (editType == 3)
         editor->setDIYCheXing(true);
@@ -576,7 +576,7 @@ void tst_CarInfoEditViewController::choiceStored()
 void tst_CarInfoEditViewController::modelChoices()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     CarMoreDeatilBean &r = *editor->carInfo();
     // "新建车型": the 18-row form, the name cleared.
@@ -618,7 +618,7 @@ void tst_CarInfoEditViewController::modelChoices()
 void tst_CarInfoEditViewController::licenceSwitchClearsAndGreys()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     CarMoreDeatilBean &r = *editor->carInfo();
     const QString ownCity = r.LicenseCityName();
@@ -650,7 +650,7 @@ void tst_CarInfoEditViewController::greyedByRights()
 {
     EditorFixture f;
     QVERIFY(f.harness->signIn(QStringLiteral("demo2")));
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     for (int code : {17, 200, 203}) {
         QVERIFY2(!editor->isRowSelectable(code), qPrintable(QString::number(code)));
@@ -667,7 +667,7 @@ void tst_CarInfoEditViewController::greyedByRights()
     QVERIFY(SimHarness::waitUntilAnswered()); // what a tap asks for would have come by now
     QCOMPARE(f.nav->viewControllers().size(), 2);
     QVERIFY(f.harness->signIn());
-    auto *full = open(f, QString(), QString(), 0, true);
+    auto *full = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(3));
     for (int code : {17, 200, 203})
         QVERIFY(full->isRowSelectable(code));
@@ -681,7 +681,7 @@ void tst_CarInfoEditViewController::rememberedContacts()
     UserDefaults::standardUserDefaults().removeObjectForKey(CarInfoEditViewController::defaultLinkManKey());
 
     // Chosen contacts are remembered for the signed-in user...
-    auto *first = open(f, QString(), QString(), 0, true);
+    auto *first = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     auto a = AdressListBeanPtr::create();
     a->setDVLId(QStringLiteral("31"));
@@ -702,7 +702,7 @@ void tst_CarInfoEditViewController::rememberedContacts()
     QCOMPARE(first->carInfo()->LinkManId(), QStringLiteral("31"));
 
     // A new listing shows them at once.
-    auto *second = open(f, QString(), QString(), 0, true);
+    auto *second = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(3));
     QCOMPARE(second->carInfo()->LinkManId(), QStringLiteral("31"));
     QCOMPARE(second->carInfo()->LinkManId2(), QStringLiteral("32"));
@@ -716,7 +716,7 @@ void tst_CarInfoEditViewController::rememberedContacts()
 
     // Another user does not see them.
     QVERIFY(f.harness->signIn(QStringLiteral("demo2")));
-    auto *other = open(f, QString(), QString(), 0, true);
+    auto *other = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(4));
     QVERIFY(other->carInfo()->LinkManId().isEmpty());
     QVERIFY(f.harness->signIn());
@@ -753,7 +753,7 @@ void tst_CarInfoEditViewController::goneRememberedContactsFreeTheirSlots()
          QJsonObject{{QStringLiteral("linkmanid"), field(1, "DVLId")},
                      {QStringLiteral("linkmanname"), field(1, "LinkmanName")}}});
 
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     QCOMPARE(editor->carInfo()->LinkManId(), field(0, "DVLId"));
     QCOMPARE(editor->carInfo()->LinkManId2(), field(1, "DVLId"));
@@ -783,7 +783,7 @@ void tst_CarInfoEditViewController::goneRememberedContactsFreeTheirSlots()
 void tst_CarInfoEditViewController::localPriceFollowsTheModel()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     QVERIFY(editor->priceRange().isEmpty());
     const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api"));
@@ -828,7 +828,7 @@ void tst_CarInfoEditViewController::earlierModelsPriceDropped()
 {
     QFETCH(bool, dealerNamed);
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     const QStringList models = catalogueModels(f.harness);
     QVERIFY(models.size() >= 2);
@@ -872,7 +872,7 @@ void tst_CarInfoEditViewController::typingSurvivesReloads()
     QFETCH(QString, stored);
     QFETCH(QString, reload);
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     const QStringList models = catalogueModels(f.harness);
     QVERIFY(!models.isEmpty());
@@ -937,7 +937,7 @@ void tst_CarInfoEditViewController::typingSurvivesReloads()
 void tst_CarInfoEditViewController::plateCityPicker()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     editor->writeBack(CarInfoEditViewController::LicensedRow, QStringLiteral("1"));
     // No stored city list: it is fetched first.
@@ -979,7 +979,7 @@ void tst_CarInfoEditViewController::leaving()
     QFETCH(bool, modelChosen);
     QFETCH(bool, asks);
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), isNew ? 0 : 1, isNew);
+    auto *editor = open(f, QString(), OutboxState::Service, isNew ? 0 : 1, isNew);
     QVERIFY(f.settle(2));
     if (modelChosen) {
         editor->carInfo()->setCarId(QStringLiteral("1001"));
@@ -1004,7 +1004,7 @@ void tst_CarInfoEditViewController::leaving()
 void tst_CarInfoEditViewController::refusedDraftKeepsTheWayBack()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(2));
     editor->chooseCheXing(CheXingChoice::dealerNamed()); // CarId "0", no name yet
     EditorFixture::tapBack(editor);
@@ -1028,7 +1028,7 @@ void tst_CarInfoEditViewController::popBackSkipsTheDetail()
     AppHolder::instance().setNeedToRefreshList(false);
     auto *detail = new CarInfoViewController;
     f.push(detail);
-    auto *editor = open(f, QString(), QString(), 0, true);
+    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
     QVERIFY(f.settle(3));
     editor->popBack();
     QVERIFY(f.settle(1));
@@ -1038,7 +1038,7 @@ void tst_CarInfoEditViewController::popBackSkipsTheDetail()
     // Opened from any other screen, it goes back one.
     auto *search = new UIBaseViewController;
     f.push(search);
-    auto *again = open(f, QString(), QString(), 1);
+    auto *again = open(f, QString(), OutboxState::Service, 1);
     QVERIFY(f.settle(3));
     again->popBack();
     QVERIFY(f.settle(2));

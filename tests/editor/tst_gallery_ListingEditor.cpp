@@ -23,7 +23,7 @@ private Q_SLOTS:
     void newListing()
     {
         EditorFixture f;
-        auto *editor = new CarInfoEditViewController(QString(), QString(), 0);
+        auto *editor = new CarInfoEditViewController(QString(), OutboxState::Service, 0);
         editor->setIsNewCar(true);
         f.push(editor);
         QVERIFY(f.settle(2));
@@ -38,7 +38,7 @@ private Q_SLOTS:
     {
         EditorFixture f;
         const QJsonObject listing = seededListing(f.harness, 1, false);
-        auto *editor = new CarInfoEditViewController(idOf(listing), QStringLiteral("0"), 1);
+        auto *editor = new CarInfoEditViewController(idOf(listing), OutboxState::Service, 1);
         QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
         f.push(editor);
         QVERIFY(f.settle(2));
@@ -53,7 +53,7 @@ private Q_SLOTS:
     {
         EditorFixture f;
         const QJsonObject listing = seededListing(f.harness, 3, true);
-        auto *editor = new CarInfoEditViewController(idOf(listing), QStringLiteral("0"), 3);
+        auto *editor = new CarInfoEditViewController(idOf(listing), OutboxState::Service, 3);
         f.push(editor);
         QVERIFY(f.settle(2));
         QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded() && editor->DataTableview()->isVisible(), 20000);
@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         EditorFixture f;
         QVERIFY(f.harness->signIn(QStringLiteral("demo2")));
-        auto *editor = new CarInfoEditViewController(QString(), QString(), 0);
+        auto *editor = new CarInfoEditViewController(QString(), OutboxState::Service, 0);
         editor->setIsNewCar(true);
         f.push(editor);
         QVERIFY(f.settle(2));

@@ -8,6 +8,7 @@
 #include "tests/support/PhoneFixture.h"
 
 #include "core/CarDBControl.h"
+#include "core/OutboxStore.h"
 #include "listings/KXTabBarController.h"
 #include "listings/KXTableViewController.h"
 #include "listings/ListingEntries.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace liststest {
 
@@ -99,6 +101,19 @@ inline QString storeOutboxRow(const QString &title, int state, const QString &su
     auto l = outboxtest::makeListing(title, QString::number(state), submitType);
     l->setDadiId(dadiId);
     return CarDBControl::SaveCarBeanToDb(l) ? l->id() : QString();
+}
+
+// The rows of a state that wait in the store now, read on the outbox's database thread for the
+// dealer signed in now, as a list's load reads them for the sender (OutboxSender::offer).
+inline QList<OutboxRow> storedWaitingRows(int statusType)
+{
+    auto rows = std::make_shared<std::optional<QList<OutboxRow>>>();
+    OutboxStore::waitingRows(statusType, {}, [rows](const Result<QList<OutboxRow>> &waiting) {
+        *rows = waiting ? waiting.value() : QList<OutboxRow>();
+    });
+    if (!QTest::qWaitFor([&] { return rows->has_value(); }, 20000))
+        return {};
+    return rows->value_or(QList<OutboxRow>());
 }
 
 // The service's state of a listing; 0 when it is gone.

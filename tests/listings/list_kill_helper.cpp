@@ -10,8 +10,8 @@
 
 #include "core/CarDBControl.h"
 #include "core/ImageDBControl.h"
+#include "core/OutboxSender.h"
 #include "listings/CaoGaoViewController.h"
-#include "listings/OutboxSender.h"
 #include "ui/NavigationController.h"
 #include "ui/PhoneWindow.h"
 

@@ -464,7 +464,7 @@ void tst_CarInfoViewController::editOpensTheEditorOnThisListing()
     QVERIFY(PhoneFixture::tap(detail->editButton()));
     QCOMPARE(editors.size(), 1);
     QCOMPARE(editors.first().carId, detail->carID());
-    QVERIFY(editors.first().submitType.isEmpty());
+    QCOMPARE(editors.first().submitType, OutboxState::Service);
     QCOMPARE(editors.first().carInfoListType, 5);
     QVERIFY(f.nav->topViewController() != detail);
 }

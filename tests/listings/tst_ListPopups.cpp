@@ -6,8 +6,8 @@
 #include "ListsFixture.h"
 
 #include "core/CarDBControl.h"
+#include "core/OutboxSender.h"
 #include "listings/CarListTypeCell.h"
-#include "listings/OutboxSender.h"
 #include "listings/SearchController.h"
 #include "screens/MyLoadingView.h"
 #include "ui/Animation.h"
@@ -96,7 +96,7 @@ void tst_ListPopups::actionPopupOutlastsAPageThatArrives()
     QSignalSpy loaded(list, &KXTableViewController::pageLoaded);
     QVERIFY(CarDBControl::SaveCarBeanToDb(
         sendableListing(QStringLiteral("sent meanwhile"), QStringLiteral("1"), CarDBControl::Waiting)));
-    QVERIFY(OutboxSender::forState(1)->sendNextStored());
+    QVERIFY(OutboxSender::forState(1)->offer(storedWaitingRows(1)));
     QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 1 && list->loadsInFlight() == 0, 20000);
 

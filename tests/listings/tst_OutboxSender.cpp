@@ -8,10 +8,10 @@
 
 #include "core/AccountContentBean.h"
 #include "core/CarDBControl.h"
+#include "core/OutboxSender.h"
 #include "core/OutboxStore.h"
 #include "core/PublishOperations.h"
 #include "listings/CarListTypeCell.h"
-#include "listings/OutboxSender.h"
 
 #include <QSemaphore>
 
@@ -227,7 +227,7 @@ void tst_OutboxSender::acceptedRowsAreNeverShownNorResent()
     QCOMPARE(started.count(), 0);
     QVERIFY(!dadiIds(f.list(1)->carListArray()).contains(QStringLiteral("local:") + id));
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 0);
-    QVERIFY(!OutboxSender::forState(3)->sendNextStored());
+    QVERIFY(!OutboxSender::forState(3)->offer(storedWaitingRows(3)));
 }
 
 void tst_OutboxSender::failedSendIsShownAsFailed()
@@ -253,6 +253,7 @@ void tst_OutboxSender::queuedRowIsSentForItsOwnDealerOnly()
     QVERIFY(f.start());
     const QString dvaA = f.sim.dvaId;
     QVERIFY(!storeWaitingDraft(QStringLiteral("owner")).isEmpty());
+    const QList<OutboxRow> waiting = storedWaitingRows(3); // read for A
     // The database thread is busy with other work (which lets go of the database meanwhile).
     QSemaphore gate;
     OutboxStore::run<void>({},
@@ -263,7 +264,7 @@ void tst_OutboxSender::queuedRowIsSentForItsOwnDealerOnly()
                                return Result<void>::ok();
                            },
                            {});
-    QVERIFY(OutboxSender::forState(3)->sendNextStored()); // A's row, taken once the thread is free
+    QVERIFY(OutboxSender::forState(3)->offer(waiting)); // A's row, taken once the thread is free
     const QString dvaB = signInSecondDealer(f.sim);
     QVERIFY(!dvaB.isEmpty());
     gate.release();

@@ -5,9 +5,9 @@
 
 #include "core/CarDBControl.h"
 #include "core/ListingOperations.h"
+#include "core/OutboxSender.h"
 #include "core/SubmitJindu.h"
 #include "listings/KXTableViewCell.h"
-#include "listings/OutboxSender.h"
 #include "screens/MyLoadingView.h"
 #include "tests/support/HitTargets.h"
 #include "ui/Snapshot.h"

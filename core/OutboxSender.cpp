@@ -1,10 +1,9 @@
 #include "OutboxSender.h"
 
-#include "core/CarDBControl.h"
-#include "core/ListReloadVersion.h"
-#include "core/ListingState.h"
-#include "core/OutboxStore.h"
-#include "core/PublishOperations.h"
+#include "ListReloadVersion.h"
+#include "ListingState.h"
+#include "OutboxStore.h"
+#include "PublishOperations.h"
 
 #include <QHash>
 #include <QPointer>
@@ -64,14 +63,6 @@ void OutboxSender::takeFirst(QList<OutboxRow> rows)
                 self->finished(row, result);
         },
         this);
-}
-
-bool OutboxSender::sendNextStored()
-{
-    if (isSending())
-        return false;
-    return offer(OutboxRow::of(CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(m_statusType),
-                               OutboxOwner::signedIn()));
 }
 
 void OutboxSender::finished(const OutboxRow &row, const Result<PublishOutcome> &result)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ApiResult.h"
-#include "core/OutboxRow.h"
-#include "core/PublishOperations.h"
+#include "ApiResult.h"
+#include "OutboxRow.h"
+#include "PublishOperations.h"
 
 #include <QList>
 #include <QObject>
@@ -44,9 +44,6 @@ public:
     // outbox's database thread, for its owner; sendStarted tells which went). True when a take
     // was asked for.
     bool offer(const QList<OutboxRow> &waiting);
-    // Offers the rows of this state that wait in the store now for the signed-in dealer (read on
-    // the calling thread; after a send the sender reads them on the database thread).
-    bool sendNextStored();
 
     // The toast a finished send shows: the state the service gave the listing on success (none
     // for an unknown state or none), the message on failure.
