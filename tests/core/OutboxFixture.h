@@ -11,6 +11,7 @@
 #include "core/OutboxStore.h"
 #include "core/PublishOperations.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/Waits.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -164,8 +165,8 @@ inline bool sendWaitingRow(const QString &rowId, ResultBlock<PublishOutcome> don
     auto started = std::make_shared<std::optional<Result<bool>>>();
     PublishOperations::sendWaitingRow(
         row, [started](const Result<bool> &taken) { *started = taken; }, std::move(done));
-    return QTest::qWaitFor([&] { return started->has_value(); }, 20000) && started->value().isSuccess() &&
-           started->value().value();
+    return QTest::qWaitFor([&] { return started->has_value(); }, LongWaitMs) &&
+           started->value().isSuccess() && started->value().value();
 }
 
 } // namespace outboxtest

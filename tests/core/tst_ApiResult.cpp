@@ -5,6 +5,7 @@
 #include "core/ApiResult.h"
 #include "core/EdReq.h"
 #include "tests/support/MainQueueTurn.h"
+#include "tests/support/Waits.h"
 
 #include <QThread>
 #include <QtTest>
@@ -177,7 +178,7 @@ void tst_ApiResult::deliveredOnceOnALaterTurnUnlessTheGuardIsGone()
         std::unique_ptr<QThread> worker(
             QThread::create([&] { deliverApiResult(taken, done, ApiResult::success(1)); }));
         worker->start();
-        QVERIFY(worker->wait(20000));
+        QVERIFY(worker->wait(LongWaitMs));
     } else {
         deliverApiResult(taken, done, ApiResult::success(1));
     }

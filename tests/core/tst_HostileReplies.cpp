@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/Waits.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -118,7 +119,7 @@ private:
     std::unique_ptr<SimHarness> m_harness;
     HttpRequest *api() { return HttpRequest::sharedHttpRequest(); }
     sim::DealerSim &server() { return m_harness->sim(); }
-    static void waitFor(Completion &c, int timeoutMs = 20000)
+    static void waitFor(Completion &c, int timeoutMs = LongWaitMs)
     {
         QTRY_VERIFY_WITH_TIMEOUT(c.calls > 0, timeoutMs);
         // Anything else that might arrive has arrived before counting.
@@ -150,7 +151,7 @@ void tst_HostileReplies::cleanup()
                           Settings::defaultValue(Settings::RequestDeadlineSeconds));
     server().clearFaults();
     server().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), LongWaitMs);
 }
 
 void tst_HostileReplies::failedTransportNeverShowsSuccess_data()

@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/Waits.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -159,7 +160,7 @@ private:
     std::unique_ptr<SimHarness> m_harness;
     HttpRequest *api() { return HttpRequest::sharedHttpRequest(); }
     sim::DealerSim &server() { return m_harness->sim(); }
-    void waitFor(Completion &c, int timeoutMs = 20000)
+    void waitFor(Completion &c, int timeoutMs = LongWaitMs)
     {
         c.returned = true;
         QTRY_VERIFY_WITH_TIMEOUT(c.calls > 0, timeoutMs);
@@ -191,7 +192,7 @@ void tst_HttpRequestSim::cleanup()
     Clock::resetInstance();
     server().releaseHeld();
     // Nothing may still be in flight for the next test.
-    QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), LongWaitMs);
 }
 
 // ---- sign-in ---------------------------------------------------------------------------------------
@@ -470,7 +471,7 @@ void tst_HttpRequestSim::requestWithoutProgressTimesOut()
     server().failNext(QStringLiteral("version/get.api"), sim::SimFault::hold());
     Completion c;
     AccountOperations::getVerson(c.block());
-    waitFor(c, 20000);
+    waitFor(c, LongWaitMs);
     QCOMPARE(c.calls, 1);
     QVERIFY(!c.succ);
     QCOMPARE(c.text(), QStringLiteral("获取版本失败"));
@@ -501,7 +502,7 @@ void tst_HttpRequestSim::staleTokenRenewsOnce()
     QCOMPARE(c.calls, 1);
     QVERIFY(!c.succ);
     QVERIFY(!c.text().isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, LongWaitMs);
     QCOMPARE(renewed.first().first().toBool(), true);
     QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")), renewalsBefore + 1);
     QVERIFY(storedToken() != oldToken);
@@ -523,7 +524,7 @@ void tst_HttpRequestSim::expiredTokenRenewsAgainstService()
                      QStringLiteral("获取统计失败"), {}, stale.block());
     waitFor(stale);
     QVERIFY(!stale.succ);
-    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, LongWaitMs);
     QVERIFY(renewed.first().first().toBool());
 
     // The renewed token is accepted.
@@ -548,7 +549,7 @@ void tst_HttpRequestSim::concurrentStaleRepliesStartOneRenewal()
     waitFor(a);
     waitFor(b);
     waitFor(c);
-    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, LongWaitMs);
     QVERIFY(SimHarness::waitUntilAnswered());
     QCOMPARE(renewed.count(), 1);
     QCOMPARE(server().requestCount(QStringLiteral("Account/gettoken.api")), before + 1);
@@ -593,7 +594,7 @@ void tst_HttpRequestSim::failedRenewalsBackOff()
     bool written = false;
     SecretStore::instance()->writeSecret(SecretStore::LoginPassword, QStringLiteral("changed"), nullptr,
                                          [&](bool, const QString &) { written = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(written, LongWaitMs);
     const QString renewals = QStringLiteral("Account/gettoken.api");
     int expected = server().requestCount(renewals);
     QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
@@ -603,7 +604,7 @@ void tst_HttpRequestSim::failedRenewalsBackOff()
         AccountOperations::getadinfo(c.block());
         waitFor(c);
         QVERIFY(!c.succ);
-        QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), LongWaitMs);
     };
 
     // Each failure doubles the wait (5 s, 10 s, 20 s ... up to the most); a "-2" inside the wait
@@ -627,7 +628,7 @@ void tst_HttpRequestSim::failedRenewalsBackOff()
     // A successful sign-in lets a renewal run again at once.
     QVERIFY(m_harness->signIn());
     staleCall();
-    QTRY_COMPARE_WITH_TIMEOUT(server().requestCount(renewals), expected + 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(server().requestCount(renewals), expected + 1, LongWaitMs);
 }
 
 void tst_HttpRequestSim::renewalResumesAfterAnOutage()
@@ -655,7 +656,7 @@ void tst_HttpRequestSim::renewalResumesAfterAnOutage()
     server().expireAllTokens();
     server().failNext(renewals, sim::SimFault::html500());
     QVERIFY(!statistics());
-    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, LongWaitMs);
     QVERIFY(!renewed.last().first().toBool());
     QCOMPARE(storedToken(), oldToken);
     // Within the wait a "-2" starts nothing.
@@ -666,7 +667,7 @@ void tst_HttpRequestSim::renewalResumesAfterAnOutage()
     // Back online after the wait: the next "-2" renews with the stored credentials, no sign-in.
     clock->advanceMSecs(HttpRequest::FirstRenewalWaitMs);
     QVERIFY(!statistics());
-    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 2, LongWaitMs);
     QVERIFY(renewed.last().first().toBool());
     QCOMPARE(server().requestCount(renewals), before + 2);
     QVERIFY(storedToken() != oldToken);
@@ -684,7 +685,7 @@ void tst_HttpRequestSim::lateRenewalKeepsANewerSignInsToken()
     QSignalSpy renewed(api(), &HttpRequest::tokenRenewed);
     Completion late;
     AccountOperations::gettoken(late.block());
-    QTRY_COMPARE_WITH_TIMEOUT(server().heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(server().heldCount(), 1, LongWaitMs);
     QVERIFY(api()->isRenewingToken());
 
     QVERIFY(m_harness->signIn(QStringLiteral("demo2")));
@@ -746,15 +747,15 @@ void tst_HttpRequestSim::renewalThatNeverEndsHoldsOffNoLonger()
     // Past its time limit the next "-2" renews.
     clock->advanceMSecs(1000);
     staleCall();
-    QTRY_COMPARE_WITH_TIMEOUT(server().requestCount(renewals), before + 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(server().requestCount(renewals), before + 1, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), LongWaitMs);
 
     // A sign-in ends one that never answers.
     QVERIFY(api()->beginRenewal());
     QVERIFY(m_harness->signIn());
     QVERIFY(!api()->isRenewingToken());
     staleCall();
-    QTRY_COMPARE_WITH_TIMEOUT(server().requestCount(renewals), before + 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(server().requestCount(renewals), before + 2, LongWaitMs);
 }
 
 void tst_HttpRequestSim::renewalWaitsIgnoreTheDesktopClock_data()
@@ -802,7 +803,7 @@ void tst_HttpRequestSim::renewalWaitsIgnoreTheDesktopClock()
         // The token goes stale while the service cannot renew it: the renewal fails.
         server().failNext(renewals, sim::SimFault::html500());
         QVERIFY(!statistics());
-        QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(renewed.count(), 1, LongWaitMs);
         QVERIFY(!renewed.last().first().toBool());
         wait = HttpRequest::FirstRenewalWaitMs;
     }
@@ -820,8 +821,8 @@ void tst_HttpRequestSim::renewalWaitsIgnoreTheDesktopClock()
     // Once the wait has passed, the next "-2" renews, and the calls go through again.
     clock->advanceMSecs(1000);
     QVERIFY(!statistics());
-    QTRY_COMPARE_WITH_TIMEOUT(server().requestCount(renewals), started + 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!renewed.isEmpty() && renewed.last().first().toBool(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(server().requestCount(renewals), started + 1, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!renewed.isEmpty() && renewed.last().first().toBool(), LongWaitMs);
     QVERIFY(statistics());
     QCOMPARE(server().requestCount(renewals), before + (neverEnding ? 1 : 2));
 }
@@ -1021,7 +1022,7 @@ void tst_HttpRequestSim::logCarriesNoSecrets()
     Completion stale;
     AccountOperations::getadinfo(stale.block());
     waitFor(stale);
-    QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!api()->isRenewingToken(), LongWaitMs);
     server().failNext(QStringLiteral("Account/Login.api"), sim::SimFault::html500());
     Completion failed;
     AccountOperations::login(QStringLiteral("demo"), QStringLiteral("demo1234"), failed.block());
@@ -1176,7 +1177,7 @@ void tst_HttpRequestSim::uploadFromBackgroundThread()
     Completion c;
     QThread *worker = QThread::create([&] { ImageHttpRequest::uploadpic(smallJpeg(), c.block()); });
     worker->start();
-    QVERIFY(worker->wait(20000));
+    QVERIFY(worker->wait(LongWaitMs));
     delete worker;
     waitFor(c);
     QCOMPARE(c.calls, 1);

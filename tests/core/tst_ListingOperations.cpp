@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/TypedReply.h"
+#include "tests/support/Waits.h"
 
 #include <QTest>
 
@@ -94,7 +95,7 @@ void tst_ListingOperations::listQuery()
         ListingOperations::getCarList(1, page, toPair<ListingPage>(into(r)));
     else
         ListingOperations::searchCarList(1, page, keyword, toPair<ListingPage>(into(r)));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));
     const QString sent = target(s, kList);
     QVERIFY2(sent.contains("getcarlist.api" + expected.arg(s.dvaId)), qPrintable(sent));
@@ -196,7 +197,7 @@ void tst_ListingOperations::pageOneMergesOutboxRows()
 
     Reply r;
     ListingOperations::getCarList(1, 1, toPair<ListingPage>(into(r)));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));
     const ListingPage page = pageOf(r);
     QCOMPARE(page.serviceRows.size(), 20);
@@ -231,7 +232,7 @@ void tst_ListingOperations::pageOneWithRowBeingSentChangesNothing()
     QVERIFY(!storedListing("等待二", "3", "2").isEmpty());
     Reply r;
     ListingOperations::getCarList(3, 1, toPair<ListingPage>(into(r)));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY(r.succ);
     const ListingPage page = pageOf(r);
     QCOMPARE(titlesOf(page.outbox.sending), QStringList({"发送中"}));
@@ -254,7 +255,7 @@ void tst_ListingOperations::laterPagesShowEveryServerRow()
     Reply one, two;
     ListingOperations::getCarList(1, 1, toPair<ListingPage>(into(one)));
     ListingOperations::getCarList(1, 2, toPair<ListingPage>(into(two)));
-    QTRY_VERIFY_WITH_TIMEOUT(one.done() && two.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(one.done() && two.done(), LongWaitMs);
     QVERIFY(one.succ && two.succ);
     // Page 1 shows the outbox row; page 2 still shows the server row it stands for.
     QVERIFY(dadiIds(pageOf(one).rows).contains(onPageTwo));
@@ -278,14 +279,14 @@ void tst_ListingOperations::firstRowTimes()
     // A search of the on-sale list stores neither.
     Reply onSale;
     ListingOperations::searchCarList(1, 1, QString(), toPair<ListingPage>(into(onSale)));
-    QTRY_VERIFY_WITH_TIMEOUT(onSale.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(onSale.done(), LongWaitMs);
     QCOMPARE(defaults.stringForKey("oldDraftTime"), QStringLiteral("2000-01-01 00:00"));
     QCOMPARE(defaults.stringForKey("oldProblemTime"), QStringLiteral("2000-01-01 00:00"));
 
     // Page 1 of the draft list stores its first row's time.
     Reply drafts;
     ListingOperations::getCarList(3, 1, toPair<ListingPage>(into(drafts)));
-    QTRY_VERIFY_WITH_TIMEOUT(drafts.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(drafts.done(), LongWaitMs);
     const QString first = pageOf(drafts).serviceRows.first()->LastModifyTime();
     QVERIFY(!first.isEmpty());
     QCOMPARE(defaults.stringForKey("oldDraftTime"), first);
@@ -293,13 +294,13 @@ void tst_ListingOperations::firstRowTimes()
     // A search of the problem list on page 1 stores oldProblemTime.
     Reply problems;
     ListingOperations::searchCarList(5, 1, QString(), toPair<ListingPage>(into(problems)));
-    QTRY_VERIFY_WITH_TIMEOUT(problems.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(problems.done(), LongWaitMs);
     QCOMPARE(defaults.stringForKey("oldProblemTime"), pageOf(problems).serviceRows.first()->LastModifyTime());
 
     // A draft page without rows keeps the earlier value.
     Reply none;
     ListingOperations::searchCarList(3, 1, "没有这样的车", toPair<ListingPage>(into(none)));
-    QTRY_VERIFY_WITH_TIMEOUT(none.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(none.done(), LongWaitMs);
     QVERIFY(none.succ);
     QVERIFY(pageOf(none).serviceRows.isEmpty());
     QCOMPARE(defaults.stringForKey("oldDraftTime"), first);
@@ -314,12 +315,12 @@ void tst_ListingOperations::firstRowTimeIsTheAskingDealers()
     s.sim().failNext(kList, sim::SimFault::holdThenAnswer());
     Reply drafts;
     ListingOperations::getCarList(3, 1, toPair<ListingPage>(into(drafts)));
-    QTRY_COMPARE_WITH_TIMEOUT(s.sim().heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.sim().heldCount(), 1, LongWaitMs);
 
     QVERIFY(s.harness.signIn(QStringLiteral("demo2"), QStringLiteral("demo1234")));
     QVERIFY(Session::userId() != s.userId);
     s.sim().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(drafts.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(drafts.done(), LongWaitMs);
     QVERIFY(drafts.succ);
     const QString first = pageOf(drafts).serviceRows.first()->LastModifyTime();
     QVERIFY(!first.isEmpty());
@@ -339,7 +340,7 @@ void tst_ListingOperations::detailStateChangeAndRefresh()
 
     Reply detail;
     ListingOperations::GetCarDetail(id, toPair<CarMoreDeatilBeanPtr>(into(detail)));
-    QTRY_VERIFY_WITH_TIMEOUT(detail.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(detail.done(), LongWaitMs);
     QVERIFY2(detail.succ, qPrintable(detail.text()));
     const auto listing = detail.result.value<CarMoreDeatilBeanPtr>();
     QVERIFY(listing);
@@ -348,14 +349,14 @@ void tst_ListingOperations::detailStateChangeAndRefresh()
 
     Reply refresh;
     ListingOperations::RefreshCarWithDadiId(id, toPair<void>(into(refresh)));
-    QTRY_VERIFY_WITH_TIMEOUT(refresh.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(refresh.done(), LongWaitMs);
     QCOMPARE(refresh.text(), QStringLiteral("刷新成功"));
     QVERIFY(target(s, "dadibasic/RefreshCar.api")
                 .contains(QString("?UserId=%1&DVAID=%2&DadiId=%3&timestamp=").arg(s.userId, s.dvaId, id)));
 
     Reply sold;
     ListingOperations::UpdateDadiStateWithDadiId(id, 4, toPair<void>(into(sold)));
-    QTRY_VERIFY_WITH_TIMEOUT(sold.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(sold.done(), LongWaitMs);
     QCOMPARE(sold.text(), QStringLiteral("修改成功"));
     QVERIFY(sold.succ);
     QVERIFY(
@@ -366,13 +367,13 @@ void tst_ListingOperations::detailStateChangeAndRefresh()
 
     Reply features;
     ListingOperations::GetCtconfig(listing->CarId(), toPair<QList<BasicSetBeanPtr>>(into(features)));
-    QTRY_VERIFY_WITH_TIMEOUT(features.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(features.done(), LongWaitMs);
     QVERIFY(features.succ);
     QVERIFY(!features.result.value<QList<BasicSetBeanPtr>>().isEmpty());
 
     Reply price;
     ListingOperations::GetPriceByCarIdAndCity(listing->CarId(), toPair<QString>(into(price)));
-    QTRY_VERIFY_WITH_TIMEOUT(price.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(price.done(), LongWaitMs);
     QVERIFY2(price.succ, qPrintable(price.text()));
     QVERIFY(price.result.isValid());
 }
@@ -383,14 +384,14 @@ void tst_ListingOperations::publishRight()
     QVERIFY(s.start());
     Reply may;
     ListingOperations::IsCanPublishCar(toPair<void>(into(may)));
-    QTRY_VERIFY_WITH_TIMEOUT(may.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(may.done(), LongWaitMs);
     QVERIFY(may.succ);
     QCOMPARE(may.text(), QStringLiteral("能发"));
 
     s.hooks().setOnSaleLimit(s.dvaId, 1);
     Reply mayNot;
     ListingOperations::IsCanPublishCar(toPair<void>(into(mayNot)));
-    QTRY_VERIFY_WITH_TIMEOUT(mayNot.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(mayNot.done(), LongWaitMs);
     QVERIFY(!mayNot.succ);
     QCOMPARE(mayNot.text(), QStringLiteral("您没有发布新车的权限"));
 }
@@ -407,25 +408,25 @@ void tst_ListingOperations::refusalsAndFailures()
     s.sim().expireAllTokens();
     Reply stale;
     ListingOperations::getCarList(1, 1, toPair<ListingPage>(into(stale)));
-    QTRY_VERIFY_WITH_TIMEOUT(stale.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(stale.done(), LongWaitMs);
     QVERIFY(!stale.succ);
     QVERIFY(!stale.text().isEmpty());
     QCOMPARE(stale.calls, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(HttpRequest::sharedHttpRequest()->renewalsStarted(), renewals + 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!HttpRequest::sharedHttpRequest()->isRenewingToken(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(HttpRequest::sharedHttpRequest()->renewalsStarted(), renewals + 1, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!HttpRequest::sharedHttpRequest()->isRenewingToken(), LongWaitMs);
 
     // A server error: the fixed text.
     s.sim().failNext(kList, sim::SimFault::html500());
     Reply failed;
     ListingOperations::getCarList(1, 1, toPair<ListingPage>(into(failed)));
-    QTRY_VERIFY_WITH_TIMEOUT(failed.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(failed.done(), LongWaitMs);
     QVERIFY(!failed.succ);
     QCOMPARE(failed.text(), QStringLiteral("获取列表失败,请检查网络"));
 
     // An unknown listing: the service's message.
     Reply unknown;
     ListingOperations::GetCarDetail("999999999", toPair<CarMoreDeatilBeanPtr>(into(unknown)));
-    QTRY_VERIFY_WITH_TIMEOUT(unknown.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(unknown.done(), LongWaitMs);
     QVERIFY(!unknown.succ);
     QVERIFY(!unknown.text().isEmpty());
 

@@ -11,6 +11,7 @@
 #include "platform/Jpeg.h"
 #include "platform/Settings.h"
 #include "tests/support/TypedReply.h"
+#include "tests/support/Waits.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -93,7 +94,7 @@ void tst_OutboxSend::acceptedSendCarriesChangedPhotos()
     Reply r;
     QVERIFY(sendWaitingRow(row.id, into(r)));
     QCOMPARE(submitTypeOf(row.id), QStringLiteral("3"));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));
     QCOMPARE(r.calls, 1);
     QCOMPARE(r.outcome.listingState, 3);
@@ -183,7 +184,7 @@ void tst_OutboxSend::pictureFieldsWithoutChangedPhotos()
     QVERIFY(CarDBControl::SaveCarBeanToDb(l));
     Reply r;
     QVERIFY(sendWaitingRow(l->id(), into(r)));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
     for (const char *key : {"PicturePosition", "PictureOperateDec", "PictureInfoList"}) {
@@ -205,7 +206,7 @@ void tst_OutboxSend::missingPhotoFailsTheSendWithoutPosting()
 
     Reply r;
     QVERIFY(sendWaitingRow(l->id(), into(r)));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY(!r.succ);
     QCOMPARE(r.text(), PublishOperations::MissingPhotoText);
     QCOMPARE(s.sim().requestCount(kSend), 0);
@@ -223,7 +224,7 @@ void tst_OutboxSend::fieldsWithoutValueGoAsNullMarker()
     QVERIFY(CarDBControl::SaveCarBeanToDb(l));
     Reply r;
     QVERIFY(sendWaitingRow(l->id(), into(r)));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
     // The marker goes as it is printed, not escaped as text would be.
@@ -284,7 +285,7 @@ void tst_OutboxSend::failedSends()
     }
     Reply r;
     QVERIFY(sendWaitingRow(row.id, into(r)));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY(!r.succ);
     QCOMPARE(r.text(), message);
     QCOMPARE(r.calls, 1);
@@ -304,7 +305,7 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
 
     Reply r;
     QVERIFY(sendWaitingRow(row.id, into(r)));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text())); // the service has it: a success
     QCOMPARE(r.outcome.listingState, 3);
     QCOMPARE(submitTypeOf(row.id), QStringLiteral("5"));
@@ -313,7 +314,7 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     // Neither a list load, a send, a failure report nor a restart offers it again.
     Reply page;
     ListingOperations::getCarList(3, 1, typedreply::toPair<ListingPage>(into(page)));
-    QTRY_VERIFY_WITH_TIMEOUT(page.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(page.done(), LongWaitMs);
     const ListingPage p = page.result.value<ListingPage>();
     QVERIFY(p.outbox.waiting.isEmpty() && p.outbox.sending.isEmpty() &&
             p.outbox.unsent.value_or(QList<CarListBeanPtr>()).isEmpty()); // absent reads as empty
@@ -326,7 +327,7 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     QVERIFY(raw.exec("DROP TRIGGER refuse_delete"));
     Reply again;
     ListingOperations::getCarList(3, 1, typedreply::toPair<ListingPage>(into(again)));
-    QTRY_VERIFY_WITH_TIMEOUT(again.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(again.done(), LongWaitMs);
     QCOMPARE(raw.rowCount(), 0);
     QVERIFY(!photoExists(row.a) && !photoExists(row.b) && !photoExists(row.c));
 }
@@ -353,11 +354,11 @@ void tst_OutboxSend::sendEndsForItsOwnDealer()
 
     Reply r;
     QVERIFY(sendWaitingRow(row.id, into(r)));
-    QTRY_COMPARE_WITH_TIMEOUT(s.sim().heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.sim().heldCount(), 1, LongWaitMs);
     QVERIFY(s.harness.signIn(QStringLiteral("demo2")));
     QVERIFY(UserContentBean::getDate()->UserId() != s.userId);
     s.sim().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QCOMPARE(r.succ, accepted);
     QCOMPARE(r.calls, 1);
     if (accepted) {
@@ -392,7 +393,7 @@ void tst_OutboxSend::rowTakenTwiceIsPostedOnce()
     Reply first, second;
     QVERIFY(sendWaitingRow(id, into(first)));
     QVERIFY(!sendWaitingRow(id, into(second)));
-    QTRY_VERIFY_WITH_TIMEOUT(first.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(first.done(), LongWaitMs);
     QVERIFY2(first.succ, qPrintable(first.text()));
     QCOMPARE(s.sim().requestCount(kSend), 1);
     QCOMPARE(second.calls, 0);
@@ -433,9 +434,9 @@ void tst_OutboxSend::overlappingPageLoadsPostOnce()
                                       sender(r, ok);
                                       into(two)(r, ok);
                                   }));
-    QTRY_VERIFY_WITH_TIMEOUT(one.done() && two.done(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(answered, asked, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(sent.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(one.done() && two.done(), LongWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(answered, asked, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sent.done(), LongWaitMs);
     QVERIFY2(sent.succ, qPrintable(sent.text()));
     QCOMPARE(started, 1);
     QCOMPARE(s.sim().requestCount(kSend), 1);
@@ -468,7 +469,7 @@ void tst_OutboxSend::progressFollowsTheListState()
     QSignalSpy spy(SubmitJindu::sharedSubmitJindu(), &SubmitJindu::jinduChanged);
     Reply r;
     QVERIFY(sendWaitingRow(l->id(), into(r)));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));
     if (key.isEmpty()) {
         QCOMPARE(spy.count(), 0);
@@ -492,7 +493,7 @@ void tst_OutboxSend::publishFromTheEditor()
     PublishOperations::publish(form, 1, QString(), into(r));
     QVERIFY(!form->Color().isNull()); // set to the empty text on the caller's record
     QCOMPARE(form->Color(), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));
     QCOMPARE(r.outcome.listingState, 3);
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kPublish);
@@ -533,12 +534,12 @@ void tst_OutboxSend::publishAcceptedFinishesItsOutboxRow()
     if (callerGone)
         caller.reset();
     // Accepted: the row it was opened from is gone and never offered again.
-    QTRY_VERIFY_WITH_TIMEOUT(submitTypeOf(rowId).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(submitTypeOf(rowId).isEmpty(), LongWaitMs);
     QCOMPARE(s.sim().requestCount(kPublish), 1);
     QVERIFY(!sendWaitingRow(rowId, into(r)));
     QCOMPARE(submitTypeOf(other), QStringLiteral("2"));
     if (!callerGone) {
-        QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
         QVERIFY2(r.succ, qPrintable(r.text()));
     }
 }
@@ -568,7 +569,7 @@ void tst_OutboxSend::publishFailureKinds()
     Reply r;
     PublishOperations::publish(NewCarBean::initWithCarDeatilBean(*sendableListing("编辑器发布", "3", "")), 1,
                                QString(), into(r));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY(!r.succ);
     QCOMPARE(int(r.failure.kind), kind);
     QCOMPARE(r.failure.message, message);
@@ -602,7 +603,7 @@ void tst_OutboxSend::publishTransportFailureMarksTheRow()
         s.sim().failNext(kPublish, sim::SimFault::refusal("请完善车辆信息"));
     Reply r;
     PublishOperations::publish(form, 5, QString(), into(r));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY(!r.succ);
     QCOMPARE(r.text(), transport ? PublishOperations::unknownText(3) : QStringLiteral("请完善车辆信息"));
     if (hasRow)

@@ -6,6 +6,7 @@
 #include "OutboxFixture.h"
 
 #include "core/OutboxStore.h"
+#include "tests/support/Waits.h"
 
 #include <QPointer>
 #include <QTest>
@@ -66,7 +67,7 @@ void tst_OutboxStore::deliveredOnTheMainThreadOnALaterTurn()
         row = r.value();
     });
     QVERIFY(!delivered); // never inside the call
-    QTRY_VERIFY_WITH_TIMEOUT(delivered, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(delivered, LongWaitMs);
     QVERIFY(onMainThread);
     QVERIFY(row);
     QCOMPARE(row->CarTitle(), QStringLiteral("帕萨特"));
@@ -75,7 +76,7 @@ void tst_OutboxStore::deliveredOnTheMainThreadOnALaterTurn()
     bool none = false;
     OutboxStore::loadRow(QStringLiteral("NOSUCHROW"), nullptr,
                          [&](const Result<CarMoreDeatilBeanPtr> &r) { none = r.isSuccess() && !r.value(); });
-    QTRY_VERIFY_WITH_TIMEOUT(none, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(none, LongWaitMs);
 }
 
 void tst_OutboxStore::workRunsOffTheMainThread()
@@ -90,7 +91,7 @@ void tst_OutboxStore::workRunsOffTheMainThread()
             return Result<int>::ok(1);
         },
         [&](const Result<int> &) { delivered = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(delivered, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(delivered, LongWaitMs);
     QVERIFY(ranOn);
     QVERIFY(ranOn != QThread::currentThread());
 }
@@ -109,7 +110,7 @@ void tst_OutboxStore::goneGuardHearsNothingButTheWorkIsDone()
     // Something asked later, without a guard, comes after it.
     bool later = false;
     OutboxStore::afterQueued({}, [&] { later = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(later, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(later, LongWaitMs);
     QCoreApplication::processEvents();
     QVERIFY(!heard);
     QCOMPARE(submitTypeOf(id), CarDBControl::Waiting);
@@ -142,7 +143,7 @@ void tst_OutboxStore::writesAndReadsKeepTheirOrder()
         seen = r->waiting.isEmpty() ? QStringLiteral("none") : r->waiting.first()->id();
         order.append(moves);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(order.size(), moves + 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), moves + 1, LongWaitMs);
     for (int i = 0; i <= moves; ++i)
         QCOMPARE(order.at(i), i);
     QCOMPARE(moved, QList<bool>(moves, true));
@@ -163,7 +164,7 @@ void tst_OutboxStore::takeForSendingGivesTheRowToOneCallerOnly()
             (r.value() ? taken : notTaken)++;
         });
     }
-    QTRY_COMPARE_WITH_TIMEOUT(taken + notTaken, 5, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(taken + notTaken, 5, LongWaitMs);
     QCOMPARE(taken, 1);
     QCOMPARE(submitTypeOf(id), CarDBControl::Sending);
 }
@@ -183,7 +184,7 @@ void tst_OutboxStore::actsForTheDealerWhoAsked()
                                 });
     // Another dealer signs in before the work runs: it still acts for the one who asked ...
     signInAs(QStringLiteral("u2"));
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     QVERIFY(moved.isSuccess());
     QVERIFY(moved.value());
     QCOMPARE(submitTypeOf(id), CarDBControl::Waiting);
@@ -192,7 +193,7 @@ void tst_OutboxStore::actsForTheDealerWhoAsked()
     bool read = false;
     OutboxStore::loadRow(id, nullptr,
                          [&](const Result<CarMoreDeatilBeanPtr> &r) { read = r.isSuccess() && !r.value(); });
-    QTRY_VERIFY_WITH_TIMEOUT(read, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(read, LongWaitMs);
 }
 
 void tst_OutboxStore::failedStatementSurfacesAsAMessage_data()
@@ -228,7 +229,7 @@ void tst_OutboxStore::failedStatementSurfacesAsAMessage()
         OutboxStore::deleteRow(id, nullptr, heard);
     else
         OutboxStore::outboxRows(3, nullptr, heard);
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     QVERIFY(failure);
     QCOMPARE(failure->kind, FailureKind::Storage);
     QCOMPARE(failure->message, OutboxStore::StorageFailureText);
@@ -257,7 +258,7 @@ void tst_OutboxStore::endsOfASendActForTheRowsOwner()
         QVERIFY(r.isSuccess());
         ++done;
     });
-    QTRY_COMPARE_WITH_TIMEOUT(done, 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(done, 2, LongWaitMs);
     QCOMPARE(submitTypeOf(failedRow), CarDBControl::Failed);
     QCOMPARE(RawDb().rowCount(), 1);
 }
@@ -271,7 +272,7 @@ void tst_OutboxStore::afterQueuedRunsAfterEarlierWork()
     OutboxStore::finishAccepted(id); // nobody waits for it
     QString seen = QStringLiteral("not yet");
     OutboxStore::afterQueued({}, [&] { seen = submitTypeOf(id); });
-    QTRY_VERIFY_WITH_TIMEOUT(seen != QStringLiteral("not yet"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(seen != QStringLiteral("not yet"), LongWaitMs);
     QCOMPARE(seen, QString()); // the row was gone by then
 }
 

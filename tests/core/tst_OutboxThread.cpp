@@ -7,6 +7,7 @@
 #include "core/ListingOperations.h"
 #include "core/PublishOperations.h"
 #include "tests/support/TypedReply.h"
+#include "tests/support/Waits.h"
 
 #include <QMutex>
 #include <QTest>
@@ -99,7 +100,7 @@ void tst_OutboxThread::listPagesReadTheOutboxOffTheMainThread()
     else
         ListingOperations::searchCarList(3, 1, QStringLiteral("等待"),
                                          typedreply::toPair<ListingPage>(into(r)));
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));
     QCOMPARE(trace.onMainThread(), QStringList());
     QVERIFY(trace.offMainThread() > 0);
@@ -172,7 +173,7 @@ void tst_OutboxThread::endsOfASendWriteOffTheMainThread()
         PublishOperations::AddOrUpdateDadi(form, row->OperationType().toInt(), done);
     else // the editor's publish of a listing opened from this outbox row
         PublishOperations::publish(form, row->OperationType().toInt(), row->id(), done);
-    QTRY_VERIFY_WITH_TIMEOUT(r.done(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QCOMPARE(r.succ, fault.isEmpty());
     QCOMPARE(stateWhenDone, after);
     QCOMPARE(trace.onMainThread(), QStringList());

@@ -13,6 +13,7 @@
 #include "tests/support/SimHarness.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TypedReply.h"
+#include "tests/support/Waits.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -78,7 +79,7 @@ Reply run(Start start)
 {
     auto reply = std::make_shared<Reply>();
     start(ReplySink{reply});
-    QDeadlineTimer limit(20000);
+    QDeadlineTimer limit(LongWaitMs);
     while (reply->calls == 0 && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     // Give a second, wrong completion the chance to show.

@@ -12,6 +12,7 @@
 #include "core/ListingOperations.h"
 #include "core/PublishOperations.h"
 #include "platform/Settings.h"
+#include "tests/support/Waits.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -211,7 +212,7 @@ void tst_SendOnce::changingRequestGoesOutOnce()
 
     Heard heard;
     const QString failureText = startChange(operation, heard);
-    QTRY_COMPARE_WITH_TIMEOUT(heard.calls, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.calls, 1, LongWaitMs);
     // Any repeat comes before the network layer gives up: by the failure it has been counted.
     QCOMPARE(service.requests, 1);
     QCOMPARE(service.connections, 1);
@@ -237,12 +238,12 @@ void tst_SendOnce::changingRequestOnAKeptConnectionGoesOutOnce()
     QVERIFY(service.start());
     Heard read;
     ListingOperations::getDealerCarCountCanRefresh(into<int>(read));
-    QTRY_COMPARE_WITH_TIMEOUT(read.calls, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(read.calls, 1, LongWaitMs);
     QVERIFY(read.ok);
 
     Heard heard;
     const QString failureText = startChange(operation, heard);
-    QTRY_COMPARE_WITH_TIMEOUT(heard.calls, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.calls, 1, LongWaitMs);
     QCOMPARE(service.requests, 2);
     QVERIFY(!heard.ok);
     QCOMPARE(heard.failure.kind, FailureKind::ResultUnknown);
@@ -266,7 +267,7 @@ void tst_SendOnce::bodyOnTheWireIsTheFormItself()
                            {QStringLiteral("destpl"), QStringLiteral("好 车")}};
     call.done = typedCompletion(into<void>(heard));
     HttpRequest::sharedHttpRequest()->send(std::move(call));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.calls, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.calls, 1, LongWaitMs);
     QCOMPARE(service.received.size(), 1);
     const QByteArray request = service.received.first();
     const QByteArray body = FormEncoder::encode(FormFields{
@@ -305,7 +306,7 @@ void tst_SendOnce::outboxRowTellsWhetherItsSendMayHaveArrived()
 
     Heard heard;
     QVERIFY(sendWaitingRow(listing->id(), into<PublishOutcome>(heard)));
-    QTRY_COMPARE_WITH_TIMEOUT(heard.calls, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.calls, 1, LongWaitMs);
     QVERIFY(!heard.ok);
     QCOMPARE(heard.failure.kind, serviceListens ? FailureKind::ResultUnknown : FailureKind::Transport);
     // A lost answer is told as such, naming the list the draft would be in.

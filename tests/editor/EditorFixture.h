@@ -8,6 +8,7 @@
 
 #include "screens/Toast.h"
 #include "screens/UIBaseViewController.h"
+#include "tests/support/Waits.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -45,8 +46,8 @@ public:
     // Waits until the stack holds `depth` screens and no transition runs.
     bool settle(int depth)
     {
-        return QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, 20000) &&
-               QTest::qWaitFor([&] { return nav->topViewController()->isVisible(); }, 20000);
+        return QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, LongWaitMs) &&
+               QTest::qWaitFor([&] { return nav->topViewController()->isVisible(); }, LongWaitMs);
     }
 
     // Taps the row's cell as a finger would (scrolling it into sight first).

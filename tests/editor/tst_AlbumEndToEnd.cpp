@@ -17,6 +17,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "ui/AlertView.h"
 #include "ui/PhoneWindow.h"
 
@@ -52,18 +53,18 @@ private Q_SLOTS:
         auto *nav = new HPNavigationController(homePage);
         window.setRootViewController(nav);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, LongWaitMs));
 
         // The home screen's photo-assistant entry.
         HomePageButton *entry = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((entry = homePage->buttonWithTag(HomePageViewController::PhotoAssistantTag)),
-                                 20000);
+                                 LongWaitMs);
         QVERIFY(tapAwayFirstVisitTip(homePage));
         QVERIFY(PhoneFixture::tap(entry));
         ImageHelperController *album = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((album = qobject_cast<ImageHelperController *>(nav->topViewController())),
-                                 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(album->ListTableView()->isVisible(), 20000);
+                                 LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(album->ListTableView()->isVisible(), LongWaitMs);
         QCOMPARE(album->ListTableView()->numberOfRows(0), 1); // empty: the camera row
         QVERIFY(!album->shareButton()->isEnabled());
 
@@ -73,8 +74,8 @@ private Q_SLOTS:
         QVERIFY(album->shareButton()->isEnabled());
         QVERIFY(PhoneFixture::tap(album->shareButton()));
         FTPServerController *share = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((share = shareScreen(&window)), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(share->aServer() && share->aServer()->isServing(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((share = shareScreen(&window)), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(share->aServer() && share->aServer()->isServing(), LongWaitMs);
         const QString address = share->addressLabel()->text().trimmed();
         QVERIFY2(address.startsWith(QStringLiteral("ftp://127.0.0.1:")), qPrintable(address));
 
@@ -91,10 +92,10 @@ private Q_SLOTS:
         // Closing asks, then the album lists the folder anew.
         QSignalSpy reloaded(album, &ImageHelperController::reloaded);
         share->closeStep();
-        QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
         QVERIFY(PhoneFixture::tap(ui::AlertView::visibleAlerts().first()->button(1))); // 退出
-        QTRY_VERIFY_WITH_TIMEOUT(!shareScreen(&window), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(reloaded.size() >= 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shareScreen(&window), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(reloaded.size() >= 1, LongWaitMs);
         QCOMPARE(ImageHelperManager::photoCount(album->groups()), 2);
         auto *cell = qobject_cast<ImageCell *>(album->ListTableView()->cellForRow(ui::IndexPath(0, 1)));
         QVERIFY(cell);
@@ -103,7 +104,7 @@ private Q_SLOTS:
             names << QFileInfo(thumb->path()).fileName();
         QVERIFY2(names.contains(QStringLiteral("桌面.jpg")), qPrintable(names.join(QLatin1Char(','))));
         for (ImageThumbView *thumb : cell->thumbnails())
-            QTRY_COMPARE_WITH_TIMEOUT(thumb->state(), ImageThumbView::Shown, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(thumb->state(), ImageThumbView::Shown, LongWaitMs);
     }
 
 private:

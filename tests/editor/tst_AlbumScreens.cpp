@@ -22,6 +22,7 @@
 #include "tests/support/MainQueueTurn.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -135,7 +136,7 @@ void tst_AlbumScreens::showAlbum()
     m_album = new ImageHelperController;
     m_nav = new KXNavigationController(m_album);
     m_phone->window->setRootViewController(m_nav);
-    QTRY_VERIFY_WITH_TIMEOUT(m_album->ListTableView() && m_album->ListTableView()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_album->ListTableView() && m_album->ListTableView()->isVisible(), LongWaitMs);
 }
 
 ImageCell *tst_AlbumScreens::dayCell(int day) const
@@ -170,7 +171,7 @@ void tst_AlbumScreens::emptyAlbumShowsTheCameraRowOnly()
     QCOMPARE(m_album->emptyHint()->text(), QStringLiteral("还未添加照片，快来拍一张吧"));
     QVERIFY(!m_album->shareButton()->isEnabled());
     QVERIFY(m_album->cameraButton()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_album->loadingView() || !m_album->loadingView()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_album->loadingView() || !m_album->loadingView()->isVisible(), LongWaitMs);
 }
 
 // The album and its picker read the folder on the turn they open: the loading popup, shown on
@@ -214,7 +215,7 @@ void tst_AlbumScreens::albumShowsDaysAndThumbnails()
     QCOMPARE(cell->thumbnails().size(), 4);
     QCOMPARE(cell->thumbnails().at(3)->geometry(), QRect(8, 134, 96, 96));
     for (ImageThumbView *thumb : cell->thumbnails())
-        QTRY_COMPARE_WITH_TIMEOUT(thumb->state(), ImageThumbView::Shown, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(thumb->state(), ImageThumbView::Shown, LongWaitMs);
     QVERIFY(cell->thumbnails().first()->hasImage());
 }
 
@@ -225,7 +226,7 @@ void tst_AlbumScreens::deleteAsksFirst()
     ImageThumbView *thumb = dayCell(0)->thumbnails().first();
     const QString path = thumb->path();
     QVERIFY(PhoneFixture::tap(thumb));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("保存到相册"));
     QCOMPARE(sheet->buttonTitle(1), QStringLiteral("分享照片"));
@@ -234,20 +235,20 @@ void tst_AlbumScreens::deleteAsksFirst()
     QCOMPARE(sheet->buttonTitle(4), QStringLiteral("取消"));
     QVERIFY(sheet->button(2)->isEnabled());
     QVERIFY(press<ui::ActionSheet>(3));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QCOMPARE(ui::AlertView::visibleAlerts().first()->title(), QStringLiteral("是否确定删除照片"));
     QVERIFY(press<ui::AlertView>(0)); // 取消
     QVERIFY(QFile::exists(path));
 
     QVERIFY(PhoneFixture::tap(dayCell(0)->thumbnails().first()));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
     QVERIFY(press<ui::ActionSheet>(3));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QSignalSpy reloaded(m_album, &ImageHelperController::reloaded);
     QVERIFY(press<ui::AlertView>(1)); // 确定
     QVERIFY(!QFile::exists(path));
     QCOMPARE(reloaded.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(dayCell(0)->thumbnails().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(dayCell(0)->thumbnails().size(), 1, LongWaitMs);
 }
 
 void tst_AlbumScreens::saveToPhotoLibrary()
@@ -263,9 +264,9 @@ void tst_AlbumScreens::saveToPhotoLibrary()
     QSignalSpy saved(cell, &ImageCell::savedToPhotoLibrary);
     for (ImageThumbView *thumb : cell->thumbnails()) {
         QVERIFY(PhoneFixture::tap(thumb));
-        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
         QVERIFY(press<ui::ActionSheet>(0));
-        QTRY_COMPARE_WITH_TIMEOUT(saved.size(), int(cell->thumbnails().indexOf(thumb)) + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.size(), int(cell->thumbnails().indexOf(thumb)) + 1, LongWaitMs);
         const bool ok = saved.last().at(0).toBool();
         QCOMPARE(ok, thumb->path() == paths.first());
         QVERIFY(toastTexts().contains(ok ? QStringLiteral("保存成功") : QStringLiteral("保存失败")));
@@ -283,9 +284,9 @@ void tst_AlbumScreens::shareOpensTheSheetWithThePhoto()
     ImageCell *cell = dayCell(0);
     QSignalSpy opened(cell, &ImageCell::shareSheetOpened);
     QVERIFY(PhoneFixture::tap(cell->thumbnails().first()));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
     QVERIFY(press<ui::ActionSheet>(1));
-    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, LongWaitMs);
     const QList<ShareRequest> requests = ShareClient::instance()->requests();
     QCOMPARE(requests.size(), 1);
     const ShareRequest &request = requests.first();
@@ -306,7 +307,7 @@ void tst_AlbumScreens::brokenFileShowsBroken()
     file.write("\x89PNG\r\n\x1a\n truncated");
     file.close();
     showAlbum();
-    QTRY_COMPARE_WITH_TIMEOUT(dayCell(0)->thumbnails().first()->state(), ImageThumbView::Broken, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(dayCell(0)->thumbnails().first()->state(), ImageThumbView::Broken, LongWaitMs);
 }
 
 void tst_AlbumScreens::pickerChoosesUpToTheFreeCount()
@@ -321,7 +322,7 @@ void tst_AlbumScreens::pickerChoosesUpToTheFreeCount()
     auto *host = new ui::ViewController;
     m_phone->window->setRootViewController(host);
     host->presentViewController(new KXNavigationController(picker), false);
-    QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView() && picker->ListTableView()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView() && picker->ListTableView()->isVisible(), LongWaitMs);
     QCOMPARE(picker->title(), QStringLiteral("拍照助手相册"));
     auto *cell = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
     QVERIFY(cell);
@@ -358,14 +359,14 @@ void tst_AlbumScreens::pickerHandsBackNothingOnCancel()
         auto *host = new ui::ViewController;
         m_phone->window->setRootViewController(host);
         host->presentViewController(new KXNavigationController(picker), false);
-        QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView() && picker->ListTableView()->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView() && picker->ListTableView()->isVisible(), LongWaitMs);
         if (finish)
             picker->finish();
         else
             picker->cancel();
         QCOMPARE(calls, finish ? 1 : 0);
         QCOMPARE(handedBack, finish ? QStringList() : QStringList{QStringLiteral("sentinel")});
-        QTRY_VERIFY_WITH_TIMEOUT(!host->presentedViewController(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!host->presentedViewController(), LongWaitMs);
     }
 }
 
@@ -375,7 +376,7 @@ void tst_AlbumScreens::pickerBeforeTheAlbumExists()
     auto *host = new ui::ViewController;
     m_phone->window->setRootViewController(host);
     host->presentViewController(new KXNavigationController(picker), false);
-    QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView() && picker->ListTableView()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView() && picker->ListTableView()->isVisible(), LongWaitMs);
     QCOMPARE(picker->ListTableView()->numberOfRows(0), 0);
     QVERIFY(!ImageHelperManager::sharedImageHelperManager().HasFilePath()); // the picker makes nothing
 }
@@ -389,7 +390,7 @@ KXEditImageViewController *tst_AlbumScreens::openEditor(const QString &path)
     if (!thumb)
         return nullptr;
     if (!PhoneFixture::tap(thumb) ||
-        !QTest::qWaitFor([] { return ui::ActionSheet::visibleSheets().size() == 1; }, 20000))
+        !QTest::qWaitFor([] { return ui::ActionSheet::visibleSheets().size() == 1; }, LongWaitMs))
         return nullptr;
     press<ui::ActionSheet>(2); // 编辑照片
     KXEditImageViewController *editor = nullptr;
@@ -398,7 +399,7 @@ KXEditImageViewController *tst_AlbumScreens::openEditor(const QString &path)
                 return (editor =
                             qobject_cast<KXEditImageViewController *>(m_phone->window->topViewController()));
             },
-            20000))
+            LongWaitMs))
         return nullptr;
     return editor;
 }
@@ -431,13 +432,14 @@ void tst_AlbumScreens::editedPhotoJoinsTheAlbumAndTheOriginalStays()
     QSignalSpy reloaded(m_album, &ImageHelperController::reloaded);
     QVERIFY(PhoneFixture::tap(editor->toolBarRight()->button(EditImageToolBar::RotateTag)));
     QSignalSpy turned(editor, &KXEditImageViewController::turned);
-    QTRY_COMPARE_WITH_TIMEOUT(turned.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(turned.size(), 1, LongWaitMs);
     EditImageToolBar *bar =
         tag == EditImageToolBar::DeleteTag ? editor->toolBarRight() : editor->toolBarLeft();
     QVERIFY(PhoneFixture::tap(bar->button(tag)));
-    QTRY_VERIFY_WITH_TIMEOUT(m_phone->window->topViewController() != editor, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(reloaded.size() >= 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(ImageHelperManager::photoCount(m_album->groups()), int(photos.size()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_phone->window->topViewController() != editor, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(reloaded.size() >= 1, LongWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ImageHelperManager::photoCount(m_album->groups()), int(photos.size()),
+                              LongWaitMs);
     QCOMPARE(QFile::exists(original), photos.contains(QStringLiteral("original")));
     if (QFile::exists(original)) {
         QFile f(original);
@@ -464,11 +466,12 @@ void tst_AlbumScreens::anEditThatCannotBeSavedKeepsTheAlbum()
         [](const QString &path) { QDir().mkpath(path + QStringLiteral("/blocked")); });
     QSignalSpy saved(m_album, &ImageHelperController::photosSaved);
     QVERIFY(PhoneFixture::tap(editor->toolBarLeft()->button(EditImageToolBar::SaveTag)));
-    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, LongWaitMs);
     SafeFile::setBeforeCommitHook({});
     QVERIFY(saved.first().at(0).toStringList().isEmpty());
     QVERIFY(!saved.first().at(1).toString().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("照片保存失败，请检查存储空间")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("照片保存失败，请检查存储空间")),
+                             LongWaitMs);
     QVERIFY(QFile::exists(original));
     // Nothing half written is left in the album.
     const QStringList files = QDir(ImageHelperManager::sharedImageHelperManager().helperPath())
@@ -500,9 +503,9 @@ void tst_AlbumScreens::photosTheEditorCannotOpenAreRefused()
     showAlbum();
     QSignalSpy refused(m_album, &ImageHelperController::editRefused);
     QVERIFY(PhoneFixture::tap(dayCell(0)->thumbnails().first()));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
     QVERIFY(press<ui::ActionSheet>(2));
-    QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, LongWaitMs);
     QVERIFY2(refused.first().at(0).toString().startsWith(toastStart),
              qPrintable(refused.first().at(0).toString()));
     QVERIFY(toastTexts().contains(refused.first().at(0).toString()));
@@ -515,7 +518,8 @@ void tst_AlbumScreens::cameraPhotosGoIntoTheAlbum()
     showAlbum();
     QVERIFY(PhoneFixture::tap(m_album->cameraButton()));
     SimpleCam *cam = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((cam = qobject_cast<SimpleCam *>(m_phone->window->topViewController())), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((cam = qobject_cast<SimpleCam *>(m_phone->window->topViewController())),
+                             LongWaitMs);
     QCOMPARE(cam->maxPicNumber(), 15);
     QCOMPARE(cam->minPicNumber(), 0);
     QVERIFY(cam->onlyOne());
@@ -525,7 +529,7 @@ void tst_AlbumScreens::cameraPhotosGoIntoTheAlbum()
     QImage photo(1136, 640, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);
     m_album->simpleCamdidFinishWithImageArray({photo, photo});
-    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, LongWaitMs);
     QCOMPARE(saved.first().at(0).toStringList().size(), 2);
     QCOMPARE(ImageHelperManager::photoCount(m_album->groups()), 2);
     // An empty list (nothing taken, or no camera) adds nothing.
@@ -540,8 +544,8 @@ void tst_AlbumScreens::shareServesOnWifiAndAsksBeforeClosing()
     showAlbum();
     QVERIFY(PhoneFixture::tap(m_album->shareButton()));
     FTPServerController *share = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((share = shownShareScreen(m_phone->window)), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((share = shownShareScreen(m_phone->window)), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded(), LongWaitMs);
     QVERIFY(share->isSuccess());
     QVERIFY(share->aServer() && share->aServer()->isServing());
     QCOMPARE(share->aServer()->serverAddress(), QHostAddress(QHostAddress::LocalHost));
@@ -550,17 +554,17 @@ void tst_AlbumScreens::shareServesOnWifiAndAsksBeforeClosing()
     QCOMPARE(share->addressLabel()->geometry(), QRect(7, 40, 290, 30));
 
     share->closeStep();
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QCOMPARE(ui::AlertView::visibleAlerts().first()->message(),
              QStringLiteral("返回将关闭共享服务，是否退出？"));
     QVERIFY(press<ui::AlertView>(0)); // 取消: still serving
     QVERIFY(share->aServer()->isServing());
     const quint16 port = share->aServer()->serverPort();
     share->closeStep();
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QVERIFY(press<ui::AlertView>(1)); // 退出
     QVERIFY(!share->aServer());
-    QTRY_VERIFY_WITH_TIMEOUT(!shownShareScreen(m_phone->window), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownShareScreen(m_phone->window), LongWaitMs);
     QTcpServer probe; // the port is free again: nothing serves
     QVERIFY(probe.listen(QHostAddress::LocalHost, port));
 }
@@ -570,7 +574,7 @@ void tst_AlbumScreens::shareWithoutWifiShowsTheFailView()
     Settings::setOverride(Settings::WifiInterface, QStringLiteral("nosuch0"));
     auto *share = new FTPServerController;
     m_phone->window->setRootViewController(new KXNavigationController(share));
-    QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded(), LongWaitMs);
     QVERIFY(!share->isSuccess());
     QVERIFY(!share->aServer());
     QVERIFY(share->failView()->isVisible());
@@ -592,7 +596,7 @@ void tst_AlbumScreens::shareReportsABusyPort()
     FTPServerController::setServerPort(squatter.serverPort());
     auto *share = new FTPServerController;
     m_phone->window->setRootViewController(new KXNavigationController(share));
-    QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded(), LongWaitMs);
     QVERIFY(!share->isSuccess());
     QVERIFY(!share->aServer());
     QVERIFY(share->failView()->isVisible());
@@ -606,7 +610,7 @@ void tst_AlbumScreens::shareStopsWhenWifiGoesAway()
 {
     auto *share = new FTPServerController;
     m_phone->window->setRootViewController(new KXNavigationController(share));
-    QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded(), LongWaitMs);
     QVERIFY(share->isSuccess());
     QSignalSpy lost(share, &FTPServerController::wifiLost);
     Reachability::setOverride(false, std::nullopt);

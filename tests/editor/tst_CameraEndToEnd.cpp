@@ -21,6 +21,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/PhoneWindow.h"
 #include "ui/TableView.h"
@@ -59,50 +60,50 @@ private Q_SLOTS:
         auto *nav = new HPNavigationController(homePage);
         window.setRootViewController(nav);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, LongWaitMs));
 
         // Home screen → photo assistant.
         HomePageButton *entry = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((entry = homePage->buttonWithTag(HomePageViewController::PhotoAssistantTag)),
-                                 20000);
+                                 LongWaitMs);
         QVERIFY(tapAwayFirstVisitTip(homePage));
         QVERIFY(PhoneFixture::tap(entry));
         ImageHelperController *album = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((album = qobject_cast<ImageHelperController *>(nav->topViewController())),
-                                 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(album->ListTableView()->isVisible(), 20000);
+                                 LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(album->ListTableView()->isVisible(), LongWaitMs);
         QCOMPARE(ImageHelperManager::photoCount(album->groups()), 0);
 
         // The camera: one photo, which closes it and lands in the album.
         QSignalSpy saved(album, &ImageHelperController::photosSaved);
         QVERIFY(PhoneFixture::tap(album->cameraButton()));
         SimpleCam *cam = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((cam = qobject_cast<SimpleCam *>(window.topViewController())), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((cam = qobject_cast<SimpleCam *>(window.topViewController())), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), LongWaitMs);
         QVERIFY(!cam->hasFailed());
         QVERIFY(PhoneFixture::tap(cam->Button_capture()));
-        QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<SimpleCam *>(window.topViewController()), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<SimpleCam *>(window.topViewController()), LongWaitMs);
         QCOMPARE(saved.first().at(0).toStringList().size(), 1);
         const QString taken = saved.first().at(0).toStringList().first();
         QCOMPARE(QImage(taken).size(), QSize(1136, 640));
-        QTRY_COMPARE_WITH_TIMEOUT(ImageHelperManager::photoCount(album->groups()), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ImageHelperManager::photoCount(album->groups()), 1, LongWaitMs);
 
         // The album's 编辑照片 opens the photo editor on it.
         auto *cell = qobject_cast<ImageCell *>(album->ListTableView()->cellForRow(ui::IndexPath(0, 1)));
         QVERIFY(cell);
         QCOMPARE(cell->thumbnails().size(), 1);
         QVERIFY(PhoneFixture::tap(cell->thumbnails().first()));
-        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
         QVERIFY(PhoneFixture::tap(ui::ActionSheet::visibleSheets().first()->button(2))); // 编辑照片
         KXEditImageViewController *editor = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (editor = qobject_cast<KXEditImageViewController *>(window.topViewController())), 20000);
+            (editor = qobject_cast<KXEditImageViewController *>(window.topViewController())), LongWaitMs);
 
         // A turn, then a logo titled with the company name.
         QSignalSpy turned(editor, &KXEditImageViewController::turned);
         QVERIFY(PhoneFixture::tap(editor->toolBarRight()->button(EditImageToolBar::RotateTag)));
-        QTRY_COMPARE_WITH_TIMEOUT(turned.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(turned.size(), 1, LongWaitMs);
         QVERIFY(PhoneFixture::tap(editor->toolBarRight()->button(EditImageToolBar::AddLabelTag)));
         ui::TextField *field = editor->logoTitleTextField();
         field->becomeFirstResponder();
@@ -115,10 +116,10 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(editor->toolBarLeft()->button(EditImageToolBar::SaveTag))); // 保存
 
         // The album holds the photo as taken and the edited copy, newest first.
-        QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 2, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(ImageHelperManager::photoCount(album->groups()), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 2, LongWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ImageHelperManager::photoCount(album->groups()), 2, LongWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(nav->topViewController() == album && window.topViewController() == nav,
-                                 20000);
+                                 LongWaitMs);
         const QString edited = saved.at(1).at(0).toStringList().value(0);
         QVERIFY(QFile::exists(taken));
         QCOMPARE(QImage(taken).size(), QSize(1136, 640));

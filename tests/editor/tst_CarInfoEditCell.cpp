@@ -6,6 +6,7 @@
 #include "screens/DLImageView.h"
 #include "screens/PQLabel.h"
 #include "screens/Toast.h"
+#include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -427,13 +428,13 @@ void tst_CarInfoEditCell::templateSheet()
     QCOMPARE(cell->templateButton()->geometry(), QRect(16, 125, 115, 32));
     for (int pick : {1, 0, 2}) {
         QVERIFY(PhoneFixture::tap(cell->templateButton()));
-        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
         ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
         QCOMPARE(sheet->button(0)->currentTitle(), QStringLiteral("使用模板内容"));
         QCOMPARE(sheet->button(1)->currentTitle(), QStringLiteral("编辑我的模板"));
         QCOMPARE(sheet->button(2)->currentTitle(), QStringLiteral("取消"));
         QVERIFY(PhoneFixture::tap(sheet->button(pick)));
-        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 0, LongWaitMs);
     }
     QCOMPARE(chosen, (QList<int>{101, 100, 102}));
 }
@@ -453,10 +454,10 @@ void tst_CarInfoEditCell::editedRowsStayInSight()
     // until they meet.
     price->textField()->becomeFirstResponder();
     QTRY_VERIFY_WITH_TIMEOUT(
-        qAbs(t.table->contentOffset().y() - (396 - tableHeight + ui::Keyboard::Height)) < 1, 20000);
+        qAbs(t.table->contentOffset().y() - (396 - tableHeight + ui::Keyboard::Height)) < 1, LongWaitMs);
     price->textField()->resignFirstResponder();
     // Scrolled past the end of the content: back to the end once the keyboard goes.
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(t.table->contentOffset().y() - (566 - tableHeight)) < 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(t.table->contentOffset().y() - (566 - tableHeight)) < 1, LongWaitMs);
 
     // The description's bottom goes 246 points above the form's bottom at once.
     description->textView()->becomeFirstResponder();

@@ -28,6 +28,7 @@
 #include "screens/AppHolder.h"
 #include "sim/SimContactBook.h"
 #include "sim/SimFault.h"
+#include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -147,7 +148,7 @@ void addPhotos(CarInfoEditViewController *editor, int count, int first = 1)
 void publish(CarInfoEditViewController *editor)
 {
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->tag(), CarInfoEditViewController::PublishAlertTag);
     QVERIFY(PhoneFixture::tap(alert->button(1)));
@@ -186,7 +187,7 @@ void tapBack(EditorFixture &f, ui::ViewController *screen)
     QVERIFY(item && item->customView());
     QWidget *back = item->customView();
     // Once the loading mask of the send is gone.
-    QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(f), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(f), LongWaitMs);
     PhoneFixture::tapAt(f.phone.window, back->mapTo(f.phone.window, back->rect().center()));
 }
 
@@ -396,7 +397,7 @@ void tst_CarInfoEditSend::publishWithPhotos()
     }
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QCOMPARE(sent.first().at(0).toBool(), true);
     QCOMPARE(sent.first().at(1).toString(), QStringLiteral("上传成功,请在在售列表中查看"));
     QVERIFY(f.settle(1));
@@ -423,7 +424,7 @@ void tst_CarInfoEditSend::publishWithPhotos()
                      photos.at(i).toObject().value(QStringLiteral("PictureMd5")).toString(),
                  names.at(i));
     // The photo files written for the send are gone once it succeeded.
-    QTRY_COMPARE_WITH_TIMEOUT(photoFiles(), filesBefore, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(photoFiles(), filesBefore, LongWaitMs);
 }
 
 void tst_CarInfoEditSend::minimumFour()
@@ -436,7 +437,8 @@ void tst_CarInfoEditSend::minimumFour()
     QVERIFY(photosSettled(editor, 3));
     const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api"));
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("请添加4-15张图片")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("请添加4-15张图片")),
+                             LongWaitMs);
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api")), before);
     QCOMPARE(editor->carStatus(), 0);
@@ -476,7 +478,7 @@ void tst_CarInfoEditSend::brokenPhoto()
     auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
     f.push(editor);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
     QVERIFY(photosSettled(editor, 5));
     const PicEditItemPtr broken = editor->imageEditArray().at(2);
     QVERIFY(broken->image.isNull());
@@ -485,15 +487,15 @@ void tst_CarInfoEditSend::brokenPhoto()
     // It is not sent as a missing name: the publish asks for it to be dealt with.
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
     QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("请确认图片均已上传成功")),
-                             20000);
+                             LongWaitMs);
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     // The dealer may delete it.
     editor->imageSelect(2);
-    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("删除"));
     QVERIFY(PhoneFixture::tap(sheet->button(0)));
-    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().size(), 4, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().size(), 4, LongWaitMs);
     QVERIFY(!editor->imageEditArray().contains(broken));
     QCOMPARE(editor->checkMessage(), QString());
 }
@@ -517,20 +519,21 @@ void tst_CarInfoEditSend::uploadFailingHalfway()
     const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api"));
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
     QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("请确认图片均已上传成功")),
-                             20000);
+                             LongWaitMs);
     editor->saveButtonPressed();
     QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api")), before);
     // "重新上传" sends it again; then the publish goes through.
     editor->imageSelect(2);
-    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("重新上传"));
     QCOMPARE(sheet->buttonTitle(1), QStringLiteral("删除"));
     QVERIFY(PhoneFixture::tap(sheet->button(0)));
-    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().at(2)->canUpdate, int(PicEditItem::Uploaded), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().at(2)->canUpdate, int(PicEditItem::Uploaded),
+                              LongWaitMs);
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QVERIFY(sent.first().at(0).toBool());
 }
 
@@ -578,7 +581,7 @@ void tst_CarInfoEditSend::refusedPublishKeepsState()
     f.harness->sim().failNext(QStringLiteral("dadibasic/publish.api"), sim::SimFault::refusal(refusal));
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QCOMPARE(sent.first().at(0).toBool(), false);
     QCOMPARE(sent.first().at(1).toString(), toast);
     // The editor stays as it was: the state, the photos, the fields as shown.
@@ -592,7 +595,7 @@ void tst_CarInfoEditSend::refusedPublishKeepsState()
     // The next attempt sends the same operation and goes through.
     sent.clear();
     publish(editor);
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QVERIFY(sent.first().at(0).toBool());
     const sim::SimRecordedRequest accepted =
         f.harness->sim().lastRequest(QStringLiteral("dadibasic/publish.api"));
@@ -638,7 +641,7 @@ void tst_CarInfoEditSend::lostAnswerIsAFailureNotARepeat()
     const int before = f.harness->sim().requestCount(PublishRoute);
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QCOMPARE(sent.first().at(0).toBool(), false);
     // A new listing goes on sale: that is where the dealer looks.
     QCOMPARE(sent.first().at(1).toString(), PublishOperations::unknownText(ListingState::OnSale));
@@ -660,18 +663,18 @@ void tst_CarInfoEditSend::lostAnswerIsAFailureNotARepeat()
     // "发布" again asks what the lists ask of a row whose send may have gone through; "取消"
     // sends nothing.
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->message(), PublishOperations::sendAgainQuestion(ListingState::OnSale));
     QVERIFY(PhoneFixture::tap(alert->button(0)));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 0, LongWaitMs);
     // A draft save of it asks too.
     QVERIFY(PhoneFixture::tap(editor->saveButton()));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->message(), PublishOperations::sendAgainQuestion(ListingState::OnSale));
     QVERIFY(PhoneFixture::tap(alert->button(0)));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 0, LongWaitMs);
     QVERIFY(f.settle(2)); // the editor stays open
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), before + 1);
     QCOMPARE(storedWithText(), 1);
@@ -689,7 +692,7 @@ void tst_CarInfoEditSend::draftSave()
     editor->carInfo()->setCarIntroduction(QStringLiteral("草稿一则"));
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     QVERIFY(PhoneFixture::tap(editor->saveButton()));
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QVERIFY(sent.first().at(0).toBool());
     QCOMPARE(sent.first().at(1).toString(), QStringLiteral("上传成功,请在草稿列表中查看"));
     QVERIFY(f.settle(1));
@@ -736,7 +739,7 @@ void tst_CarInfoEditSend::publishWhenLoaded()
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     f.push(editor);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty() || !EditorFixture::toastTexts().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty() || !EditorFixture::toastTexts().isEmpty(), LongWaitMs);
     if (!complete) {
         // A check failed: it stays open and does not try again by itself.
         QCOMPARE(EditorFixture::toastTexts(),
@@ -769,18 +772,18 @@ void tst_CarInfoEditSend::photoTaps()
     const PicEditItemPtr third = editor->imageEditArray().at(2);
     // "设为首图" moves it to the front.
     editor->imageSelect(2);
-    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("设为首图"));
     QCOMPARE(sheet->buttonTitle(1), QStringLiteral("编辑图片"));
     QVERIFY(PhoneFixture::tap(sheet->button(0)));
-    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().first(), third, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().first(), third, LongWaitMs);
     QCOMPARE(editor->piclistText().section(QLatin1Char('|'), 0, 0), third->picName);
     // A photo still uploading ignores taps.
     f.harness->sim().failNext(QStringLiteral("dadibasic/uploadpic.api"), sim::SimFault::hold());
     addPhotos(editor, 1, 9);
-    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().size(), 4, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().isEmpty(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().size(), 4, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().isEmpty(), LongWaitMs);
     editor->imageSelect(3);
     QVERIFY(mainQueueTurn()); // a sheet asked for would show by then
     QVERIFY(ui::ActionSheet::visibleSheets().isEmpty());
@@ -788,10 +791,10 @@ void tst_CarInfoEditSend::photoTaps()
     editor->carInfo()->setCarId(QStringLiteral("1"));
     editor->saveButtonPressed();
     QVERIFY(EditorFixture::toastTexts().contains(QStringLiteral("照片正在上传，请稍候再试")));
-    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000); // released once it is held
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, LongWaitMs); // released once it is held
     f.harness->sim().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().at(3)->canUpdate, int(PicEditItem::UploadFailed),
-                              20000);
+                              LongWaitMs);
 }
 
 void tst_CarInfoEditSend::noNetwork()
@@ -816,13 +819,13 @@ void tst_CarInfoEditSend::outboxRowPublished()
     auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
     f.push(editor);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
     QVERIFY(photosSettled(editor, 4));
     fillValid(*editor->carInfo(), onSale);
     editor->carInfo()->setCarIntroduction(QStringLiteral("从发件箱发布"));
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
     // The listing of the service was changed, not a listing named by the phone's row id.
     const sim::SimRecordedRequest request =
@@ -864,7 +867,7 @@ void tst_CarInfoEditSend::outboxRowPublishIsMarkedBeforeItLeaves()
     auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
     f.push(editor);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
     QVERIFY(photosSettled(editor, 4));
     fillValid(*editor->carInfo(), onSale);
     editor->carInfo()->setCarIntroduction(QStringLiteral("答复未到"));
@@ -872,11 +875,11 @@ void tst_CarInfoEditSend::outboxRowPublishIsMarkedBeforeItLeaves()
     const int before = f.harness->sim().requestCount(PublishRoute);
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
-    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, LongWaitMs);
     // The service has the change and the answer has not come: a run ending now leaves this.
     QCOMPARE(sendMarkOf(rowId), QStringLiteral("4/1"));
     f.harness->sim().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QCOMPARE(sent.first().at(0).toBool(), false);
     QCOMPARE(sent.first().at(1).toString(), PublishOperations::unknownText(ListingState::OnSale));
     QCOMPARE(sendMarkOf(rowId), QStringLiteral("4/1"));
@@ -887,11 +890,11 @@ void tst_CarInfoEditSend::outboxRowPublishIsMarkedBeforeItLeaves()
                  QStringLiteral("答复未到"));
     }
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->message(), PublishOperations::sendAgainQuestion(ListingState::OnSale));
     QVERIFY(PhoneFixture::tap(alert->button(0)));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 0, LongWaitMs);
     QVERIFY(f.settle(2)); // the editor stays open
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), before + 1);
 }
@@ -909,16 +912,16 @@ void tst_CarInfoEditSend::markedOutboxRowAsksAsTheListDoes()
     auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
     f.push(editor);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
     QVERIFY(photosSettled(editor, 4));
     fillValid(*editor->carInfo(), onSale);
     const int before = f.harness->sim().requestCount(PublishRoute);
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->message(), PublishOperations::sendAgainQuestion(ListingState::OnSale));
     QVERIFY(PhoneFixture::tap(alert->button(0)));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 0, LongWaitMs);
     QVERIFY(f.settle(2)); // the editor stays open
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), before);
     // The dealer confirms; the service is busy and says so: it did not take the listing, and
@@ -926,7 +929,7 @@ void tst_CarInfoEditSend::markedOutboxRowAsksAsTheListDoes()
     f.harness->sim().failNext(PublishRoute, sim::SimFault::refusal(QStringLiteral("系统繁忙,请稍后再试")));
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QCOMPARE(sent.first().at(1).toString(), QStringLiteral("系统繁忙,请稍后再试"));
     QCOMPARE(sendMarkOf(rowId), QStringLiteral("4/1"));
 }
@@ -953,7 +956,7 @@ void tst_CarInfoEditSend::acceptedOutboxRowNeverOfferedAgain()
     QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
     f.push(editor);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
     QVERIFY(photosSettled(editor, 4));
     fillValid(*editor->carInfo(), onSale);
     outboxtest::RawDb raw;
@@ -969,18 +972,18 @@ void tst_CarInfoEditSend::acceptedOutboxRowNeverOfferedAgain()
     QSignalSpy sent(editor.data(), &CarInfoEditViewController::sendFinished);
     publish(editor);
     if (editorGone) {
-        QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, LongWaitMs);
         f.nav->popViewController(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!editor, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor, LongWaitMs);
         f.harness->sim().releaseHeld();
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
         QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().requestCount(PublishRoute), before + 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().requestCount(PublishRoute), before + 1, LongWaitMs);
 
     // The service has the listing: its row is in no list and cannot be opened or sent again.
-    QTRY_VERIFY_WITH_TIMEOUT(!CarDBControl::getCarBeanFromDb(rowId), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!CarDBControl::getCarBeanFromDb(rowId), LongWaitMs);
     CarDBControl *outbox = CarDBControl::sharedCarDBControl();
     const CarDBControl::OutboxRows rows = outbox->getOutboxRowsWithType(1);
     for (const QList<CarListBeanPtr> &group : {rows.notSubmitted, rows.waiting, rows.sending, rows.failed}) {
@@ -1014,7 +1017,7 @@ void tst_CarInfoEditSend::leavingDeletesFilesOfAFailedSend()
     QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
     f.push(editor);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
     QVERIFY(photosSettled(editor, 4));
     editor->addImageFiles({picked});
     QVERIFY(photosSettled(editor, 5));
@@ -1022,7 +1025,7 @@ void tst_CarInfoEditSend::leavingDeletesFilesOfAFailedSend()
     f.harness->sim().failNext(PublishRoute, sim::SimFault::refusal(QStringLiteral("车源信息有误")));
     QSignalSpy sent(editor.data(), &CarInfoEditViewController::sendFinished);
     publish(editor);
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QCOMPARE(sent.first().at(0).toBool(), false);
     const QStringList prepared = CarMoreDeatilBean::photoEntries(editor->carInfo()->PictureFilePathStr());
     QCOMPARE(prepared.size(), 5);
@@ -1045,9 +1048,9 @@ void tst_CarInfoEditSend::leavingDeletesFilesOfAFailedSend()
 
     tapBack(f, editor);
     QVERIFY(f.settle(1));
-    QTRY_VERIFY_WITH_TIMEOUT(!editor, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor, LongWaitMs);
     for (const QString &file : prepared.mid(1))
-        QTRY_VERIFY2_WITH_TIMEOUT(!photoFileExists(file), qPrintable(file), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!photoFileExists(file), qPrintable(file), LongWaitMs);
     QVERIFY(photoFileExists(prepared.first()));
     // The row's own photos and the album's original stay, and so does the row.
     for (const QString &file : rowFiles)
@@ -1070,14 +1073,15 @@ void tst_CarInfoEditSend::cameraEntry()
     SimpleCam *cam = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((cam = qobject_cast<SimpleCam *>(f.phone.window->topViewController())) &&
                                  cam->view()->isVisible(),
-                             20000);
+                             LongWaitMs);
     // Told how many are still free and how many the listing has.
     QCOMPARE(cam->maxPicNumber(), 4);
     QCOMPARE(cam->minPicNumber(), 11);
     QSignalSpy captured(cam, &SimpleCam::captureFinished);
-    QTRY_VERIFY_WITH_TIMEOUT(cam->Button_capture()->isEnabled() && cam->imageStreamV()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(cam->Button_capture()->isEnabled() && cam->imageStreamV()->isVisible(),
+                             LongWaitMs);
     cam->capturePressed();
-    QTRY_VERIFY_WITH_TIMEOUT(cam->imageArray().size() == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(cam->imageArray().size() == 1, LongWaitMs);
     cam->saveBtnPressed();
     QVERIFY(photosSettled(editor, 12));
     const PicEditItemPtr shot = editor->imageEditArray().last();
@@ -1091,9 +1095,9 @@ void tst_CarInfoEditSend::cameraEntry()
     QTRY_VERIFY_WITH_TIMEOUT(
         (photoEditor = qobject_cast<KXEditImageViewController *>(f.phone.window->topViewController())) &&
             photoEditor->view()->isVisible(),
-        20000);
+        LongWaitMs);
     photoEditor->confirmBarPressed(EditImageToolBar::SaveTag);
-    QTRY_VERIFY_WITH_TIMEOUT(shot->canUpdate == PicEditItem::Uploaded && shot->picName != before, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(shot->canUpdate == PicEditItem::Uploaded && shot->picName != before, LongWaitMs);
     QCOMPARE(shot->editType, int(PicEditItem::Added));
     QCOMPARE(editor->imageEditArray().first()->canUpdate, int(PicEditItem::Uploaded));
     QCOMPARE(editor->imageEditArray().first()->editType, int(PicEditItem::Added));
@@ -1120,7 +1124,7 @@ void tst_CarInfoEditSend::phoneAlbumEntry()
                  return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
              }()) &&
             picker->ListTableView()->isVisible(),
-        20000);
+        LongWaitMs);
     QCOMPARE(picker->title(), QStringLiteral("手机相册"));
     QCOMPARE(picker->maxImageNumber(), 2); // told how many are still free
     auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
@@ -1154,7 +1158,7 @@ void tst_CarInfoEditSend::albumPhotosJoinInTheOrderChosen()
     auto *grid = qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
     QVERIFY(grid && grid->addImageButton()->isVisible());
     QVERIFY(PhoneFixture::tap(grid->addImageButton()));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
     QVERIFY(PhoneFixture::tap(ui::ActionSheet::visibleSheets().first()->button(1)));
     ImageHelperPickerController *picker = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -1164,7 +1168,7 @@ void tst_CarInfoEditSend::albumPhotosJoinInTheOrderChosen()
                  return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
              }()) &&
             picker->ListTableView()->isVisible(),
-        20000);
+        LongWaitMs);
     auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
     QVERIFY(day);
     QList<ImageThumbView *> thumbs = day->thumbnails();
@@ -1231,7 +1235,7 @@ void tst_CarInfoEditSend::portraitPhotosAreUploadedUpright()
     auto *grid = qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
     QVERIFY(grid && grid->addImageButton()->isVisible());
     QVERIFY(PhoneFixture::tap(grid->addImageButton()));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
     QVERIFY(PhoneFixture::tap(ui::ActionSheet::visibleSheets().first()->button(sheetButton)));
     ImageHelperPickerController *picker = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -1241,7 +1245,7 @@ void tst_CarInfoEditSend::portraitPhotosAreUploadedUpright()
                  return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController()) : nullptr;
              }()) &&
             picker->ListTableView()->isVisible(),
-        20000);
+        LongWaitMs);
     auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
     QVERIFY(day);
     ImageThumbView *thumb = nullptr;
@@ -1310,18 +1314,18 @@ void tst_CarInfoEditSend::templateAndDescriptionAgree()
     CarInfoEditCell *cell = cellOf(editor, CarInfoEditViewController::DescriptionRow);
     QVERIFY(cell && cell->textView());
     QVERIFY(PhoneFixture::tap(cell->textView()));
-    QTRY_VERIFY_WITH_TIMEOUT(cell->textView()->hasFocus(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(cell->textView()->hasFocus(), LongWaitMs);
     QTest::keyClicks(cell->textView(), QStringLiteral("abc"));
     QVERIFY(PhoneFixture::tap(cell->templateButton()));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("使用模板内容"));
     const int asked = f.harness->sim().requestCount(QStringLiteral("dadibasic/getdestpl.api"));
     QVERIFY(PhoneFixture::tap(sheet->button(0)));
     QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().requestCount(QStringLiteral("dadibasic/getdestpl.api")),
-                              asked + 1, 20000);
+                              asked + 1, LongWaitMs);
     // The answer is in once the loading view has gone.
-    QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(f), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(f), LongWaitMs);
     cell = cellOf(editor, CarInfoEditViewController::DescriptionRow);
     QVERIFY(cell);
     QCOMPARE(cell->textView()->text(), description);
@@ -1331,7 +1335,7 @@ void tst_CarInfoEditSend::templateAndDescriptionAgree()
     // What the dealer sees is what is sent.
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     QVERIFY(PhoneFixture::tap(editor->saveButton()));
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QVERIFY(sent.first().at(0).toBool());
     QCOMPARE(formValue(f.harness->sim().lastRequest(PublishRoute), QStringLiteral("CarIntroduction")),
              description);

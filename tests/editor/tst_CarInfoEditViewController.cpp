@@ -23,6 +23,7 @@
 #include "screens/DLImageView.h"
 #include "screens/PinPaiController.h"
 #include "sim/SimContactBook.h"
+#include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Switch.h"
@@ -190,11 +191,11 @@ void tst_CarInfoEditViewController::descriptionTakesTaps()
 
     // "我的模板" offers the template, through the window as a finger presses it.
     QVERIFY(PhoneFixture::tap(cell->templateButton()));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
     QCOMPARE(sheet->buttonTitle(0), QStringLiteral("使用模板内容"));
     sheet->clickButton(sheet->numberOfButtons() - 1); // 取消
-    QTRY_VERIFY_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().isEmpty(), LongWaitMs);
 }
 
 void tst_CarInfoEditViewController::barButtons_data()
@@ -239,7 +240,7 @@ void tst_CarInfoEditViewController::serviceListing()
     auto *editor = open(f, idOf(listing), OutboxState::Service, 1);
     QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), LongWaitMs);
     QVERIFY(editor->DataTableview()->isVisible());
     const CarMoreDeatilBean &r = *editor->carInfo();
     QCOMPARE(r.CarId(), fieldOf(listing, QStringLiteral("CarId")));
@@ -255,7 +256,7 @@ void tst_CarInfoEditViewController::serviceListing()
         QCOMPARE(item->editType, int(PicEditItem::Unchanged));
     }
     // The local price beside the price row.
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), LongWaitMs);
     CarInfoEditCell *price = cellOf(editor, CarInfoEditViewController::PriceRow);
     QVERIFY(price);
     QCOMPARE(price->detailTextLabel()->text(), QStringLiteral("本地同款价:%1").arg(editor->priceRange()));
@@ -309,7 +310,7 @@ void tst_CarInfoEditViewController::gridBeforeWholePhotos()
                        std::all_of(thumbs.cbegin(), thumbs.cend(),
                                    [](DLImageView *thumb) { return !thumb->image().isNull(); });
     });
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), LongWaitMs);
     QCOMPARE(shown, 1);
     QVERIFY(!finishedFirst);
     QVERIFY(gridComplete);
@@ -329,7 +330,7 @@ void tst_CarInfoEditViewController::dealerNamedListing()
     QVERIFY(!listing.isEmpty());
     auto *editor = open(f, idOf(listing), OutboxState::Service, 3);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
     QVERIFY(editor->DIYCheXing());
     QVERIFY(editor->CanChangeCarPinPai());
     QCOMPARE(editor->EditTypeArray(), codes(0, 17));
@@ -345,9 +346,10 @@ void tst_CarInfoEditViewController::detailFailure()
     EditorFixture f;
     auto *editor = open(f, QStringLiteral("999999"), OutboxState::Service, 1);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")),
+                             LongWaitMs);
     QVERIFY(!editor->DataTableview()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->loadingView() || !editor->loadingView()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->loadingView() || !editor->loadingView()->isVisible(), LongWaitMs);
     // The dealer leaves by the back control.
     EditorFixture::tapBack(editor);
     QVERIFY(f.settle(1));
@@ -362,7 +364,7 @@ void tst_CarInfoEditViewController::outboxRowWithPhotos()
     auto *editor = open(f, rowId, OutboxState::Failed, 1);
     QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), LongWaitMs);
     QVERIFY(editor->DataTableview()->isVisible());
     // The row's photos, read from its files, in order.
     QCOMPARE(editor->imageEditArray().size(), 5);
@@ -373,12 +375,12 @@ void tst_CarInfoEditViewController::outboxRowWithPhotos()
         QCOMPARE(item->editType, int(PicEditItem::Added));
     }
     // They are uploaded, so that a publish from here names them on the service.
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->anyUploading(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->anyUploading(), LongWaitMs);
     for (const PicEditItemPtr &item : editor->imageEditArray())
         QCOMPARE(item->canUpdate, int(PicEditItem::Uploaded));
     // The configuration came from the row's stored text; the local price was asked for.
     QCOMPARE(editor->shownValue(CarInfoEditViewController::ConfigurationRow), QStringLiteral("天窗"));
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), LongWaitMs);
     // A send would name the listing by its service id, not by the row's.
     QCOMPARE(editor->listingIdForSend(), QStringLiteral("7000123"));
     QVERIFY(editor->listingIdForSend() != rowId);
@@ -393,7 +395,8 @@ void tst_CarInfoEditViewController::outboxRowGone()
     EditorFixture f;
     auto *editor = open(f, QStringLiteral("no-such-row"), OutboxState::Waiting, 1);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")),
+                             LongWaitMs);
     QVERIFY(!editor->DataTableview()->isVisible());
 }
 
@@ -558,14 +561,14 @@ void tst_CarInfoEditViewController::choiceStored()
     if (editType == 3 || editType == 14 || editType == 15 || editType == 16) {
         // Through the real bottom picker: select the option's row and press "完成".
         EditorFixture::tapRow(editor->DataTableview(), editor->indexPathOfEditType(editType));
-        QTRY_VERIFY_WITH_TIMEOUT(editor->pickerview() && !editor->pickerview()->isSheetHidden(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->pickerview() && !editor->pickerview()->isSheetHidden(), LongWaitMs);
         KXPickerView *picker = editor->pickerview();
         picker->setSelectedRow(int(ListingForm::options(editType).indexOf(chosen)));
         QVERIFY(PhoneFixture::tap(picker->doneButton()));
     } else {
         cell->changeData(chosen);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(editor->carInfo()->value(field).toString(), stored, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->carInfo()->value(field).toString(), stored, LongWaitMs);
     if (editType == 203) {
         const QJsonArray services = Session::business().toArray();
         shown = ListingForm::servicesSummary(stored, services);
@@ -633,7 +636,7 @@ void tst_CarInfoEditViewController::licenceSwitchClearsAndGreys()
     r.setLicensedTime(QStringLiteral("2012-3"));
     CarInfoEditCell *licensed = cellOf(editor, CarInfoEditViewController::LicensedRow);
     QVERIFY(PhoneFixture::tap(licensed->Button_switch()));
-    QTRY_COMPARE_WITH_TIMEOUT(r.Islicensed(), QStringLiteral("1"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.Islicensed(), QStringLiteral("1"), LongWaitMs);
     QCOMPARE(r.IsFullCards(), QStringLiteral("1"));
     QCOMPARE(r.LicensedTime(), QString());
     QCOMPARE(r.LicenseCityName(), ownCity);
@@ -762,8 +765,8 @@ void tst_CarInfoEditViewController::goneRememberedContactsFreeTheirSlots()
     QVERIFY(f.settle(3));
     auto *chooser = qobject_cast<ChooseLinkManViewController *>(f.nav->topViewController());
     QVERIFY(chooser);
-    QTRY_COMPARE_WITH_TIMEOUT(chooser->dataArray().size(), 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(chooser->ListTableView()->cellForRow({0, 0}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(chooser->dataArray().size(), 1, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(chooser->ListTableView()->cellForRow({0, 0}), LongWaitMs);
 
     // The listed contact takes a freed slot.
     EditorFixture::tapRow(chooser->ListTableView(), {0, 0});
@@ -804,7 +807,7 @@ void tst_CarInfoEditViewController::localPriceFollowsTheModel()
         QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView()->isVisible() &&
                                      picker->ListTableView()->numberOfSections() > 0 &&
                                      picker->ListTableView()->numberOfRows(0) > 0,
-                                 20000);
+                                 LongWaitMs);
         EditorFixture::tapRow(picker->ListTableView(), ui::IndexPath(0, 0));
         if (depth < 5)
             QVERIFY(f.settle(depth + 1));
@@ -812,7 +815,7 @@ void tst_CarInfoEditViewController::localPriceFollowsTheModel()
     QVERIFY(f.settle(2));
     QVERIFY(!editor->carInfo()->CarId().isEmpty());
     QVERIFY(!editor->carInfo()->CarName().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), LongWaitMs);
     QVERIFY(f.harness->sim().requestCount(QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api")) > before);
     QCOMPARE(editor->shownValue(CarInfoEditViewController::ConfigurationRow), QStringLiteral(""));
 }
@@ -836,16 +839,16 @@ void tst_CarInfoEditViewController::earlierModelsPriceDropped()
     f.harness->sim().failNext(PriceRoute, sim::SimFault::holdThenAnswer());
     editor->chooseCheXing(modelChoice(models.at(0)));
     editor->loadPriceRange();
-    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, LongWaitMs);
     // The dealer chooses again meanwhile; the new model's answer comes first.
     editor->chooseCheXing(dealerNamed ? CheXingChoice::dealerNamed() : modelChoice(models.at(1)));
     editor->loadPriceRange();
-    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 1, LongWaitMs);
     const QString newer = editor->priceRange();
     QCOMPARE(newer.isEmpty(), dealerNamed); // no local price for a model the dealer names
 
     f.harness->sim().releaseHeld();
-    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, LongWaitMs);
     QCOMPARE(editor->priceRange(), newer);
     CarInfoEditCell *price = cellOf(editor, CarInfoEditViewController::PriceRow);
     QVERIFY(price);
@@ -878,7 +881,7 @@ void tst_CarInfoEditViewController::typingSurvivesReloads()
     QVERIFY(!models.isEmpty());
     editor->writeBack(editType, stored);
     editor->chooseCheXing(modelChoice(models.first()));
-    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, LongWaitMs);
     CarInfoEditCell *cell = cellOf(editor, editType);
     QVERIFY(cell);
     QWidget *input = nullptr;
@@ -896,7 +899,7 @@ void tst_CarInfoEditViewController::typingSurvivesReloads()
         shown = [view] { return view->text(); };
         editing = [view] { return view->isEditing(); };
     }
-    QTRY_VERIFY_WITH_TIMEOUT(editing(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(editing(), LongWaitMs);
     QCOMPARE(shown(), stored);
     QTest::keyClick(input, Qt::Key_End);
     QTest::keyClicks(input, QStringLiteral("12"));
@@ -910,15 +913,15 @@ void tst_CarInfoEditViewController::typingSurvivesReloads()
         f.harness->sim().failNext(PriceRoute, sim::SimFault::holdThenAnswer());
         editor->loadPriceRange();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, LongWaitMs);
     QTest::keyClicks(input, QStringLiteral("8"));
     reloaded.clear();
     f.harness->sim().releaseHeld();
     if (reload == QLatin1String("upload")) {
-        QTRY_VERIFY_WITH_TIMEOUT(!editor->anyUploading() && !reloaded.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->anyUploading() && !reloaded.isEmpty(), LongWaitMs);
         QCOMPARE(editor->imageEditArray().first()->canUpdate, int(PicEditItem::UploadFailed));
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(editor->priceRequestsInFlight(), 0, LongWaitMs);
         QVERIFY(!editor->priceRange().isEmpty());
         QCOMPARE(cell->detailTextLabel()->text(), QStringLiteral("本地同款价:") + editor->priceRange());
     }
@@ -944,7 +947,7 @@ void tst_CarInfoEditViewController::plateCityPicker()
     Session::setCityArray(QJsonArray());
     EditorFixture::tapRow(editor->DataTableview(),
                           editor->indexPathOfEditType(CarInfoEditViewController::PlateCityRow));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->pickerview() && !editor->pickerview()->isSheetHidden(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->pickerview() && !editor->pickerview()->isSheetHidden(), LongWaitMs);
     auto *cities = qobject_cast<CityPickerView *>(editor->pickerview());
     QVERIFY(cities);
     QCOMPARE(cities->title(), QStringLiteral("车牌所在地"));
@@ -953,14 +956,14 @@ void tst_CarInfoEditViewController::plateCityPicker()
     const QVariantMap city = cities->selectedCity();
     QVERIFY(PhoneFixture::tap(cities->doneButton()));
     QTRY_COMPARE_WITH_TIMEOUT(editor->carInfo()->LicenseCityId(),
-                              city.value(QStringLiteral("city_Id")).toString(), 20000);
+                              city.value(QStringLiteral("city_Id")).toString(), LongWaitMs);
     QCOMPARE(editor->carInfo()->LicenseCityName(), city.value(QStringLiteral("city_Name")).toString());
     // Dragging the form hides an open picker.
     EditorFixture::tapRow(editor->DataTableview(),
                           editor->indexPathOfEditType(CarInfoEditViewController::LicensedTimeRow));
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<DatePickerView *>(editor->pickerview()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<DatePickerView *>(editor->pickerview()), LongWaitMs);
     Q_EMIT editor->DataTableview()->willBeginDragging();
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->pickerview() || editor->pickerview()->isSheetHidden(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->pickerview() || editor->pickerview()->isSheetHidden(), LongWaitMs);
 }
 
 void tst_CarInfoEditViewController::leaving_data()
@@ -991,7 +994,7 @@ void tst_CarInfoEditViewController::leaving()
         QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->message(), QStringLiteral("您已选择车型，是否保存草稿？"));
     QCOMPARE(alert->tag(), CarInfoEditViewController::LeaveAlertTag);
@@ -1008,16 +1011,16 @@ void tst_CarInfoEditViewController::refusedDraftKeepsTheWayBack()
     QVERIFY(f.settle(2));
     editor->chooseCheXing(CheXingChoice::dealerNamed()); // CarId "0", no name yet
     EditorFixture::tapBack(editor);
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QVERIFY(PhoneFixture::tap(ui::AlertView::visibleAlerts().first()->button(1))); // 确定
     QTRY_VERIFY_WITH_TIMEOUT(
-        EditorFixture::toastTexts().contains(QStringLiteral("填写新建车型名称后才可保存草稿")), 20000);
+        EditorFixture::toastTexts().contains(QStringLiteral("填写新建车型名称后才可保存草稿")), LongWaitMs);
     QCOMPARE(f.nav->viewControllers().size(), 2);
     // The back control is still there and still works.
     ui::BarButtonItem *back = editor->navigationItem()->leftBarButtonItem();
     QVERIFY(back && back->customView() && back->customView()->isVisible());
     EditorFixture::tapBack(editor);
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QVERIFY(PhoneFixture::tap(ui::AlertView::visibleAlerts().first()->button(0)));
     QVERIFY(f.settle(1));
 }

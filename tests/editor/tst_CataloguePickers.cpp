@@ -10,6 +10,7 @@
 #include "screens/CheXingController.h"
 #include "screens/PQLabel.h"
 #include "screens/PinPaiController.h"
+#include "tests/support/Waits.h"
 
 #include <QJsonDocument>
 
@@ -57,7 +58,7 @@ ui::IndexPath findRow(CataloguePicker *picker, const QString &name)
 bool waitLoaded(CataloguePicker *picker)
 {
     return QTest::qWaitFor([picker] { return picker->loadState() != CataloguePicker::LoadState::Loading; },
-                           20000);
+                           LongWaitMs);
 }
 
 } // namespace
@@ -431,7 +432,7 @@ void tst_CataloguePickers::failedAndEmptyLists()
     QCOMPARE(picker->noInfoView()->findChild<PQLabel *>()->text(), text);
     QVERIFY(picker->ListTableView()->isHidden());
     QCOMPARE(picker->groupCount(), 0);
-    QVERIFY(QTest::qWaitFor([picker] { return !picker->loadingView()->isShown(); }, 20000));
+    QVERIFY(QTest::qWaitFor([picker] { return !picker->loadingView()->isShown(); }, LongWaitMs));
 }
 
 void tst_CataloguePickers::replyAfterLeavingIsDropped()
@@ -444,12 +445,12 @@ void tst_CataloguePickers::replyAfterLeavingIsDropped()
     brands->chooseCheXing([&calls](const CheXingChoice &) { ++calls; });
     f.push(brands);
     QVERIFY(f.settle(2));
-    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, 20000); // the service holds the request
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, LongWaitMs); // the service holds the request
     // The loading view's mask covers the bar while the list loads: the press goes straight to
     // the back button, as a pop while loading does.
     QTest::mouseClick(brands->navigationItem()->leftBarButtonItem()->customView(), Qt::LeftButton);
     QVERIFY(f.settle(1));
-    QTRY_VERIFY_WITH_TIMEOUT(!brands, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!brands, LongWaitMs);
     f.harness->sim().releaseHeld();
     QVERIFY(SimHarness::waitUntilAnswered()); // the released reply has come, and was dropped
     QCOMPARE(calls, 0);

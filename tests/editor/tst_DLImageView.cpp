@@ -9,6 +9,7 @@
 #include "platform/ImageCache.h"
 #include "screens/DLImageView.h"
 #include "sim/SimStore.h"
+#include "tests/support/Waits.h"
 #include "ui/TapRecognizer.h"
 #include "ui/ViewTree.h"
 
@@ -113,7 +114,7 @@ void tst_DLImageView::loadByAddress()
     QCOMPARE(photo.activity()->geometry(), QRect(16, 16, 20, 20));
     QCOMPARE(photo.image().size(), QSize(8, 8));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!photo.isLoading(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!photo.isLoading(), LongWaitMs);
     QVERIFY(!photo.activity());
     QCOMPARE(photo.loadFailed(), !arrives);
     QCOMPARE(photo.image().size(), arrives ? QSize(640, 480) : QSize(8, 8));
@@ -149,7 +150,7 @@ void tst_DLImageView::decodedAtTheSizeShown()
     const QUrl url(store.photoUrl(store.addPhoto(bytes).name));
     DLImageView photo(QRectF(0, 0, 290, 193.5), f.opener->view());
     photo.setImageWithURL(url, QImage(), shown);
-    QTRY_VERIFY_WITH_TIMEOUT(!photo.isLoading(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!photo.isLoading(), LongWaitMs);
     QVERIFY(!photo.loadFailed());
     QCOMPARE(photo.image().size(), decoded);
 }
@@ -161,7 +162,7 @@ void tst_DLImageView::newerLoadWins()
     const QString base = QStringLiteral("http://") + f.harness->hostText();
     photo.setImageWithURL(QUrl(base + QStringLiteral("/images/none.jpg")));
     photo.setImageWithURL(QUrl(base + QStringLiteral("/images/ad_320x480.bmp")));
-    QTRY_VERIFY_WITH_TIMEOUT(!photo.isLoading(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!photo.isLoading(), LongWaitMs);
     QVERIFY(SimHarness::waitUntilAnswered()); // the older answer, if late, has come: it changes nothing
     QCOMPARE(photo.image().size(), QSize(320, 480));
     QVERIFY(!photo.loadFailed());

@@ -24,6 +24,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "tests/support/WiredService.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -74,7 +75,7 @@ private Q_SLOTS:
         // What the rows show.
         QCOMPARE(cellText(editor, CarInfoEditViewController::ModelRow), r.CarName());
         QCOMPARE(cellText(editor, CarInfoEditViewController::PurposeRow), QStringLiteral("营运"));
-        QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), LongWaitMs);
     }
 
     void aNewListingWithFivePhotosIsPublished()
@@ -96,13 +97,13 @@ private Q_SLOTS:
             qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
         QVERIFY(grid && grid->addImageButton()->isVisible());
         QVERIFY(PhoneFixture::tap(grid->addImageButton()));
-        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
         ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
         QCOMPARE(sheet->buttonTitle(2), QStringLiteral("从拍照助手相册选择"));
         QVERIFY(PhoneFixture::tap(sheet->button(2)));
         ImageHelperPickerController *picker = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (picker = presentedPicker(app.get())) && picker->ListTableView()->isVisible(), 20000);
+            (picker = presentedPicker(app.get())) && picker->ListTableView()->isVisible(), LongWaitMs);
         QCOMPARE(picker->maxImageNumber(), 15);
         auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
         QVERIFY(day);
@@ -121,13 +122,14 @@ private Q_SLOTS:
         // Publish, confirm; the editor leaves with the toast of the on-sale list.
         QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
         QVERIFY(PhoneFixture::tap(editor->publishButton()));
-        QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
         QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), QStringLiteral("是否确认将该车发布"));
         QVERIFY(PhoneFixture::tap(ui::AlertView::visibleAlerts().first()->button(1)));
-        QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
         QVERIFY(sent.first().at(0).toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            m_nav->topViewController() == app->homePage() || m_nav->viewControllers().size() == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_nav->topViewController() == app->homePage() ||
+                                     m_nav->viewControllers().size() == 1,
+                                 LongWaitMs);
 
         // The service holds the listing and the five files byte for byte as the app sent them.
         sim::SimListingBook book(m_harness->sim().store());
@@ -168,7 +170,8 @@ private:
     {
         app->didFinishLaunching(QVariantMap());
         LoginViewController *login = nullptr;
-        if (!QTest::qWaitFor([&] { return (login = app->login()) && login->credentialsLoaded(); }, 20000))
+        if (!QTest::qWaitFor([&] { return (login = app->login()) && login->credentialsLoaded(); },
+                             LongWaitMs))
             return nullptr;
         if (!PhoneFixture::tap(login->userIDTextField()))
             return nullptr;
@@ -179,13 +182,14 @@ private:
         if (!PhoneFixture::tap(login->loginButton()))
             return nullptr;
         if (!QTest::qWaitFor(
-                [&] { return app->homePage() && app->window()->topViewController() == login->nav(); }, 20000))
+                [&] { return app->homePage() && app->window()->topViewController() == login->nav(); },
+                LongWaitMs))
             return nullptr;
         HomePageViewController *homePage = app->homePage();
         HomePageButton *publish = nullptr;
         if (!QTest::qWaitFor(
                 [&] { return (publish = homePage->buttonWithTag(HomePageViewController::PublishTag)); },
-                20000))
+                LongWaitMs))
             return nullptr;
         QSignalSpy allowed(homePage, &HomePageViewController::newListingAllowed);
         if (!tapAwayFirstVisitTip(homePage) || !PhoneFixture::tap(publish))
@@ -196,12 +200,12 @@ private:
                 return (editor =
                             qobject_cast<CarInfoEditViewController *>(login->nav()->topViewController()));
             },
-            20000);
+            LongWaitMs);
         if (!opened || allowed.isEmpty())
             return nullptr;
         m_nav = login->nav();
         if (!QTest::qWaitFor([&] { return editor->DataTableview() && editor->DataTableview()->isVisible(); },
-                             20000))
+                             LongWaitMs))
             return nullptr;
         return editor;
     }
@@ -210,7 +214,7 @@ private:
     {
         return QTest::qWaitFor(
             [&] { return m_nav->topViewController() == screenOnTop && screenOnTop->view()->isVisible(); },
-            20000);
+            LongWaitMs);
     }
 
     static void tapRow(ui::TableView *table, const ui::IndexPath &ip)
@@ -241,7 +245,7 @@ private:
         CarInfoEditCell *c = cell(editor, editType);
         QVERIFY(c && c->textField());
         QVERIFY(PhoneFixture::tap(c->textField()));
-        QTRY_VERIFY_WITH_TIMEOUT(c->textField()->hasFocus(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(c->textField()->hasFocus(), LongWaitMs);
         QTest::keyClicks(c->textField(), text);
         c->textField()->resignFirstResponder();
     }
@@ -257,10 +261,10 @@ private:
                                          picker->ListTableView()->isVisible() &&
                                          picker->ListTableView()->numberOfSections() > 0 &&
                                          picker->ListTableView()->numberOfRows(0) > 0,
-                                     20000);
+                                     LongWaitMs);
             tapRow(picker->ListTableView(), ui::IndexPath(0, 0));
             if (level < 2)
-                QTRY_VERIFY_WITH_TIMEOUT(m_nav->topViewController() != picker, 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(m_nav->topViewController() != picker, LongWaitMs);
         }
         QVERIFY(settle(editor));
 
@@ -272,12 +276,12 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(
             (colours = qobject_cast<CarColorViewController *>(m_nav->topViewController())) &&
                 colours->view()->isVisible(),
-            20000);
+            LongWaitMs);
         tapRow(colours->ListTableView(), ui::IndexPath(0, 1));
         QVERIFY(settle(editor));
 
         tapRow(editor->DataTableview(), editor->indexPathOfEditType(CarInfoEditViewController::PurposeRow));
-        QTRY_VERIFY_WITH_TIMEOUT(editor->pickerview() && !editor->pickerview()->isSheetHidden(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->pickerview() && !editor->pickerview()->isSheetHidden(), LongWaitMs);
         editor->pickerview()->pickerView()->selectRow(1, 0, false);
         QVERIFY(PhoneFixture::tap(editor->pickerview()->doneButton()));
 
@@ -286,9 +290,10 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(
             (contacts = qobject_cast<ChooseLinkManViewController *>(m_nav->topViewController())) &&
                 contacts->view()->isVisible(),
-            20000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            contacts->ListTableView()->isVisible() && contacts->ListTableView()->numberOfRows(0) > 0, 20000);
+            LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(contacts->ListTableView()->isVisible() &&
+                                     contacts->ListTableView()->numberOfRows(0) > 0,
+                                 LongWaitMs);
         if (contacts->id_1().isEmpty() && contacts->id_2().isEmpty())
             tapRow(contacts->ListTableView(), ui::IndexPath(0, 0));
         QVERIFY(PhoneFixture::tap(contacts->confirmBar()));

@@ -1,6 +1,7 @@
 #include "editor/ImageHelperManager.h"
 #include "platform/Folders.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,7 +179,7 @@ void tst_ImageHelperManager::savesSeveralOffTheMainThread()
         failure = error;
         called = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(called, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(called, LongWaitMs);
     QCOMPARE(written.size(), 3);
     QVERIFY(!failure.isEmpty());
     QCOMPARE(QImage(written.at(2)).pixelColor(0, 0), QColor(120, 0, 0));

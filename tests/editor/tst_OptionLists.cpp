@@ -11,6 +11,7 @@
 #include "editor/SelectTableViewCell.h"
 #include "platform/UserDefaults.h"
 #include "screens/PQLabel.h"
+#include "tests/support/Waits.h"
 #include "ui/ImageView.h"
 
 #include <QJsonArray>
@@ -27,9 +28,9 @@ void tapConfirm(ChooseTableViewController *screen)
 bool waitTable(MTableViewController *screen)
 {
     return QTest::qWaitFor([screen] { return !screen->loadingView() || !screen->loadingView()->isShown(); },
-                           20000) &&
+                           LongWaitMs) &&
            QTest::qWaitFor([screen] { return !screen->dataArray().isEmpty() || screen->noInfoView(); },
-                           20000);
+                           LongWaitMs);
 }
 
 QString tickImage(ui::TableView *table, int row)

@@ -6,6 +6,7 @@
 #include "core/AccountOperations.h"
 #include "editor/CityPickerView.h"
 #include "editor/DatePickerView.h"
+#include "tests/support/Waits.h"
 #include "ui/ManualScheduler.h"
 #include "ui/PickerView.h"
 #include "ui/ViewTree.h"
@@ -180,7 +181,7 @@ void tst_SheetPickers::dateSheetHandsBackOnceOnDone()
     QVERIFY(PhoneFixture::tap(second->doneButton()));
     clock.advance(400);
     QCOMPARE(got, QStringList{QStringLiteral("2015-3")});
-    QTRY_VERIFY_WITH_TIMEOUT(!second || !second->parentWidget(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!second || !second->parentWidget(), LongWaitMs);
 }
 
 void tst_SheetPickers::cityAcrossProvinces_data()
@@ -250,7 +251,7 @@ void tst_SheetPickers::cityFromTheStoredList()
         done = true;
         ok = result.isSuccess();
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     QVERIFY(ok);
     CityPickerView sheet;
     sheet.setCityArray(CityPickerView::storedCityArray());

@@ -11,6 +11,7 @@
 #include "tests/support/MainQueueTurn.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Waits.h"
 #include "ui/Label.h"
 #include "ui/ManualScheduler.h"
 #include "ui/Screen.h"
@@ -93,10 +94,11 @@ private Q_SLOTS:
         SimpleCam *cam = open(15, 0);
         for (const QColor colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
             QVERIFY(frameSource(cam)->deliverNextFrame());
-            QTRY_COMPARE_WITH_TIMEOUT(QColor(cam->imageStreamV()->currentFrame().pixel(5, 5)), colour, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(QColor(cam->imageStreamV()->currentFrame().pixel(5, 5)), colour,
+                                      LongWaitMs);
             QSignalSpy taken(cam, &SimpleCam::captureFinished);
             QVERIFY(PhoneFixture::tap(cam->Button_capture()));
-            QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, LongWaitMs);
         }
         QCOMPARE(cam->imageArray().size(), 3);
         QCOMPARE(QColor(cam->imageArray().at(0).pixel(10, 10)), QColor(Qt::red));
@@ -139,9 +141,9 @@ private Q_SLOTS:
         SimpleCam *cam = open(15, 0, true);
         QPointer<SimpleCam> alive(cam);
         QVERIFY(frameSource(cam)->deliverNextFrame());
-        QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), LongWaitMs);
         QVERIFY(PhoneFixture::tap(cam->Button_capture()));
-        QTRY_COMPARE_WITH_TIMEOUT(m_answers.calls.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_answers.calls.size(), 1, LongWaitMs);
         QCOMPARE(m_answers.calls.first().size(), 1);
         m_clock->advance(400);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -198,12 +200,12 @@ private Q_SLOTS:
             source = new FolderFrameSource(empty.filePath(QStringLiteral("gone")), 50);
         }
         SimpleCam *cam = open(15, 0, false, source);
-        QTRY_VERIFY_WITH_TIMEOUT(cam->hasFailed(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(cam->hasFailed(), LongWaitMs);
         // The source says so again (a folder source tells each time it starts): one answer still.
         if (auto *folder = qobject_cast<FolderFrameSource *>(cam->frameSource())) {
             QSignalSpy told(folder, &CameraFrameSource::errorOccurred);
             folder->start();
-            QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), LongWaitMs);
         }
         QVERIFY(mainQueueTurn());
         QCOMPARE(m_answers.calls.size(), 1);
@@ -244,18 +246,18 @@ private Q_SLOTS:
         if (captureUnderWay) {
             if (cam->imageStreamV()->currentFrame().isNull()) {
                 QVERIFY(frameSource(cam)->deliverNextFrame());
-                QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), LongWaitMs);
             }
             QCOMPARE(tap(cam->Button_capture()), cam->Button_capture());
             QVERIFY(cam->isCapturing());
             // The source says so before the photo reaches the list.
             Q_EMIT frameSource(cam)->errorOccurred(QStringLiteral("the camera went away"));
             QVERIFY(cam->hasFailed());
-            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
         } else {
             QVERIFY(m_frames->remove());
             QVERIFY(frameSource(cam)->deliverNextFrame());
-            QTRY_VERIFY_WITH_TIMEOUT(cam->hasFailed(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(cam->hasFailed(), LongWaitMs);
         }
         if (!onlyOne) {
             QVERIFY(m_answers.calls.isEmpty());
@@ -291,13 +293,13 @@ private Q_SLOTS:
             takePhoto(cam);
         if (cam->imageStreamV()->currentFrame().isNull()) {
             QVERIFY(frameSource(cam)->deliverNextFrame());
-            QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), LongWaitMs);
         }
         QCOMPARE(tap(cam->Button_capture()), cam->Button_capture());
         QVERIFY(cam->isCapturing());
         // Both presses come before the main thread hears from the photo's preparation.
         QCOMPARE(tap(cam->Button_save()), cam->Button_save());
-        QTRY_COMPARE_WITH_TIMEOUT(m_answers.calls.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_answers.calls.size(), 1, LongWaitMs);
         QCOMPARE(m_answers.calls.first().size(), taken + 1);
         for (const QImage &photo : m_answers.calls.first())
             QCOMPARE(photo.size(), QSize(1136, 640));
@@ -329,7 +331,7 @@ private Q_SLOTS:
             QVERIFY(frameSource(cam)->deliverNextFrame());
         else
             m_clock->advance(SimpleCam::FrameWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_answers.calls.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_answers.calls.size(), 1, LongWaitMs);
         QCOMPARE(m_answers.calls.first().size(), handedBack);
         m_clock->advance(400);
         QVERIFY(m_phone->window->topViewController() != cam);
@@ -432,7 +434,7 @@ private Q_SLOTS:
         preview->showFrame(frame(Qt::green));
         preview->showFrame(frame(Qt::blue));
         QCOMPARE(preview->framesDropped(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(preview->framesShown(), shown + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(preview->framesShown(), shown + 1, LongWaitMs);
         QCOMPARE(QColor(preview->grab().toImage().pixel(160, 300)), QColor(Qt::blue));
         // A photo taken now is the frame in sight.
         takePhoto(cam);
@@ -470,14 +472,14 @@ private:
     {
         if (cam->imageStreamV()->currentFrame().isNull()) {
             QVERIFY(frameSource(cam)->deliverNextFrame());
-            QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), LongWaitMs);
         }
         QSignalSpy taken(cam, &SimpleCam::captureFinished);
         const auto before = cam->imageArray().size();
         QVERIFY(PhoneFixture::tap(cam->Button_capture()));
         QVERIFY(cam->isCapturing());
         QVERIFY(!cam->Button_capture()->isEnabled()); // no overlapping captures
-        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, LongWaitMs);
         QCOMPARE(cam->imageArray().size(), before + 1);
         QVERIFY(cam->Button_capture()->isEnabled());
     }

@@ -5,6 +5,7 @@
 
 #include "core/ContactOperations.h"
 #include "editor/TemplateController.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ QString storedTemplate()
         done = true;
         text = result ? result.value() : QStringLiteral("<failed>");
     });
-    if (!QTest::qWaitFor([&done] { return done; }, 20000))
+    if (!QTest::qWaitFor([&done] { return done; }, LongWaitMs))
         return QStringLiteral("<no answer>");
     return text;
 }
@@ -34,7 +35,7 @@ void setStored(const QString &text)
 {
     bool done = false;
     ContactOperations::savedestplWithDestpl(text, [&](const Result<void> &) { done = true; });
-    QVERIFY(QTest::qWaitFor([&done] { return done; }, 20000));
+    QVERIFY(QTest::qWaitFor([&done] { return done; }, LongWaitMs));
 }
 
 } // namespace
@@ -101,7 +102,7 @@ void tst_TemplateController::doneFollowsEveryKeystroke()
     QCOMPARE(screen->tishiLabel()->isHidden(), !given.isEmpty());
 
     screen->textView()->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(screen->textView()->isEditing(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->textView()->isEditing(), LongWaitMs);
     QVERIFY(screen->tishiLabel()->isHidden());
     screen->textView()->moveCursor(QTextCursor::End);
     for (const QChar c : typed) {
@@ -115,7 +116,7 @@ void tst_TemplateController::doneFollowsEveryKeystroke()
     QCOMPARE(screen->doneButton()->isEnabled(), enabledWhileEditing);
 
     screen->hideKeyBoard();
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->textView()->isEditing(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->textView()->isEditing(), LongWaitMs);
     QCOMPARE(screen->tishiLabel()->isHidden(), !hintAfterEditing);
     QCOMPARE(screen->doneButton()->isEnabled(), enabledWhileEditing);
 }
@@ -162,7 +163,7 @@ void tst_TemplateController::save()
         QCOMPARE(saved, QStringList{text});
         QCOMPARE(storedTemplate(), text);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(!EditorFixture::toastTexts().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!EditorFixture::toastTexts().isEmpty(), LongWaitMs);
         QCOMPARE(EditorFixture::toastTexts(), QStringList{toast});
         QCOMPARE(f.nav->topViewController(), screen);
         QCOMPARE(screen->textView()->text(), text);

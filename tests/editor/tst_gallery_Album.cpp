@@ -13,6 +13,7 @@
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/Stillness.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Waits.h"
 #include "ui/Snapshot.h"
 #include "ui/TableView.h"
 
@@ -44,7 +45,7 @@ private Q_SLOTS:
         fillThreeDays();
         auto *album = new ImageHelperController;
         m_phone->window->setRootViewController(new KXNavigationController(album));
-        QTRY_VERIFY_WITH_TIMEOUT(album->ListTableView() && album->ListTableView()->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(album->ListTableView() && album->ListTableView()->isVisible(), LongWaitMs);
         waitForThumbnails(album->ListTableView());
         shoot(QStringLiteral("album_days"));
     }
@@ -53,7 +54,7 @@ private Q_SLOTS:
     {
         auto *album = new ImageHelperController;
         m_phone->window->setRootViewController(new KXNavigationController(album));
-        QTRY_VERIFY_WITH_TIMEOUT(album->ListTableView() && album->ListTableView()->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(album->ListTableView() && album->ListTableView()->isVisible(), LongWaitMs);
         shoot(QStringLiteral("album_empty"));
     }
 
@@ -64,7 +65,7 @@ private Q_SLOTS:
         auto *host = new ui::ViewController;
         m_phone->window->setRootViewController(host);
         host->presentViewController(new KXNavigationController(picker), false);
-        QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView() && picker->ListTableView()->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(picker->ListTableView() && picker->ListTableView()->isVisible(), LongWaitMs);
         auto *cell =
             qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
         QVERIFY(cell);
@@ -80,7 +81,7 @@ private Q_SLOTS:
         FTPServerController::setServerPort(0);
         auto *share = new FTPServerController;
         m_phone->window->setRootViewController(new KXNavigationController(share));
-        QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded() && share->isSuccess(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded() && share->isSuccess(), LongWaitMs);
         shoot(QStringLiteral("album_share_serving"));
     }
 
@@ -89,7 +90,7 @@ private Q_SLOTS:
         Settings::setOverride(Settings::WifiInterface, QStringLiteral("nosuch0"));
         auto *share = new FTPServerController;
         m_phone->window->setRootViewController(new KXNavigationController(share));
-        QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded() && !share->isSuccess(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(share->isViewLoaded() && !share->isSuccess(), LongWaitMs);
         shoot(QStringLiteral("album_share_no_wifi"));
     }
 
@@ -118,7 +119,7 @@ private:
                 if (!thumb->visibleRegion().isEmpty()) // only what is in sight is decoded
                     QTRY_VERIFY_WITH_TIMEOUT(thumb->state() == ImageThumbView::Shown ||
                                                  thumb->state() == ImageThumbView::Broken,
-                                             20000);
+                                             LongWaitMs);
     }
     void shoot(const QString &name)
     {

@@ -12,6 +12,7 @@
 #include "tests/support/HitTargets.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Waits.h"
 #include "ui/ManualScheduler.h"
 #include "ui/Snapshot.h"
 
@@ -162,7 +163,7 @@ private:
         m_phone->window->topViewController()->presentViewController(cam, true);
         m_clock->advance(800);
         qobject_cast<FolderFrameSource *>(cam->frameSource())->deliverNextFrame();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), 20000); }();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!cam->imageStreamV()->currentFrame().isNull(), LongWaitMs); }();
         return cam;
     }
 
@@ -170,12 +171,12 @@ private:
     {
         QSignalSpy taken(cam, &SimpleCam::captureFinished);
         QVERIFY(PhoneFixture::tap(cam->Button_capture()));
-        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, LongWaitMs);
         // The preview goes on with the next frame.
         auto *source = qobject_cast<FolderFrameSource *>(cam->frameSource());
         QSignalSpy delivered(source, &CameraFrameSource::frameAvailable);
         source->deliverNextFrame(); // or the read already under way delivers it
-        QTRY_VERIFY_WITH_TIMEOUT(!delivered.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!delivered.isEmpty(), LongWaitMs);
     }
 
     KXEditImageViewController *openEditor()

@@ -19,6 +19,7 @@
 #include "screens/PinPaiController.h"
 #include "tests/support/HitTargets.h"
 #include "tests/support/Stillness.h"
+#include "tests/support/Waits.h"
 #include "ui/Snapshot.h"
 #include "ui/ViewTree.h"
 
@@ -63,7 +64,7 @@ private:
     {
         f.nav->pushViewController(picker, true);
         QVERIFY(QTest::qWaitFor(
-            [picker] { return picker->loadState() != CataloguePicker::LoadState::Loading; }, 20000));
+            [picker] { return picker->loadState() != CataloguePicker::LoadState::Loading; }, LongWaitMs));
     }
     void showSheet(EditorFixture &f, KXPickerView *sheet, const QString &title)
     {
@@ -142,7 +143,7 @@ void tst_gallery_Editor::contacts()
     EditorFixture f;
     auto *list = new ChooseLinkManViewController(QString(), QString());
     f.push(list);
-    QVERIFY(QTest::qWaitFor([list] { return !list->dataArray().isEmpty(); }, 20000));
+    QVERIFY(QTest::qWaitFor([list] { return !list->dataArray().isEmpty(); }, LongWaitMs));
     EditorFixture::tapRow(list->ListTableView(), {0, 1});
     shoot(f, QStringLiteral("contacts"));
 }
@@ -195,7 +196,7 @@ void tst_gallery_Editor::city()
     EditorFixture f;
     bool done = false;
     AccountOperations::getTall([&done](const Result<void> &) { done = true; });
-    QVERIFY(QTest::qWaitFor([&done] { return done; }, 20000));
+    QVERIFY(QTest::qWaitFor([&done] { return done; }, LongWaitMs));
     auto *sheet = new CityPickerView;
     sheet->setCityArray(CityPickerView::storedCityArray());
     sheet->pickerView()->turn(0, 2);
@@ -261,7 +262,8 @@ void tst_gallery_Editor::photoViews()
     views[5]->setImageWithURL(QUrl(base + QStringLiteral("/images/ad_320x480.bmp")), placeholder);
     views[5]->chooseImage()->show();
     QVERIFY(QTest::qWaitFor(
-        [&] { return !views[0]->isLoading() && !views[2]->isLoading() && !views[5]->isLoading(); }, 20000));
+        [&] { return !views[0]->isLoading() && !views[2]->isLoading() && !views[5]->isLoading(); },
+        LongWaitMs));
     views[6]->setImage(placeholder);
     views[6]->setProgressState(1);
     views[7]->setImage(placeholder);

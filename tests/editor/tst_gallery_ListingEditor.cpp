@@ -6,6 +6,7 @@
 
 #include "tests/support/HitTargets.h"
 #include "tests/support/Stillness.h"
+#include "tests/support/Waits.h"
 #include "ui/Snapshot.h"
 
 #include <QFileInfo>
@@ -42,8 +43,8 @@ private Q_SLOTS:
         QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
         f.push(editor);
         QVERIFY(f.settle(2));
-        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->priceRange().isEmpty(), LongWaitMs);
         shoot(f, QStringLiteral("loaded"));
         scrollTo(editor, CarInfoEditViewController::ColorRow);
         shoot(f, QStringLiteral("loaded_lower"));
@@ -56,7 +57,7 @@ private Q_SLOTS:
         auto *editor = new CarInfoEditViewController(idOf(listing), OutboxState::Service, 3);
         f.push(editor);
         QVERIFY(f.settle(2));
-        QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded() && editor->DataTableview()->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded() && editor->DataTableview()->isVisible(), LongWaitMs);
         scrollTo(editor, CarInfoEditViewController::MileageRow);
         shoot(f, QStringLiteral("dealer_named"));
     }

@@ -14,6 +14,7 @@
 #include "screens/Toast.h"
 #include "screens/UIBaseViewController.h"
 #include "sim/SimDealerHooks.h"
+#include "tests/support/Waits.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
@@ -64,7 +65,7 @@ public:
                 done = true;
             },
             &guard);
-        return QTest::qWaitFor([&] { return done; }, 20000) && ok;
+        return QTest::qWaitFor([&] { return done; }, LongWaitMs) && ok;
     }
 
     static SimHarness *sharedHarness() { return s_harness.get(); }
@@ -80,7 +81,7 @@ public:
                 done = true;
             },
             &guard);
-        return QTest::qWaitFor([&] { return done; }, 20000) && ok;
+        return QTest::qWaitFor([&] { return done; }, LongWaitMs) && ok;
     }
 
     static QString dvaId()

@@ -9,6 +9,7 @@
 #include "leads/SJProvinceViewController.h"
 #include "platform/UserDefaults.h"
 #include "screens/CataloguePicker.h"
+#include "tests/support/Waits.h"
 #include "ui/ViewTree.h"
 
 namespace {
@@ -30,8 +31,8 @@ struct BarOnList
 
 bool settle(ui::NavigationController *nav, int depth)
 {
-    return QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, 20000) &&
-           QTest::qWaitFor([&] { return nav->topViewController()->isVisible(); }, 20000);
+    return QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, LongWaitMs) &&
+           QTest::qWaitFor([&] { return nav->topViewController()->isVisible(); }, LongWaitMs);
 }
 
 void tapRow(ui::TableView *table, const ui::IndexPath &ip)
@@ -48,7 +49,7 @@ CataloguePicker *topPicker(ui::NavigationController *nav)
     if (!picker)
         return nullptr;
     if (!QTest::qWaitFor([picker] { return picker->loadState() != CataloguePicker::LoadState::Loading; },
-                         20000))
+                         LongWaitMs))
         return nullptr;
     return picker;
 }
@@ -140,7 +141,8 @@ private Q_SLOTS:
             auto *screen = new SJProvinceViewController;
             f.nav->pushViewController(screen, false);
             QVERIFY(QTest::qWaitFor(
-                [&] { return screen->loadState() == SJProvinceViewController::LoadState::Failed; }, 20000));
+                [&] { return screen->loadState() == SJProvinceViewController::LoadState::Failed; },
+                LongWaitMs));
             QVERIFY(screen->noInfoView());
             QVERIFY(LeadsFixture::toastTexts().contains(QStringLiteral("获取城市列表失败")));
         }
@@ -150,7 +152,8 @@ private Q_SLOTS:
             auto *screen = new SJProvinceViewController;
             f.nav->pushViewController(screen, false);
             QVERIFY(QTest::qWaitFor(
-                [&] { return screen->loadState() == SJProvinceViewController::LoadState::Loaded; }, 20000));
+                [&] { return screen->loadState() == SJProvinceViewController::LoadState::Loaded; },
+                LongWaitMs));
             QVERIFY(screen->ListTableView()->numberOfRows(0) > 1);
             QVERIFY(screen->ListTableView()->isVisible());
         }

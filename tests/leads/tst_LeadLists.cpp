@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "screens/CheXingChoice.h"
+#include "tests/support/Waits.h"
 #include "ui/ViewTree.h"
 
 #include <QJsonDocument>
@@ -321,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(list->footer()->pageNumberButton()->currentTitle(), QStringLiteral("1"));
         PhoneFixture::scrollIntoSight(list->footer()->rightPageButton());
         QVERIFY(PhoneFixture::tap(list->footer()->rightPageButton()));
-        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == 2; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == 2; }, LongWaitMs));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->leads().size(), 6);
         QCOMPARE(lastQuery(f.harness, kList).queryItemValue(QStringLiteral("PageIndex")),
@@ -340,18 +341,18 @@ private Q_SLOTS:
         LeadsFixture f;
         f.harness->sim().failNext(kList, sim::SimFault::hold());
         SJTableViewController *list = f.openList(0, false);
-        QVERIFY(QTest::qWaitFor([&] { return f.harness->sim().heldCount() == 1; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return f.harness->sim().heldCount() == 1; }, LongWaitMs));
         QSignalSpy dropped(list, &SJTableViewController::staleReplyDropped);
         QSignalSpy loaded(list, &SJTableViewController::pageLoaded);
         SJOptionView *bar = list->optionView();
         bar->typeButtonPressed();
         bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1)); // type 2 while type 1 is held
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(LongWaitMs));
         QCOMPARE(loaded.first().first().toBool(), true);
         const QList<BusinessShowBeanPtr> shown = list->leads();
         QVERIFY(!shown.isEmpty());
         f.harness->sim().releaseHeld(); // the older request fails now
-        QVERIFY(dropped.wait(20000));
+        QVERIFY(dropped.wait(LongWaitMs));
         QCOMPARE(dropped.size(), 1);
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
@@ -456,7 +457,7 @@ private Q_SLOTS:
         SJOptionView *bar = list->optionView();
         bar->typeButtonPressed();
         bar->didSelectRow(bar->tableview(), ui::IndexPath(0, 1));
-        QVERIFY(QTest::qWaitFor([&] { return dropped.size() == 1 && loaded.size() == 1; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return dropped.size() == 1 && loaded.size() == 1; }, LongWaitMs));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
         QCOMPARE(list->optionView()->typeBean()->bidValue(), 2);
@@ -520,7 +521,7 @@ private Q_SLOTS:
         QVERIFY(pressed);
         QVERIFY2(pressed == list->ListTableView() || list->ListTableView()->isAncestorOf(pressed),
                  pressed->metaObject()->className());
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(LongWaitMs));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(f.harness->sim().requestCount(kList), before + 1);
         const QUrlQuery q = lastQuery(f.harness, kList);
@@ -609,7 +610,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(UrlOpener::openedUrls().size(), 1);
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         QCOMPARE(finished.first().at(0).toBool(), true);
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("操作成功"));
         const QUrlQuery q = lastQuery(f.harness, kChange);
@@ -686,7 +687,7 @@ private Q_SLOTS:
         if (!opened.isEmpty()) {
             QCOMPARE(UrlOpener::openedUrls(), QList<QUrl>{QUrl(opened)});
             QVERIFY(AnalyticsClient::instance()->events().contains(SJTableViewCell::CallEvent));
-            QVERIFY(finished.wait(20000));
+            QVERIFY(finished.wait(LongWaitMs));
             QCOMPARE(finished.first().at(0).toBool(), true);
             QCOMPARE(
                 f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
@@ -793,7 +794,7 @@ private Q_SLOTS:
         QVERIFY(list->ListTableView()->showDeleteConfirmation(ui::IndexPath(0, 0)));
         QSignalSpy finished(list, &SJTableViewController::leadChangeFinished);
         QVERIFY(PhoneFixture::tap(list->ListTableView()->deleteConfirmationButton()));
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         QCOMPARE(finished.first().at(1).toString(), message);
         QVERIFY(LeadsFixture::toastTexts().contains(message));
         QVERIFY(LeadsFixture::waitIdle(list));
@@ -801,7 +802,7 @@ private Q_SLOTS:
         // shows what the service holds.
         const bool unknown = message == HttpRequest::ResultUnknownText;
         QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().requestCount(kList),
-                                  pagesBefore + (useFault && !unknown ? 0 : 1), 20000);
+                                  pagesBefore + (useFault && !unknown ? 0 : 1), LongWaitMs);
         QVERIFY(LeadsFixture::waitIdle(list));
         const bool acted = !useFault || fault.kind == sim::SimFault::ActThenBody;
         QCOMPARE(f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
@@ -896,7 +897,7 @@ private Q_SLOTS:
             const int next = list->pageIndex() + 1;
             PhoneFixture::scrollIntoSight(list->footer()->rightPageButton());
             QVERIFY(PhoneFixture::tap(list->footer()->rightPageButton()));
-            QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == next; }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == next; }, LongWaitMs));
             QVERIFY(LeadsFixture::waitIdle(list));
         }
         QCOMPARE(list->leads().size(), 1);
@@ -906,9 +907,9 @@ private Q_SLOTS:
         SJTableViewCell *cell = list->cellAt(0);
         QVERIFY(cell);
         QVERIFY(PhoneFixture::tap(cell->Btn_Phone()));
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         QCOMPARE(finished.first().at(0).toBool(), true);
-        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == pages - 1; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return list->pageIndex() == pages - 1; }, LongWaitMs));
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(f.hooks().lead(LeadsFixture::dvaId(), bid)->value(QStringLiteral("DealStatus")).toString(),
                  QStringLiteral("2"));

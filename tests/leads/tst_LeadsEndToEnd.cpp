@@ -15,6 +15,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/Stillness.h"
+#include "tests/support/Waits.h"
 #include "ui/PhoneWindow.h"
 #include "ui/ViewTree.h"
 
@@ -49,11 +50,11 @@ private Q_SLOTS:
         QSignalSpy applied(homePage, &HomePageViewController::statisticsApplied);
         window.setRootViewController(nav);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, LongWaitMs));
 
         // Every lead type but the first was looked at since its newest lead: the dot stands for
         // the first alone.
-        QVERIFY(!applied.isEmpty() || applied.wait(20000));
+        QVERIFY(!applied.isEmpty() || applied.wait(LongWaitMs));
         applied.clear();
         const QJsonArray types = Session::businessTypes().toArray();
         QVERIFY(types.size() >= 2);
@@ -65,7 +66,7 @@ private Q_SLOTS:
         HomePageButton *entry = homePage->buttonWithTag(HomePageViewController::MyLeadsTag);
         QVERIFY(entry);
         homePage->refreshButtonPressed();
-        QVERIFY(applied.wait(20000));
+        QVERIFY(applied.wait(LongWaitMs));
         QVERIFY(entry->isRemindPointShown());
 
         // The home screen's lead entry opens the personal list on the first lead type.
@@ -73,11 +74,11 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(entry));
         SJTableViewController *list = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((list = qobject_cast<SJPersonalTVController *>(nav->topViewController())),
-                                 20000);
+                                 LongWaitMs);
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->title(), QStringLiteral("我的商机"));
         QCOMPARE(list->pageState(), SJTableViewController::PageState::Shown);
-        QTRY_VERIFY_WITH_TIMEOUT(list->ListTableView()->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(list->ListTableView()->isVisible(), LongWaitMs);
 
         // The handling drop-down, as a finger uses it: "全部".
         SJOptionView *bar = list->optionView();
@@ -87,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(all);
         QCOMPARE(all->textLabel()->text(), QStringLiteral("全部"));
         QVERIFY(PhoneFixture::tap(all, all->rect().center()));
-        QTRY_COMPARE_WITH_TIMEOUT(bar->repBean().state(), QStringLiteral("0"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->repBean().state(), QStringLiteral("0"), LongWaitMs);
         QVERIFY(LeadsFixture::waitIdle(list));
         QCOMPARE(list->leads().size(), 20);
         QCOMPARE(bar->chuliButton()->currentTitle(), QStringLiteral("全部"));
@@ -107,7 +108,7 @@ private Q_SLOTS:
         QSignalSpy changed(list, &SJTableViewController::leadChangeFinished);
         PhoneFixture::tapAt(&window, cell->Btn_Phone()->mapTo(&window, cell->Btn_Phone()->rect().center()));
         QCOMPARE(UrlOpener::openedUrls(), QList<QUrl>{QUrl(QStringLiteral("tel:") + lead->Phone())});
-        QVERIFY(changed.wait(20000));
+        QVERIFY(changed.wait(LongWaitMs));
         QCOMPARE(changed.first().first().toBool(), true);
         QVERIFY(LeadsFixture::waitIdle(list));
         sim::SimDealerHooks hooks(m_harness->sim().store());
@@ -121,7 +122,7 @@ private Q_SLOTS:
 
         // Back home: the counts come again and the lead button's dot has gone.
         nav->popViewController(false);
-        QVERIFY(applied.wait(20000));
+        QVERIFY(applied.wait(LongWaitMs));
         QVERIFY(!entry->isRemindPointShown());
 
         // "公共商机" opens the public list on the second lead type.
@@ -129,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(publicEntry));
         SJTableViewController *publicList = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (publicList = qobject_cast<SJPublicTVController *>(nav->topViewController())), 20000);
+            (publicList = qobject_cast<SJPublicTVController *>(nav->topViewController())), LongWaitMs);
         QVERIFY(LeadsFixture::waitIdle(publicList));
         QCOMPARE(publicList->title(), QStringLiteral("公共商机"));
         QCOMPARE(publicList->optionView()->repBean().type(),

@@ -10,6 +10,7 @@
 #include "screens/CheXingChoice.h"
 #include "tests/support/HitTargets.h"
 #include "tests/support/Stillness.h"
+#include "tests/support/Waits.h"
 #include "ui/Snapshot.h"
 
 #include <QFileInfo>
@@ -30,12 +31,12 @@ void tapRow(ui::TableView *table, const ui::IndexPath &ip)
 
 bool waitTop(ui::NavigationController *nav, int depth)
 {
-    if (!QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, 20000))
+    if (!QTest::qWaitFor([&] { return nav->viewControllers().size() == depth; }, LongWaitMs))
         return false;
     auto *picker = qobject_cast<CataloguePicker *>(nav->topViewController());
     return !picker ||
            QTest::qWaitFor([picker] { return picker->loadState() != CataloguePicker::LoadState::Loading; },
-                           20000);
+                           LongWaitMs);
 }
 
 } // namespace

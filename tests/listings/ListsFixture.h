@@ -15,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "screens/Toast.h"
 #include "sim/SimDealerHooks.h"
+#include "tests/support/Waits.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -111,7 +112,7 @@ inline QList<OutboxRow> storedWaitingRows(int statusType)
     OutboxStore::waitingRows(statusType, {}, [rows](const Result<QList<OutboxRow>> &waiting) {
         *rows = waiting ? waiting.value() : QList<OutboxRow>();
     });
-    if (!QTest::qWaitFor([&] { return rows->has_value(); }, 20000))
+    if (!QTest::qWaitFor([&] { return rows->has_value(); }, LongWaitMs))
         return {};
     return rows->value_or(QList<OutboxRow>());
 }
@@ -159,7 +160,7 @@ public:
     }
     // Waits until no list of the pager is loading and no outbox send is left running; false when
     // some still is after the wait.
-    [[nodiscard]] bool settle(int ms = 20000)
+    [[nodiscard]] bool settle(int ms = LongWaitMs)
     {
         return QTest::qWaitFor(
             [this] {
@@ -180,7 +181,7 @@ public:
         QSignalSpy loaded(l, &KXTableViewController::pageLoaded);
         l->setPageIndex(page);
         l->LoadDataList(page, true);
-        return loaded.wait(20000) || loaded.count() > 0;
+        return loaded.wait(LongWaitMs) || loaded.count() > 0;
     }
 
     SimOutbox sim;

@@ -15,6 +15,7 @@
 #include "screens/PQLabel.h"
 #include "screens/PaomaLabel.h"
 #include "screens/ResourceId.h"
+#include "tests/support/Waits.h"
 #include "ui/ScrollView.h"
 
 #include <QMap>
@@ -59,7 +60,7 @@ CarInfoViewController *openDetail(ListsFixture &f, int state, int row = 0)
     if (!detail)
         return nullptr;
     QSignalSpy loaded(detail, &CarInfoViewController::carInfoLoaded);
-    if (!detail->isLoaded() && !loaded.wait(20000))
+    if (!detail->isLoaded() && !loaded.wait(LongWaitMs))
         return nullptr;
     return detail;
 }
@@ -232,7 +233,7 @@ void tst_CarInfoViewController::lowerBodyIsMadeAsItScrollsIntoSight()
     QTRY_VERIFY_WITH_TIMEOUT((start = body->mapTo(window, body->rect().center()),
                               pressed = window->childAt(start),
                               pressed && (pressed == body || body->isAncestorOf(pressed))),
-                             20000);
+                             LongWaitMs);
     QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFrom(window, start));
     QList<QPair<qreal, QMap<QString, int>>> seen;
     QPoint at = start;
@@ -243,7 +244,7 @@ void tst_CarInfoViewController::lowerBodyIsMadeAsItScrollsIntoSight()
     }
     QVERIFY(body->contentOffset().y() >= body->maximumOffset().y());
     QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFrom(window, at));
-    QTRY_COMPARE_WITH_TIMEOUT(body->contentOffset().y(), body->maximumOffset().y(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(body->contentOffset().y(), body->maximumOffset().y(), LongWaitMs);
 
     // Every section is there now, in order, and the body's height was right from the start.
     const QStringList order{facts, QStringLiteral("特色配置"), QStringLiteral("特色服务"),
@@ -338,7 +339,7 @@ void tst_CarInfoViewController::actions()
     QVERIFY(detail);
     const QString dadiId = detail->carID();
     const int before = f.sim.sim().requestCount(route);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().isEmpty(), LongWaitMs);
 
     if (kind == QStringLiteral("no right"))
         setRight(right, false);
@@ -371,11 +372,11 @@ void tst_CarInfoViewController::actions()
         QCOMPARE(f.nav->topViewController(), detail);
     } else {
         QVERIFY(detail->loadingView() && detail->loadingView()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), LongWaitMs);
         QCOMPARE(f.sim.sim().requestCount(route), before + 1);
         if (leaves) {
             // Back on the pager, which shows the list of the listing's state, reloaded.
-            QTRY_COMPARE_WITH_TIMEOUT(f.nav->topViewController(), f.pager.data(), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(f.nav->topViewController(), f.pager.data(), LongWaitMs);
             QCOMPARE(f.pager->selectedIndex(), tabOfState(state));
             QVERIFY(f.settle());
             QVERIFY(!dadiIds(f.list(tabOfState(state))->carListArray()).contains(dadiId));
@@ -417,7 +418,7 @@ void tst_CarInfoViewController::problemRowMarkedMinusOneOffersDeleteAlone()
     detail->setStatusType(5);
     QSignalSpy loaded(detail, &CarInfoViewController::carInfoLoaded);
     f.nav->pushViewController(detail, false);
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(LongWaitMs));
     QVERIFY(detail->deleteButton());
     QVERIFY(!detail->editButton());
 }
@@ -481,7 +482,7 @@ void tst_CarInfoViewController::failedDetailLeavesTheActionsInert()
     auto *detail = qobject_cast<CarInfoViewController *>(f.nav->topViewController());
     QVERIFY(detail);
     QSignalSpy loaded(detail, &CarInfoViewController::carInfoLoaded);
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(LongWaitMs));
     QCOMPARE(loaded.first().first().toBool(), false);
     QCOMPARE(toastTexts(), QStringList{QStringLiteral("获取车源详情失败")});
     QVERIFY(!detail->Label_carName());

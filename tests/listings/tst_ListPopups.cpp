@@ -10,6 +10,7 @@
 #include "listings/CarListTypeCell.h"
 #include "listings/SearchController.h"
 #include "screens/MyLoadingView.h"
+#include "tests/support/Waits.h"
 #include "ui/Animation.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationItem.h"
@@ -56,7 +57,7 @@ bool framesPassed()
     bool passed = false;
     QObject guard;
     ui::Scheduler::instance().after(48, &guard, [&passed] { passed = true; });
-    return QTest::qWaitFor([&passed] { return passed; }, 20000);
+    return QTest::qWaitFor([&passed] { return passed; }, LongWaitMs);
 }
 
 } // namespace
@@ -87,7 +88,7 @@ void tst_ListPopups::actionPopupOutlastsAPageThatArrives()
     f.sim.sim().failNext(kStateRoute, sim::SimFault::holdThenAnswer());
     QVERIFY(PhoneFixture::tap(rowButton(list, row, CarListTypeCell::Sell)));
     QVERIFY(answerAlert(1));
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs);
     QVERIFY(popupShown(list));
     MyLoadingView *popup = list->loadingView();
 
@@ -97,8 +98,8 @@ void tst_ListPopups::actionPopupOutlastsAPageThatArrives()
     QVERIFY(CarDBControl::SaveCarBeanToDb(
         sendableListing(QStringLiteral("sent meanwhile"), QStringLiteral("1"), CarDBControl::Waiting)));
     QVERIFY(OutboxSender::forState(1)->offer(storedWaitingRows(1)));
-    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 1 && list->loadsInFlight() == 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 1 && list->loadsInFlight() == 0, LongWaitMs);
 
     // The page is shown; the sale still waits: its popup stays as it was, not fading.
     QVERIFY(popupShown(list));
@@ -115,9 +116,10 @@ void tst_ListPopups::actionPopupOutlastsAPageThatArrives()
 
     // The sale's answer ends its wait.
     f.sim.sim().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
+                             LongWaitMs);
     QVERIFY(f.settle());
-    QTRY_VERIFY_WITH_TIMEOUT(!popupShown(list) && !anyMaskShown(f.phone->window), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!popupShown(list) && !anyMaskShown(f.phone->window), LongWaitMs);
     QCOMPARE(stateOnService(f.sim, sold), 4);
 }
 
@@ -137,24 +139,24 @@ void tst_ListPopups::listBehindAnotherScreenShowsNoPopup()
 
     f.sim.sim().failNext(kSendRoute, sim::SimFault::holdThenAnswer());
     QVERIFY(PhoneFixture::tap(rowButton(list, 0, CarListTypeCell::SendAgain)));
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs);
     QVERIFY(f.settle());
-    QTRY_VERIFY_WITH_TIMEOUT(!popupShown(list), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!popupShown(list), LongWaitMs);
 
     // The search goes over the pager.
     const QList<ui::BarButtonItem *> items = f.pager->navigationItem()->rightBarButtonItems();
     QCOMPARE(items.size(), 2);
     QVERIFY(PhoneFixture::tap(items.at(1)->customView()));
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SearchController *>(f.nav->topViewController()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SearchController *>(f.nav->topViewController()), LongWaitMs);
     auto *search = static_cast<SearchController *>(f.nav->topViewController());
-    QTRY_COMPARE_WITH_TIMEOUT(search->appearance(), ui::ViewController::Appearance::Appeared, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(search->appearance(), ui::ViewController::Appearance::Appeared, LongWaitMs);
 
     // The send ends; the list behind reloads and its page is held.
     QSignalSpy sent(OutboxSender::forState(1), &OutboxSender::sendFinished);
     f.sim.sim().failNext(kListRoute, sim::SimFault::holdThenAnswer());
     f.sim.sim().releaseHeld();
-    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, LongWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs);
     QVERIFY(list->loadsInFlight() > 0);
     QVERIFY(framesPassed());
     QVERIFY(!popupShown(list));
@@ -163,14 +165,14 @@ void tst_ListPopups::listBehindAnotherScreenShowsNoPopup()
     ui::BarButtonItem *back = search->navigationItem()->leftBarButtonItem();
     QVERIFY(back && back->customView());
     QVERIFY(PhoneFixture::tap(back->customView()));
-    QTRY_COMPARE_WITH_TIMEOUT(f.nav->topViewController(), f.pager.data(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.nav->topViewController(), f.pager.data(), LongWaitMs);
 
     // In front again with its page still on the way: the list's popup shows.
-    QTRY_VERIFY_WITH_TIMEOUT(popupShown(list), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(popupShown(list), LongWaitMs);
     QCOMPARE(list->loadingView()->getLoadingText(), QStringLiteral("获取车源信息中"));
     f.sim.sim().releaseHeld();
     QVERIFY(f.settle());
-    QTRY_VERIFY_WITH_TIMEOUT(!popupShown(list) && !anyMaskShown(f.phone->window), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!popupShown(list) && !anyMaskShown(f.phone->window), LongWaitMs);
     QVERIFY(!list->carListArray().isEmpty());
 }
 

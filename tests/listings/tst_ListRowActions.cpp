@@ -13,6 +13,7 @@
 #include "screens/PQLabel.h"
 #include "screens/PaomaLabel.h"
 #include "screens/ResourceId.h"
+#include "tests/support/Waits.h"
 
 using namespace liststest;
 
@@ -146,7 +147,7 @@ void tst_ListRowActions::rowActions()
     if (kind == QStringLiteral("refused")) {
         // No popup waits for an answer (the page load's own fades out). A page load after the
         // answer has been through the event loop: nothing was sent, nothing was said.
-        QTRY_VERIFY_WITH_TIMEOUT(!list->loadingView() || !list->loadingView()->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->loadingView() || !list->loadingView()->isVisible(), LongWaitMs);
         QVERIFY(f.load(list, 1));
         QVERIFY(toastTexts().isEmpty());
     } else {
@@ -154,14 +155,15 @@ void tst_ListRowActions::rowActions()
         QVERIFY(list->loadingView() && list->loadingView()->isVisible());
         if (held) {
             // And it stays while the service has the request and has not answered.
-            QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs);
             QVERIFY(list->loadingView() && list->loadingView()->isVisible());
             QVERIFY(toastTexts().isEmpty());
             f.sim.sim().releaseHeld();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !list->loadingView() || !list->loadingView()->isVisible() || list->loadsInFlight() > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->loadingView() || !list->loadingView()->isVisible() ||
+                                     list->loadsInFlight() > 0,
+                                 LongWaitMs);
     }
     if (kind == QStringLiteral("dead port"))
         Settings::setOverride(Settings::DealerApiHost, f.sim.harness.hostText());
@@ -239,10 +241,10 @@ void tst_ListRowActions::aLostAnswerShowsWhatTheServiceHolds()
     if (confirms)
         QVERIFY(answerAlert(1));
     if (held) {
-        QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs);
         f.sim.sim().releaseHeld();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!toastTexts().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!toastTexts().isEmpty(), LongWaitMs);
     QCOMPARE(toastTexts(), QStringList{HttpRequest::ResultUnknownText});
     QVERIFY(f.settle());
 
@@ -276,7 +278,8 @@ void tst_ListRowActions::actionActsOnTheListingPressedNotTheOneShownAtConfirmati
     const QString shownAtConfirmation = list->carListArray().first()->DadiID();
     QVERIFY(shownAtConfirmation != pressed);
     QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
+                             LongWaitMs);
     QVERIFY(f.settle());
     QCOMPARE(f.sim.hooks().listing(f.sim.dvaId, pressed)->value(QStringLiteral("DadiStatus")).toInt(), 4);
     QCOMPARE(
@@ -314,14 +317,15 @@ void tst_ListRowActions::deletingTheLastRowOfTheLastPageFallsBack()
         bool done = false;
         ListingOperations::UpdateDadiStateWithDadiId(onSale.at(i).value(QStringLiteral("DadiID")).toString(),
                                                      4, [&](const Result<void> &) { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     }
     QVERIFY(f.load(list, 3));
     QCOMPARE(list->carListArray().size(), 1);
     // Delete is not an on-sale action: sell the last one, which leaves page 3 empty.
     QVERIFY(PhoneFixture::tap(rowButton(list, 0, CarListTypeCell::Sell)));
     QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
+                             LongWaitMs);
     QVERIFY(f.settle());
     // A sale goes back to page 1; a reload of page 3 that no longer exists shows page 2.
     QVERIFY(f.load(list, 3));
@@ -351,7 +355,7 @@ void tst_ListRowActions::addButtonChecksRightsThenOpensTheEditor()
     QCOMPARE(f.sim.sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api")), asks);
     setRight(ResourceId::PublishNewListing, true);
     QVERIFY(PhoneFixture::tap(add));
-    QTRY_COMPARE_WITH_TIMEOUT(editors.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(editors.size(), 1, LongWaitMs);
     QVERIFY(editors.first().isNewCar);
     QVERIFY(editors.first().carId.isEmpty());
     QCOMPARE(editors.first().carInfoListType, 0);

@@ -17,6 +17,7 @@
 #include "platform/ImageThumbnailLoader.h"
 #include "screens/Color16.h"
 #include "screens/PQLabel.h"
+#include "tests/support/Waits.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
 
@@ -163,7 +164,7 @@ void tst_ListingRows::outboxPhotoComesDecodedOffTheMainThread()
     QVERIFY(cell.shownImage().isNull());
     QCOMPARE(cell.carNameLabel()->text(), first->CarTitle());
     cell.setCarInfo(second);
-    QTRY_VERIFY_WITH_TIMEOUT(!cell.shownImage().isNull(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!cell.shownImage().isNull(), LongWaitMs);
     ImageThumbnailLoader::instance()->waitForDone();
     QCoreApplication::processEvents();
     const QImage shown = cell.shownImage();
@@ -174,7 +175,7 @@ void tst_ListingRows::outboxPhotoComesDecodedOffTheMainThread()
     auto gone = localRow(QStringLiteral("3"), CarDBControl::Failed);
     gone->setCarPicUrl(QStringLiteral("gone.jpg"));
     cell.setCarInfo(gone);
-    QTRY_VERIFY_WITH_TIMEOUT(!cell.isLoadingPhoto(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!cell.isLoadingPhoto(), LongWaitMs);
     QVERIFY(cell.shownImage().isNull());
     QVERIFY(cell.carImageView()->image().isNull());
 }

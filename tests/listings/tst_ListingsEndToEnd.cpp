@@ -25,6 +25,7 @@
 #include "sim/SimListingBook.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -58,15 +59,16 @@ private:
     static void signIn(AppDelegate &app)
     {
         app.didFinishLaunching(QVariantMap());
-        QTRY_VERIFY_WITH_TIMEOUT(app.login() && app.login()->credentialsLoaded(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.login() && app.login()->credentialsLoaded(), LongWaitMs);
         LoginViewController *login = app.login();
         QVERIFY(PhoneFixture::tap(login->userIDTextField()));
         QTest::keyClicks(login->userIDTextField(), QStringLiteral("demo"));
         QTest::keyClick(login->userIDTextField(), Qt::Key_Return);
         QTest::keyClicks(login->passwordTextField(), QStringLiteral("demo1234"));
         QVERIFY(PhoneFixture::tap(login->loginButton()));
-        QTRY_VERIFY_WITH_TIMEOUT(app.homePage() && app.window()->topViewController() == login->nav(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(app.homePage()->state(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.homePage() && app.window()->topViewController() == login->nav(),
+                                 LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(app.homePage()->state(), LongWaitMs);
     }
 
     WiredService m_harness;
@@ -94,14 +96,14 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
         KXTabBarController *opened = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
             (opened = qobject_cast<KXTabBarController *>(login->nav()->topViewController())) != nullptr,
-            20000);
+            LongWaitMs);
         QCOMPARE(opened->selectedIndex(), tab);
         QCOMPARE(opened->titleButton()->title(), titles.at(tab));
         auto *shown = static_cast<KXTableViewController *>(opened->selectedViewController());
-        QTRY_VERIFY_WITH_TIMEOUT(shown->loadsInFlight() == 0 && shown->pageCount() > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown->loadsInFlight() == 0 && shown->pageCount() > 0, LongWaitMs);
         QVERIFY(shown->view()->isVisible());
         login->nav()->popViewController(false);
-        QTRY_VERIFY_WITH_TIMEOUT(login->nav()->topViewController() == homePage, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(login->nav()->topViewController() == homePage, LongWaitMs);
     }
 
     // The home screen's on-sale button.
@@ -111,10 +113,11 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     QVERIFY(PhoneFixture::tap(onSale));
     KXTabBarController *pager = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (pager = qobject_cast<KXTabBarController *>(login->nav()->topViewController())) != nullptr, 20000);
+        (pager = qobject_cast<KXTabBarController *>(login->nav()->topViewController())) != nullptr,
+        LongWaitMs);
     auto *list = static_cast<KXTableViewController *>(pager->selectedViewController());
     QCOMPARE(pager->titleButton()->title(), QStringLiteral("在售"));
-    QTRY_VERIFY_WITH_TIMEOUT(list->loadsInFlight() == 0 && list->carListArray().size() == 20, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(list->loadsInFlight() == 0 && list->carListArray().size() == 20, LongWaitMs);
 
     // The rows as the service serves them, newest change first.
     sim::SimDealerHooks hooks(m_harness->sim().store());
@@ -136,15 +139,15 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     QVERIFY(sell);
     const QString dadiId = list->carListArray().first()->DadiID();
     QVERIFY(PhoneFixture::tap(sell));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
     QCOMPARE(alert->message(), QStringLiteral("是否确认将该车售出"));
     QVERIFY(PhoneFixture::tap(alert->button(1)));
     QTRY_VERIFY_WITH_TIMEOUT(hooks.listing(dva, dadiId)->value(QStringLiteral("DadiStatus")).toInt() == 4,
-                             20000);
+                             LongWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(list->loadsInFlight() == 0 && !list->carListArray().isEmpty() &&
                                  list->carListArray().first()->DadiID() != dadiId,
-                             20000);
+                             LongWaitMs);
     QCOMPARE(list->carListArray().first()->DadiID(), served.at(1).value(QStringLiteral("DadiID")).toString());
 
     // A tap on the first row opens its detail, as the service holds it.
@@ -153,8 +156,8 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     CarInfoViewController *detail = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         (detail = qobject_cast<CarInfoViewController *>(login->nav()->topViewController())) != nullptr,
-        20000);
-    QTRY_VERIFY_WITH_TIMEOUT(detail->isLoaded(), 20000);
+        LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(detail->isLoaded(), LongWaitMs);
     QCOMPARE(detail->carID(), row->DadiID());
     QCOMPARE(detail->statusType(), 1);
     QCOMPARE(detail->Label_carName()->text(), hooks.listing(dva, row->DadiID())
@@ -168,10 +171,10 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
     CarInfoEditViewController *editor = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         (editor = qobject_cast<CarInfoEditViewController *>(login->nav()->topViewController())) != nullptr,
-        20000);
+        LongWaitMs);
     QCOMPARE(editor->carID(), row->DadiID());
     QVERIFY(!editor->isNewCar());
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
 }
 
 void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
@@ -188,7 +191,7 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
     QVERIFY(PhoneFixture::tap(app->homePage()->buttonWithTag(HomePageViewController::FirstTileTag)));
     KXTabBarController *pager = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (pager = qobject_cast<KXTabBarController *>(nav->topViewController())) != nullptr, 20000);
+        (pager = qobject_cast<KXTabBarController *>(nav->topViewController())) != nullptr, LongWaitMs);
     // The search button stands second on the right of the on-sale list's bar.
     const QList<ui::BarButtonItem *> items = pager->navigationItem()->rightBarButtonItems();
     QCOMPARE(items.size(), 2);
@@ -197,7 +200,7 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
     QVERIFY(PhoneFixture::tap(searchButton));
     SearchController *search = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((search = qobject_cast<SearchController *>(nav->topViewController())) != nullptr,
-                             20000);
+                             LongWaitMs);
     QCOMPARE(search->title(), QStringLiteral("搜索"));
     QVERIFY(search->results().isEmpty());
 
@@ -206,11 +209,11 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
     const QString keyword = QStringLiteral("奥迪");
     ui::TextField *field = search->mSearchBar()->textField();
     QVERIFY(PhoneFixture::tap(field));
-    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), LongWaitMs);
     field->insert(keyword); // typed text (key events carry Latin-1 only)
     QSignalSpy done(search, &SearchController::searchFinished);
     QTest::keyClick(field, Qt::Key_Return);
-    QVERIFY(done.wait(20000));
+    QVERIFY(done.wait(LongWaitMs));
     QCOMPARE(done.first().first().toBool(), true);
     sim::SimDealerHooks hooks(m_harness->sim().store());
     const QString dva = QStringLiteral("20481");
@@ -232,12 +235,13 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
     search->ListTableView()->tapRow(ui::IndexPath(0, 0));
     CarInfoViewController *detail = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (detail = qobject_cast<CarInfoViewController *>(nav->topViewController())) != nullptr, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(detail->isLoaded(), 20000);
+        (detail = qobject_cast<CarInfoViewController *>(nav->topViewController())) != nullptr, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(detail->isLoaded(), LongWaitMs);
     QCOMPARE(detail->carID(), expected.first());
     QCOMPARE(detail->statusType(), 1);
     nav->popViewController(false);
-    QTRY_COMPARE_WITH_TIMEOUT(nav->topViewController(), static_cast<ui::ViewController *>(search), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(nav->topViewController(), static_cast<ui::ViewController *>(search),
+                              LongWaitMs);
 
     // The row's edit button opens the editor on that listing.
     first = static_cast<CarListTypeCell *>(search->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
@@ -249,10 +253,11 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
     QVERIFY(edit && edit->isVisible());
     QVERIFY(PhoneFixture::tap(edit));
     CarInfoEditViewController *editor = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (editor = qobject_cast<CarInfoEditViewController *>(nav->topViewController())) != nullptr, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((editor = qobject_cast<CarInfoEditViewController *>(nav->topViewController())) !=
+                                 nullptr,
+                             LongWaitMs);
     QCOMPARE(editor->carID(), expected.first());
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
 }
 
 QTEST_MAIN(tst_ListingsEndToEnd)

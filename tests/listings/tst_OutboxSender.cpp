@@ -12,6 +12,7 @@
 #include "core/OutboxStore.h"
 #include "core/PublishOperations.h"
 #include "listings/CarListTypeCell.h"
+#include "tests/support/Waits.h"
 
 #include <QSemaphore>
 
@@ -120,8 +121,9 @@ void tst_OutboxSender::stateGivenAsTextShowsItsToast()
         sim::SimFault::reply(200, R"({"Status":100,"Msg":"","Result":{"DadiStatus":"3","DadiID":"77"}})"));
     QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
     QVERIFY(f.openPager(1));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")),
+                             LongWaitMs);
     QVERIFY(f.settle());
     QCOMPARE(sentNamed(f.sim, QStringLiteral("text state")), 0); // the answer was the one above
 }
@@ -134,7 +136,7 @@ void tst_OutboxSender::onePostForOverlappingLoadsAndAReplacedPager()
     QVERIFY(!id.isEmpty());
     f.sim.sim().failNext(kSendRoute, sim::SimFault::hold());
     QVERIFY(f.openPager(1));
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, LongWaitMs);
     KXTableViewController *drafts = f.list(1);
     // The row shows as being sent, first.
     QCOMPARE(drafts->carListArray().first()->id(), id);
@@ -152,10 +154,11 @@ void tst_OutboxSender::onePostForOverlappingLoadsAndAReplacedPager()
     QCOMPARE(started.count(), 0);
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000); // released once it is held
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs); // released once it is held
 
     f.sim.sim().releaseHeld(); // answered 503: the send failed
-    QTRY_COMPARE_WITH_TIMEOUT(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed,
+                              LongWaitMs);
     QVERIFY(f.settle());
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
     QCOMPARE(sentNamed(f.sim, QStringLiteral("overlap")), 0);
@@ -169,7 +172,7 @@ void tst_OutboxSender::sendsTheWaitingRowsOneAfterTheOther()
     const QString second = storeWaitingDraft(QStringLiteral("second"));
     f.sim.sim().failNext(kSendRoute, sim::SimFault::hold());
     QVERIFY(f.openPager(1));
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, LongWaitMs);
     // One row at a time is being sent.
     KXTableViewController *drafts = f.list(1);
     int sending = 0;
@@ -178,11 +181,12 @@ void tst_OutboxSender::sendsTheWaitingRowsOneAfterTheOther()
     QCOMPARE(sending, 1);
     QCOMPARE(CarDBControl::getCarBeanFromDb(second)->submitType(), CarDBControl::Waiting);
 
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000); // released once it is held
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs); // released once it is held
 
     f.sim.sim().releaseHeld(); // the first fails, the second goes
-    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("second")), 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("second")), 1, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")),
+                             LongWaitMs);
     QVERIFY(f.settle());
     QVERIFY(!CarDBControl::getCarBeanFromDb(second));
     QCOMPARE(CarDBControl::getCarBeanFromDb(first)->submitType(), CarDBControl::Failed);
@@ -201,14 +205,14 @@ void tst_OutboxSender::goesOnWhenTheListIsGone()
     storeWaitingDraft(QStringLiteral("g2"));
     f.sim.sim().failNext(kSendRoute, sim::SimFault::hold());
     QVERIFY(f.openPager(1));
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, LongWaitMs);
     f.nav->popViewController(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.pager, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000); // released once it is held
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pager, LongWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs); // released once it is held
     f.sim.sim().releaseHeld();
-    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("g2")), 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("g2")), 1, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), LongWaitMs);
 }
 
 void tst_OutboxSender::acceptedRowsAreNeverShownNorResent()
@@ -237,7 +241,7 @@ void tst_OutboxSender::failedSendIsShownAsFailed()
     const QString id = storeWaitingDraft(QStringLiteral("refused"));
     f.sim.sim().failNext(kSendRoute, sim::SimFault::refusal(QStringLiteral("车型信息不完整")));
     QVERIFY(f.openPager(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("车型信息不完整")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("车型信息不完整")), LongWaitMs);
     QVERIFY(f.settle());
     const CarListBeanPtr row = f.list(1)->carListArray().first();
     QCOMPARE(row->id(), id);
@@ -268,15 +272,15 @@ void tst_OutboxSender::queuedRowIsSentForItsOwnDealerOnly()
     const QString dvaB = signInSecondDealer(f.sim);
     QVERIFY(!dvaB.isEmpty());
     gate.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), LongWaitMs);
     outboxtest::settleOutbox();
     QCOMPARE(sentNamedFor(f.sim, dvaB, QStringLiteral("owner")), 0);
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 0);
 
     QVERIFY(f.sim.harness.signIn());
     QVERIFY(f.openPager(1));
-    QTRY_COMPARE_WITH_TIMEOUT(sentNamedFor(f.sim, dvaA, QStringLiteral("owner")), 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamedFor(f.sim, dvaA, QStringLiteral("owner")), 1, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), LongWaitMs);
     QCOMPARE(sentNamedFor(f.sim, dvaB, QStringLiteral("owner")), 0);
 }
 
@@ -290,7 +294,7 @@ void tst_OutboxSender::sendResultIsToldToItsOwnDealerOnly()
     QVERIFY(!storeWaitingDraft(QStringLiteral("told")).isEmpty());
     f.sim.sim().failNext(kSendRoute, sim::SimFault::holdThenAnswer());
     QVERIFY(f.openPager(1));
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().requestCount(kSendRoute), 1, LongWaitMs);
 
     const QString dvaB = signInSecondDealer(f.sim);
     QVERIFY(!dvaB.isEmpty());
@@ -300,9 +304,9 @@ void tst_OutboxSender::sendResultIsToldToItsOwnDealerOnly()
     QVERIFY(drafts && drafts->isViewLoaded());
     QSignalSpy loaded(drafts, &KXTableViewController::pageLoaded);
     QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000); // released once it is held
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs); // released once it is held
     f.sim.sim().releaseHeld();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
     QCOMPARE(toastTexts(), QStringList());
     QVERIFY(f.settle());
     QCOMPARE(loaded.size(), 0);
@@ -333,10 +337,10 @@ void tst_OutboxSender::rowsInFlightOfEveryDealerAreOfferedAgainAtStartUp()
     QVERIFY(again);
     QCOMPARE(overlayLabel(drafts, 0), CarListTypeCell::MayHaveBeenSentText);
     QVERIFY(PhoneFixture::tap(again));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), PublishOperations::sendAgainQuestion(3));
     QVERIFY(answerAlert(1));
-    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("in flight")), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("in flight")), 1, LongWaitMs);
 }
 
 // The service takes a send and its answer is lost: it is sent once, the row says its send may
@@ -352,18 +356,18 @@ void tst_OutboxSender::lostAnswerAsksBeforeSendingAgain()
     proxy.loseAnswers(kSendRoute);
     QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
     QVERIFY(f.openPager(1));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(3)), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(3)), LongWaitMs);
     QVERIFY(f.settle());
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
     QCOMPARE(sentNamed(f.sim, QStringLiteral("lost")), 1);
 
     KXTableViewController *drafts = f.list(1);
-    QTRY_VERIFY_WITH_TIMEOUT(rowButton(drafts, 0, CarListTypeCell::SendAgain), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowButton(drafts, 0, CarListTypeCell::SendAgain), LongWaitMs);
     QCOMPARE(overlayLabel(drafts, 0), CarListTypeCell::MayHaveBeenSentText);
     // The dealer looks first: nothing is sent.
     QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), PublishOperations::sendAgainQuestion(3));
     QVERIFY(answerAlert(0));
     QVERIFY(f.settle());
@@ -371,10 +375,10 @@ void tst_OutboxSender::lostAnswerAsksBeforeSendingAgain()
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
     // Then decides to send it again.
     QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QVERIFY(answerAlert(1));
-    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("lost")), 2, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!CarDBControl::getCarBeanFromDb(id), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("lost")), 2, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!CarDBControl::getCarBeanFromDb(id), LongWaitMs);
 }
 
 // A failed row whose send surely never reached the service is offered as always: "发布失败",
@@ -392,7 +396,7 @@ void tst_OutboxSender::failedRowThatNeverLeftIsSentAgainAtOnce()
     KXTableViewController *drafts = f.list(1);
     QCOMPARE(overlayLabel(drafts, 0), QStringLiteral("发布失败"));
     QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
-    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("never left")), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("never left")), 1, LongWaitMs);
     QCOMPARE(ui::AlertView::visibleAlerts().size(), 0);
 }
 
@@ -429,8 +433,8 @@ void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking()
     f.sim.sim().failNext(kSendRoute, sim::SimFault::actThenReply(status, body, contentType));
     QSignalSpy finished(OutboxSender::forState(1), &OutboxSender::sendFinished);
     QVERIFY(f.openPager(0));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(1)), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(1)), LongWaitMs);
     QVERIFY(PublishOperations::unknownText(1).contains(QStringLiteral("在售")));
     QCOMPARE(sentNamed(f.sim, QStringLiteral("spoilt")), 1);
     QCOMPARE(
@@ -439,23 +443,23 @@ void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking()
         QStringLiteral("4/1"));
 
     KXTableViewController *onSale = f.list(0);
-    QTRY_VERIFY_WITH_TIMEOUT(rowButton(onSale, 0, CarListTypeCell::SendAgain), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowButton(onSale, 0, CarListTypeCell::SendAgain), LongWaitMs);
     QCOMPARE(overlayLabel(onSale, 0), CarListTypeCell::MayHaveBeenSentText);
     QVERIFY(PhoneFixture::tap(rowButton(onSale, 0, CarListTypeCell::SendAgain)));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), PublishOperations::sendAgainQuestion(1));
     QVERIFY(PublishOperations::sendAgainQuestion(1).contains(QStringLiteral("在售列表")));
     // The dealer confirms; the service is busy and refuses the resend.
     f.sim.sim().failNext(kSendRoute, sim::SimFault::refusal(QStringLiteral("系统繁忙,请稍后再试")));
     QVERIFY(answerAlert(1));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("系统繁忙,请稍后再试")), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("系统繁忙,请稍后再试")), LongWaitMs);
     QVERIFY(f.settle());
     // Still unknown: the first send may be on the service. The next "重新发布" asks again.
-    QTRY_VERIFY_WITH_TIMEOUT(rowButton(onSale, 0, CarListTypeCell::SendAgain), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowButton(onSale, 0, CarListTypeCell::SendAgain), LongWaitMs);
     QCOMPARE(overlayLabel(onSale, 0), CarListTypeCell::MayHaveBeenSentText);
     QVERIFY(PhoneFixture::tap(rowButton(onSale, 0, CarListTypeCell::SendAgain)));
-    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), PublishOperations::sendAgainQuestion(1));
     QVERIFY(answerAlert(0));
     QVERIFY(f.settle());

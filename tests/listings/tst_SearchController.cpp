@@ -18,6 +18,7 @@
 #include "screens/FooterPageView.h"
 #include "screens/ResourceId.h"
 #include "sim/SimListingBook.h"
+#include "tests/support/Waits.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationItem.h"
 #include "ui/TextField.h"
@@ -70,11 +71,11 @@ public:
         field->clear();
         field->insert(keyword); // typed text (key events carry Latin-1 only)
         QTest::keyClick(field, Qt::Key_Return);
-        return done.wait(20000);
+        return done.wait(LongWaitMs);
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([this] { return search->searchesInFlight() == 0; }, 20000);
+        return QTest::qWaitFor([this] { return search->searchesInFlight() == 0; }, LongWaitMs);
     }
     // The on-sale list's pager with the search opened from its bar, every listing found.
     bool openSearchFromTheList()
@@ -88,7 +89,7 @@ public:
             return false;
         return QTest::qWaitFor(
                    [this] { return search->appearance() == ui::ViewController::Appearance::Appeared; },
-                   20000) &&
+                   LongWaitMs) &&
                searchFor(QString());
     }
     // The shown button with that tag on a result's row, scrolled into sight.
@@ -194,7 +195,7 @@ void tst_SearchController::typedTextFiltersTheHistory()
     SearchController *search = f.open();
     ui::TextField *field = search->mSearchBar()->textField();
     field->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(search->strTableView()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(search->strTableView()->isVisible(), LongWaitMs);
     QVERIFY(search->mSearchBar()->cancelButton()->isVisible());
     QCOMPARE(search->strTableView()->numberOfRows(0), 3);
     field->insert(QStringLiteral("宝"));
@@ -217,10 +218,10 @@ void tst_SearchController::historyTapSearchesWithoutChangingTheHistory()
     UserDefaults::standardUserDefaults().setObject(stored, SearchController::HistoryKey);
     SearchController *search = f.open();
     search->mSearchBar()->textField()->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(search->strTableView()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(search->strTableView()->isVisible(), LongWaitMs);
     QSignalSpy done(search, &SearchController::searchFinished);
     search->strTableView()->tapRow(ui::IndexPath(0, 1));
-    QVERIFY(done.wait(20000));
+    QVERIFY(done.wait(LongWaitMs));
     QCOMPARE(search->searchText(), QStringLiteral("奥迪"));
     QCOMPARE(search->mSearchBar()->text(), QStringLiteral("奥迪"));
     QCOMPARE(dadiIds(search->results()), foundIds(f.sim, QStringLiteral("奥迪"), 1));
@@ -239,7 +240,7 @@ void tst_SearchController::pagingAndANewKeywordBackOnPageOne()
     QSignalSpy done(search, &SearchController::searchFinished);
     PhoneFixture::scrollIntoSight(search->footerPageView()->rightPageButton());
     QVERIFY(PhoneFixture::tap(search->footerPageView()->rightPageButton()));
-    QVERIFY(done.wait(20000));
+    QVERIFY(done.wait(LongWaitMs));
     QCOMPARE(search->pageIndex(), 2);
     QCOMPARE(dadiIds(search->results()), foundIds(f.sim, QString(), 2));
     // A new keyword from page 2 starts on its own first page.
@@ -256,7 +257,7 @@ void tst_SearchController::anOlderSearchAnsweringLateIsDropped()
     f.sim.sim().failNext(kListRoute, sim::SimFault::hold());
     search->mSearchBar()->setText(QStringLiteral("宝马"));
     search->searchBarSearchButtonClicked();
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs);
     QVERIFY(f.searchFor(QStringLiteral("奥迪")));
     const QStringList newer = foundIds(f.sim, QStringLiteral("奥迪"), 1);
     QCOMPARE(dadiIds(search->results()), newer);
@@ -267,7 +268,7 @@ void tst_SearchController::anOlderSearchAnsweringLateIsDropped()
     QCOMPARE(dadiIds(search->results()), newer);
     QCOMPARE(search->searchText(), QStringLiteral("奥迪"));
     QVERIFY(!search->loadingView() || !search->loadingView()->isShown() ||
-            QTest::qWaitFor([search] { return !search->loadingView()->isVisible(); }, 20000));
+            QTest::qWaitFor([search] { return !search->loadingView()->isVisible(); }, LongWaitMs));
 }
 
 void tst_SearchController::nothingFoundKeepsTheBarUsable()
@@ -296,7 +297,7 @@ void tst_SearchController::failedSearchShowsTheNetworkPlaceholder()
     QSignalSpy done(search, &SearchController::searchFinished);
     search->mSearchBar()->setText(QStringLiteral("奥迪"));
     search->searchBarSearchButtonClicked();
-    QVERIFY(done.wait(20000));
+    QVERIFY(done.wait(LongWaitMs));
     QCOMPARE(done.first().first().toBool(), false);
     QVERIFY(search->results().isEmpty());
     QCOMPARE(search->noInfoView()->findChild<ui::Label *>()->text(), QStringLiteral("网络好像有问题哦!~"));
@@ -329,8 +330,9 @@ void tst_SearchController::saleFromTheResultsSearchesAgain()
     QCOMPARE(ui::AlertView::visibleAlerts().size(), 1);
     QSignalSpy done(search, &SearchController::searchFinished);
     QVERIFY(answerAlert(1));
-    QVERIFY(done.wait(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    QVERIFY(done.wait(LongWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
+                             LongWaitMs);
     QCOMPARE(stateOnService(f.sim, sold), 4);
     QVERIFY(!dadiIds(search->results()).contains(sold));
     QCOMPARE(search->searchText(), QStringLiteral("奥迪"));
@@ -350,7 +352,7 @@ void tst_SearchController::saleFromTheResultsReloadsTheOnSaleListBehind()
     KXTableViewController *onSale = f.list(0);
     QVERIFY(PhoneFixture::tap(f.pager->navigationItem()->rightBarButtonItems().at(1)->customView()));
     QVERIFY(f.search);
-    QTRY_COMPARE_WITH_TIMEOUT(f.search->appearance(), ui::ViewController::Appearance::Appeared, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.search->appearance(), ui::ViewController::Appearance::Appeared, LongWaitMs);
     QVERIFY(f.searchFor(QString()));
     const QString sold = f.search->results().first()->DadiID();
     QVERIFY(dadiIds(onSale->carListArray()).contains(sold));
@@ -362,12 +364,13 @@ void tst_SearchController::saleFromTheResultsReloadsTheOnSaleListBehind()
     }
     QVERIFY(PhoneFixture::tap(sell));
     QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
+                             LongWaitMs);
     QVERIFY(f.waitIdle());
 
     QSignalSpy loaded(onSale, &KXTableViewController::pageLoaded);
     QVERIFY(PhoneFixture::tap(f.search->navigationItem()->leftBarButtonItem()->customView()));
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(LongWaitMs));
     QVERIFY(!dadiIds(onSale->carListArray()).contains(sold));
     QCOMPARE(dadiIds(onSale->carListArray()), servedIds(f.sim, 1, 1));
 }
@@ -384,7 +387,7 @@ void tst_SearchController::saleEmptyingTheLastPageShowsTheLastPageLeft()
         bool done = false;
         ListingOperations::UpdateDadiStateWithDadiId(onSale.at(i).value(QStringLiteral("DadiID")).toString(),
                                                      4, [&](const Result<void> &) { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     }
     SearchController *search = f.open();
     QVERIFY(f.searchFor(QString()));
@@ -392,7 +395,7 @@ void tst_SearchController::saleEmptyingTheLastPageShowsTheLastPageLeft()
     QSignalSpy done(search, &SearchController::searchFinished);
     PhoneFixture::scrollIntoSight(search->footerPageView()->rightPageButton());
     QVERIFY(PhoneFixture::tap(search->footerPageView()->rightPageButton()));
-    QVERIFY(done.wait(20000));
+    QVERIFY(done.wait(LongWaitMs));
     QCOMPARE(search->results().size(), 1);
     const QString sold = search->results().first()->DadiID();
 
@@ -404,7 +407,8 @@ void tst_SearchController::saleEmptyingTheLastPageShowsTheLastPageLeft()
     }
     QVERIFY(PhoneFixture::tap(sell));
     QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
+                             LongWaitMs);
     QVERIFY(f.waitIdle());
     QCOMPARE(stateOnService(f.sim, sold), 4);
     QCOMPARE(search->pageIndex(), 1);
@@ -438,15 +442,15 @@ void tst_SearchController::aRefreshAnsweredAfterTheSearchClosedReachesTheOnSaleL
 
     f.sim.sim().failNext(route, answerLost ? sim::SimFault::actThenHold() : sim::SimFault::holdThenAnswer());
     QVERIFY(PhoneFixture::tap(f.resultButton(19, CarListTypeCell::Refresh)));
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs);
     QVERIFY(PhoneFixture::tap(f.search->navigationItem()->leftBarButtonItem()->customView()));
     // The search is gone before the answer comes.
-    QTRY_VERIFY_WITH_TIMEOUT(!f.search, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.search, LongWaitMs);
     QVERIFY(f.settle());
     const quint64 before = ListReloadVersion::current(ListingState::OnSale);
     f.sim.sim().releaseHeld();
     // The answer (or its loss) marks the on-sale list.
-    QTRY_VERIFY_WITH_TIMEOUT(ListReloadVersion::current(ListingState::OnSale) != before, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(ListReloadVersion::current(ListingState::OnSale) != before, LongWaitMs);
     QCOMPARE(f.sim.hooks().listings(f.sim.dvaId, 1).first().value(QStringLiteral("DadiID")).toString(),
              refreshed);
 
@@ -486,7 +490,7 @@ void tst_SearchController::theResultsFollowASaleFromTheirDetail()
         qobject_cast<CarInfoViewController *>(f.nav->topViewController());
     QVERIFY(detail);
     QSignalSpy loaded(detail.data(), &CarInfoViewController::carInfoLoaded);
-    QVERIFY(detail->isLoaded() || loaded.wait(20000));
+    QVERIFY(detail->isLoaded() || loaded.wait(LongWaitMs));
     QVERIFY(detail->isLoaded());
 
     if (answerLost)
@@ -495,7 +499,7 @@ void tst_SearchController::theResultsFollowASaleFromTheirDetail()
                                                          QByteArrayLiteral("text/html")));
     QVERIFY(PhoneFixture::tap(detail->toolBarButton(QStringLiteral("售出"))));
     QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(!toastTexts().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!toastTexts().isEmpty(), LongWaitMs);
     QCOMPARE(toastTexts().first(),
              answerLost ? HttpRequest::ResultUnknownText : QStringLiteral("请在已售列表查看已售车辆信息"));
     QCOMPARE(stateOnService(f.sim, sold), 4);
@@ -503,8 +507,8 @@ void tst_SearchController::theResultsFollowASaleFromTheirDetail()
         QCOMPARE(f.nav->topViewController(), detail.data());
         QVERIFY(PhoneFixture::tap(detail->navigationItem()->leftBarButtonItem()->customView()));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(f.nav->topViewController(), f.search.data(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!dadiIds(f.search->results()).contains(sold), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.nav->topViewController(), f.search.data(), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!dadiIds(f.search->results()).contains(sold), LongWaitMs);
     QVERIFY(f.waitIdle());
     QCOMPARE(dadiIds(f.search->results()), foundIds(f.sim, QString(), 1));
 }
@@ -529,7 +533,7 @@ void tst_SearchController::shareCarriesNoTextOfAnEarlierShare()
 
     QVERIFY(PhoneFixture::tap(f.pager->navigationItem()->rightBarButtonItems().at(1)->customView()));
     QVERIFY(f.search);
-    QTRY_COMPARE_WITH_TIMEOUT(f.search->appearance(), ui::ViewController::Appearance::Appeared, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.search->appearance(), ui::ViewController::Appearance::Appeared, LongWaitMs);
     QVERIFY(f.searchFor(QString()));
     int row = -1;
     for (int i = 0; i < f.search->results().size() && row < 0; ++i) {

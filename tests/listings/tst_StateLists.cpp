@@ -11,6 +11,7 @@
 #include "core/ListingOperations.h"
 #include "listings/CarListTypeCell.h"
 #include "screens/FooterPageView.h"
+#include "tests/support/Waits.h"
 #include "ui/ViewTree.h"
 
 #include <QNetworkAccessManager>
@@ -78,7 +79,7 @@ void tst_StateLists::pagingWalksThreePages()
         QSignalSpy loaded(list, &KXTableViewController::pageLoaded);
         PhoneFixture::scrollIntoSight(list->footerPageView()->rightPageButton());
         QVERIFY(PhoneFixture::tap(list->footerPageView()->rightPageButton()));
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(LongWaitMs));
         QCOMPARE(list->pageIndex(), page);
         QCOMPARE(dadiIds(list->carListArray()), servedIds(f.sim, 1, page));
         seen += dadiIds(list->carListArray());
@@ -104,7 +105,7 @@ void tst_StateLists::pullToRefreshLoadsPageOneAgain()
     table->dragBy(QPointF(0, 150));
     QCOMPARE(list->refreshControl()->shownTitle(), QStringLiteral("释放立即刷新"));
     table->endDrag();
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(LongWaitMs));
     QCOMPARE(list->pageIndex(), 1);
     QCOMPARE(dadiIds(list->carListArray()), servedIds(f.sim, 1, 1));
 }
@@ -167,7 +168,7 @@ void tst_StateLists::failedLoadKeepsRetryReachable()
     table->beginDrag(QPointF(160, 150));
     table->dragBy(QPointF(0, 150));
     table->endDrag();
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(LongWaitMs));
     QCOMPARE(loaded.last().at(1).toBool(), true);
     QVERIFY(!list->noInfoView());
     QCOMPARE(list->ListTableView()->numberOfRows(0), 20);
@@ -182,7 +183,7 @@ void tst_StateLists::emptyListKeepsRetryReachable()
         bool done = false;
         ListingOperations::UpdateDadiStateWithDadiId(l.value(QStringLiteral("DadiID")).toString(), 5,
                                                      [&](const Result<void> &) { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     }
     QVERIFY(f.openPager(4));
     KXTableViewController *list = f.list(4);
@@ -195,7 +196,7 @@ void tst_StateLists::emptyListKeepsRetryReachable()
     list->ListTableView()->beginDrag(QPointF(160, 150));
     list->ListTableView()->dragBy(QPointF(0, 150));
     list->ListTableView()->endDrag();
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(LongWaitMs));
 }
 
 void tst_StateLists::staleTokenOnTheWay()
@@ -208,7 +209,7 @@ void tst_StateLists::staleTokenOnTheWay()
     QVERIFY(f.load(list, 2));
     // The refused load shows the failure; the token was renewed on the way, so the next works.
     QVERIFY(list->noInfoView());
-    QTRY_VERIFY_WITH_TIMEOUT(f.load(list, 2) && !list->noInfoView(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.load(list, 2) && !list->noInfoView(), LongWaitMs);
     QCOMPARE(dadiIds(list->carListArray()), servedIds(f.sim, 1, 2));
 }
 
@@ -230,9 +231,9 @@ void tst_StateLists::eachListSeesTheReloadVersion()
     QSignalSpy onSale(f.list(0), &KXTableViewController::pageLoaded);
     QSignalSpy drafts(f.list(1), &KXTableViewController::pageLoaded);
     f.pager->listTableViewSelectedIndex(0);
-    QVERIFY(onSale.wait(20000));
+    QVERIFY(onSale.wait(LongWaitMs));
     f.pager->listTableViewSelectedIndex(1);
-    QVERIFY(drafts.wait(20000));
+    QVERIFY(drafts.wait(LongWaitMs));
     f.pager->listTableViewSelectedIndex(0);
     QVERIFY(f.settle());
     QCOMPARE(onSale.count(), 1);
@@ -246,17 +247,17 @@ void tst_StateLists::completionsOfAGonePagerAreDropped()
     KXTableViewController *list = f.list(0);
     f.sim.sim().failNext(QStringLiteral("dadibasic/getcarlist.api"), sim::SimFault::hold());
     list->LoadDataList(1, true);
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs);
     // The dealer leaves; the held answer comes after the list is gone.
     QPointer<KXTableViewController> gone(list);
     f.nav->popViewController(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY_WITH_TIMEOUT(!gone, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!gone, LongWaitMs);
     auto *network = HttpRequest::sharedHttpRequest()->findChild<QNetworkAccessManager *>();
     QVERIFY(network);
     QSignalSpy answered(network, &QNetworkAccessManager::finished);
     f.sim.sim().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(answered.count() >= 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(answered.count() >= 1, LongWaitMs);
     QCoreApplication::processEvents(); // its completion, posted to the main queue, is dropped
     // The home screen builds a new pager, which works as before.
     QVERIFY(f.openPager(0));

@@ -6,6 +6,7 @@
 
 #include "listings/CarListTypeCell.h"
 
+#include "tests/support/Waits.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ViewTree.h"
@@ -160,7 +161,7 @@ void tst_StatePager::changedListingSelectsItsList()
     QSignalSpy loaded(offShelf, &KXTableViewController::pageLoaded);
     detail->refreshCheYuanList(2);
     QCOMPARE(f.pager->selectedIndex(), 3);
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(LongWaitMs));
     QCOMPARE(offShelf->pageIndex(), 1);
 }
 
@@ -235,7 +236,7 @@ void tst_StatePager::listChangedByAnActionLoadsWhenShown()
     const QString moved = from->carListArray().at(row)->DadiID();
     QVERIFY(PhoneFixture::tap(rowButton(from, row, tag)));
     QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), LongWaitMs);
     QVERIFY(f.settle());
     QCOMPARE(stateOnService(f.sim, moved), kStateOfTab[toTab]);
 

@@ -9,6 +9,7 @@
 #include "screens/DLImageView.h"
 #include "screens/MyLoadingView.h"
 #include "tests/support/HitTargets.h"
+#include "tests/support/Waits.h"
 #include "ui/ScrollView.h"
 #include "ui/Snapshot.h"
 
@@ -30,7 +31,7 @@ CarInfoViewController *openDetail(ListsFixture &f, int tab)
     if (!detail)
         return nullptr;
     QSignalSpy loaded(detail, &CarInfoViewController::carInfoLoaded);
-    if (!detail->isLoaded() && !loaded.wait(20000))
+    if (!detail->isLoaded() && !loaded.wait(LongWaitMs))
         return nullptr;
     return detail;
 }
@@ -54,7 +55,7 @@ void save(ListsFixture &f, CarInfoViewController *detail, const QString &name)
             return !photos->photoViews().at(photos->currentPage())->isLoading();
         return true;
     };
-    if (!QTest::qWaitFor(settled, 20000))
+    if (!QTest::qWaitFor(settled, LongWaitMs))
         qWarning("%s: the photo or the popup still on its way", qPrintable(name));
     QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
     QVERIFY_NOTHING_COVERED(f.phone->window);

@@ -10,6 +10,7 @@
 #include "listings/KXTableViewCell.h"
 #include "screens/MyLoadingView.h"
 #include "tests/support/HitTargets.h"
+#include "tests/support/Waits.h"
 #include "ui/Snapshot.h"
 
 using namespace liststest;
@@ -45,7 +46,7 @@ private:
             }
             return true;
         };
-        if (!QTest::qWaitFor(settled, 20000))
+        if (!QTest::qWaitFor(settled, LongWaitMs))
             qWarning("%s: photos or the popup still on their way", qPrintable(name));
         QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
         QVERIFY_NOTHING_COVERED(f.phone->window);
@@ -66,7 +67,8 @@ void tst_gallery_Listings::eachList()
     ListsFixture f;
     QVERIFY(f.start());
     QVERIFY(f.openPager(tab));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.list(tab)->loadingView() || !f.list(tab)->loadingView()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.list(tab)->loadingView() || !f.list(tab)->loadingView()->isVisible(),
+                             LongWaitMs);
     save(f, QStringLiteral("listings_list_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
 }
 
@@ -92,15 +94,15 @@ void tst_gallery_Listings::outboxRows()
     }
     f.sim.sim().failNext(QStringLiteral("dadibasic/AddOrUpdateDadi.api"), sim::SimFault::hold());
     QVERIFY(f.openPager(1));
-    QTRY_VERIFY_WITH_TIMEOUT(OutboxSender::forState(3)->isSending(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(OutboxSender::forState(3)->isSending(), LongWaitMs);
     SubmitJindu::sharedSubmitJindu()->setCaogaoJindu(0.42);
     save(f, QStringLiteral("listings_outbox_sending"));
     // The send reaches the service after its photos are encoded: release it once it is held there.
-    QTRY_VERIFY_WITH_TIMEOUT(f.sim.sim().heldCount() == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.sim.sim().heldCount() == 1, LongWaitMs);
     f.sim.sim().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), LongWaitMs);
     QVERIFY(f.settle());
-    QTRY_VERIFY_WITH_TIMEOUT(Toast::visibleToasts().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(Toast::visibleToasts().isEmpty(), LongWaitMs);
     save(f, QStringLiteral("listings_outbox_failed"));
 }
 
@@ -112,13 +114,13 @@ void tst_gallery_Listings::emptyAndFailed()
         bool done = false;
         ListingOperations::UpdateDadiStateWithDadiId(l.value(QStringLiteral("DadiID")).toString(), 5,
                                                      [&](const Result<void> &) { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     }
     QVERIFY(f.openPager(4));
     save(f, QStringLiteral("listings_empty"));
     f.sim.sim().failNext(QStringLiteral("dadibasic/getcarlist.api"), sim::SimFault::html500());
     QVERIFY(f.load(f.list(4), 1));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.list(4)->loadingView() || !f.list(4)->loadingView()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.list(4)->loadingView() || !f.list(4)->loadingView()->isVisible(), LongWaitMs);
     save(f, QStringLiteral("listings_failed_load"));
 }
 
@@ -127,7 +129,7 @@ void tst_gallery_Listings::dropDownOpen()
     ListsFixture f;
     QVERIFY(f.start());
     QVERIFY(f.openPager(0));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.list(0)->loadingView() || !f.list(0)->loadingView()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.list(0)->loadingView() || !f.list(0)->loadingView()->isVisible(), LongWaitMs);
     f.pager->titleButtonPressed();
     save(f, QStringLiteral("listings_dropdown"));
 }

@@ -8,6 +8,7 @@
 #include "listings/SearchBar.h"
 #include "listings/SearchController.h"
 #include "tests/support/HitTargets.h"
+#include "tests/support/Waits.h"
 #include "ui/Snapshot.h"
 #include "ui/TextField.h"
 
@@ -39,7 +40,7 @@ private:
         field->clear();
         field->insert(keyword);
         QTest::keyClick(field, Qt::Key_Return);
-        return done.wait(20000) || done.count() > 0;
+        return done.wait(LongWaitMs) || done.count() > 0;
     }
     // Waits until the loading popup has faded and the shown results have their photos (a
     // picture without them is still taken), then saves the window.
@@ -55,7 +56,7 @@ private:
             }
             return true;
         };
-        if (!QTest::qWaitFor(settled, 20000))
+        if (!QTest::qWaitFor(settled, LongWaitMs))
             qWarning("%s: photos or the popup still on their way", qPrintable(name));
         QVERIFY(!ui::Snapshot::save(f.phone->window, name).isEmpty());
         QVERIFY_NOTHING_COVERED(f.phone->window);
@@ -72,10 +73,10 @@ void tst_gallery_Search::history()
         SearchController::HistoryKey);
     SearchController *search = open(f);
     search->mSearchBar()->textField()->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(search->strTableView()->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(search->strTableView()->isVisible(), LongWaitMs);
     save(f, search, QStringLiteral("search_history"));
     search->mSearchBar()->textField()->insert(QStringLiteral("宝马"));
-    QTRY_COMPARE_WITH_TIMEOUT(search->strTableView()->numberOfRows(0), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(search->strTableView()->numberOfRows(0), 2, LongWaitMs);
     save(f, search, QStringLiteral("search_history_filtered"));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "tests/support/MainQueueTurn.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,7 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i) {
             QVERIFY(source.deliverNextFrame());
             QVERIFY(!source.deliverNextFrame()); // one read at a time
-            QVERIFY(frames.wait(20000));
+            QVERIFY(frames.wait(LongWaitMs));
             order << frameNumber(frames.takeFirst().at(0).value<QImage>());
         }
         QCOMPARE(order, (QList<int>{1, 2, 3, 1}));
@@ -85,7 +86,7 @@ private Q_SLOTS:
         QList<int> order;
         for (int i = 0; i < 3; ++i) {
             QVERIFY(source.deliverNextFrame());
-            QVERIFY(frames.wait(20000));
+            QVERIFY(frames.wait(LongWaitMs));
             order << frameNumber(frames.takeFirst().at(0).value<QImage>());
         }
         QCOMPARE(order, (QList<int>{1, 3, 1}));
@@ -107,7 +108,7 @@ private Q_SLOTS:
         QSignalSpy errors(&source, &CameraFrameSource::errorOccurred);
         QSignalSpy active(&source, &CameraFrameSource::activeChanged);
         source.start();
-        QVERIFY(errors.wait(20000));
+        QVERIFY(errors.wait(LongWaitMs));
         QVERIFY(errors.first().at(0).toString().contains(folder));
         QVERIFY(!source.isActive());
         QCOMPARE(active.size(), 2); // on, then off
@@ -121,11 +122,11 @@ private Q_SLOTS:
         FolderFrameSource source(m_folder, 10);
         QSignalSpy frames(&source, &CameraFrameSource::frameAvailable);
         source.start();
-        QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 3, LongWaitMs);
         source.stop();
         QVERIFY(!source.isActive());
         // A read that was under way comes back (and is dropped).
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(LongWaitMs));
         QVERIFY(mainQueueTurn());
         const qsizetype seen = frames.size();
         // Time passing is what is checked here: ten intervals bring no frame once stopped.

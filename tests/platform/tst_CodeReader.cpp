@@ -7,6 +7,7 @@
 #include "platform/TextEncoding.h"
 #include "tests/support/CodeImages.h"
 #include "tests/support/MainQueueTurn.h"
+#include "tests/support/Waits.h"
 
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(decoder.isBusy());
         QVERIFY(!decoder.submit(frame)); // dropped while the first is read
         QCOMPARE(decoder.framesDropped(), 1);
-        QVERIFY(found.wait(20000));
+        QVERIFY(found.wait(LongWaitMs));
         QCOMPARE(read.size(), 1);
         QCOMPARE(found.first().at(0).value<QList<DecodedCode>>().first().text, QStringLiteral("frame text"));
         QVERIFY(!decoder.isBusy());
@@ -177,7 +178,7 @@ private Q_SLOTS:
         QImage blank(320, 240, QImage::Format_RGB32);
         blank.fill(Qt::gray);
         QVERIFY(decoder.submit(blank));
-        QVERIFY(read.wait(20000));
+        QVERIFY(read.wait(LongWaitMs));
         QCOMPARE(found.size(), 1); // a frame without a code finds nothing
         QCOMPARE(decoder.framesRead(), 2);
     }
@@ -190,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(decoder->submit(frame));
         delete decoder;
         // The read finishes on the pool, and what it posts is dropped.
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(LongWaitMs));
         QVERIFY(mainQueueTurn());
     }
 };

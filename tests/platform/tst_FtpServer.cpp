@@ -1,6 +1,7 @@
 #include "platform/Folders.h"
 #include "platform/FtpServer.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Waits.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -48,7 +49,7 @@ public:
     bool connectTo(quint16 port, const QHostAddress &address = QHostAddress::LocalHost)
     {
         m_socket.connectToHost(address, port);
-        if (!m_socket.waitForConnected(20000))
+        if (!m_socket.waitForConnected(LongWaitMs))
             return false;
         return readReply().startsWith("220");
     }
@@ -71,7 +72,7 @@ public:
     }
     // The whole reply (its last line, for a multi-line one), without the CRLF; empty when the
     // connection closed or no reply came within `ms`.
-    QByteArray readReply(int ms = 20000)
+    QByteArray readReply(int ms = LongWaitMs)
     {
         const QDeadlineTimer deadline(ms);
         for (;;) {
@@ -100,7 +101,7 @@ public:
     }
     // Every reply line (multi-line replies whole) until the server closes the connection;
     // false when it is still open after the wait.
-    bool readUntilClosed(QByteArrayList &replies, int ms = 20000)
+    bool readUntilClosed(QByteArrayList &replies, int ms = LongWaitMs)
     {
         const bool closed = QTest::qWaitFor(
             [this] {
@@ -147,7 +148,7 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, int 
     QProcess process;
     process.start(program, arguments);
     ProgramRun run;
-    if (!process.waitForStarted(20000)) {
+    if (!process.waitForStarted(LongWaitMs)) {
         qWarning("%s did not start: %s", qPrintable(program), qPrintable(process.errorString()));
         return run;
     }
@@ -557,7 +558,7 @@ void tst_FtpServer::overSizeStoreIsRefusedAndLeavesNothing()
     QCOMPARE(QFileInfo(m_album + QStringLiteral("/small.jpg")).size(), 1024 * 1024);
     QTRY_COMPARE_WITH_TIMEOUT(
         QDir(m_album).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")), QStringList(),
-        20000);
+        LongWaitMs);
 }
 
 void tst_FtpServer::interruptedStoreLeavesNothing()
@@ -570,17 +571,17 @@ void tst_FtpServer::interruptedStoreLeavesNothing()
     QVERIFY(port != 0);
     QTcpSocket data;
     data.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(data.waitForConnected(20000));
+    QVERIFY(data.waitForConnected(LongWaitMs));
     QVERIFY(client.command("STOR half.jpg").startsWith("150"));
     data.write(photoBytes(200 * 1024, 'h'));
-    QVERIFY(data.waitForBytesWritten(20000));
+    QVERIFY(data.waitForBytesWritten(LongWaitMs));
     // The store is under way: part of the photo has arrived in its hidden file.
     const auto partArrived = [this] {
         const QFileInfoList parts =
             QDir(m_album).entryInfoList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
         return std::any_of(parts.begin(), parts.end(), [](const QFileInfo &part) { return part.size() > 0; });
     };
-    QTRY_VERIFY_WITH_TIMEOUT(partArrived(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(partArrived(), LongWaitMs);
     // The desktop gives up: ABOR, then the data connection goes away.
     QVERIFY(client.command("ABOR").startsWith("426"));
     QVERIFY(client.readReply().startsWith("226"));
@@ -588,7 +589,7 @@ void tst_FtpServer::interruptedStoreLeavesNothing()
     QVERIFY(!QFile::exists(m_album + QStringLiteral("/half.jpg")));
     QTRY_COMPARE_WITH_TIMEOUT(
         QDir(m_album).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")), QStringList(),
-        20000);
+        LongWaitMs);
     QVERIFY(client.command("NOOP").startsWith("200"));
 }
 
@@ -603,19 +604,19 @@ void tst_FtpServer::passiveConnectionFromAnotherAddressIsRefused()
     QTcpSocket intruder;
     intruder.bind(QHostAddress(QStringLiteral("127.0.0.2")));
     intruder.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(intruder.waitForConnected(20000)); // the kernel's handshake; the server decides next
-    QTRY_COMPARE_WITH_TIMEOUT(intruder.state(), QAbstractSocket::UnconnectedState, 20000);
+    QVERIFY(intruder.waitForConnected(LongWaitMs)); // the kernel's handshake; the server decides next
+    QTRY_COMPARE_WITH_TIMEOUT(intruder.state(), QAbstractSocket::UnconnectedState, LongWaitMs);
     QCOMPARE(intruder.readAll(), QByteArray());
     // The client's own connection is still taken and served.
     QTcpSocket data;
     data.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(data.waitForConnected(20000));
+    QVERIFY(data.waitForConnected(LongWaitMs));
     QVERIFY(client.command("RETR a.jpg").startsWith("150"));
     QVERIFY(client.readReply().startsWith("226"));
     QByteArray received;
     QTRY_VERIFY_WITH_TIMEOUT((received += data.readAll()).size() == 3000 ||
                                  data.state() == QAbstractSocket::UnconnectedState,
-                             20000);
+                             LongWaitMs);
     received += data.readAll();
     QCOMPARE(received, readFile(m_album + QStringLiteral("/a.jpg")));
 }
@@ -631,7 +632,7 @@ void tst_FtpServer::connectionsAreCapped()
     QVERIFY(!third.connectTo(m_server->serverPort())); // refused with 421
     // One leaves: there is room again.
     QVERIFY(first.command("QUIT").startsWith("221"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 1, LongWaitMs);
     RawClient fourth;
     QVERIFY(fourth.connectTo(m_server->serverPort()));
 }
@@ -659,7 +660,7 @@ void tst_FtpServer::commandsWaitForATransferInOrder()
     QCOMPARE(client.socket().state(), QAbstractSocket::ConnectedState);
     QTcpSocket data;
     data.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(data.waitForConnected(20000));
+    QVERIFY(data.waitForConnected(LongWaitMs));
     QVERIFY(client.readReply().startsWith("150"));
     QVERIFY(client.readReply().startsWith("226"));
     for (int i = 0; i < waiting; ++i) {
@@ -717,7 +718,7 @@ void tst_FtpServer::whatAPeerSendsIsBounded()
         QVERIFY2(replies.last().startsWith(answer), replies.last().constData());
     }
     // The server serves others as before.
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 0, LongWaitMs);
     RawClient next;
     QVERIFY(next.connectTo(m_server->serverPort()));
     QVERIFY(next.login());
@@ -758,7 +759,7 @@ void tst_FtpServer::stopClosesConnections()
     const quint16 port = m_server->serverPort();
     m_server->stop();
     QVERIFY(!m_server->isServing());
-    QTRY_COMPARE_WITH_TIMEOUT(client.socket().state(), QAbstractSocket::UnconnectedState, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(client.socket().state(), QAbstractSocket::UnconnectedState, LongWaitMs);
     RawClient later;
     QVERIFY(!later.connectTo(port));
 }

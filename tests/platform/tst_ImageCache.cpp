@@ -2,6 +2,7 @@
 // cases where nothing may be fetched or stored.
 #include "platform/ImageCache.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/Waits.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -26,7 +27,7 @@ private:
             result = image;
             done = true;
         });
-        if (!QTest::qWaitFor([&] { return done; }, 20000))
+        if (!QTest::qWaitFor([&] { return done; }, LongWaitMs))
             qWarning("no answer within 10 s");
         if (called)
             *called = done;
@@ -65,7 +66,7 @@ private Q_SLOTS:
         const int before = m_harness.sim().requestCount(QStringLiteral("images/ad_320x480.bmp"));
         QSignalSpy ready(&cache, &ImageCache::imageReady);
         cache.prefetch(url);
-        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, LongWaitMs);
         QCOMPARE(ready.at(0).at(1).toBool(), true);
         QVERIFY(QFile::exists(cache.filePathFor(url)));
         QVERIFY(cache.diskSize() > 320 * 480 * 3);
@@ -73,7 +74,7 @@ private Q_SLOTS:
 
         // Prefetched again, it is found on disk; a caller gets the picture decoded from there.
         cache.prefetch(url);
-        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 2, LongWaitMs);
         QCOMPARE(ready.at(1).at(1).toBool(), true);
         QCOMPARE(loadAndWait(cache, url).size(), QSize(320, 480));
         QCOMPARE(m_harness.sim().requestCount(QStringLiteral("images/ad_320x480.bmp")), before + 1);
@@ -96,7 +97,7 @@ private Q_SLOTS:
         QSignalSpy failed(&next, &ImageCache::imageReady);
         const QUrl page(base() + QStringLiteral("/pages/ad"));
         next.prefetch(page);
-        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, LongWaitMs);
         QCOMPARE(failed.at(0).at(1).toBool(), false);
         QVERIFY(!QFile::exists(next.filePathFor(page)));
     }
@@ -110,7 +111,7 @@ private Q_SLOTS:
         int calls = 0;
         for (int i = 0; i < 5; ++i)
             cache.load(url, nullptr, [&](const QImage &image) { calls += image.isNull() ? 0 : 1; });
-        QTRY_COMPARE_WITH_TIMEOUT(calls, 5, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 5, LongWaitMs);
         QCOMPARE(m_harness.sim().requestCount(QStringLiteral("images/ad_320x480.bmp")), before + 1);
     }
 
@@ -148,7 +149,7 @@ private Q_SLOTS:
         cache.load(QUrl(base() + QStringLiteral("/images/ad_100x100.bmp")), screen,
                    [&](const QImage &) { called = true; });
         delete screen;
-        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, LongWaitMs);
         QVERIFY(!called);
         // The image was still cached for the next caller.
         QVERIFY(!cache.memoryImage(QUrl(base() + QStringLiteral("/images/ad_100x100.bmp"))).isNull());
@@ -192,7 +193,7 @@ private Q_SLOTS:
             preview = image;
             done = true;
         });
-        QVERIFY(QTest::qWaitFor([&] { return done; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return done; }, LongWaitMs));
         QCOMPARE(preview.size(), QSize(160, 120));
         QVERIFY(QFile::exists(cache.filePathFor(url)));
         QVERIFY(cache.memoryImage(url).isNull());
@@ -204,7 +205,7 @@ private Q_SLOTS:
             preview = image;
             done = true;
         });
-        QVERIFY(QTest::qWaitFor([&] { return done; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return done; }, LongWaitMs));
         QCOMPARE(preview.size(), QSize(640, 480));
 
         const QUrl bitmap(base() + QStringLiteral("/images/ad_320x480.bmp"));
@@ -213,7 +214,7 @@ private Q_SLOTS:
             preview = image;
             done = true;
         });
-        QVERIFY(QTest::qWaitFor([&] { return done; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return done; }, LongWaitMs));
         QCOMPARE(preview.size(), QSize(320, 480));
         QCOMPARE(cache.memoryImage(bitmap).size(), QSize(320, 480));
     }
@@ -232,7 +233,7 @@ private Q_SLOTS:
                               result = image;
                               done = true;
                           });
-        QVERIFY(QTest::qWaitFor([&] { return done; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return done; }, LongWaitMs));
         QVERIFY(result.isNull());
         QCOMPARE(cache.diskSize(), 0);
         // And nothing for a screen that is gone.

@@ -1,5 +1,6 @@
 #include "platform/ImageThumbnailLoader.h"
 #include "tests/support/MainQueueTurn.h"
+#include "tests/support/Waits.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -147,7 +148,7 @@ void tst_ImageThumbnailLoader::deliversOnTheMainThreadAndCaches()
         });
     }
     QCOMPARE(calls, 0); // never inside the call
-    QTRY_COMPARE_WITH_TIMEOUT(calls, 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 2, LongWaitMs);
     QCOMPARE(got.count(QImage()), 1);
     // A second request is answered from memory, at once.
     QVERIFY(!loader.cached(path, QSize(96, 96)).isNull());
@@ -166,13 +167,13 @@ void tst_ImageThumbnailLoader::changedFileIsDecodedAgain()
     QObject guard;
     QImage first;
     loader.request(path, QSize(96, 96), &guard, [&](const QImage &image) { first = image; });
-    QTRY_VERIFY_WITH_TIMEOUT(!first.isNull(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!first.isNull(), LongWaitMs);
     // A desktop replaces the photo under the same name.
     QVERIFY(!write(QStringLiteral("a.png"), encoded(gradient(200, 400), "PNG")).isEmpty());
     QVERIFY(loader.cached(path, QSize(96, 96)).isNull());
     QImage second;
     loader.request(path, QSize(96, 96), &guard, [&](const QImage &image) { second = image; });
-    QTRY_VERIFY_WITH_TIMEOUT(!second.isNull(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!second.isNull(), LongWaitMs);
     QVERIFY(second.height() > second.width());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Uuid.h"
 #include "tests/support/MainQueueTurn.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Waits.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -60,7 +61,7 @@ void tst_PlatformBasics::mainQueueRunsOnALaterTurn()
     MainQueue::post([&] { order << QStringLiteral("first"); });
     MainQueue::post([&] { order << QStringLiteral("second"); });
     order << QStringLiteral("caller");
-    QTRY_COMPARE_WITH_TIMEOUT(order.size(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), 3, LongWaitMs);
     QCOMPARE(order,
              (QStringList{QStringLiteral("caller"), QStringLiteral("first"), QStringLiteral("second")}));
 }
@@ -70,9 +71,9 @@ void tst_PlatformBasics::mainQueueFromAWorkerThread()
     QThread *ranOn = nullptr;
     QThread *worker = QThread::create([&] { MainQueue::post([&] { ranOn = QThread::currentThread(); }); });
     worker->start();
-    QVERIFY(worker->wait(20000));
+    QVERIFY(worker->wait(LongWaitMs));
     delete worker;
-    QTRY_VERIFY_WITH_TIMEOUT(ranOn != nullptr, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(ranOn != nullptr, LongWaitMs);
     QCOMPARE(ranOn, QCoreApplication::instance()->thread());
     QVERIFY(MainQueue::isMainThread());
 }

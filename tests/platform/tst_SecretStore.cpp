@@ -2,6 +2,7 @@
 #include "platform/UserDefaults.h"
 #include "tests/support/MainQueueTurn.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Waits.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,7 +26,7 @@ ReadResult readNow(const QString &key)
         r.ok = ok;
         r.value = value;
     });
-    (void)QTest::qWaitFor([&r] { return r.done; }, 20000);
+    (void)QTest::qWaitFor([&r] { return r.done; }, LongWaitMs);
     return r;
 }
 
@@ -36,7 +37,7 @@ bool writeNow(const QString &key, const QString &value)
         done = true;
         result = ok;
     });
-    (void)QTest::qWaitFor([&] { return done; }, 20000);
+    (void)QTest::qWaitFor([&] { return done; }, LongWaitMs);
     return done && result;
 }
 } // namespace
@@ -87,7 +88,7 @@ void tst_SecretStore::roundTrip()
     bool deleted = false;
     SecretStore::instance()->deleteSecret(SecretStore::LoginPassword, nullptr,
                                           [&](bool ok, const QString &) { deleted = ok; });
-    QTRY_VERIFY_WITH_TIMEOUT(deleted, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(deleted, LongWaitMs);
     QVERIFY(readNow(SecretStore::LoginPassword).value.isNull());
 }
 
@@ -97,7 +98,7 @@ void tst_SecretStore::callbackComesOnALaterTurn()
     SecretStore::instance()->readSecret(SecretStore::LoginUserName, nullptr,
                                         [&](bool, const QString &, const QString &) { called = true; });
     QVERIFY(!called); // never inside the caller's call
-    QTRY_VERIFY_WITH_TIMEOUT(called, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(called, LongWaitMs);
 }
 
 void tst_SecretStore::callbackDroppedWithItsContext()
@@ -171,7 +172,7 @@ void tst_SecretStore::moveLegacyCredentials()
         done = true;
         result = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     QCOMPARE(result, moved);
 
     QCOMPARE(readNow(SecretStore::LoginUserName).value, expectedName);
@@ -187,7 +188,7 @@ void tst_SecretStore::moveLegacyCredentials()
         done = true;
         result = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     QVERIFY(!result);
     QCOMPARE(readNow(SecretStore::LoginUserName).value, expectedName);
 }
@@ -230,7 +231,7 @@ void tst_SecretStore::aSecretFileLeftWithoutAKeyringMovesIntoTheRun()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     QVERIFY(moved);
     QCOMPARE(readNow(SecretStore::LoginUserName).value, QStringLiteral("dealer"));
     QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("hunter22"));
@@ -244,7 +245,7 @@ void tst_SecretStore::aSecretFileLeftWithoutAKeyringMovesIntoTheRun()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     QVERIFY(!moved);
     QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("chosen-file"));
 }

@@ -10,6 +10,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Waits.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -332,7 +333,7 @@ void tst_SecretStoreKeyring::oneTimeMoveOutOfUserDefaults()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     QVERIFY(moved);
     QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginUserName)), QStringLiteral("dealer-old"));
     QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginPassword)), QStringLiteral("old-secret-42"));
@@ -347,7 +348,7 @@ void tst_SecretStoreKeyring::oneTimeMoveOutOfUserDefaults()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     QVERIFY(!moved);
     QCOMPARE(readNow(SecretStore::LoginPassword).value, QStringLiteral("old-secret-42"));
     QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
@@ -369,7 +370,7 @@ void tst_SecretStoreKeyring::leftoverSecretFileMovesIntoTheKeyring()
         done = true;
         moved = m;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     QVERIFY(moved);
     QCOMPARE(SecretStore::instance()->backend(), SecretStore::Keyring);
     QCOMPARE(QString::fromUtf8(keyringValue(SecretStore::LoginUserName)), QStringLiteral("dealer-file"));

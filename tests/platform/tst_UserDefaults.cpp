@@ -1,6 +1,7 @@
 #include "platform/SafeFile.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,7 +126,7 @@ void tst_UserDefaults::changesAreWrittenOnALaterTurn()
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     defaults.setString(QStringLiteral("later"), QStringLiteral("cityArray"));
     const QString path = defaults.filePath();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path) && QFile(path).size() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path) && QFile(path).size() > 0, LongWaitMs);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("cityArray")).toString(),

@@ -6,6 +6,7 @@
 
 #include "screens/PagedListController.h"
 #include "screens/UIBaseViewController.h"
+#include "tests/support/Waits.h"
 #include "ui/NavigationController.h"
 #include "ui/RefreshControl.h"
 #include "ui/TableView.h"
@@ -218,9 +219,9 @@ void tst_PagedList::placeholderOverTheTableLeavesThePull()
     table->dragBy(QPointF(0, 150));
     QCOMPARE(list->refreshControl()->shownTitle(), QStringLiteral("释放立即刷新"));
     table->endDrag();
-    QTRY_COMPARE_WITH_TIMEOUT(list->loads, QList<int>({1}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->loads, QList<int>({1}), LongWaitMs);
     QCOMPARE(list->pageIndex(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(list->refreshControl()->state() != ui::RefreshControl::Loading, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(list->refreshControl()->state() != ui::RefreshControl::Loading, LongWaitMs);
 }
 
 QTEST_MAIN(tst_PagedList)

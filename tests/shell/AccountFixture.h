@@ -8,6 +8,7 @@
 #include "screens/Toast.h"
 
 #include "tests/support/SimHarness.h"
+#include "tests/support/Waits.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/PhoneWindow.h"
@@ -45,7 +46,7 @@ public:
         nav = new ui::NavigationController(root);
         window->setRootViewController(nav);
         window->show();
-        (void)QTest::qWaitForWindowExposed(window.get(), 20000);
+        (void)QTest::qWaitForWindowExposed(window.get(), LongWaitMs);
     }
     ~AccountStack()
     {

@@ -29,6 +29,7 @@
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/Waits.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/EngineWebView.h"
@@ -74,7 +75,7 @@ public:
         app = std::make_unique<AppDelegate>();
         ScreenWiring::connectAll(app.get()); // as main() does
         app->didFinishLaunching(QVariantMap());
-        ok = ok && QTest::qWaitFor([this] { return home() && home()->state(); }, 20000);
+        ok = ok && QTest::qWaitFor([this] { return home() && home()->state(); }, LongWaitMs);
         // The first visit's tip is tapped away, as the dealer does.
         ok = ok && tapAwayFirstVisitTip(home());
     }
@@ -90,7 +91,7 @@ public:
     template<typename T>
     T *waitForTop()
     {
-        if (!QTest::qWaitFor([this] { return qobject_cast<T *>(top()) != nullptr; }, 20000))
+        if (!QTest::qWaitFor([this] { return qobject_cast<T *>(top()) != nullptr; }, LongWaitMs))
             return nullptr;
         return qobject_cast<T *>(top());
     }
@@ -98,7 +99,7 @@ public:
     {
         auto *screen = top();
         QVERIFY(PhoneFixture::tap(barButton(screen, false)));
-        QVERIFY(QTest::qWaitFor([&] { return top() != screen; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return top() != screen; }, LongWaitMs));
     }
 
     FreshHome home_;
@@ -138,7 +139,7 @@ private Q_SLOTS:
         account->infoTableView()->tapRow(ui::IndexPath(0, 0));
         auto *list = run.waitForTop<ContactsViewController>();
         QVERIFY(list);
-        QTRY_VERIFY_WITH_TIMEOUT(!list->contactsArray().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->contactsArray().isEmpty(), LongWaitMs);
         const QString id = list->contactsArray().first()->DVLId();
         QVERIFY(PhoneFixture::tap(list->infoTableView()->cellForRow(ui::IndexPath(0, 0))));
         auto *contact = run.waitForTop<ContactInfoViewController>();
@@ -150,8 +151,8 @@ private Q_SLOTS:
         QTest::keyClicks(mobile, QStringLiteral("13500009999"));
         QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
         QVERIFY(PhoneFixture::tap(barButton(contact, true))); // 完成
-        QVERIFY(reloaded.wait(20000));
-        QTRY_COMPARE_WITH_TIMEOUT(run.top(), list, 20000);
+        QVERIFY(reloaded.wait(LongWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(run.top(), list, LongWaitMs);
         QString stored;
         for (const QJsonValue &v :
              sim::SimContactBook(s_harness->sim().store()).contactsOf(QStringLiteral("20481")))
@@ -175,7 +176,7 @@ private Q_SLOTS:
         // Sign-out: the sign-in screen shows again and the credentials stay.
         QSignalSpy signedOut(run.app.get(), &AppDelegate::signedOut);
         QVERIFY(PhoneFixture::tap(account->logOutButton()));
-        QVERIFY(signedOut.wait(20000));
+        QVERIFY(signedOut.wait(LongWaitMs));
         QVERIFY(!run.app->login()->presentedViewController());
         QVERIFY(toastTexts().contains(QStringLiteral("成功退出登录")));
         QCOMPARE(FreshHome::readSecret(SecretStore::LoginUserName), QStringLiteral("demo"));
@@ -213,10 +214,10 @@ private Q_SLOTS:
         // The cache row measures and clears the image cache's folder.
         QTRY_COMPARE_WITH_TIMEOUT(
             settings->tableview()->cellForRow(ui::IndexPath(0, 1))->detailTextLabel()->text(),
-            QStringLiteral("1.00M"), 20000);
+            QStringLiteral("1.00M"), LongWaitMs);
         QSignalSpy cleared(settings, &SetViewController::cacheCleared);
         QVERIFY(PhoneFixture::tap(settings->tableview()->cellForRow(ui::IndexPath(0, 1))));
-        QVERIFY(cleared.wait(20000));
+        QVERIFY(cleared.wait(LongWaitMs));
         QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
         QCOMPARE(settings->tableview()->cellForRow(ui::IndexPath(0, 1))->detailTextLabel()->text(),
                  QStringLiteral("0.00M"));
@@ -239,7 +240,7 @@ private Q_SLOTS:
 
         QNetworkAccessManager network;
         std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(expected)));
-        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, LongWaitMs));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QVERIFY(QString::fromUtf8(reply->readAll()).contains(QStringLiteral("北京恒信达二手车经纪有限公司")));
     }
@@ -310,7 +311,7 @@ private Q_SLOTS:
         QVERIFY(account);
         QSignalSpy signedOut(run.app.get(), &AppDelegate::signedOut);
         QVERIFY(PhoneFixture::tap(account->logOutButton()));
-        QVERIFY(signedOut.wait(20000));
+        QVERIFY(signedOut.wait(LongWaitMs));
 
         // Dealer B signs in and visits his shop on the same service.
         LoginViewController *login = run.app->login();
@@ -320,7 +321,7 @@ private Q_SLOTS:
         QTest::keyClicks(login->userIDTextField(), QStringLiteral("demo2"));
         QTest::keyClicks(login->passwordTextField(), QStringLiteral("demo1234"));
         QVERIFY(PhoneFixture::tap(login->loginButton()));
-        QTRY_VERIFY_WITH_TIMEOUT(run.home() && run.home() != homeOfA && run.home()->state(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(run.home() && run.home() != homeOfA && run.home()->state(), LongWaitMs);
         QVERIFY(tapAwayFirstVisitTip(run.home()));
         visitShop(QStringLiteral("20517"));
         QCOMPARE(cookieSent(QStringLiteral("20517")), QString());

@@ -14,6 +14,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -248,7 +249,7 @@ private Q_SLOTS:
 
         QSignalSpy signedOut(screen, &AccountInfoViewController::signedOut);
         QVERIFY(PhoneFixture::tap(screen->logOutButton()));
-        QVERIFY(signedOut.wait(20000));
+        QVERIFY(signedOut.wait(LongWaitMs));
         QVERIFY(!stack.root->presentedViewController());
         QVERIFY(toastTexts().contains(QStringLiteral("成功退出登录")));
         QCOMPARE(signInSnapshot(), before);

@@ -22,6 +22,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/Waits.h"
 #include "ui/ImageView.h"
 #include "ui/ManualScheduler.h"
 #include "ui/ScrollView.h"
@@ -110,12 +111,13 @@ private Q_SLOTS:
 
         // The city list, the first request of the launch, is signed with it.
         QTRY_COMPARE_WITH_TIMEOUT(launch.harness.sim().requestCount(QStringLiteral("city/getall.api")),
-                                  cityRequests + 1, 20000);
+                                  cityRequests + 1, LongWaitMs);
         const QByteArray target = launch.harness.sim().lastRequest(QStringLiteral("city/getall.api")).target;
         QVERIFY2(target.contains("EquipmentNumber=" + id.toLatin1()), target.constData());
         // ... and its list is stored.
         QTRY_VERIFY_WITH_TIMEOUT(
-            !UserDefaults::standardUserDefaults().arrayForKey(QStringLiteral("cityArray")).isEmpty(), 20000);
+            !UserDefaults::standardUserDefaults().arrayForKey(QStringLiteral("cityArray")).isEmpty(),
+            LongWaitMs);
 
         // A second launch keeps the identifier and signs its own first request with it (waited
         // for, so that it cannot arrive during the next case).
@@ -123,7 +125,7 @@ private Q_SLOTS:
         launch.start();
         QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(AppDelegate::EquipmentNumberKey), id);
         QTRY_COMPARE_WITH_TIMEOUT(launch.harness.sim().requestCount(QStringLiteral("city/getall.api")),
-                                  cityRequests + 2, 20000);
+                                  cityRequests + 2, LongWaitMs);
         QVERIFY(launch.harness.sim()
                     .lastRequest(QStringLiteral("city/getall.api"))
                     .target.contains("EquipmentNumber=" + id.toLatin1()));
@@ -267,7 +269,7 @@ private Q_SLOTS:
         ADInfoViewController *ad = launch.app->adViewController();
         QVERIFY(ad->hasAdInfo());
         QVERIFY(ad->isTappable());
-        QTRY_VERIFY_WITH_TIMEOUT(ad->adImageview()->hasImage(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ad->adImageview()->hasImage(), LongWaitMs);
 
         launch.clock->advance(2000);
         const int clicks = AnalyticsClient::instance()->events().count(QStringLiteral("clickAd"));
@@ -315,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         auto *stack = qobject_cast<KXNavigationController *>(launch.app->window()->rootViewController());
         QCOMPARE(stack->viewControllers().value(0), launch.app->login());
-        QTRY_VERIFY_WITH_TIMEOUT(launch.app->login()->view()->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(launch.app->login()->view()->isVisible(), LongWaitMs);
         launch.app->presentVC();
         launch.clock->advance(10000);
         QCOMPARE(shown.size(), 1);

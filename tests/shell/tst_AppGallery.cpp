@@ -14,6 +14,7 @@
 #include "tests/support/HitTargets.h"
 #include "tests/support/SimHarness.h"
 #include "tests/support/Stillness.h"
+#include "tests/support/Waits.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
 #include "ui/PhoneWindow.h"
@@ -71,7 +72,7 @@ private Q_SLOTS:
         auto *launch = new ADInfoViewController;
         window.setRootViewController(launch);
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(launch->adImageview()->hasImage(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(launch->adImageview()->hasImage(), LongWaitMs);
         QVERIFY(saved(&window, QStringLiteral("app_launch_ad")));
 
         UserDefaults::standardUserDefaults().setObject(QJsonObject(), QStringLiteral("adinfo"));
@@ -86,27 +87,27 @@ private Q_SLOTS:
         AppDelegate app;
         app.didFinishLaunching(QVariantMap());
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<KXNavigationController *>(app.window()->rootViewController()),
-                                 20000);
+                                 LongWaitMs);
         LoginViewController *login = app.login();
-        QTRY_VERIFY_WITH_TIMEOUT(login->credentialsLoaded(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(login->credentialsLoaded(), LongWaitMs);
         QVERIFY(saved(app.window(), QStringLiteral("app_signin_empty")));
 
         s_harness->sim().failNext(QStringLiteral("version/get.api"), sim::SimFault::hold());
         login->userIDTextField()->setText(QStringLiteral("demo"));
         login->passwordTextField()->setText(QStringLiteral("demo1234"));
         login->loginButtonPressed();
-        QTRY_COMPARE_WITH_TIMEOUT(s_harness->sim().heldCount(), 1, 20000); // the service holds the check
+        QTRY_COMPARE_WITH_TIMEOUT(s_harness->sim().heldCount(), 1, LongWaitMs); // the service holds the check
         QVERIFY(saved(app.window(), QStringLiteral("app_signin_signing_in")));
         s_harness->sim().releaseHeld();
         QSignalSpy finished(login, &LoginViewController::signInFinished);
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         QVERIFY(waitUntilStill(app.window())); // the presentation's cross-dissolve ends before the sign-out
         login->nav()->dismissViewController(false);
 
         login->passwordTextField()->setText(QStringLiteral("wrong"));
         finished.clear();
         login->loginButtonPressed();
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         QVERIFY(saved(app.window(), QStringLiteral("app_signin_refused")));
         for (ui::AlertView *alert : ui::AlertView::visibleAlerts())
             alert->dismiss();
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QSignalSpy applied(screen, &HomePageViewController::statisticsApplied);
         window.setRootViewController(nav);
         window.show();
-        QVERIFY(applied.wait(20000));
+        QVERIFY(applied.wait(LongWaitMs));
         QVERIFY(saved(&window, QStringLiteral("app_home_first_visit")));
         screen->dismissImage();
         QVERIFY(saved(&window, QStringLiteral("app_home")));
@@ -135,7 +136,7 @@ private Q_SLOTS:
         screen->rotateButton();
         QVERIFY(!ui::Snapshot::save(&window, QStringLiteral("app_home_refreshing")).isEmpty());
         QVERIFY_NOTHING_COVERED(&window);
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->isSpinning(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isSpinning(), LongWaitMs);
     }
 
     void advertisementPage()

@@ -13,6 +13,7 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "sim/SimContactBook.h"
+#include "tests/support/Waits.h"
 #include "ui/TextField.h"
 #include "ui/ViewTree.h"
 
@@ -77,7 +78,7 @@ ContactsViewController *openList(AccountStack &stack)
     auto *list = new ContactsViewController;
     QSignalSpy loaded(list, &ContactsViewController::contactsLoaded);
     stack.push(list);
-    if (!loaded.wait(20000))
+    if (!loaded.wait(LongWaitMs))
         return nullptr;
     return list;
 }
@@ -111,7 +112,7 @@ bool saveAndWait(Screen *screen, QString *message = nullptr)
 {
     QSignalSpy finished(screen, &Screen::saveFinished);
     screen->doneButtonPressed();
-    if (!finished.wait(20000))
+    if (!finished.wait(LongWaitMs))
         return false;
     if (message)
         *message = finished.first().at(1).toString();
@@ -281,8 +282,8 @@ private Q_SLOTS:
         QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
         QVERIFY(saveAndWait(screen));
         QVERIFY(toastTexts().contains(QStringLiteral("修改联系人成功")));
-        QVERIFY(reloaded.wait(20000));
-        QTRY_COMPARE_WITH_TIMEOUT(stack.top(), list, 20000);
+        QVERIFY(reloaded.wait(LongWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(stack.top(), list, LongWaitMs);
         QCOMPARE(storedContact(QStringLiteral("9002")).value(QStringLiteral("LinkmanName")).toString(),
                  QStringLiteral("李 & 娜"));
         QCOMPARE(storedContact(QStringLiteral("9002")).value(QStringLiteral("WebChatCode")).toString(),
@@ -435,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(list->contactsArray().size(), count);
         list->addNewContact();
         if (opens)
-            QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), LongWaitMs);
         QCOMPARE(bool(stack.nav->presentedViewController()), opens);
         QCOMPARE(toastTexts().contains(QStringLiteral("联系人不得多于10个")), !opens);
     }
@@ -447,20 +448,20 @@ private Q_SLOTS:
         ContactsViewController *list = openList(stack);
         QVERIFY(list);
         list->addNewContact();
-        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), LongWaitMs);
         auto *presented = qobject_cast<ui::NavigationController *>(stack.nav->presentedViewController());
         QVERIFY(presented);
         auto *form = qobject_cast<NewContactViewController *>(presented->topViewController());
         QVERIFY(form);
         QCOMPARE(form->title(), QStringLiteral("新建联系人"));
         QVERIFY(!form->backButton());
-        QTRY_VERIFY_WITH_TIMEOUT(form->cellAt(0)->textField()->hasFocus(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->cellAt(0)->textField()->hasFocus(), LongWaitMs);
         fill(form, QStringLiteral("陈晨"), QStringLiteral("13722223333"), QString());
         QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
         QVERIFY(saveAndWait(form));
         QVERIFY(toastTexts().contains(QStringLiteral("新建联系人成功")));
-        QVERIFY(reloaded.wait(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), 20000);
+        QVERIFY(reloaded.wait(LongWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), LongWaitMs);
         QCOMPARE(listedNames(list), QStringList({"王磊", "李娜", "张伟", "陈晨"}));
         QVERIFY(service().lastRequest(EditRoute).target.contains(QByteArrayLiteral("DVLId=0&")));
     }
@@ -472,7 +473,7 @@ private Q_SLOTS:
         ContactsViewController *list = openList(stack);
         QVERIFY(list);
         list->addNewContact();
-        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), LongWaitMs);
         auto *presented = qobject_cast<ui::NavigationController *>(stack.nav->presentedViewController());
         QVERIFY(presented);
         auto *form = qobject_cast<NewContactViewController *>(presented->topViewController());
@@ -485,7 +486,7 @@ private Q_SLOTS:
         QVERIFY(stack.nav->presentedViewController());
         QCOMPARE(listedNames(list), QStringList({"王磊", "李娜", "张伟"}));
         form->cancelButtonPressed();
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), LongWaitMs);
     }
 
     // The service stores the new contact, then its answer is lost (a gateway's 502, or held and
@@ -505,7 +506,7 @@ private Q_SLOTS:
         ContactsViewController *list = openList(stack);
         QVERIFY(list);
         list->addNewContact();
-        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), LongWaitMs);
         auto *presented = qobject_cast<ui::NavigationController *>(stack.nav->presentedViewController());
         QVERIFY(presented);
         auto *form = qobject_cast<NewContactViewController *>(presented->topViewController());
@@ -520,15 +521,15 @@ private Q_SLOTS:
         QSignalSpy finished(form, &NewContactViewController::saveFinished);
         form->doneButtonPressed();
         if (held) {
-            QTRY_COMPARE_WITH_TIMEOUT(service().heldCount(), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(service().heldCount(), 1, LongWaitMs);
             service().releaseHeld();
         }
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         QVERIFY(!finished.first().at(0).toBool());
         QCOMPARE(finished.first().at(1).toString(), HttpRequest::ResultUnknownText);
         QVERIFY(toastTexts().contains(HttpRequest::ResultUnknownText));
-        QVERIFY(reloaded.wait(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), 20000);
+        QVERIFY(reloaded.wait(LongWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), LongWaitMs);
         QCOMPARE(listedNames(list), QStringList({"王磊", "李娜", "张伟", "陈晨"}));
         QCOMPARE(service().requestCount(EditRoute), edits + 1);
     }

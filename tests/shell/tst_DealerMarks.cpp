@@ -21,6 +21,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "tests/support/WiredService.h"
 #include "ui/PhoneWindow.h"
 #include "ui/TableViewCell.h"
@@ -57,15 +58,16 @@ struct DealerHome
         QSignalSpy applied(home, &HomePageViewController::statisticsApplied);
         window.setRootViewController(nav);
         window.show();
-        return QTest::qWaitForWindowExposed(&window, 20000) && (!applied.isEmpty() || applied.wait(20000)) &&
-               applied.first().at(0).toBool() && tapAwayFirstVisitTip(home);
+        return QTest::qWaitForWindowExposed(&window, LongWaitMs) &&
+               (!applied.isEmpty() || applied.wait(LongWaitMs)) && applied.first().at(0).toBool() &&
+               tapAwayFirstVisitTip(home);
     }
     // Back on the home screen from a pushed screen, with the statistics it asks for again.
     bool backHome()
     {
         QSignalSpy applied(home, &HomePageViewController::statisticsApplied);
         nav->popToRootViewController(false);
-        return applied.wait(20000) && applied.last().at(0).toBool();
+        return applied.wait(LongWaitMs) && applied.last().at(0).toBool();
     }
     bool dot(int tag) const { return home->buttonWithTag(tag)->isRemindPointShown(); }
     bool tap(int tag) const
@@ -83,7 +85,7 @@ struct DealerHome
         SJTableViewController *list = nullptr;
         if (!QTest::qWaitFor(
                 [&] { return (list = qobject_cast<SJPersonalTVController *>(nav->topViewController())); },
-                20000))
+                LongWaitMs))
             return nullptr;
         return waitIdle(list) ? list : nullptr;
     }
@@ -94,7 +96,7 @@ struct DealerHome
                 return list->pageState() != SJTableViewController::PageState::Loading &&
                        list->pageState() != SJTableViewController::PageState::NotLoaded;
             },
-            20000);
+            LongWaitMs);
     }
 };
 
@@ -180,10 +182,10 @@ private Q_SLOTS:
             QVERIFY(a.tap(tileTag(ListingState::Draft)));
             KXTabBarController *pager = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((pager = qobject_cast<KXTabBarController *>(a.nav->topViewController())),
-                                     20000);
+                                     LongWaitMs);
             QCOMPARE(pager->titleButton()->title(), QStringLiteral("草稿"));
             auto *drafts = static_cast<KXTableViewController *>(pager->selectedViewController());
-            QTRY_VERIFY_WITH_TIMEOUT(drafts->loadsInFlight() == 0 && drafts->pageCount() > 0, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(drafts->loadsInFlight() == 0 && drafts->pageCount() > 0, LongWaitMs);
             // Had A's look been the phone's, B would have no new draft.
             QVERIFY(!stateOfB->newDraft());
             QVERIFY(a.backHome());
@@ -205,7 +207,8 @@ private Q_SLOTS:
         QCOMPARE(bar->SJTypeArray().size(), typesOfB.size());
         for (int row = 1; row < typesOfB.size(); ++row) {
             ui::TableViewCell *cell = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((cell = bar->tableview()->cellForRow(ui::IndexPath(0, row))), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT((cell = bar->tableview()->cellForRow(ui::IndexPath(0, row))),
+                                     LongWaitMs);
             QCOMPARE(cell->detailTextLabel()->text(), QStringLiteral("有更新"));
         }
     }

@@ -15,6 +15,7 @@
 #include "core/StatisticsOperations.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/Waits.h"
 #include "ui/TextField.h"
 
 #include <QProcess>
@@ -36,7 +37,7 @@ QStringList servedCounts()
             state = result.value();
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 20000) || !state)
+    if (!QTest::qWaitFor([&] { return done; }, LongWaitMs) || !state)
         return {};
     return {state->OnSaleCount(), state->DraftCount(),   state->ProblemCount(),
             state->DownCount(),   state->ExamCarCount(), state->SaledCount()};
@@ -82,7 +83,7 @@ void runToExit(const QProcessEnvironment &env, QString &out)
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(program, {});
-    QVERIFY2(app.waitForStarted(20000), qPrintable(app.errorString()));
+    QVERIFY2(app.waitForStarted(LongWaitMs), qPrintable(app.errorString()));
     // The service runs in this process: keep its event loop turning while the app talks to it.
     QVERIFY2(QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, 40000),
              qPrintable(QStringLiteral("the application (%1) did not end within 40 s: %2")
@@ -152,9 +153,9 @@ private Q_SLOTS:
         auto app = std::make_unique<AppDelegate>();
         app->didFinishLaunching(QVariantMap());
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<KXNavigationController *>(app->window()->rootViewController()),
-                                 20000);
+                                 LongWaitMs);
         LoginViewController *login = app->login();
-        QTRY_VERIFY_WITH_TIMEOUT(login->credentialsLoaded(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(login->credentialsLoaded(), LongWaitMs);
         QVERIFY(login->userIDTextField()->text().isEmpty()); // nothing stored: it waits
 
         QVERIFY(PhoneFixture::tap(login->userIDTextField()));
@@ -165,11 +166,11 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(login->loginButton()));
 
         QTRY_VERIFY_WITH_TIMEOUT(app->homePage() && app->window()->topViewController() == login->nav(),
-                                 20000);
+                                 LongWaitMs);
         HomePageViewController *homePage = app->homePage();
         QSignalSpy applied(homePage, &HomePageViewController::statisticsApplied);
         if (!homePage->state())
-            QVERIFY(applied.wait(20000));
+            QVERIFY(applied.wait(LongWaitMs));
         QVERIFY(homePage->state());
         const QStringList shown = tileTexts(homePage);
         QCOMPARE(shown, servedCounts());

@@ -13,6 +13,7 @@
 
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationBar.h"
@@ -98,8 +99,8 @@ private Q_SLOTS:
         QVERIFY(target);
         PhoneFixture::scrollIntoSight(target);
         QVERIFY(doubleClick(target));
-        QTRY_COMPARE_WITH_TIMEOUT(classesOf(m_nav),
-                                  QStringList({QStringLiteral("HomePageViewController"), screen}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            classesOf(m_nav), QStringList({QStringLiteral("HomePageViewController"), screen}), LongWaitMs);
     }
 
     // "返回" double-clicked: the first click goes back home, the second does not open the screen
@@ -112,7 +113,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(classesOf(m_nav),
                                   QStringList({QStringLiteral("HomePageViewController"),
                                                QStringLiteral("SaoMiaoZhuShouViewController")}),
-                                  20000);
+                                  LongWaitMs);
         QVERIFY(doubleClick(m_nav->navigationBar()->backButton()));
         QCOMPARE(classesOf(m_nav), QStringList{QStringLiteral("HomePageViewController")});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -141,7 +142,7 @@ private:
                     return m_app->login() && m_app->homePage() && m_app->homePage()->state() &&
                            m_app->window()->topViewController() == m_app->login()->nav();
                 },
-                20000))
+                LongWaitMs))
             return nullptr;
         HomePageViewController *home = m_app->homePage();
         m_nav = m_app->login()->nav();

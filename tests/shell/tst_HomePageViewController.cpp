@@ -17,6 +17,7 @@
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/Waits.h"
 #include "ui/ImageView.h"
 #include "ui/ManualScheduler.h"
 #include "ui/PageControl.h"
@@ -117,7 +118,7 @@ struct HomeStack
     bool showAndWait()
     {
         QSignalSpy applied(screenAfterShow(), &HomePageViewController::statisticsApplied);
-        return applied.wait(20000) && applied.first().at(0).toBool();
+        return applied.wait(LongWaitMs) && applied.first().at(0).toBool();
     }
     HomePageViewController *screenAfterShow()
     {
@@ -130,7 +131,7 @@ struct HomeStack
         QSignalSpy applied(screen, &HomePageViewController::statisticsApplied);
         nav->pushViewController(new EntryScreen(QStringLiteral("other")), false);
         nav->popViewController(false);
-        return applied.wait(20000);
+        return applied.wait(LongWaitMs);
     }
     HomePageButton *button(int tag) const { return screen->buttonWithTag(tag); }
     // Taps an entry as the dealer does: the first visit's tip tapped away, the tiles' page
@@ -203,9 +204,9 @@ private Q_SLOTS:
 
         // The held request fails: a toast, and nothing changes.
         QSignalSpy applied(stack.screen, &HomePageViewController::statisticsApplied);
-        QTRY_COMPARE_WITH_TIMEOUT(s_harness->sim().heldCount(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(s_harness->sim().heldCount(), 1, LongWaitMs);
         s_harness->sim().releaseHeld();
-        QVERIFY(applied.wait(20000));
+        QVERIFY(applied.wait(LongWaitMs));
         QVERIFY(!applied.first().at(0).toBool());
         QVERIFY(toastTexts().contains(QStringLiteral("加载失败")));
         QCOMPARE(stack.tileTexts(), QStringList(6, QStringLiteral("--")));
@@ -352,7 +353,7 @@ private Q_SLOTS:
         QSignalSpy applied(stack.screen, &HomePageViewController::statisticsApplied);
         serveStatistics(fullResult());
         stack.nav->popViewController(false);
-        QVERIFY(applied.wait(20000));
+        QVERIFY(applied.wait(LongWaitMs));
         QVERIFY(stack.button(2001)->isRemindPointShown());
     }
 
@@ -437,16 +438,16 @@ private Q_SLOTS:
         QVERIFY(stack.screen->loadingView()->mask());
 
         if (toast.isEmpty()) {
-            QVERIFY(allowed.wait(20000));
+            QVERIFY(allowed.wait(LongWaitMs));
             QCOMPARE(s_entries, withEditor ? QStringList{QStringLiteral("editor")} : QStringList());
             QCOMPARE(stack.nav->viewControllers().size(), withEditor ? 2 : 1);
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), LongWaitMs);
             QCOMPARE(allowed.count(), 0);
             QVERIFY(s_entries.isEmpty());
             QCOMPARE(stack.nav->viewControllers().size(), 1);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.screen->loadingView()->isShown(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.screen->loadingView()->isShown(), LongWaitMs);
         QCOMPARE(s_harness->sim().requestCount(route), asked + 1);
     }
 
@@ -484,7 +485,7 @@ private Q_SLOTS:
             QVERIFY(s_entries.isEmpty());
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(s_entries, QStringList{QStringLiteral("editor")}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(s_entries, QStringList{QStringLiteral("editor")}, LongWaitMs);
         QCOMPARE(s_harness->sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api")), asked + 1);
         QCOMPARE(dynamic_cast<EntryScreen *>(stack.nav->topViewController())->name, QStringLiteral("editor"));
     }
@@ -505,9 +506,9 @@ private Q_SLOTS:
         QCOMPARE(stack.screen->rotateJiaoDu(), 50.0f);
         QCOMPARE(refresh->rotation(), 50.0);
         QVERIFY(PhoneFixture::tap(refresh)); // disabled: no second request
-        QTRY_COMPARE_WITH_TIMEOUT(s_harness->sim().heldCount(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(s_harness->sim().heldCount(), 1, LongWaitMs);
         s_harness->sim().releaseHeld();
-        QVERIFY(applied.wait(20000));
+        QVERIFY(applied.wait(LongWaitMs));
         QVERIFY(refresh->isEnabled());
         QVERIFY(!stack.screen->isSpinning());
         QCOMPARE(refresh->rotation(), 0.0);
@@ -591,7 +592,7 @@ private Q_SLOTS:
         QVERIFY(overlay);
         QVERIFY(ui::isShownOnScreen(overlay));
         QVERIFY(PhoneFixture::tap(overlay, QPoint(20, 400)));
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.screen->firstBaseView(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.screen->firstBaseView(), LongWaitMs);
         QCOMPARE(UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("firstZhuye")),
                  QStringLiteral("1"));
 

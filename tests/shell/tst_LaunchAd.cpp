@@ -14,6 +14,7 @@
 #include "platform/ShareClient.h"
 #include "platform/UrlOpener.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/FakeWebView.h"
 #include "ui/PhoneWindow.h"
@@ -206,7 +207,7 @@ private Q_SLOTS:
         page->setADTitle(QStringLiteral("五一车源推广季"));
         window.setRootViewController(page);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, LongWaitMs));
         ShareClient::instance()->clearRequests();
         const int shareEvents = AnalyticsClient::instance()->events().count(QStringLiteral("clickShare"));
 
@@ -262,7 +263,7 @@ private Q_SLOTS:
         auto *nav = new HPNavigationController(root);
         window.setRootViewController(nav);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, LongWaitMs));
         QVERIFY(!nav->isNavigationBarHidden());
         auto *page = new AdWebViewController;
         page->setWebUrl(QStringLiteral("http://127.0.0.1/pages/ad"));
@@ -286,7 +287,7 @@ private Q_SLOTS:
         auto *screen = new ADInfoViewController;
         window.setRootViewController(screen);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, LongWaitMs));
         QSignalSpy opened(screen, &ADInfoViewController::advertisementOpened);
         QSignalSpy handOver(screen, &ADInfoViewController::handOverRequested);
         screen->presentVC(); // presentBool is set when the screen loads

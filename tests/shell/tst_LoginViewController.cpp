@@ -14,6 +14,7 @@
 #include "platform/UrlOpener.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/Waits.h"
 #include "ui/AlertView.h"
 #include "ui/Keyboard.h"
 #include "ui/ManualScheduler.h"
@@ -53,7 +54,8 @@ struct SignInScreen
         app = std::make_unique<AppDelegate>();
         app->didFinishLaunching(QVariantMap());
         login = app->login();
-        if (!QTest::qWaitFor([this] { return login->isViewLoaded() && login->credentialsLoaded(); }, 20000))
+        if (!QTest::qWaitFor([this] { return login->isViewLoaded() && login->credentialsLoaded(); },
+                             LongWaitMs))
             qWarning("the sign-in screen did not load");
     }
     ~SignInScreen()
@@ -137,7 +139,7 @@ private Q_SLOTS:
         // The launch fetched the advertisement for the next one.
         QTRY_VERIFY_WITH_TIMEOUT(
             !UserDefaults::standardUserDefaults().dictionaryForKey(QStringLiteral("adinfo")).isEmpty(),
-            20000);
+            LongWaitMs);
     }
 
     void versionGate_data()
@@ -178,7 +180,7 @@ private Q_SLOTS:
         screen.press();
 
         if (alertTag) {
-            QTRY_COMPARE_WITH_TIMEOUT(prompted.size(), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(prompted.size(), 1, LongWaitMs);
             ui::AlertView *alert = onlyAlert();
             QVERIFY(alert);
             QCOMPARE(alert->tag(), alertTag);
@@ -190,9 +192,9 @@ private Q_SLOTS:
             QVERIFY(PhoneFixture::tap(alert->button(alertButton)));
         }
         if (signsIn) {
-            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
             QVERIFY(finished.first().at(0).toBool());
-            QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), LongWaitMs);
             QCOMPARE(SignInScreen::count(LoginRoute), logins + 1);
             QVERIFY(s_opened.isEmpty());
             return;
@@ -212,7 +214,7 @@ private Q_SLOTS:
             QVERIFY(screen.login->loginButton()->isEnabled());
             QCOMPARE(screen.login->loginButton()->currentTitle(), QStringLiteral("登  录"));
             screen.press();
-            QTRY_COMPARE_WITH_TIMEOUT(prompted.size(), 2, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(prompted.size(), 2, LongWaitMs);
         }
     }
 
@@ -225,7 +227,7 @@ private Q_SLOTS:
         QSignalSpy prompted(screen.login, &LoginViewController::updatePromptShown);
         screen.type(QStringLiteral("demo"), QStringLiteral("demo1234"));
         screen.press();
-        QTRY_COMPARE_WITH_TIMEOUT(prompted.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(prompted.size(), 1, LongWaitMs);
         onlyAlert()->clickButton(0);
         QVERIFY(s_opened.isEmpty());
     }
@@ -238,10 +240,10 @@ private Q_SLOTS:
         const int versions = SignInScreen::count(VersionRoute);
         screen.type(QStringLiteral("demo"), QStringLiteral("demo1234"));
         screen.press();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
         QVERIFY(finished.first().at(0).toBool());
         QCOMPARE(SignInScreen::count(VersionRoute), versions + 1);
-        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), LongWaitMs);
     }
 
     void refusedSignInKeepsTheStoredData()
@@ -255,15 +257,16 @@ private Q_SLOTS:
 
         screen.launch();
         QTRY_VERIFY_WITH_TIMEOUT(!screen.login->isSigningIn(),
-                                 20000); // its automatic sign-in with the stored pair
-        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
+                                 LongWaitMs); // its automatic sign-in with the stored pair
+        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), LongWaitMs);
         screen.login->nav()->dismissViewController(false);
-        QTRY_VERIFY_WITH_TIMEOUT(screen.app->window()->topViewController() != screen.login->nav(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.app->window()->topViewController() != screen.login->nav(),
+                                 LongWaitMs);
 
         QSignalSpy finished(screen.login, &LoginViewController::signInFinished);
         screen.type(QStringLiteral("demo"), QStringLiteral("wrong-password"));
         screen.press();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
         QVERIFY(!finished.first().at(0).toBool());
         ui::AlertView *alert = onlyAlert();
         QVERIFY(alert);
@@ -307,7 +310,7 @@ private Q_SLOTS:
         s_harness->sim().failNext(LoginRoute, sim::SimFault::refusal(msg));
         screen.type(QStringLiteral("demo"), QStringLiteral("demo1234"));
         screen.press();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
         QVERIFY(!finished.first().at(0).toBool());
         ui::AlertView *alert = onlyAlert();
         QVERIFY(alert);
@@ -328,7 +331,7 @@ private Q_SLOTS:
         QSignalSpy signedIn(screen.login, &LoginViewController::signedIn);
         screen.type(QStringLiteral("demo"), QStringLiteral("demo1234"));
         screen.press();
-        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), LongWaitMs);
         QCOMPARE(signedIn.size(), 1);
         HPNavigationController *first = screen.login->nav();
         QCOMPARE(AppHolder::instance().signedInStack(), first);
@@ -339,9 +342,9 @@ private Q_SLOTS:
         QCOMPARE(first->topViewController(), pushed);
 
         first->dismissViewController(false);
-        QTRY_VERIFY_WITH_TIMEOUT(screen.app->window()->topViewController() != first, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.app->window()->topViewController() != first, LongWaitMs);
         screen.press();
-        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), LongWaitMs);
         QVERIFY(screen.login->nav() != first);
         QVERIFY(screen.app->homePage() != firstHome);
         QCOMPARE(AppHolder::instance().signedInStack(), screen.login->nav());
@@ -362,14 +365,14 @@ private Q_SLOTS:
         QTest::keyClick(screen.login->passwordTextField(), Qt::Key_Return);
         screen.login->loginButtonPressed();
 
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
         QVERIFY(finished.first().at(0).toBool());
         QVERIFY(SimHarness::waitUntilAnswered()); // a second sign-in would have come by now
         QCOMPARE(finished.size(), 1);
         QCOMPARE(SignInScreen::count(LoginRoute), logins + 1);
         QCOMPARE(SignInScreen::count(VersionRoute), versions + 1);
         QTRY_COMPARE_WITH_TIMEOUT(FreshHome::readSecret(SecretStore::LoginPassword),
-                                  QStringLiteral("demo1234"), 20000);
+                                  QStringLiteral("demo1234"), LongWaitMs);
         QCOMPARE(FreshHome::readSecret(SecretStore::LoginUserName), QStringLiteral("demo"));
         QVERIFY(!UserDefaults::standardUserDefaults().contains(QStringLiteral("loginPassword")));
     }
@@ -404,11 +407,12 @@ private Q_SLOTS:
             QVERIFY(screen.login->firstAppear());
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), LongWaitMs);
         QCOMPARE(SignInScreen::count(LoginRoute), logins + 1);
         // After a sign-out the screen waits for a press.
         screen.login->nav()->dismissViewController(false);
-        QTRY_VERIFY_WITH_TIMEOUT(screen.app->window()->topViewController() != screen.login->nav(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.app->window()->topViewController() != screen.login->nav(),
+                                 LongWaitMs);
         QVERIFY(SimHarness::waitUntilAnswered()); // a sign-in sent would have come by now
         QCOMPARE(SignInScreen::count(LoginRoute), logins + 1);
     }
@@ -458,7 +462,7 @@ private Q_SLOTS:
         QTest::keyClicks(screen.login->passwordTextField(), QStringLiteral("demo1234"));
         QTest::keyClick(screen.login->passwordTextField(), Qt::Key_Return);
         QVERIFY(screen.login->isSigningIn());
-        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.homeShown(), LongWaitMs);
         QCOMPARE(requested.size(), 1);
     }
 
@@ -492,7 +496,8 @@ private Q_SLOTS:
         QVERIFY(FreshHome::storeCredentials(QStringLiteral("demo"), QStringLiteral("demo1234")));
         screen.launch();
         QSignalSpy finished(screen.login, &LoginViewController::signInFinished);
-        QTRY_VERIFY_WITH_TIMEOUT(screen.login->isSigningIn(), 20000); // the automatic sign-in of the start
+        QTRY_VERIFY_WITH_TIMEOUT(screen.login->isSigningIn(),
+                                 LongWaitMs); // the automatic sign-in of the start
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QVERIFY(!finished.first().at(0).toBool());
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("登录失败，请检查网络"));

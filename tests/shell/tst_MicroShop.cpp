@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "screens/MyLoadingView.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/FakeWebView.h"
 #include "ui/ImageView.h"
@@ -71,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(!page->firstBaseView());
 
         web(page)->finishLoad(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), LongWaitMs);
         QVERIFY(page->firstBaseView());
         QCOMPARE(page->firstImage()->frame(), QRect(155, 0, 137, 110));
         QCOMPARE(page->firstImage()->imageName(), QStringLiteral("yd2.png"));
@@ -103,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(loaded.size(), 1);
         // The toast is seen while it shows (a second or so), before the popup's fade is waited for.
         QVERIFY(toastTexts().contains(QStringLiteral("加载失败")));
-        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), LongWaitMs);
         QVERIFY(!page->firstBaseView());
         QCOMPARE(stack.top(), page);
     }
@@ -122,8 +123,8 @@ private Q_SLOTS:
         QVERIFY(stack.signedIn);
         WeidianViewController *page = openShop(stack, address);
         QVERIFY(web(page)->loadedUrls().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), LongWaitMs);
     }
 
     void leavingWhileItLoadsTakesThePopup()
@@ -134,8 +135,8 @@ private Q_SLOTS:
         QPointer<MyLoadingView> popup = page->loadingView();
         QVERIFY(loadingShown(page));
         page->onBack();
-        QTRY_VERIFY_WITH_TIMEOUT(!popup || !ui::isShownOnScreen(popup), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(stack.top(), stack.root, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!popup || !ui::isShownOnScreen(popup), LongWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(stack.top(), stack.root, LongWaitMs);
     }
 
     void theMoreMenu()

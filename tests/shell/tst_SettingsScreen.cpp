@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "platform/ShareClient.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/TableViewCell.h"
@@ -123,7 +124,7 @@ private Q_SLOTS:
             QVERIFY(writeBytes(cacheDir() + QStringLiteral("/sub/deeper/b"), bytes - bytes / 2));
         }
         auto *screen = stack.push(new SetViewController);
-        QTRY_COMPARE_WITH_TIMEOUT(cacheRowText(screen), shown, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(cacheRowText(screen), shown, LongWaitMs);
     }
 
     // Measuring (on opening the screen) and clearing (a tap on the row, through the window) run
@@ -155,28 +156,28 @@ private Q_SLOTS:
         };
 
         auto *screen = stack.push(new SetViewController);
-        QTRY_VERIFY_WITH_TIMEOUT(workStarted(1), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(workStarted(1), LongWaitMs);
         QVERIFY(screen->isCacheWorkPending());
         QCOMPARE(cacheRowText(screen), QString());
         bool turned = false;
         QTimer::singleShot(0, screen, [&turned] { turned = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(turned, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(turned, LongWaitMs);
         held.release();
-        QTRY_COMPARE_WITH_TIMEOUT(cacheRowText(screen), QStringLiteral("1.00M"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(cacheRowText(screen), QStringLiteral("1.00M"), LongWaitMs);
 
         QSignalSpy cleared(screen, &SetViewController::cacheCleared);
         QVERIFY(PhoneFixture::tap(screen->tableview()->cellForRow(ui::IndexPath(0, 1))));
-        QTRY_VERIFY_WITH_TIMEOUT(workStarted(2), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(workStarted(2), LongWaitMs);
         QCOMPARE(cacheRowText(screen), QString());
         QVERIFY(!toastTexts().contains(QStringLiteral("缓存清理完成")));
         // A second tap while the first clearing runs starts nothing more.
         QVERIFY(PhoneFixture::tap(screen->tableview()->cellForRow(ui::IndexPath(0, 1))));
         turned = false;
         QTimer::singleShot(0, screen, [&turned] { turned = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(turned, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(turned, LongWaitMs);
         QCOMPARE(cleared.size(), 0);
         held.release();
-        QVERIFY(cleared.wait(20000));
+        QVERIFY(cleared.wait(LongWaitMs));
         QVERIFY(cleared.first().at(0).toBool());
         QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
         QCOMPARE(cacheRowText(screen), QStringLiteral("0.00M"));
@@ -204,10 +205,10 @@ private Q_SLOTS:
                             cacheDir() + QStringLiteral("/to-folder")));
 
         auto *screen = stack.push(new SetViewController);
-        QTRY_COMPARE_WITH_TIMEOUT(cacheRowText(screen), QStringLiteral("1.00M"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(cacheRowText(screen), QStringLiteral("1.00M"), LongWaitMs);
         QSignalSpy cleared(screen, &SetViewController::cacheCleared);
         screen->tableview()->tapRow(ui::IndexPath(0, 1));
-        QVERIFY(cleared.wait(20000));
+        QVERIFY(cleared.wait(LongWaitMs));
         QCOMPARE(cleared.size(), 1);
         QVERIFY(cleared.first().at(0).toBool());
         QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
@@ -226,10 +227,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(Folders::cachesPath()));
         QVERIFY(QFile::link(outside.path(), cacheDir()));
         auto *screen = stack.push(new SetViewController);
-        QTRY_COMPARE_WITH_TIMEOUT(cacheRowText(screen), QStringLiteral("0.00M"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(cacheRowText(screen), QStringLiteral("0.00M"), LongWaitMs);
         QSignalSpy cleared(screen, &SetViewController::cacheCleared);
         screen->tableview()->tapRow(ui::IndexPath(0, 1));
-        QVERIFY(cleared.wait(20000));
+        QVERIFY(cleared.wait(LongWaitMs));
         QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
         QVERIFY(QFile::exists(outside.path() + QStringLiteral("/big")));
         QVERIFY(!QFileInfo(cacheDir()).isSymLink());
@@ -245,10 +246,10 @@ private Q_SLOTS:
         if (!makeUndeletable(stuck, true))
             QSKIP("this machine cannot make a file that stays");
         auto *screen = stack.push(new SetViewController);
-        QTRY_COMPARE_WITH_TIMEOUT(cacheRowText(screen), QStringLiteral("2.00M"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(cacheRowText(screen), QStringLiteral("2.00M"), LongWaitMs);
         QSignalSpy cleared(screen, &SetViewController::cacheCleared);
         screen->tableview()->tapRow(ui::IndexPath(0, 1));
-        const bool answered = cleared.wait(20000);
+        const bool answered = cleared.wait(LongWaitMs);
         const QStringList toasts = toastTexts();
         const bool restored = makeUndeletable(stuck, false);
         QVERIFY(answered);
@@ -269,10 +270,10 @@ private Q_SLOTS:
         QCOMPARE(dialog->buttonTitles(), QStringList({"取消", "提交"}));
         QCOMPARE(dialog->containerView()->size(), QSize(260, 174));
         // The text area has the keyboard: the box sits above it, and back when it goes.
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->containerView()->pos(), QPoint(30, 89), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->containerView()->pos(), QPoint(30, 89), LongWaitMs);
         QVERIFY(dialog->textView_fankui()->hasFocus());
         ui::endEditing(dialog);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->containerView()->pos(), QPoint(30, 197), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->containerView()->pos(), QPoint(30, 197), LongWaitMs);
         QCOMPARE(dialog->textfield_phone()->placeholderText(), QStringLiteral("请手动输入电话号码"));
         const QList<ui::Button *> buttons = dialog->containerView()->findChildren<ui::Button *>();
         QCOMPARE(buttons.size(), 2);
@@ -322,7 +323,7 @@ private Q_SLOTS:
             const QPoint centre = target->mapTo(stack.window.get(), target->rect().center());
             QCOMPARE(PhoneFixture::tapAt(stack.window.get(), centre), target);
         }
-        QVERIFY(closed.wait(20000));
+        QVERIFY(closed.wait(LongWaitMs));
         if (taps.first() == 0) {
             QCOMPARE(FeedbackClient::instance()->posts().size(), posts);
             return;

@@ -13,6 +13,7 @@
 #include "tests/support/AppFixture.h"
 #include "tests/support/PageServer.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -314,8 +315,8 @@ private Q_SLOTS:
         steps.start();
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), 60000);
         QVERIFY2(steps.problems().isEmpty(), qPrintable(steps.problems().join(QLatin1Char('\n'))));
-        QTRY_VERIFY_WITH_TIMEOUT(page.leftForHome(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!page.screen, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.leftForHome(), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.screen, LongWaitMs);
         QVERIFY(!pageDialog(page.webView()));
         QVERIFY(desktopWindows(phone).isEmpty());
     }
@@ -374,7 +375,7 @@ private Q_SLOTS:
         QVERIFY(!pageDialog(page.webView()));
         QVERIFY(desktopWindows(page.phone.window).isEmpty());
         QVERIFY(PhoneFixture::tap(backButton(page.screen)));
-        QTRY_VERIFY_WITH_TIMEOUT(page.leftForHome(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.leftForHome(), LongWaitMs);
     }
 
     // A page's file and colour inputs open no desktop dialog: the choice is refused.
@@ -420,7 +421,7 @@ private Q_SLOTS:
         steps.start();
         QTRY_VERIFY_WITH_TIMEOUT(steps.done(), 30000);
         QVERIFY2(steps.problems().isEmpty(), qPrintable(steps.problems().join(QLatin1Char('\n'))));
-        QTRY_VERIFY_WITH_TIMEOUT(desktopWindows(page.phone.window).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(desktopWindows(page.phone.window).isEmpty(), LongWaitMs);
     }
 
     // A "call us" link of the micro shop: the dealer's tap asks "拨打 <number>?" in the phone, and
@@ -442,7 +443,7 @@ private Q_SLOTS:
         QCOMPARE(loaded.takeFirst().at(0).toBool(), true);
         QVERIFY(shop->firstBaseView()); // the first visit's guide, tapped away
         QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
-        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
@@ -492,7 +493,7 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(60000));
         QVERIFY(shop->firstBaseView()); // the first visit's guide, tapped away
         QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
-        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
         QVERIFY(!callQuestion());
 
@@ -501,7 +502,7 @@ private Q_SLOTS:
         QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
         QVERIFY(UrlOpener::openedUrls().isEmpty());
         QSignalSpy titles(shop->webView(), &WebView::titleChanged);
-        QVERIFY(titles.wait(20000)); // the page's timer goes on while the dealer is asked
+        QVERIFY(titles.wait(LongWaitMs)); // the page's timer goes on while the dealer is asked
         QVERIFY(UrlOpener::openedUrls().isEmpty());
 
         QVERIFY(PhoneFixture::tap(callQuestion()->button(call ? 1 : 0)));
@@ -527,7 +528,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), 60000);
         QCOMPARE(m_pages.requestCount("/private"), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!page.screen->loadingView() || !page.screen->loadingView()->isShown(),
-                                 20000);
+                                 LongWaitMs);
         QVERIFY(desktopWindows(page.phone.window).isEmpty());
     }
 
@@ -562,7 +563,7 @@ private Q_SLOTS:
         QSignalSpy titles(page.screen->showWebView(), &WebView::titleChanged);
         QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{pageTitle}), 60000);
         if (loads) {
-            QTRY_COMPARE_WITH_TIMEOUT(page.screen->title(), pageTitle, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(page.screen->title(), pageTitle, LongWaitMs);
             QCOMPARE(page.screen->shareTitle(), pageTitle);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), 30000);

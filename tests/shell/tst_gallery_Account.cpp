@@ -16,6 +16,7 @@
 #include "sim/SimContactBook.h"
 #include "tests/support/HitTargets.h"
 #include "tests/support/Stillness.h"
+#include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/FakeWebView.h"
 #include "ui/Snapshot.h"
@@ -41,7 +42,7 @@ ContactsViewController *openList(AccountStack &stack)
     auto *list = new ContactsViewController;
     QSignalSpy loaded(list, &ContactsViewController::contactsLoaded);
     stack.push(list);
-    loaded.wait(20000);
+    loaded.wait(LongWaitMs);
     return list;
 }
 } // namespace
@@ -141,7 +142,7 @@ private Q_SLOTS:
         stack.nav->popViewController(false);
 
         list->addNewContact();
-        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), LongWaitMs);
         shoot(stack, QStringLiteral("contact_new"));
     }
 
@@ -176,11 +177,11 @@ private Q_SLOTS:
         f.write(QByteArray(3 << 20, 'x'));
         f.close();
         auto *screen = stack.push(new SetViewController);
-        QTRY_COMPARE_WITH_TIMEOUT(screen->cacheSizeText(), QStringLiteral("3.00M"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->cacheSizeText(), QStringLiteral("3.00M"), LongWaitMs);
         shoot(stack, QStringLiteral("settings"));
         QSignalSpy cleared(screen, &SetViewController::cacheCleared);
         screen->tableview()->tapRow(ui::IndexPath(0, 1));
-        QVERIFY(cleared.wait(20000));
+        QVERIFY(cleared.wait(LongWaitMs));
         shoot(stack, QStringLiteral("settings_cleared"));
         screen->tableview()->tapRow(ui::IndexPath(0, 0));
         shoot(stack, QStringLiteral("settings_feedback"));

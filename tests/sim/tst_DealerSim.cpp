@@ -2,6 +2,7 @@
 
 #include "sim/DealerSim.h"
 #include "sim/SimCodec.h"
+#include "tests/support/Waits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -651,7 +652,7 @@ void tst_DealerSim::heldRequest()
         Client client(m_sim->port());
         reply = client.get(kDealerBase + "version/get.api" + signGet("?verson=1", QString()));
     });
-    QTRY_COMPARE_WITH_TIMEOUT(m_sim->heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sim->heldCount(), 1, LongWaitMs);
     m_sim->releaseHeld();
     caller.join();
     QCOMPARE(reply.status, httpStatus);

@@ -9,6 +9,7 @@
 #include "platform/Folders.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/Waits.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,7 +47,7 @@ public:
                                                      ++written;
                                                  });
         }
-        return QTest::qWaitFor([&] { return written == 2; }, 20000) && ok;
+        return QTest::qWaitFor([&] { return written == 2; }, LongWaitMs) && ok;
     }
 
     static QString readSecret(const QString &key)
@@ -58,7 +59,7 @@ public:
             value = v;
             done = true;
         });
-        if (!QTest::qWaitFor([&] { return done; }, 20000))
+        if (!QTest::qWaitFor([&] { return done; }, LongWaitMs))
             return QStringLiteral("<no answer>");
         return value;
     }

@@ -5,6 +5,7 @@
 #include "PhoneFixture.h"
 
 #include "shell/HomePageViewController.h"
+#include "tests/support/Waits.h"
 
 #include <QTest>
 
@@ -13,5 +14,5 @@ inline bool tapAwayFirstVisitTip(HomePageViewController *home)
     if (!home || !home->firstBaseView())
         return home != nullptr;
     return PhoneFixture::tap(home->firstBaseView()) &&
-           QTest::qWaitFor([home] { return !home->firstBaseView(); }, 20000);
+           QTest::qWaitFor([home] { return !home->firstBaseView(); }, LongWaitMs);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 // A shown phone window for widget tests, and a tap where a finger would land.
+#include "tests/support/Waits.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/PhoneWindow.h"
@@ -19,7 +20,7 @@ public:
     {
         window = new ui::PhoneWindow;
         window->show();
-        exposed = QTest::qWaitForWindowExposed(window, 20000);
+        exposed = QTest::qWaitForWindowExposed(window, LongWaitMs);
     }
     ~PhoneFixture()
     {
@@ -75,7 +76,7 @@ public:
         const auto passesTouchesOn = [&] {
             return widget->isVisible() && takesNoTouches(widget) && waited.elapsed() >= 3000;
         };
-        if (!reached() && !QTest::qWaitFor([&] { return reached() || passesTouchesOn(); }, 20000)) {
+        if (!reached() && !QTest::qWaitFor([&] { return reached() || passesTouchesOn(); }, LongWaitMs)) {
             if (!widget->isVisible())
                 qWarning("tap: %s is not shown", qPrintable(describe(widget)));
             else

@@ -7,6 +7,7 @@
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/Waits.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -101,7 +102,7 @@ void waitFor(const bool &done)
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(20000);
+    timeout.start(LongWaitMs);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (done)
@@ -144,7 +145,7 @@ bool SimHarness::signIn(const QString &userName, const QString &password)
         }
     });
     poll.start(5);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(LongWaitMs, &loop, &QEventLoop::quit);
     loop.exec();
     return bothDone && allStored;
 }
@@ -167,7 +168,7 @@ void SimHarness::clearSignInData()
             loop.quit();
     });
     poll.start(5);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(LongWaitMs, &loop, &QEventLoop::quit);
     loop.exec();
 }
 

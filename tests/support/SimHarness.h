@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/DealerSim.h"
+#include "tests/support/Waits.h"
 
 #include <QList>
 #include <QString>
@@ -54,7 +55,7 @@ public:
     // what it posted (the completion, a further call) has run or been dropped with its guard. A
     // test then checks that something did not happen. False when a request still runs after
     // `ms` (a held one keeps running until it is released).
-    static bool waitUntilAnswered(const QList<QObject *> &others = {}, int ms = 20000);
+    static bool waitUntilAnswered(const QList<QObject *> &others = {}, int ms = LongWaitMs);
 
 private:
     std::unique_ptr<sim::DealerSim> m_sim;

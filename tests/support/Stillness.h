@@ -4,6 +4,7 @@
 // picture and a check of what covers what are taken once it is, not at a frame of the way
 // there. The text of a marquee crosses for as long as it is shown: it is not waited for.
 
+#include "tests/support/Waits.h"
 #include "ui/Animation.h"
 
 #include <QTest>
@@ -24,7 +25,7 @@ inline bool isStill(const QWidget *window)
 }
 
 // Waits until the window is still; false when something still moves after `ms`.
-[[nodiscard]] inline bool waitUntilStill(const QWidget *window, int ms = 20000)
+[[nodiscard]] inline bool waitUntilStill(const QWidget *window, int ms = LongWaitMs)
 {
     return QTest::qWaitFor([window] { return isStill(window); }, ms);
 }

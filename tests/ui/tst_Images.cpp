@@ -3,6 +3,7 @@
 // picture let go shows again when its view comes back. A screen of one pixel a point gets the
 // reduced copies, which must show what the larger pictures show there.
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
@@ -70,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(view->imagePointSize(), QSize(320, 307));
         QVERIFY(!ui::Images::isCached(Large)); // sized from the file's header only
         view->show();
-        QTRY_VERIFY_WITH_TIMEOUT(ui::Images::isCached(Large), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui::Images::isCached(Large), LongWaitMs);
         QCOMPARE(view->image().size(), QSize(320, 307));
 
         // A hidden bar's background is never decoded; it is once the bar shows.
@@ -82,7 +83,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!ui::Images::isCached(Other));
         nav->setNavigationBarHidden(false);
-        QTRY_VERIFY_WITH_TIMEOUT(ui::Images::isCached(Other), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui::Images::isCached(Other), LongWaitMs);
     }
 
     void unusedPicturesAreKeptWithinTheLimitMostRecentFirst()
@@ -138,7 +139,7 @@ private Q_SLOTS:
             view = v;
         }
         screen->show();
-        QTRY_VERIFY_WITH_TIMEOUT(ui::Images::isCached(Large), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui::Images::isCached(Large), LongWaitMs);
         const QImage before = shown(view);
 
         // The screen leaves the window (as the sign-in screen does under the signed-in stack).

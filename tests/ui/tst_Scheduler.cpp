@@ -1,5 +1,6 @@
 // The scheduler and animations: manual time runs callbacks in order, guards drop callbacks of
 // objects that are gone, and animations end exactly at their duration.
+#include "tests/support/Waits.h"
 #include "ui/Animation.h"
 #include "ui/ManualScheduler.h"
 #include "ui/QtScheduler.h"
@@ -132,7 +133,7 @@ void tst_Scheduler::qtSchedulerRunsOnEventLoopAndHonoursGuard()
     scheduler.after(0, guard, [&] { dropped = true; });
     delete guard;
     QVERIFY(!ran); // never inside the call that scheduled it
-    QTRY_VERIFY_WITH_TIMEOUT(ran, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(ran, LongWaitMs);
     QCoreApplication::processEvents();
     QVERIFY(!dropped);
 }

@@ -14,6 +14,7 @@
 #include "tests/support/CodeImages.h"
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/Waits.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -53,7 +54,7 @@ private Q_SLOTS:
         app->didFinishLaunching(QVariantMap());
         QTRY_VERIFY_WITH_TIMEOUT(app->login() && app->homePage() &&
                                      app->window()->topViewController() == app->login()->nav(),
-                                 20000);
+                                 LongWaitMs);
         HomePageViewController *homePage = app->homePage();
         ui::NavigationController *nav = app->login()->nav();
 
@@ -65,25 +66,26 @@ private Q_SLOTS:
         QVERIFY(tapAwayFirstVisitTip(homePage));
         QVERIFY(PhoneFixture::tap(scanButton));
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoZhuShouViewController *>(nav->topViewController()),
-                                 20000);
+                                 LongWaitMs);
 
         // The camera reads the code; 1.0 s later the panel shows, ready.
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController()),
+                                 LongWaitMs);
         auto *panel = qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController());
-        QTRY_VERIFY_WITH_TIMEOUT(panel->loginButton() && panel->loginButton()->isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->loginButton() && panel->loginButton()->isVisible(), LongWaitMs);
         QCOMPARE(panel->loginButton()->title(), SaoMiaoLoginViewController::readyTitle());
 
         const int posts = m_harness->sim().requestCount(QStringLiteral("webdesk/login"));
         QSignalSpy finished(panel, &SaoMiaoLoginViewController::webDeskSignInFinished);
         QVERIFY(PhoneFixture::tap(panel->loginButton()));
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         QCOMPARE(finished.first().at(0).toBool(), true);
         QCOMPARE(panel->stateLabel()->text(), SaoMiaoLoginViewController::authorisedText());
         QCOMPARE(m_harness->sim().requestCount(QStringLiteral("webdesk/login")), posts + 1);
         QVERIFY(m_harness->sim().authorizedWebDeskClients().contains(clientId));
 
         // Back on the home screen by itself.
-        QTRY_COMPARE_WITH_TIMEOUT(nav->viewControllers(), QList<ui::ViewController *>{homePage}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(nav->viewControllers(), QList<ui::ViewController *>{homePage}, LongWaitMs);
         Settings::setOverride(Settings::CameraFrames, QString());
     }
 
@@ -103,7 +105,7 @@ private Q_SLOTS:
         app->didFinishLaunching(QVariantMap());
         QTRY_VERIFY_WITH_TIMEOUT(app->login() && app->homePage() &&
                                      app->window()->topViewController() == app->login()->nav(),
-                                 20000);
+                                 LongWaitMs);
         HomePageViewController *homePage = app->homePage();
         ui::NavigationController *nav = app->login()->nav();
         auto *scanButton =
@@ -112,18 +114,19 @@ private Q_SLOTS:
         QVERIFY(tapAwayFirstVisitTip(homePage));
         QVERIFY(PhoneFixture::tap(scanButton));
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoZhuShouViewController *>(nav->topViewController()),
-                                 20000);
+                                 LongWaitMs);
         auto *scanner = qobject_cast<SaoMiaoZhuShouViewController *>(nav->topViewController());
         CodeReaderView *reader = scanner->readerView();
         QVERIFY(reader && reader->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(reader->shownText(), CodeReaderView::unavailableText(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(reader->shownText(), CodeReaderView::unavailableText(), LongWaitMs);
 
         // A picture of the web desk's code is put in the folder: the scanner shows and reads it.
         QString error;
         const QImage qr = CodeImages::qr(m_harness->sim().webDeskCode().toUtf8(), 5, &error);
         QVERIFY2(!qr.isNull(), qPrintable(error));
         QVERIFY(CodeImages::save(CodeImages::cameraFrame(qr), frames + QStringLiteral("/frame-001.png")));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SaoMiaoLoginViewController *>(nav->topViewController()),
+                                 LongWaitMs);
         QCOMPARE(reader->shownText(), QString());
         QVERIFY(!reader->lastFrame().isNull());
     }

@@ -16,6 +16,7 @@
 #include "tests/support/CodeImages.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/BarButtonItem.h"
 #include "ui/FakeWebView.h"
@@ -104,7 +105,7 @@ struct ScanStack
         QSignalSpy checked(scanner->readerView(), &CodeReaderView::frameChecked);
         if (!source->deliverNextFrame())
             return false;
-        if (!checked.wait(20000))
+        if (!checked.wait(LongWaitMs))
             return false;
         return checked.first().at(0).toInt() > 0;
     }
@@ -346,7 +347,7 @@ private Q_SLOTS:
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
         QVERIFY(PhoneFixture::tap(result->loginButton()));
         QVERIFY(result->loadingView() && result->loadingView()->isShown());
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         QCOMPARE(finished.first().at(0).toBool(), true);
         QCOMPARE(s_harness->sim().requestCount(QStringLiteral("webdesk/login")), posts + 1);
         QVERIFY(s_harness->sim().authorizedWebDeskClients().contains(clientId));
@@ -376,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(result);
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
         QVERIFY(PhoneFixture::tap(result->loginButton()));
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         // The success popup's mask covers the button: the press goes straight to it.
         QTest::mouseClick(result->loginButton(), Qt::LeftButton);
         QCOMPARE(stack.nav->viewControllers(), QList<ui::ViewController *>{stack.home});
@@ -393,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(result);
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
         QVERIFY(PhoneFixture::tap(result->loginButton()));
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         QVERIFY(result->isReturnPending());
 
         // The dealer goes back at once and opens another screen from the home screen.
@@ -471,7 +472,7 @@ private Q_SLOTS:
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
         for (int press = 1; press <= 2; ++press) {
             QVERIFY(PhoneFixture::tap(result->loginButton()));
-            QVERIFY(finished.wait(20000));
+            QVERIFY(finished.wait(LongWaitMs));
             QCOMPARE(finished.size(), press);
             QCOMPARE(finished.last().at(0).toBool(), false);
             QCOMPARE(finished.last().at(1).toString(), message);
@@ -508,7 +509,7 @@ private Q_SLOTS:
         PhoneFixture::tapAt(stack.phone.window,
                             result->loginButton()->mapTo(stack.phone.window, QPoint(120, 20)));
         result->loginClick();
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         QVERIFY(SimHarness::waitUntilAnswered()); // a second sign-in would have come by now
         QCOMPARE(finished.size(), 1);
         QCOMPARE(s_harness->sim().requestCount(QStringLiteral("webdesk/login")), posts + 1);

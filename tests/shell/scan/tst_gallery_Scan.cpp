@@ -10,6 +10,7 @@
 #include "tests/support/HitTargets.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/Waits.h"
 #include "ui/FakeWebView.h"
 #include "ui/ManualScheduler.h"
 #include "ui/NavigationController.h"
@@ -63,7 +64,7 @@ private Q_SLOTS:
         scanner->readerView()->stop();
         QSignalSpy frames(source, &CameraFrameSource::frameAvailable);
         QVERIFY(source->deliverNextFrame());
-        QVERIFY(frames.wait(20000));
+        QVERIFY(frames.wait(LongWaitMs));
         m_clock->advance(1400); // the line half way down
         shoot(QStringLiteral("scan_scanner_camera"));
     }
@@ -88,7 +89,7 @@ private Q_SLOTS:
 
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
         result->loginClick();
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         shoot(QStringLiteral("scan_panel_authorised"));
     }
 
@@ -100,7 +101,7 @@ private Q_SLOTS:
         m_nav->pushViewController(result, false);
         QSignalSpy finished(result, &SaoMiaoLoginViewController::webDeskSignInFinished);
         result->loginClick();
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(LongWaitMs));
         m_clock->advance(300); // the toast in full
         const QString path = ui::Snapshot::save(m_phone->window, QStringLiteral("scan_panel_failed"));
         QVERIFY(!path.isEmpty());
