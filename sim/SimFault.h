@@ -79,10 +79,8 @@ struct SimFault
     actThenReply(int status, const QByteArray &body,
                  const QByteArray &contentType = QByteArrayLiteral("application/json; charset=utf-8"))
     {
-        SimFault f = of(ActThenBody);
-        f.httpStatus = status;
-        f.body = body;
-        f.contentType = contentType;
+        SimFault f = reply(status, body, contentType);
+        f.kind = ActThenBody;
         return f;
     }
     static SimFault actThenHold() { return of(ActThenHold); }
