@@ -1,6 +1,6 @@
 #include "CodeReader.h"
 
-#include "CodeReaderModule.h"
+#include "CodeReaderEntryPoints.h"
 #include "Folders.h"
 #include "TextEncoding.h"
 

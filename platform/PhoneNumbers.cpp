@@ -1,7 +1,7 @@
 #include "PhoneNumbers.h"
 
 #include "Folders.h"
-#include "PhoneNumberModule.h"
+#include "PhoneNumberEntryPoints.h"
 
 #include <QByteArray>
 #include <QDebug>

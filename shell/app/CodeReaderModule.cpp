@@ -2,7 +2,7 @@
 // is read for codes, so zbar and the libraries it brings (video capture, JPEG, X11) cost nothing
 // at start-up. Plain C entry points, no Qt: a scanner is made, reads packed 8-bit grey rows and
 // hands every code it finds to a callback, and is destroyed.
-#include "platform/CodeReaderModule.h"
+#include "platform/CodeReaderEntryPoints.h"
 
 #include <zbar.h>
 

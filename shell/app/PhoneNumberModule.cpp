@@ -1,7 +1,7 @@
 // The phone number reader, built as a module that the application loads on the first number read,
 // so libphonenumber and the libraries it brings (Protocol Buffers, Abseil) cost nothing at
 // start-up. Plain C entry point, no Qt: the first number in a text and how it is dialled.
-#include "platform/PhoneNumberModule.h"
+#include "platform/PhoneNumberEntryPoints.h"
 
 #include <phonenumbers/phonenumber.pb.h>
 #include <phonenumbers/phonenumbermatch.h>

@@ -17,7 +17,7 @@ CodeReaderView::CodeReaderView(const QRectF &frame, QWidget *parent, CameraFrame
     setBackgroundColor(Qt::transparent);
     connect(m_source, &CameraFrameSource::frameAvailable, this, &CodeReaderView::frameArrived);
     connect(m_source, &CameraFrameSource::errorOccurred, this, &CodeReaderView::sourceFailed);
-    connect(m_decoder, &FrameDecoder::codesFound, this, &CodeReaderView::codesFound);
+    connect(m_decoder, &FrameDecoder::codesFound, this, &CodeReaderView::takeCodes);
     connect(m_decoder, &FrameDecoder::frameRead, this, [this](const QList<DecodedCode> &codes) {
         if (m_reading)
             Q_EMIT frameChecked(int(codes.size()));
@@ -85,7 +85,7 @@ void CodeReaderView::frameArrived(const QImage &frame)
         m_submitted = frame;
 }
 
-void CodeReaderView::codesFound(const QList<DecodedCode> &codes)
+void CodeReaderView::takeCodes(const QList<DecodedCode> &codes)
 {
     // A frame read after stop() (or after the first hit) reports nothing.
     if (!m_reading)

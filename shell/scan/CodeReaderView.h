@@ -55,7 +55,7 @@ protected:
 
 private:
     void frameArrived(const QImage &frame);
-    void codesFound(const QList<DecodedCode> &codes);
+    void takeCodes(const QList<DecodedCode> &codes);
     void sourceFailed(const QString &message);
 
     QPointer<CameraFrameSource> m_source;

@@ -2,7 +2,7 @@
 // QR code and an EAN-13 code from packed grey rows, leave Interleaved 2 of 5 alone, accept a
 // missing callback or a bad picture, and the code reader finds the module in the build tree.
 #include "platform/CodeReader.h"
-#include "platform/CodeReaderModule.h"
+#include "platform/CodeReaderEntryPoints.h"
 #include "tests/support/CodeImages.h"
 
 #include <QFileInfo>
