@@ -100,7 +100,7 @@ qreal CarInfoEditViewController::heightForRow(ui::TableView *, const ui::IndexPa
 {
     switch (indexPath.section) {
     case PhotoSection:
-        return CarInfoEditCell::photoRowHeight(m_imageEditArray);
+        return CarInfoEditCell::photoRowHeight(m_photos->items());
     case DescriptionSection:
         return 160;
     default:
@@ -215,7 +215,7 @@ void CarInfoEditViewController::applyDefaults()
 void CarInfoEditViewController::setCellDataWithCell(CarInfoEditCell *cell, const ui::IndexPath &indexPath)
 {
     if (indexPath.section == PhotoSection) {
-        cell->setData(m_imageEditArray);
+        cell->setData(m_photos->items());
         cell->chooseImage(
             [this](DLImageView *thumb) { imageSelect(ui::tag(thumb) - CarInfoEditCell::PhotoTagBase); });
         return;

@@ -1,77 +1,39 @@
-// The listing editor's photos: the list built from the listing, the photo sheet and its three
-// sources, preparing and uploading each new photo, and the tap actions on a photo.
+// The listing editor's photo row: the photos object's requests to draw the form again, the photo
+// sheet and its three sources, and the menus a tap on a photo opens (the photos and their work are
+// ListingPhotos).
 #include "CarInfoEditCell.h"
 #include "CarInfoEditViewController.h"
 #include "ImageHelperPickerController.h"
 #include "KXEditImageViewController.h"
 #include "SimpleCam.h"
-#include "core/ImageDBControl.h"
-#include "core/ImageHttpRequest.h"
-#include "platform/AnalyticsClient.h"
-#include "platform/ImageCache.h"
-#include "platform/Jpeg.h"
 #include "platform/MainQueue.h"
 #include "screens/KXNavigationController.h"
 #include "ui/ActionSheet.h"
 
 #include <QPointer>
-#include <QThreadPool>
-#include <QUrl>
 
-#include <algorithm>
-#include <functional>
-#include <memory>
-#include <utility>
-
-namespace {
-
-const QString LimitText = QStringLiteral("照片已达15张上限，不可再添加");
-const QString UnreadableText = QStringLiteral("有照片无法读取，已跳过");
-
-// Images from the camera and the albums are prepared by tasks of their own, side by side.
-QThreadPool *photoPool()
+void CarInfoEditViewController::connectPhotos()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-        return p;
-    }();
-    return pool;
+    m_photos = new ListingPhotos(this);
+    connect(m_photos, &ListingPhotos::changed, this, &CarInfoEditViewController::photosChanged);
+    connect(m_photos, &ListingPhotos::redrawWanted, this, &CarInfoEditViewController::redrawForPhotos);
+    connect(m_photos, &ListingPhotos::notice, this, [this](const QString &text) { showToast(text); });
 }
 
-} // namespace
-
-QByteArray CarInfoEditViewController::getPicData(const QImage &image)
+void CarInfoEditViewController::redrawForPhotos(ListingPhotos::Redraw what)
 {
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        return {};
-    const double quality = std::clamp(ImageDBControl::jpegQualityFor(image), 0.01, 1.0);
-    return Jpeg::encode(image, quality);
+    switch (what) {
+    case ListingPhotos::Redraw::Now:
+        dataTableViewReload();
+        return;
+    case ListingPhotos::Redraw::Soon:
+        scheduleReload();
+        return;
+    case ListingPhotos::Redraw::Thumbnails:
+        schedulePhotoRefresh();
+        return;
+    }
 }
-
-int CarInfoEditViewController::countedPhotos() const
-{
-    const auto counted = std::count_if(m_imageEditArray.cbegin(), m_imageEditArray.cend(),
-                                       [](const PicEditItemPtr &item) { return !item->isDeleted(); });
-    return int(counted) + m_pendingPhotos;
-}
-
-bool CarInfoEditViewController::anyUploading() const
-{
-    return std::any_of(
-               m_imageEditArray.cbegin(), m_imageEditArray.cend(),
-               [](const PicEditItemPtr &item) { return item->canUpdate == PicEditItem::Uploading; }) ||
-           m_pendingPhotos > 0;
-}
-
-bool CarInfoEditViewController::anyUploadFailed() const
-{
-    return std::any_of(m_imageEditArray.cbegin(), m_imageEditArray.cend(), [](const PicEditItemPtr &item) {
-        return item->canUpdate == PicEditItem::UploadFailed;
-    });
-}
-
-// ---- the listing's own photos -------------------------------------------------------------------
 
 void CarInfoEditViewController::scheduleReload()
 {
@@ -110,60 +72,12 @@ void CarInfoEditViewController::schedulePhotoRefresh()
     });
 }
 
-void CarInfoEditViewController::listingPhotoLoaded(const PicEditItemPtr &item, const QImage &image)
-{
-    item->editType = PicEditItem::Unchanged;
-    // A photo that could not be loaded shows as such, its small copy gone.
-    if (item->thumbnail.isNull() || image.isNull())
-        item->setImage(image);
-    else
-        item->image = image;
-    item->loading = false;
-    --m_pendingLoads;
-    schedulePhotoRefresh();
-}
-
-void CarInfoEditViewController::loadWholePhotos()
-{
-    const QList<PicEditItemPtr> items = std::exchange(m_awaitingWhole, {});
-    for (const PicEditItemPtr &item : items) {
-        ImageCache::instance()->load(QUrl(item->picBean->PicturePathBig()), this,
-                                     [this, item](const QImage &image) { listingPhotoLoaded(item, image); });
-    }
-}
-
 void CarInfoEditViewController::getImageArray()
 {
     if (!m_carInfo)
         return;
     if (m_carInfo->PictureFilePathStr().isEmpty()) {
-        m_imageEditArray.clear();
-        for (const PicListBeanPtr &photo : m_carInfo->PicOBJList()) {
-            auto item = PicEditItem::fromListingPhoto(photo);
-            item->picName = QStringLiteral("%1,%2").arg(photo->PictureName(), photo->PictureMd5());
-            item->loading = true;
-            m_imageEditArray.append(item);
-        }
-        // The downloads start first: the form is laid out while they are on their way.
-        const QList<PicEditItemPtr> items = m_imageEditArray;
-        const QSize thumbnailSide(PicEditItem::ThumbnailSide, PicEditItem::ThumbnailSide);
-        for (const PicEditItemPtr &item : items) {
-            ++m_pendingLoads;
-            // First a small copy for the grid, decoded at a fraction of the photo's size; the
-            // whole photos (kept for the photo editor and the outbox) once the grid is full.
-            ImageCache::instance()->loadPreview(
-                QUrl(item->picBean->PicturePathBig()), thumbnailSide, this,
-                [this, item](const QImage &thumbnail) {
-                    if (thumbnail.isNull()) {
-                        listingPhotoLoaded(item, QImage());
-                        return;
-                    }
-                    item->thumbnail = thumbnail;
-                    m_awaitingWhole.append(item);
-                    schedulePhotoRefresh();
-                },
-                &PicEditItem::thumbnailOf);
-        }
+        m_photos->loadListingPhotos(m_carInfo->PicOBJList());
         if (m_table)
             m_table->reloadData();
         Q_EMIT photosChanged();
@@ -171,49 +85,9 @@ void CarInfoEditViewController::getImageArray()
         checkLoadFinished();
         return;
     }
-
     // An outbox row keeps its photos as files on the phone.
-    const QStringList types = CarMoreDeatilBean::photoEntries(m_carInfo->PictureEditTypeStr());
-    const QStringList files = CarMoreDeatilBean::photoEntries(m_carInfo->PictureFilePathStr());
-    QList<PicEditItemPtr> items;
-    for (qsizetype i = 0; i < types.size() && i < files.size(); ++i) {
-        auto item = PicEditItemPtr::create();
-        item->editType = types.at(i).toInt();
-        auto record = PicListBeanPtr::create();
-        record->setPicturePath(files.at(i));
-        item->picBean = record;
-        item->loading = true;
-        items.append(item);
-    }
-    m_imageEditArray = items;
-    ++m_pendingLoads;
-    QPointer<CarInfoEditViewController> self(this);
-    QThreadPool::globalInstance()->start([self, items, files] {
-        QList<QImage> images;
-        QList<QImage> thumbnails;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            images.append(ImageDBControl::sharedImageDBControl()->getPicByFileName(files.at(i)));
-            thumbnails.append(PicEditItem::thumbnailOf(images.last()));
-        }
-        QList<QByteArray> jpegs;
-        for (qsizetype i = 0; i < items.size(); ++i)
-            jpegs.append(items.at(i)->isDeleted() ? QByteArray() : getPicData(images.at(i)));
-        MainQueue::post(self.data(), [self, items, images, thumbnails, jpegs] {
-            if (!self)
-                return;
-            for (qsizetype i = 0; i < items.size(); ++i) {
-                items.at(i)->image = images.at(i);
-                items.at(i)->thumbnail = thumbnails.at(i);
-                items.at(i)->loading = false;
-                // The service knows these photos only once they are uploaded from here.
-                if (!jpegs.at(i).isEmpty() && self->m_imageEditArray.contains(items.at(i)))
-                    self->startUpload(items.at(i), jpegs.at(i));
-            }
-            --self->m_pendingLoads;
-            self->scheduleReload();
-            Q_EMIT self->photosChanged();
-        });
-    });
+    m_photos->loadPhotoFiles(CarMoreDeatilBean::photoEntries(m_carInfo->PictureEditTypeStr()),
+                             CarMoreDeatilBean::photoEntries(m_carInfo->PictureFilePathStr()));
     dataTableViewReload();
 }
 
@@ -240,7 +114,7 @@ void CarInfoEditViewController::photoSheetChosen(int index)
         return;
     const int counted = countedPhotos();
     if (counted >= MaxPhotos) {
-        showToast(LimitText);
+        showToast(ListingPhotos::limitText());
         return;
     }
     const int free = MaxPhotos - counted;
@@ -277,113 +151,14 @@ void CarInfoEditViewController::photoSheetChosen(int index)
     }
 }
 
-void CarInfoEditViewController::addImages(const QList<QImage> &images)
-{
-    const int take = std::min<int>(int(images.size()), freePhotoCount());
-    if (take < images.size())
-        showToast(LimitText);
-    prepareInOrder(take, [images](int i) { return images.at(i); });
-}
-
-void CarInfoEditViewController::addImageFiles(const QStringList &paths)
-{
-    const int take = std::min<int>(int(paths.size()), freePhotoCount());
-    if (take < paths.size())
-        showToast(LimitText);
-    prepareInOrder(take, [paths](int i) { return Jpeg::readFile(paths.at(i)); });
-}
-
-void CarInfoEditViewController::prepareInOrder(int count, std::function<QImage(int)> read)
-{
-    if (count <= 0)
-        return;
-    // The photos are prepared side by side but join the list in the order the dealer took or
-    // chose them: one that is ready waits for those before it.
-    struct Prepared
-    {
-        bool ready = false;
-        QImage image;
-        QImage thumbnail;
-        QByteArray jpeg;
-    };
-    struct Batch
-    {
-        QList<Prepared> photos;
-        int next = 0;
-    };
-    auto batch = std::make_shared<Batch>();
-    batch->photos.resize(count);
-    m_pendingPhotos += count;
-    QPointer<CarInfoEditViewController> self(this);
-    for (int i = 0; i < count; ++i) {
-        photoPool()->start(
-            [self, read, batch, i] {
-                const QImage image = read(i);
-                const QByteArray jpeg = getPicData(image);
-                const QImage thumbnail = PicEditItem::thumbnailOf(image);
-                MainQueue::post(self.data(), [self, batch, image, thumbnail, jpeg, i] {
-                    if (!self)
-                        return;
-                    batch->photos[i] = Prepared{true, image, thumbnail, jpeg};
-                    while (batch->next < batch->photos.size() && batch->photos.at(batch->next).ready) {
-                        const Prepared ready = std::move(batch->photos[batch->next]);
-                        self->appendPrepared(ready.image, ready.thumbnail, ready.jpeg, batch->next);
-                        ++batch->next;
-                    }
-                });
-            },
-            QThread::HighPriority);
-    }
-}
-
-void CarInfoEditViewController::appendPrepared(const QImage &image, const QImage &thumbnail,
-                                               const QByteArray &jpeg, int position)
-{
-    --m_pendingPhotos;
-    if (jpeg.isEmpty()) {
-        // An unreadable or empty picture is left out, never uploaded as nothing.
-        showToast(UnreadableText);
-    } else {
-        auto item = PicEditItem::added(image);
-        item->thumbnail = thumbnail;
-        m_imageEditArray.append(item);
-        startUpload(item, jpeg);
-    }
-    qInfo("FINISH to write image %d", position);
-    scheduleReload();
-    Q_EMIT photosChanged();
-}
-
-void CarInfoEditViewController::startUpload(const PicEditItemPtr &item, const QByteArray &jpeg)
-{
-    item->canUpdate = PicEditItem::Uploading;
-    item->picName.clear();
-    QPointer<CarInfoEditViewController> self(this);
-    ImageHttpRequest::uploadpic(
-        jpeg,
-        [self, item](const Result<UploadedPhoto> &result) {
-            // A reply without both names is no upload.
-            if (result && !result->name.isEmpty() && !result->md5.isEmpty()) {
-                item->canUpdate = PicEditItem::Uploaded;
-                item->picName = QStringLiteral("%1,%2").arg(result->name, result->md5);
-            } else {
-                item->canUpdate = PicEditItem::UploadFailed;
-            }
-            if (self) {
-                self->scheduleReload();
-                Q_EMIT self->photosChanged();
-            }
-        },
-        this);
-}
-
 // ---- taps on a photo -----------------------------------------------------------------------------
 
 void CarInfoEditViewController::imageSelect(int index)
 {
-    if (index < 0 || index >= m_imageEditArray.size())
+    const QList<PicEditItemPtr> &items = m_photos->items();
+    if (index < 0 || index >= items.size())
         return;
-    const PicEditItemPtr item = m_imageEditArray.at(index);
+    const PicEditItemPtr item = items.at(index);
     if (item->loading || item->canUpdate == PicEditItem::Uploading)
         return;
     QPointer<CarInfoEditViewController> self(this);
@@ -416,50 +191,6 @@ void CarInfoEditViewController::imageSelect(int index)
     });
 }
 
-void CarInfoEditViewController::reupload(const PicEditItemPtr &item)
-{
-    if (item->canUpdate == PicEditItem::UploadFailed)
-        AnalyticsClient::instance()->event(QStringLiteral("imageReupdate"));
-    item->canUpdate = PicEditItem::Uploading;
-    item->picName.clear();
-    dataTableViewReload();
-    QPointer<CarInfoEditViewController> self(this);
-    const QImage image = item->image;
-    photoPool()->start(
-        [self, item, image] {
-            const QByteArray jpeg = getPicData(image);
-            const QImage thumbnail = PicEditItem::thumbnailOf(image);
-            MainQueue::post(self.data(), [self, item, jpeg, thumbnail] {
-                if (!self)
-                    return;
-                if (item->thumbnail.isNull())
-                    item->thumbnail = thumbnail;
-                if (jpeg.isEmpty()) {
-                    item->canUpdate = PicEditItem::UploadFailed;
-                    self->dataTableViewReload();
-                    return;
-                }
-                self->startUpload(item, jpeg);
-            });
-        },
-        QThread::HighPriority);
-}
-
-void CarInfoEditViewController::removePhoto(const PicEditItemPtr &item)
-{
-    m_imageEditArray.removeAll(item);
-    dataTableViewReload();
-    Q_EMIT photosChanged();
-}
-
-void CarInfoEditViewController::moveToFront(const PicEditItemPtr &item)
-{
-    if (m_imageEditArray.removeAll(item) > 0)
-        m_imageEditArray.prepend(item);
-    dataTableViewReload();
-    Q_EMIT photosChanged();
-}
-
 void CarInfoEditViewController::editImage(const PicEditItemPtr &item)
 {
     if (item->image.isNull())
@@ -467,18 +198,8 @@ void CarInfoEditViewController::editImage(const PicEditItemPtr &item)
     auto *editor = new KXEditImageViewController(item->image);
     QPointer<CarInfoEditViewController> self(this);
     editor->editFinishImage([self, item](const QImage &edited) {
-        if (!self)
-            return;
-        if (edited.isNull()) {
-            self->removePhoto(item);
-            return;
-        }
-        // A new photo stays new; a photo of the listing becomes a replaced one.
-        if (item->editType != PicEditItem::Added)
-            item->editType = PicEditItem::Edited;
-        item->image = edited;
-        item->thumbnail = QImage();
-        self->reupload(item);
+        if (self)
+            self->m_photos->replaceImage(item, edited);
     });
     presentViewController(editor, true);
 }

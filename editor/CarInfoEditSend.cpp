@@ -10,8 +10,6 @@
 
 #include <QPointer>
 
-#include <algorithm>
-
 namespace {
 
 const QString UploadFailedText = QStringLiteral("请确认图片均已上传成功");
@@ -29,11 +27,6 @@ bool empty(const QString &text)
 QString CarInfoEditViewController::checkMessage() const
 {
     return PublishPreparation::checkMessage(*this);
-}
-
-bool CarInfoEditViewController::photosMissingNames() const
-{
-    return PublishPreparation::photosMissingNames(m_imageEditArray);
 }
 
 bool CarInfoEditViewController::checkData()
@@ -154,9 +147,7 @@ void CarInfoEditViewController::FabuPressed()
 
 void CarInfoEditViewController::dataTableViewReload()
 {
-    const bool photosReady = std::none_of(m_imageEditArray.cbegin(), m_imageEditArray.cend(),
-                                          [](const PicEditItemPtr &item) { return item->loading; }) &&
-                             !anyUploading();
+    const bool photosReady = !m_photos->anyLoading() && !anyUploading();
     if (m_upDataWhenLoadFinish && m_loaded && photosReady) {
         m_upDataWhenLoadFinish = false;
         FabuPressed();
@@ -189,7 +180,7 @@ QString CarInfoEditViewController::listingIdForSend() const
 
 QString CarInfoEditViewController::piclistText() const
 {
-    return PublishPreparation::piclist(m_imageEditArray);
+    return PublishPreparation::piclist(m_photos->items());
 }
 
 bool CarInfoEditViewController::saveBeanToDb(int saveKind, OutboxState sendType)
@@ -208,7 +199,7 @@ bool CarInfoEditViewController::saveBeanToDb(int saveKind, OutboxState sendType)
     PublishPreparation::prepareRecord(m_carInfo, listingIdForSend(), sendType, operationTypeFor(saveKind),
                                       statusAfter(saveKind));
     // The photo files are written off the main thread; the request follows.
-    m_preparation.writePhotoFiles(m_carInfo, m_imageEditArray, this,
+    m_preparation.writePhotoFiles(m_carInfo, m_photos->items(), this,
                                   [this, saveKind] { updataToServer(saveKind); });
     return true;
 }

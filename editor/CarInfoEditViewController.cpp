@@ -18,13 +18,12 @@
 #include "ui/TableView.h"
 #include "ui/ViewTree.h"
 
-#include <algorithm>
-
 CarInfoEditViewController::CarInfoEditViewController(const QString &carID, OutboxState submitType,
                                                      int carStatus, QObject *parent)
     : UIBaseViewController(parent), m_carID(carID), m_submitType(submitType), m_carStatus(carStatus)
 {
     setHidesBottomBarWhenPushed(true);
+    connectPhotos();
 }
 
 CarInfoEditViewController::~CarInfoEditViewController()
@@ -37,7 +36,7 @@ void CarInfoEditViewController::viewDidLoad()
 {
     UIBaseViewController::viewDidLoad();
     setTitle(QStringLiteral("车源详情"));
-    m_imageEditArray.clear();
+    m_photos->clear();
     setDIYCheXing(false);
     m_priceRange.clear();
     m_canChangeCarPinPai = true;
@@ -183,19 +182,16 @@ void CarInfoEditViewController::checkPhotosShown()
 {
     if (m_shownSignalled || !m_loaded)
         return;
-    const bool shown =
-        std::all_of(m_imageEditArray.cbegin(), m_imageEditArray.cend(),
-                    [](const PicEditItemPtr &item) { return !item->loading || !item->thumbnail.isNull(); });
-    if (!shown)
+    if (!m_photos->allShown())
         return;
     m_shownSignalled = true;
     Q_EMIT photosShown();
-    loadWholePhotos();
+    m_photos->loadWholePhotos();
 }
 
 void CarInfoEditViewController::checkLoadFinished()
 {
-    if (m_loadSignalled || !m_loaded || m_pendingLoads > 0)
+    if (m_loadSignalled || !m_loaded || m_photos->pendingLoads() > 0)
         return;
     checkPhotosShown();
     m_loadSignalled = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListingPhotos.h"
 #include "ListingRows.h"
 #include "PicEditItem.h"
 #include "PublishPreparation.h"
@@ -76,8 +77,8 @@ public:
     // Save kinds of the preparation.
     static constexpr int SaveKindDraft = 10101;
     static constexpr int SaveKindPublish = 10102;
-    static constexpr int MaxPhotos = 15;
-    static constexpr int MinPhotos = 4;
+    static constexpr int MaxPhotos = ListingPhotos::MaxPhotos;
+    static constexpr int MinPhotos = ListingPhotos::MinPhotos;
 
     CarInfoEditViewController(const QString &carID, OutboxState submitType, int carStatus,
                               QObject *parent = nullptr);
@@ -103,7 +104,9 @@ public:
     QString priceRange() const { return m_priceRange; }
     // Local-price requests sent and not answered yet.
     int priceRequestsInFlight() const { return m_priceRequests; }
-    const QList<PicEditItemPtr> &imageEditArray() const { return m_imageEditArray; }
+    const QList<PicEditItemPtr> &imageEditArray() const { return m_photos->items(); }
+    // The photos: their list, loading, uploads and the changes a tap makes.
+    ListingPhotos *photos() const { return m_photos; }
     KXPickerView *pickerview() const { return m_pickerview; }
     ui::TableView *DataTableview() const { return m_table; }
     ui::Button *publishButton() const { return m_publishButton; }
@@ -152,32 +155,24 @@ public:
     static QJsonArray defaultLinkManArray();
     static void setDefaultLinkManArray(const QJsonArray &contacts);
 
-    // ---- photos -----------------------------------------------------------------------------
+    // ---- photos (the work is the photos object's) ---------------------------------------------
     void getImageArray();
     void showActionSheet();
     void photoSheetChosen(int index);
-    // Number of photos that count towards the limit (not deleted), those still being prepared
-    // included.
-    int countedPhotos() const;
-    int freePhotoCount() const { return MaxPhotos - countedPhotos(); }
-    // Adds images from a source (camera, album, photo assistant): each is encoded and uploaded
-    // off the main thread and joins the list when ready; never more than the free count.
-    void addImages(const QList<QImage> &images);
-    void addImageFiles(const QStringList &paths);
+    int countedPhotos() const { return m_photos->countedPhotos(); }
+    int freePhotoCount() const { return m_photos->freePhotoCount(); }
+    void addImages(const QList<QImage> &images) { m_photos->addImages(images); }
+    void addImageFiles(const QStringList &paths) { m_photos->addImageFiles(paths); }
     void imageSelect(int index);
-    void reupload(const PicEditItemPtr &item);
-    void removePhoto(const PicEditItemPtr &item);
-    void moveToFront(const PicEditItemPtr &item);
+    void reupload(const PicEditItemPtr &item) { m_photos->reupload(item); }
+    void removePhoto(const PicEditItemPtr &item) { m_photos->removePhoto(item); }
+    void moveToFront(const PicEditItemPtr &item) { m_photos->moveToFront(item); }
     void editImage(const PicEditItemPtr &item);
-    int pendingPhotos() const { return m_pendingPhotos; }
-    bool anyUploading() const;
-    bool anyUploadFailed() const;
-    // A photo that is not deleted and not uploading has no name on the service (its upload
-    // failed, or its file could not be read).
-    bool photosMissingNames() const;
-    // JPEG of an image by the photo rule (quality 200 / width above 200 points, clamped); empty
-    // for an image that cannot be encoded.
-    static QByteArray getPicData(const QImage &image);
+    int pendingPhotos() const { return m_photos->pendingPhotos(); }
+    bool anyUploading() const { return m_photos->anyUploading(); }
+    bool anyUploadFailed() const { return m_photos->anyUploadFailed(); }
+    bool photosMissingNames() const { return m_photos->photosMissingNames(); }
+    static QByteArray getPicData(const QImage &image) { return ListingPhotos::getPicData(image); }
 
     // ---- check, draft, publish --------------------------------------------------------------
     // The first failure's text, or a null text when the form may be published.
@@ -250,15 +245,10 @@ private:
     CarInfoEditCell *cellForEditType(int editType) const;
     void checkLoadFinished();
     void checkPhotosShown();
+    void connectPhotos();
+    void redrawForPhotos(ListingPhotos::Redraw what);
     void scheduleReload();
     void schedulePhotoRefresh();
-    void listingPhotoLoaded(const PicEditItemPtr &item, const QImage &image);
-    // Loads the whole listing photos whose small copies are in the grid.
-    void loadWholePhotos();
-    void startUpload(const PicEditItemPtr &item, const QByteArray &jpeg);
-    // Prepares `count` photos, each read by `read(index)` off the main thread.
-    void prepareInOrder(int count, std::function<QImage(int)> read);
-    void appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg, int position);
 
     QString m_carID;
     OutboxState m_submitType = OutboxState::Service;
@@ -278,12 +268,7 @@ private:
     QString m_priceRange;
     int m_priceRequests = 0;
     CarMoreDeatilBeanPtr m_carInfo;
-    QList<PicEditItemPtr> m_imageEditArray;
-    int m_pendingPhotos = 0;
-    // Listing photos still downloading or being read from their files.
-    int m_pendingLoads = 0;
-    // Listing photos shown by their small copy, whose whole photo is still to load.
-    QList<PicEditItemPtr> m_awaitingWhole;
+    ListingPhotos *m_photos = nullptr; // a child
     // The checks and photo files of a draft save or publish; the files it wrote are deleted after
     // a successful send, by the next preparation or when the editor goes.
     PublishPreparation m_preparation;

@@ -13,7 +13,6 @@
 #include <QSet>
 #include <QThreadPool>
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -44,13 +43,6 @@ QString PublishPreparation::checkMessage(const CarInfoEditViewController &editor
             return message;
     }
     return QString();
-}
-
-bool PublishPreparation::photosMissingNames(const QList<PicEditItemPtr> &photos)
-{
-    return std::any_of(photos.cbegin(), photos.cend(), [](const PicEditItemPtr &item) {
-        return !item->isDeleted() && item->canUpdate != PicEditItem::Uploading && item->picName.isEmpty();
-    });
 }
 
 QString PublishPreparation::operationType(const CarMoreDeatilBean *record, int carStatus, bool draft)

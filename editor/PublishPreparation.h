@@ -29,8 +29,6 @@ public:
     // The first failure's text, or a null text when the editor's form may be published: the photo
     // count, then every row's check in the form's order.
     static QString checkMessage(const CarInfoEditViewController &editor);
-    // A photo that is not deleted and not uploading has no name on the service.
-    static bool photosMissingNames(const QList<PicEditItemPtr> &photos);
     // The operation code a send carries: "1" a draft; "5" a new listing; by the state of the list
     // the editor was opened from otherwise (the record's own code for other states).
     static QString operationType(const CarMoreDeatilBean *record, int carStatus, bool draft);

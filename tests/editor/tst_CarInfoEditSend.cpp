@@ -130,8 +130,7 @@ bool photosSettled(CarInfoEditViewController *editor, int count)
     return QTest::qWaitFor(
         [&] {
             return editor->imageEditArray().size() == count && !editor->anyUploading() &&
-                   std::none_of(editor->imageEditArray().cbegin(), editor->imageEditArray().cend(),
-                                [](const PicEditItemPtr &item) { return item->loading; });
+                   !editor->photos()->anyLoading();
         },
         30000);
 }

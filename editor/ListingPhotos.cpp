@@ -1,0 +1,351 @@
+// The listing editor's photos: the list built from the listing, preparing and uploading each new
+// photo, and the changes a tap on a photo makes.
+#include "ListingPhotos.h"
+#include "core/ImageDBControl.h"
+#include "core/ImageHttpRequest.h"
+#include "platform/AnalyticsClient.h"
+#include "platform/ImageCache.h"
+#include "platform/Jpeg.h"
+#include "platform/MainQueue.h"
+
+#include <QPointer>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace {
+
+const QString UnreadableText = QStringLiteral("有照片无法读取，已跳过");
+
+// Images from the camera and the albums are prepared by tasks of their own, side by side.
+QThreadPool *photoPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return p;
+    }();
+    return pool;
+}
+
+} // namespace
+
+ListingPhotos::ListingPhotos(QObject *parent) : QObject(parent) { }
+
+QByteArray ListingPhotos::getPicData(const QImage &image)
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return {};
+    const double quality = std::clamp(ImageDBControl::jpegQualityFor(image), 0.01, 1.0);
+    return Jpeg::encode(image, quality);
+}
+
+QString ListingPhotos::limitText()
+{
+    return QStringLiteral("照片已达15张上限，不可再添加");
+}
+
+int ListingPhotos::countedPhotos() const
+{
+    const auto counted = std::count_if(m_items.cbegin(), m_items.cend(),
+                                       [](const PicEditItemPtr &item) { return !item->isDeleted(); });
+    return int(counted) + m_pendingPhotos;
+}
+
+bool ListingPhotos::anyLoading() const
+{
+    return std::any_of(m_items.cbegin(), m_items.cend(),
+                       [](const PicEditItemPtr &item) { return item->loading; });
+}
+
+bool ListingPhotos::allShown() const
+{
+    return std::all_of(m_items.cbegin(), m_items.cend(), [](const PicEditItemPtr &item) {
+        return !item->loading || !item->thumbnail.isNull();
+    });
+}
+
+bool ListingPhotos::anyUploading() const
+{
+    return std::any_of(
+               m_items.cbegin(), m_items.cend(),
+               [](const PicEditItemPtr &item) { return item->canUpdate == PicEditItem::Uploading; }) ||
+           m_pendingPhotos > 0;
+}
+
+bool ListingPhotos::anyUploadFailed() const
+{
+    return std::any_of(m_items.cbegin(), m_items.cend(), [](const PicEditItemPtr &item) {
+        return item->canUpdate == PicEditItem::UploadFailed;
+    });
+}
+
+bool ListingPhotos::photosMissingNames() const
+{
+    return std::any_of(m_items.cbegin(), m_items.cend(), [](const PicEditItemPtr &item) {
+        return !item->isDeleted() && item->canUpdate != PicEditItem::Uploading && item->picName.isEmpty();
+    });
+}
+
+// ---- the listing's own photos -------------------------------------------------------------------
+
+void ListingPhotos::listingPhotoLoaded(const PicEditItemPtr &item, const QImage &image)
+{
+    item->editType = PicEditItem::Unchanged;
+    // A photo that could not be loaded shows as such, its small copy gone.
+    if (item->thumbnail.isNull() || image.isNull())
+        item->setImage(image);
+    else
+        item->image = image;
+    item->loading = false;
+    --m_pendingLoads;
+    Q_EMIT redrawWanted(Redraw::Thumbnails);
+}
+
+void ListingPhotos::loadWholePhotos()
+{
+    const QList<PicEditItemPtr> items = std::exchange(m_awaitingWhole, {});
+    for (const PicEditItemPtr &item : items) {
+        ImageCache::instance()->load(QUrl(item->picBean->PicturePathBig()), this,
+                                     [this, item](const QImage &image) { listingPhotoLoaded(item, image); });
+    }
+}
+
+void ListingPhotos::loadListingPhotos(const QList<PicListBeanPtr> &photos)
+{
+    m_items.clear();
+    for (const PicListBeanPtr &photo : photos) {
+        auto item = PicEditItem::fromListingPhoto(photo);
+        item->picName = QStringLiteral("%1,%2").arg(photo->PictureName(), photo->PictureMd5());
+        item->loading = true;
+        m_items.append(item);
+    }
+    // The downloads start first: the form is laid out while they are on their way.
+    const QList<PicEditItemPtr> items = m_items;
+    const QSize thumbnailSide(PicEditItem::ThumbnailSide, PicEditItem::ThumbnailSide);
+    for (const PicEditItemPtr &item : items) {
+        ++m_pendingLoads;
+        // First a small copy for the grid, decoded at a fraction of the photo's size; the
+        // whole photos (kept for the photo editor and the outbox) once the grid is full.
+        ImageCache::instance()->loadPreview(
+            QUrl(item->picBean->PicturePathBig()), thumbnailSide, this,
+            [this, item](const QImage &thumbnail) {
+                if (thumbnail.isNull()) {
+                    listingPhotoLoaded(item, QImage());
+                    return;
+                }
+                item->thumbnail = thumbnail;
+                m_awaitingWhole.append(item);
+                Q_EMIT redrawWanted(Redraw::Thumbnails);
+            },
+            &PicEditItem::thumbnailOf);
+    }
+}
+
+void ListingPhotos::loadPhotoFiles(const QStringList &editTypes, const QStringList &files)
+{
+    QList<PicEditItemPtr> items;
+    for (qsizetype i = 0; i < editTypes.size() && i < files.size(); ++i) {
+        auto item = PicEditItemPtr::create();
+        item->editType = editTypes.at(i).toInt();
+        auto record = PicListBeanPtr::create();
+        record->setPicturePath(files.at(i));
+        item->picBean = record;
+        item->loading = true;
+        items.append(item);
+    }
+    m_items = items;
+    ++m_pendingLoads;
+    QPointer<ListingPhotos> self(this);
+    QThreadPool::globalInstance()->start([self, items, files] {
+        QList<QImage> images;
+        QList<QImage> thumbnails;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            images.append(ImageDBControl::sharedImageDBControl()->getPicByFileName(files.at(i)));
+            thumbnails.append(PicEditItem::thumbnailOf(images.last()));
+        }
+        QList<QByteArray> jpegs;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            jpegs.append(items.at(i)->isDeleted() ? QByteArray() : getPicData(images.at(i)));
+        MainQueue::post(self.data(), [self, items, images, thumbnails, jpegs] {
+            if (!self)
+                return;
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                items.at(i)->image = images.at(i);
+                items.at(i)->thumbnail = thumbnails.at(i);
+                items.at(i)->loading = false;
+                // The service knows these photos only once they are uploaded from here.
+                if (!jpegs.at(i).isEmpty() && self->m_items.contains(items.at(i)))
+                    self->startUpload(items.at(i), jpegs.at(i));
+            }
+            --self->m_pendingLoads;
+            Q_EMIT self->redrawWanted(Redraw::Soon);
+            Q_EMIT self->changed();
+        });
+    });
+}
+
+// ---- added photos -------------------------------------------------------------------------------
+
+void ListingPhotos::addImages(const QList<QImage> &images)
+{
+    const int take = std::min<int>(int(images.size()), freePhotoCount());
+    if (take < images.size())
+        Q_EMIT notice(limitText());
+    prepareInOrder(take, [images](int i) { return images.at(i); });
+}
+
+void ListingPhotos::addImageFiles(const QStringList &paths)
+{
+    const int take = std::min<int>(int(paths.size()), freePhotoCount());
+    if (take < paths.size())
+        Q_EMIT notice(limitText());
+    prepareInOrder(take, [paths](int i) { return Jpeg::readFile(paths.at(i)); });
+}
+
+void ListingPhotos::prepareInOrder(int count, std::function<QImage(int)> read)
+{
+    if (count <= 0)
+        return;
+    // The photos are prepared side by side but join the list in the order the dealer took or
+    // chose them: one that is ready waits for those before it.
+    struct Prepared
+    {
+        bool ready = false;
+        QImage image;
+        QImage thumbnail;
+        QByteArray jpeg;
+    };
+    struct Batch
+    {
+        QList<Prepared> photos;
+        int next = 0;
+    };
+    auto batch = std::make_shared<Batch>();
+    batch->photos.resize(count);
+    m_pendingPhotos += count;
+    QPointer<ListingPhotos> self(this);
+    for (int i = 0; i < count; ++i) {
+        photoPool()->start(
+            [self, read, batch, i] {
+                const QImage image = read(i);
+                const QByteArray jpeg = getPicData(image);
+                const QImage thumbnail = PicEditItem::thumbnailOf(image);
+                MainQueue::post(self.data(), [self, batch, image, thumbnail, jpeg, i] {
+                    if (!self)
+                        return;
+                    batch->photos[i] = Prepared{true, image, thumbnail, jpeg};
+                    while (batch->next < batch->photos.size() && batch->photos.at(batch->next).ready) {
+                        const Prepared ready = std::move(batch->photos[batch->next]);
+                        self->appendPrepared(ready.image, ready.thumbnail, ready.jpeg, batch->next);
+                        ++batch->next;
+                    }
+                });
+            },
+            QThread::HighPriority);
+    }
+}
+
+void ListingPhotos::appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg,
+                                   int position)
+{
+    --m_pendingPhotos;
+    if (jpeg.isEmpty()) {
+        // An unreadable or empty picture is left out, never uploaded as nothing.
+        Q_EMIT notice(UnreadableText);
+    } else {
+        auto item = PicEditItem::added(image);
+        item->thumbnail = thumbnail;
+        m_items.append(item);
+        startUpload(item, jpeg);
+    }
+    qInfo("FINISH to write image %d", position);
+    Q_EMIT redrawWanted(Redraw::Soon);
+    Q_EMIT changed();
+}
+
+void ListingPhotos::startUpload(const PicEditItemPtr &item, const QByteArray &jpeg)
+{
+    item->canUpdate = PicEditItem::Uploading;
+    item->picName.clear();
+    QPointer<ListingPhotos> self(this);
+    ImageHttpRequest::uploadpic(
+        jpeg,
+        [self, item](const Result<UploadedPhoto> &result) {
+            // A reply without both names is no upload.
+            if (result && !result->name.isEmpty() && !result->md5.isEmpty()) {
+                item->canUpdate = PicEditItem::Uploaded;
+                item->picName = QStringLiteral("%1,%2").arg(result->name, result->md5);
+            } else {
+                item->canUpdate = PicEditItem::UploadFailed;
+            }
+            if (self) {
+                Q_EMIT self->redrawWanted(Redraw::Soon);
+                Q_EMIT self->changed();
+            }
+        },
+        this);
+}
+
+// ---- changes a tap on a photo makes -------------------------------------------------------------
+
+void ListingPhotos::reupload(const PicEditItemPtr &item)
+{
+    if (item->canUpdate == PicEditItem::UploadFailed)
+        AnalyticsClient::instance()->event(QStringLiteral("imageReupdate"));
+    item->canUpdate = PicEditItem::Uploading;
+    item->picName.clear();
+    Q_EMIT redrawWanted(Redraw::Now);
+    QPointer<ListingPhotos> self(this);
+    const QImage image = item->image;
+    photoPool()->start(
+        [self, item, image] {
+            const QByteArray jpeg = getPicData(image);
+            const QImage thumbnail = PicEditItem::thumbnailOf(image);
+            MainQueue::post(self.data(), [self, item, jpeg, thumbnail] {
+                if (!self)
+                    return;
+                if (item->thumbnail.isNull())
+                    item->thumbnail = thumbnail;
+                if (jpeg.isEmpty()) {
+                    item->canUpdate = PicEditItem::UploadFailed;
+                    Q_EMIT self->redrawWanted(Redraw::Now);
+                    return;
+                }
+                self->startUpload(item, jpeg);
+            });
+        },
+        QThread::HighPriority);
+}
+
+void ListingPhotos::removePhoto(const PicEditItemPtr &item)
+{
+    m_items.removeAll(item);
+    Q_EMIT redrawWanted(Redraw::Now);
+    Q_EMIT changed();
+}
+
+void ListingPhotos::moveToFront(const PicEditItemPtr &item)
+{
+    if (m_items.removeAll(item) > 0)
+        m_items.prepend(item);
+    Q_EMIT redrawWanted(Redraw::Now);
+    Q_EMIT changed();
+}
+
+void ListingPhotos::replaceImage(const PicEditItemPtr &item, const QImage &edited)
+{
+    if (edited.isNull()) {
+        removePhoto(item);
+        return;
+    }
+    // A new photo stays new; a photo of the listing becomes a replaced one.
+    if (item->editType != PicEditItem::Added)
+        item->editType = PicEditItem::Edited;
+    item->image = edited;
+    item->thumbnail = QImage();
+    reupload(item);
+}

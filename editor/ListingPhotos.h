@@ -1,0 +1,101 @@
+#pragma once
+
+#include "PicEditItem.h"
+#include "core/PicListBean.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The listing editor's photos: the list the grid shows, built from the listing (the service's
+// photos, or an outbox row's files), the photos the dealer adds (each encoded off the main thread
+// and joining the list in the order taken), their uploads, and what a tap on a photo does to
+// the list. The editor owns it and draws the form again when it asks (redrawWanted).
+class ListingPhotos : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxPhotos = 15;
+    static constexpr int MinPhotos = 4;
+
+    // How much of the form a change needs drawn again.
+    enum class Redraw {
+        Now, // the whole form, at once
+        Soon, // the whole form, once per turn of the event loop (photos arrive in bursts)
+        Thumbnails, // only the photo row, once per turn (a listing photo arrived)
+    };
+
+    explicit ListingPhotos(QObject *parent = nullptr);
+
+    const QList<PicEditItemPtr> &items() const { return m_items; }
+    void clear() { m_items.clear(); }
+
+    // JPEG of an image by the photo rule (quality 200 / width above 200 points, clamped); empty
+    // for an image that cannot be encoded.
+    static QByteArray getPicData(const QImage &image);
+    // The toast when no more photos may be added.
+    static QString limitText();
+
+    // Number of photos that count towards the limit (not deleted), those still being prepared
+    // included.
+    int countedPhotos() const;
+    int freePhotoCount() const { return MaxPhotos - countedPhotos(); }
+    // Added photos still being prepared.
+    int pendingPhotos() const { return m_pendingPhotos; }
+    // Listing photos still downloading or being read from their files.
+    int pendingLoads() const { return m_pendingLoads; }
+    bool anyLoading() const;
+    // Every photo shows in the grid, at least by its small copy.
+    bool allShown() const;
+    bool anyUploading() const;
+    bool anyUploadFailed() const;
+    // A photo that is not deleted and not uploading has no name on the service (its upload
+    // failed, or its file could not be read).
+    bool photosMissingNames() const;
+
+    // The service's photos of a listing: a small copy of each is loaded for the grid first,
+    // the whole photos by loadWholePhotos.
+    void loadListingPhotos(const QList<PicListBeanPtr> &photos);
+    // Loads the whole listing photos whose small copies are in the grid.
+    void loadWholePhotos();
+    // An outbox row's photos, kept as files on the phone (with their edit types): read off the
+    // main thread, then uploaded, since the service knows them only once they are.
+    void loadPhotoFiles(const QStringList &editTypes, const QStringList &files);
+
+    // Adds images from a source (camera, album, photo assistant): each is encoded and uploaded
+    // off the main thread and joins the list when ready; never more than the free count.
+    void addImages(const QList<QImage> &images);
+    void addImageFiles(const QStringList &paths);
+    void reupload(const PicEditItemPtr &item);
+    void removePhoto(const PicEditItemPtr &item);
+    void moveToFront(const PicEditItemPtr &item);
+    // The photo editor's result for a photo: null deletes it, otherwise the photo is replaced
+    // and uploaded again.
+    void replaceImage(const PicEditItemPtr &item, const QImage &edited);
+
+Q_SIGNALS:
+    // The list or a photo's upload changed.
+    void changed();
+    void redrawWanted(ListingPhotos::Redraw what);
+    // A message for the dealer (a toast).
+    void notice(const QString &text);
+
+private:
+    void listingPhotoLoaded(const PicEditItemPtr &item, const QImage &image);
+    void startUpload(const PicEditItemPtr &item, const QByteArray &jpeg);
+    // Prepares `count` photos, each read by `read(index)` off the main thread.
+    void prepareInOrder(int count, std::function<QImage(int)> read);
+    void appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg, int position);
+
+    QList<PicEditItemPtr> m_items;
+    int m_pendingPhotos = 0;
+    int m_pendingLoads = 0;
+    // Listing photos shown by their small copy, whose whole photo is still to load.
+    QList<PicEditItemPtr> m_awaitingWhole;
+};
