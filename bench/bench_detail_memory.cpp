@@ -5,12 +5,16 @@
 //    and closed by a tap on its "返回", as a dealer does, its photos loaded each time (from the
 //    image cache after the first).
 // Each runs 1,000 rounds and reports resident memory (VmRSS) and the heap in use (mallinfo2)
-// after the 100th and after the 1,000th round, and what they grew by between the two
-// (growth_kb, heap_growth_kb; per_round_b, heap_per_round_b). The goal: growth_kb within 1 MB.
+// at the 100th and at the 1,000th round, and what they grew by between the two (growth_kb,
+// heap_growth_kb; per_round_b, heap_per_round_b). The goal: growth_kb within 1 MB. Each figure
+// is the median of 15 readings, one every third round up to that round: a single reading of
+// resident memory falls on one of two levels some 700 KB apart (what the allocator has handed
+// back to the system at that moment), which alone could make or break the goal.
 //
 //     build/bench/bench_detail_memory [--benchmark_filter=OpenClose]
 #include "BenchService.h"
 #include "InTurn.h"
+#include "Range.h"
 
 #include "tests/core/OutboxFixture.h"
 #include "tests/support/PhoneFixture.h"
@@ -42,10 +46,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
 constexpr int kFirst = 100;
+// The readings whose median gives a figure: one every kReadingStep rounds up to the round.
+constexpr int kReadings = 15;
+constexpr int kReadingStep = 3;
 // 1,000 rounds, or BENCH_ROUNDS (more than kFirst) to see where the growth levels off.
 int lastRound()
 {
@@ -64,10 +72,16 @@ long heapInUseKb()
 
 // Runs `round` lastRound() times (deferred deletes flushed after each) and reports memory after the
 // kFirst-th and the last.
+// Whether round i is one of the readings that end at round `at`.
+bool readingFor(int i, int at)
+{
+    return i <= at && i > at - kReadings * kReadingStep && (at - i) % kReadingStep == 0;
+}
+
 void memoryRounds(benchmark::State &state, const std::function<bool()> &round)
 {
     for (auto _ : state) {
-        long rssFirst = -1, heapFirst = -1;
+        std::vector<long> rssAtFirst, heapAtFirst, rssAtLast, heapAtLast;
         const int last = lastRound();
         for (int i = 1; i <= last; ++i) {
             if (!round()) {
@@ -75,12 +89,23 @@ void memoryRounds(benchmark::State &state, const std::function<bool()> &round)
                 return;
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (i == kFirst) {
-                rssFirst = residentKb();
-                heapFirst = heapInUseKb();
+            if (readingFor(i, kFirst)) {
+                rssAtFirst.push_back(residentKb());
+                heapAtFirst.push_back(heapInUseKb());
+            }
+            if (readingFor(i, last)) {
+                rssAtLast.push_back(residentKb());
+                heapAtLast.push_back(heapInUseKb());
             }
         }
-        const long rssLast = residentKb(), heapLast = heapInUseKb();
+        const long rssFirst = long(bench::median(rssAtFirst)), heapFirst = long(bench::median(heapAtFirst));
+        const long rssLast = long(bench::median(rssAtLast)), heapLast = long(bench::median(heapAtLast));
+        state.counters["rss_first_min_kb"] =
+            double(*std::min_element(rssAtFirst.cbegin(), rssAtFirst.cend()));
+        state.counters["rss_first_max_kb"] =
+            double(*std::max_element(rssAtFirst.cbegin(), rssAtFirst.cend()));
+        state.counters["rss_last_min_kb"] = double(*std::min_element(rssAtLast.cbegin(), rssAtLast.cend()));
+        state.counters["rss_last_max_kb"] = double(*std::max_element(rssAtLast.cbegin(), rssAtLast.cend()));
         state.counters["rss_first_kb"] = double(rssFirst);
         state.counters["rss_last_kb"] = double(rssLast);
         state.counters["growth_kb"] = double(rssLast - rssFirst);

@@ -22,7 +22,16 @@
 // p99_ms, max_ms, over_frame (taps over 16.7 ms), slowest_tap (which tap the max was: a first
 // tap loads code and fonts the later ones find ready) and slowest_cpu_ms, the CPU time the
 // process spent in that tap (far less than its wall time: it waited for a processor, the machine
-// being busy), beside median_cpu_ms.
+// being busy), beside median_cpu_ms. The image caches are emptied before every tap (Qt's pixmap
+// cache, the photo cache in memory and on disk, the local photos' thumbnails), as a dealer
+// opening listings new to the phone has them.
+//
+// BM_FirstOpenInFreshProcess: the first tap of each screen in a new process, as a dealer's day
+// starts. It runs this program again as a child for each screen (BENCH_TAPS=1, the screen's
+// benchmark alone), seven rounds of the four (BENCH_FIRST_OPENS sets the rounds), and reports
+// each screen's first tap over the rounds: <screen>_median_ms, <screen>_min_ms, <screen>_max_ms
+// and <screen>_cpu_ms (the median of its CPU time), screen being detail, editor, lead_filter
+// and list_page. The goal: the median within two frames (33 ms).
 //
 //     taskset -c 0,1 build/bench/bench_frames [--benchmark_filter=Detail]
 #include "CpuTime.h"
@@ -44,6 +53,8 @@
 #include "listings/KXTableViewCell.h"
 #include "listings/ListingEntries.h"
 #include "listings/ZaiShouViewController.h"
+#include "platform/ImageCache.h"
+#include "platform/ImageThumbnailLoader.h"
 #include "screens/FooterPageView.h"
 #include "screens/MyLoadingView.h"
 #include "screens/UIBaseViewController.h"
@@ -60,8 +71,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmapCache>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -70,6 +84,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -111,6 +126,15 @@ bool reachable(QWidget *window, QWidget *widget)
     return hit && (hit == widget || widget->isAncestorOf(hit));
 }
 
+// Empties the image caches as a dealer opening listings new to the phone has them: Qt's pixmap
+// cache, the photo cache (memory and disk folder) and the local photos' thumbnails.
+void emptyImageCaches()
+{
+    QPixmapCache::clear();
+    ImageCache::instance()->clear();
+    ImageThumbnailLoader::instance()->clearCache();
+}
+
 // The CPU time the process spent (every thread, the service's in process too) during the last
 // tapToFrame, in ms: beside its wall time it tells work from waiting for a processor.
 double g_lastTapCpuMs = 0;
@@ -121,6 +145,7 @@ double tapToFrame(QWidget *window, QWidget *target, const std::function<bool()> 
 {
     if (!bench::waitFor([&] { return reachable(window, target); }, 5000))
         return -1;
+    emptyImageCaches();
     ReadyFrame frame(window, ready);
     QElapsedTimer timer;
     timer.start();
@@ -289,10 +314,14 @@ struct Fixture
     }
 };
 
-Fixture &fixture()
+// The fixture, started on first use (null when the service or the sign-in failed).
+Fixture *g_fixture = nullptr;
+Fixture *started()
 {
     static Fixture f;
-    return f;
+    static const bool ok = f.start();
+    g_fixture = ok ? &f : nullptr;
+    return g_fixture;
 }
 
 // The on-sale list with its first row's listing given 15 photos; the first row.
@@ -317,7 +346,12 @@ bool closeTop(Fixture &f)
 
 void BM_DetailTapToFrame(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    Fixture *started = ::started();
+    if (!started) {
+        state.SkipWithError("the local service or the sign-in failed");
+        return;
+    }
+    Fixture &f = *started;
     ui::TableViewCell *row = firstRowWithFifteenPhotos(f);
     if (!row) {
         state.SkipWithError("the on-sale list did not load");
@@ -360,7 +394,12 @@ ui::Button *buttonTitled(QWidget *in, const QString &title)
 
 void BM_EditorTapToFrame(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    Fixture *started = ::started();
+    if (!started) {
+        state.SkipWithError("the local service or the sign-in failed");
+        return;
+    }
+    Fixture &f = *started;
     ui::TableViewCell *row = firstRowWithFifteenPhotos(f);
     ui::Button *edit = row ? buttonTitled(row, QStringLiteral("编辑")) : nullptr;
     if (!edit) {
@@ -417,7 +456,12 @@ bool pageShown(ZaiShouViewController *list, int page)
 
 void BM_ListPageTapToFrame(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    Fixture *started = ::started();
+    if (!started) {
+        state.SkipWithError("the local service or the sign-in failed");
+        return;
+    }
+    Fixture &f = *started;
     f.fillOnSale(40);
     bench::addOutboxRowsWithPhotos(20, CarDBControl::Failed);
     if (!f.openList() || f.list->footerPageView() == nullptr) {
@@ -477,7 +521,12 @@ SJTableViewController *openLeads(Fixture &f)
 
 void BM_LeadFilterTapToFrame(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    Fixture *started = ::started();
+    if (!started) {
+        state.SkipWithError("the local service or the sign-in failed");
+        return;
+    }
+    Fixture &f = *started;
     SJTableViewController *leads = openLeads(f);
     if (!leads) {
         state.SkipWithError("the lead list did not load");
@@ -521,6 +570,77 @@ void BM_LeadFilterTapToFrame(benchmark::State &state)
     report(state, "lead filter", times, cpus, failed);
 }
 
+// The first tap of each screen in a new process: this program again, one child a screen and
+// round, running that screen's benchmark for one tap.
+struct FirstOpen
+{
+    const char *key;
+    const char *benchmark;
+};
+constexpr FirstOpen kFirstOpens[] = {{"detail", "BM_DetailTapToFrame"},
+                                     {"editor", "BM_EditorTapToFrame"},
+                                     {"lead_filter", "BM_LeadFilterTapToFrame"},
+                                     {"list_page", "BM_ListPageTapToFrame"}};
+
+// One child's tap: {wall ms, CPU ms}; {-1, -1} when it failed.
+std::pair<double, double> firstOpenInChild(const char *benchmarkName)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BENCH_TAPS"), QStringLiteral("1"));
+    env.remove(QStringLiteral("BENCH_TAP_LOG"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--benchmark_filter=^%1(/|$)").arg(QLatin1String(benchmarkName)),
+                 QStringLiteral("--benchmark_format=json")});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return {-1, -1};
+    const QByteArray out = child.readAllStandardOutput();
+    const QJsonDocument doc = QJsonDocument::fromJson(out.mid(out.indexOf('{')));
+    for (const QJsonValue &b : doc.object().value(QStringLiteral("benchmarks")).toArray()) {
+        const QJsonObject run = b.toObject();
+        if (run.value(QStringLiteral("taps")).toDouble() == 1)
+            return {run.value(QStringLiteral("median_ms")).toDouble(),
+                    run.value(QStringLiteral("median_cpu_ms")).toDouble()};
+    }
+    return {-1, -1};
+}
+
+void BM_FirstOpenInFreshProcess(benchmark::State &state)
+{
+    const int asked = qEnvironmentVariableIntValue("BENCH_FIRST_OPENS");
+    const int rounds = asked > 0 ? asked : 7;
+    std::map<std::string, std::vector<double>> times, cpus;
+    int failed = 0;
+    for (auto _ : state) {
+        // Round by round, so that a busy spell of the machine falls on every screen alike.
+        for (int round = 0; round < rounds; ++round) {
+            for (const FirstOpen &screen : kFirstOpens) {
+                const auto [ms, cpu] = firstOpenInChild(screen.benchmark);
+                if (ms < 0) {
+                    ++failed;
+                    continue;
+                }
+                times[screen.key].push_back(ms);
+                cpus[screen.key].push_back(cpu);
+            }
+        }
+    }
+    state.counters["failed_children"] = failed;
+    if (times.empty()) {
+        state.SkipWithError("no child reached its frame");
+        return;
+    }
+    for (const auto &[key, values] : times) {
+        state.counters[key + "_median_ms"] = bench::median(values);
+        state.counters[key + "_min_ms"] = bench::minimum(values);
+        state.counters[key + "_max_ms"] = bench::maximum(values);
+        state.counters[key + "_cpu_ms"] = bench::median(cpus[key]);
+        state.counters[key + "_runs"] = double(values.size());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -530,11 +650,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ui::Fonts::install();
     benchmark::Initialize(&argc, argv);
-    Fixture &f = fixture();
-    if (!f.start()) {
-        std::fprintf(stderr, "bench_frames: the local service or the sign-in failed\n");
-        return 1;
-    }
     // In this order: the outbox rows come with the list pages, after the screens that open the
     // list's first row.
     for (const auto &[name, fn] :
@@ -544,8 +659,12 @@ int main(int argc, char **argv)
              {"BM_LeadFilterTapToFrame", BM_LeadFilterTapToFrame},
              {"BM_ListPageTapToFrame", BM_ListPageTapToFrame}})
         benchmark::RegisterBenchmark(name, fn)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FirstOpenInFreshProcess", BM_FirstOpenInFreshProcess)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    f.stop();
+    if (g_fixture)
+        g_fixture->stop();
     return 0;
 }

@@ -4,10 +4,12 @@
 // back, five times over. Reported per run: the peak resident memory after the fifth closing
 // against after the first (a page that is really let go keeps the ratio near 1), the resident
 // memory at both points, and the time from the first tap to the first page loaded in the web
-// engine (first_load_ms: the engine starts there).
+// engine (first_load_ms, the median over the runs, with first_load_min_ms and first_load_max_ms:
+// the engine starts there).
 //
 //     build/bench/bench_microshop [--benchmark_repetitions=N]
 #include "BenchService.h"
+#include "Range.h"
 
 #include "platform/Folders.h"
 #include "platform/SecretStore.h"
@@ -107,6 +109,7 @@ void BM_MicroShopOpenedFiveTimes(benchmark::State &state)
         state.SkipWithError("the local service did not start");
         return;
     }
+    std::vector<double> firstLoads;
     for (auto _ : state) {
         double seconds = 0;
         const QString line = runOnce(&seconds);
@@ -124,7 +127,13 @@ void BM_MicroShopOpenedFiveTimes(benchmark::State &state)
         state.counters["rss_first_kb"] = double(field(line, QStringLiteral("rss-first-kb")));
         state.counters["rss_fifth_kb"] = double(field(line, QStringLiteral("rss-fifth-kb")));
         state.counters["peak_ratio"] = ratio;
-        state.counters["first_load_ms"] = double(field(line, QStringLiteral("first-load-ms")));
+        firstLoads.push_back(double(field(line, QStringLiteral("first-load-ms"))));
+    }
+    // The first page's load over the runs: the median and the range.
+    if (!firstLoads.empty()) {
+        state.counters["first_load_ms"] = bench::median(firstLoads);
+        state.counters["first_load_min_ms"] = bench::minimum(firstLoads);
+        state.counters["first_load_max_ms"] = bench::maximum(firstLoads);
     }
 }
 BENCHMARK(BM_MicroShopOpenedFiveTimes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -144,20 +144,14 @@ QImage decodeJpeg(const QByteArray &bytes, const QSize &atLeast)
     QImage image(outWidth, outHeight, gray ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull())
         return QImage();
-    const int format = gray ? TJPF_GRAY : (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB);
+    // The alpha formats: TurboJPEG sets their alpha byte to 0xFF (it leaves the X byte of the
+    // others as it finds it), so every pixel comes out opaque without a pass of our own over them.
+    const int format = gray ? TJPF_GRAY : (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRA : TJPF_ARGB);
     if (tjDecompress2(tj, data, size, image.bits(), outWidth, int(image.bytesPerLine()), outHeight, format,
                       0) != 0) {
         // A warning (a truncated file, say) still gives the pixels that were read, as Qt's reader does.
         if (tjGetErrorCode(tj) != TJERR_WARNING)
             return QImage();
-    }
-    if (!gray) {
-        // TurboJPEG leaves the X byte as it was: make every pixel opaque.
-        for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                line[x] |= 0xff000000u;
-        }
     }
     return image;
 }

@@ -64,6 +64,22 @@ double psnr(const QImage &a, const QImage &b)
     return mse <= 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
+// Whether the stored alpha byte of every pixel is 0xFF (QImage::pixel() would make it so itself
+// for an RGB32 image): what draws the picture may take the stored byte as it is.
+bool everyPixelOpaque(const QImage &image)
+{
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        return !image.hasAlphaChannel();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 int subsamplingOf(const QByteArray &jpeg)
 {
     tjhandle tj = tjInitDecompress();
@@ -89,6 +105,7 @@ private Q_SLOTS:
     void nothingToEncode();
     void scaledDecoding_data();
     void scaledDecoding();
+    void cutPhotoDecodesOpaque();
     void scaledDecodingOfOtherBytes();
     void exifOrientation_data();
     void exifOrientation();
@@ -207,9 +224,22 @@ void tst_Jpeg::scaledDecoding()
     const QImage scaled = Jpeg::decodeScaled(jpeg, atLeast);
     QCOMPARE(scaled.size(), expected);
     QVERIFY(!scaled.hasAlphaChannel());
-    QCOMPARE(qAlpha(scaled.pixel(0, 0)), 255);
+    QVERIFY(everyPixelOpaque(scaled));
     const QImage whole = Jpeg::decode(jpeg).scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QVERIFY2(psnr(whole, scaled) > 24.0, qPrintable(QString::number(psnr(whole, scaled))));
+}
+
+// A photo whose bytes end early still comes out whole in size and opaque in every pixel, the
+// rows that were not sent too.
+void tst_Jpeg::cutPhotoDecodesOpaque()
+{
+    const QByteArray jpeg = Jpeg::encode(photo(640, 480), 0.9);
+    for (const QSize &atLeast : {QSize(100, 60), QSize(400, 100)}) {
+        const QImage scaled = Jpeg::decodeScaled(jpeg.left(jpeg.size() * 6 / 10), atLeast);
+        QVERIFY(!scaled.isNull());
+        QVERIFY(scaled.width() >= atLeast.width() && scaled.height() >= atLeast.height());
+        QVERIFY(everyPixelOpaque(scaled));
+    }
 }
 
 void tst_Jpeg::scaledDecodingOfOtherBytes()
