@@ -74,7 +74,7 @@ void OutboxSender::finished(const OutboxRow &row, const Result<PublishOutcome> &
     if (result) {
         const ListingState landed = ListingState::fromId(result->listingState);
         if (landed.isValid())
-            ListReloadVersion::bump(landed.id());
+            ListReloadVersion::bump(landed);
         else
             ListReloadVersion::bump();
     }

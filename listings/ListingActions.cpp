@@ -27,8 +27,9 @@ bool resultUnknown(const Result<void> &done)
 // Marks the lists of these states out of date (a state that is none is left alone).
 void markStates(std::initializer_list<int> states)
 {
-    for (const int state : states) {
-        if (ListingState::fromId(state).isValid())
+    for (const int id : states) {
+        const ListingState state = ListingState::fromId(id);
+        if (state.isValid())
             ListReloadVersion::bump(state);
     }
 }
