@@ -214,7 +214,8 @@ struct Fixture
         harness = std::make_unique<SimHarness>(config);
         if (!harness->start() || !harness->signIn())
             return false;
-        ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image, int state) {
+        ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image,
+                                               ListingState state) {
             auto *detail = new CarInfoViewController(row, image);
             detail->setStatusType(state);
             return detail;

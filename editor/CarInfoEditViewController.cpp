@@ -21,7 +21,7 @@
 #include <algorithm>
 
 CarInfoEditViewController::CarInfoEditViewController(const QString &carID, OutboxState submitType,
-                                                     int carStatus, QObject *parent)
+                                                     ListingState carStatus, QObject *parent)
     : UIBaseViewController(parent), m_carID(carID), m_submitType(submitType), m_carStatus(carStatus)
 {
     setHidesBottomBarWhenPushed(true);

@@ -4,6 +4,7 @@
 #include "PicEditItem.h"
 #include "PublishPreparation.h"
 #include "core/CarMoreDeatilBean.h"
+#include "core/ListingState.h"
 #include "core/OutboxState.h"
 #include "screens/KXPickerView.h"
 #include "screens/UIBaseViewController.h"
@@ -79,7 +80,7 @@ public:
     static constexpr int MaxPhotos = 15;
     static constexpr int MinPhotos = 4;
 
-    CarInfoEditViewController(const QString &carID, OutboxState submitType, int carStatus,
+    CarInfoEditViewController(const QString &carID, OutboxState submitType, ListingState carStatus,
                               QObject *parent = nullptr);
     ~CarInfoEditViewController() override;
 
@@ -90,7 +91,7 @@ public:
     bool upDataWhenLoadFinish() const { return m_upDataWhenLoadFinish; }
     QString carID() const { return m_carID; }
     OutboxState submitType() const { return m_submitType; }
-    int carStatus() const { return m_carStatus; }
+    ListingState carStatus() const { return m_carStatus; }
     // Whether carID names an outbox row (submitType is not OutboxState::Service).
     bool opensOutboxRow() const { return m_submitType != OutboxState::Service; }
 
@@ -199,7 +200,7 @@ public:
     // The operation code a send of this editor would carry.
     QString operationTypeFor(int saveKind) const;
     // The state the listing will have after a successful send of that kind.
-    int statusAfter(int saveKind) const;
+    ListingState statusAfter(int saveKind) const;
     // The id sent as DadiId: an outbox row keeps its record's own listing id.
     QString listingIdForSend() const;
     // The piclist value of the send: every photo not deleted, by its service name.
@@ -262,7 +263,7 @@ private:
 
     QString m_carID;
     OutboxState m_submitType = OutboxState::Service;
-    int m_carStatus = 0;
+    ListingState m_carStatus;
     bool m_isNewCar = false;
     bool m_upDataWhenLoadFinish = false;
     bool m_diyCheXing = false;

@@ -84,9 +84,9 @@ struct Rights
     QString remove, edit, sell;
 };
 
-Rights rightsOf(int statusType)
+Rights rightsOf(ListingState statusType)
 {
-    switch (statusType) {
+    switch (statusType.id()) {
     case ListingState::OnSale:
         return {ResourceId::DeleteOnSale, ResourceId::EditOnSale, ResourceId::SellOnSale};
     case ListingState::Expired:

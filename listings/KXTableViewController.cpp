@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-KXTableViewController::KXTableViewController(int carStatus, QObject *parent)
+KXTableViewController::KXTableViewController(ListingState carStatus, QObject *parent)
     : PagedListController(parent), m_carStatus(carStatus)
 {
     setStaleReplies(StaleReplies::OlderThanShown);
@@ -47,7 +47,7 @@ void KXTableViewController::viewDidLoad()
 void KXTableViewController::viewWillAppear(bool animated)
 {
     PagedListController::viewWillAppear(animated);
-    if (m_isFirstAppear || ListReloadVersion::current(ListingState::fromId(m_carStatus)) != m_seenVersion) {
+    if (m_isFirstAppear || ListReloadVersion::current(m_carStatus) != m_seenVersion) {
         setPageIndex(1);
         LoadDataList(1, true);
         m_isFirstAppear = false;
@@ -75,7 +75,7 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
     // at its appearance only when its state changed since.
     m_isFirstAppear = false;
     // What the page shows comes after every change so far.
-    m_seenVersion = ListReloadVersion::current(ListingState::fromId(m_carStatus));
+    m_seenVersion = ListReloadVersion::current(m_carStatus);
     const quint64 serial = pageRequestStarted(QStringLiteral("获取车源信息中"));
     QPointer<KXTableViewController> self(this);
     ListingOperations::getCarList(
@@ -306,7 +306,8 @@ void KXTableViewController::openEditor(const ListingEntries::EditorRequest &requ
         push(factory(request));
 }
 
-void KXTableViewController::openDetail(const CarListBeanPtr &row, const QImage &image, int statusType)
+void KXTableViewController::openDetail(const CarListBeanPtr &row, const QImage &image,
+                                       ListingState statusType)
 {
     const auto &factory = ListingEntries::instance().detail;
     if (factory)

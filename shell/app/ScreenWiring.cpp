@@ -52,7 +52,7 @@ void connectAll(AppDelegate *app)
 
     // What the listing lists open.
     ListingEntries &listings = ListingEntries::instance();
-    listings.detail = [](const CarListBeanPtr &row, const QImage &shareImage, int statusType) {
+    listings.detail = [](const CarListBeanPtr &row, const QImage &shareImage, ListingState statusType) {
         auto *detail = new CarInfoViewController(row, shareImage);
         detail->setStatusType(statusType);
         return detail;

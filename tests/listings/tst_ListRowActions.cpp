@@ -358,14 +358,14 @@ void tst_ListRowActions::addButtonChecksRightsThenOpensTheEditor()
     QTRY_COMPARE_WITH_TIMEOUT(editors.size(), 1, LongWaitMs);
     QVERIFY(editors.first().isNewCar);
     QVERIFY(editors.first().carId.isEmpty());
-    QCOMPARE(editors.first().carInfoListType, 0);
+    QCOMPARE(editors.first().carInfoListType, ListingState(ListingState::None));
 
     // The row's edit opens the editor on the service's listing.
     f.nav->popToViewController(f.pager, false);
     QVERIFY(PhoneFixture::tap(rowButton(f.list(0), 0, CarListTypeCell::Edit)));
     QCOMPARE(editors.size(), 2);
     QCOMPARE(editors.last().carId, f.list(0)->carListArray().first()->DadiID());
-    QCOMPARE(editors.last().carInfoListType, 1);
+    QCOMPARE(editors.last().carInfoListType, ListingState(ListingState::OnSale));
 }
 
 QTEST_MAIN(tst_ListRowActions)
