@@ -221,8 +221,7 @@ struct Fixture
             return detail;
         };
         ListingEntries::instance().editor = [](const ListingEntries::EditorRequest &request) {
-            auto *editor =
-                new CarInfoEditViewController(request.carId, request.submitType, request.carInfoListType);
+            auto *editor = new CarInfoEditViewController(request.listing, request.carInfoListType);
             editor->setIsNewCar(request.isNewCar);
             editor->setUpDataWhenLoadFinish(request.setUpDataWhenLoadFinish);
             return static_cast<ui::ViewController *>(editor);

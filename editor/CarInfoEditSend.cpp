@@ -185,7 +185,7 @@ void CarInfoEditViewController::setNewCarInfoOperationType()
 
 QString CarInfoEditViewController::listingIdForSend() const
 {
-    return PublishPreparation::listingId(*m_carInfo, m_carID, opensOutboxRow());
+    return PublishPreparation::listingId(*m_carInfo, m_listing.id(), opensOutboxRow());
 }
 
 QString CarInfoEditViewController::piclistText() const
@@ -228,7 +228,7 @@ void CarInfoEditViewController::updataToServer(int saveKind)
     const ListingState after = statusAfter(saveKind);
     // The outbox row this listing was opened from is finished by the publish once the service
     // accepts the listing, also when the editor is gone by the time the answer comes.
-    const QString outboxRowId = opensOutboxRow() ? m_carID : QString();
+    const QString outboxRowId = m_listing.outboxRowId();
     PublishOperations::publish(
         request, operation, outboxRowId,
         [this, after](const Result<PublishOutcome> &result) {

@@ -20,9 +20,9 @@
 
 #include <algorithm>
 
-CarInfoEditViewController::CarInfoEditViewController(const QString &carID, OutboxState submitType,
-                                                     ListingState carStatus, QObject *parent)
-    : UIBaseViewController(parent), m_carID(carID), m_submitType(submitType), m_carStatus(carStatus)
+CarInfoEditViewController::CarInfoEditViewController(const ListingRef &listing, ListingState carStatus,
+                                                     QObject *parent)
+    : UIBaseViewController(parent), m_listing(listing), m_carStatus(carStatus)
 {
     setHidesBottomBarWhenPushed(true);
 }
@@ -92,7 +92,7 @@ void CarInfoEditViewController::subViewsInit()
 
 void CarInfoEditViewController::loadCarInfo()
 {
-    if (m_carID.isEmpty()) {
+    if (m_listing.id().isEmpty()) {
         m_carInfo = CarMoreDeatilBeanPtr::create();
         panduanCarPinpai();
         m_carInfo->setIsNewCarInfo(QStringLiteral("1"));
@@ -114,7 +114,7 @@ void CarInfoEditViewController::loadCarInfo()
 void CarInfoEditViewController::loadFromOutbox()
 {
     // Read on the outbox's database thread.
-    OutboxStore::loadRow(m_carID, this, [this](const Result<CarMoreDeatilBeanPtr> &loaded) {
+    OutboxStore::loadRow(m_listing.outboxRowId(), this, [this](const Result<CarMoreDeatilBeanPtr> &loaded) {
         outboxRowLoaded(loaded ? loaded.value() : CarMoreDeatilBeanPtr());
     });
 }
@@ -146,7 +146,7 @@ void CarInfoEditViewController::loadFromService()
 {
     const LoadingWait wait = showLoadingViewAfterAFrame(QStringLiteral("获取车源详情中"));
     ListingOperations::GetCarDetail(
-        m_carID,
+        m_listing.serviceId(),
         [this, wait](const Result<CarMoreDeatilBeanPtr> &result) {
             dismissLoadingView(wait);
             const CarMoreDeatilBeanPtr record = result ? result.value() : CarMoreDeatilBeanPtr();

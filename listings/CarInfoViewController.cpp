@@ -532,7 +532,7 @@ void CarInfoViewController::EditbuttonPressed()
     if (!factory)
         return;
     ListingEntries::EditorRequest request;
-    request.carId = m_carID;
+    request.listing = ListingRef::onService(m_carID);
     request.carInfoListType = m_statusType;
     ui::ViewController *editor = factory(request);
     if (!editor)

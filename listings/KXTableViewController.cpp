@@ -204,14 +204,12 @@ void KXTableViewController::rowButtonPressed(CarListTypeCell *cell, int tag)
     switch (tag) {
     case CarListTypeCell::Edit:
     case CarListTypeCell::Publish:
-        editor.carId = row->DadiID();
-        editor.submitType = row->outboxState();
+        editor.listing = ListingRef::onService(row->DadiID());
         editor.setUpDataWhenLoadFinish = tag == CarListTypeCell::Publish;
         openEditor(editor);
         break;
     case CarListTypeCell::EditOutbox:
-        editor.carId = row->id();
-        editor.submitType = row->outboxState();
+        editor.listing = ListingRef::outboxRow(row->id());
         openEditor(editor);
         break;
     case CarListTypeCell::Sell:

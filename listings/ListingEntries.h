@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/CarListBean.h"
+#include "core/ListingRef.h"
 #include "core/ListingState.h"
-#include "core/OutboxState.h"
 
 #include <QImage>
 #include <QString>
@@ -22,11 +22,8 @@ class ListingEntries
 public:
     struct EditorRequest
     {
-        // The listing's id: the service's DadiID for a published listing, the outbox row id for
-        // a stored one, empty for a new listing.
-        QString carId;
-        // The outbox state of a stored listing (Service for the service's listings).
-        OutboxState submitType = OutboxState::Service;
+        // The service's listing, the outbox row, or none for a new listing.
+        ListingRef listing;
         // The list state the editor was opened from (None for a new listing).
         ListingState carInfoListType;
         bool isNewCar = false;

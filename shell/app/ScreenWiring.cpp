@@ -59,8 +59,7 @@ void connectAll(AppDelegate *app)
     };
     listings.search = [] { return new SearchController; };
     listings.editor = [](const ListingEntries::EditorRequest &request) -> ui::ViewController * {
-        auto *editor =
-            new CarInfoEditViewController(request.carId, request.submitType, request.carInfoListType);
+        auto *editor = new CarInfoEditViewController(request.listing, request.carInfoListType);
         editor->setIsNewCar(request.isNewCar);
         editor->setUpDataWhenLoadFinish(request.setUpDataWhenLoadFinish);
         return editor;

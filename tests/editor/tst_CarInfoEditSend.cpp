@@ -119,7 +119,7 @@ void fillValid(CarMoreDeatilBean &r, const QJsonObject &model)
 
 CarInfoEditViewController *openNew(EditorFixture &f)
 {
-    auto *editor = new CarInfoEditViewController(QString(), OutboxState::Service, ListingState::None);
+    auto *editor = new CarInfoEditViewController(ListingRef(), ListingState::None);
     editor->setIsNewCar(true);
     f.push(editor);
     return editor;
@@ -362,8 +362,7 @@ void tst_CarInfoEditSend::operationCodes()
     QFETCH(QString, operation);
     QFETCH(int, after);
     EditorFixture f;
-    auto *editor =
-        new CarInfoEditViewController(QString(), OutboxState::Service, ListingState::fromId(status));
+    auto *editor = new CarInfoEditViewController(ListingRef(), ListingState::fromId(status));
     f.push(editor);
     QVERIFY(f.settle(2));
     editor->carInfo()->setIsNewCarInfo(newRecord ? QStringLiteral("1") : QStringLiteral("0"));
@@ -476,7 +475,7 @@ void tst_CarInfoEditSend::brokenPhoto()
         QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write("not a picture");
     }
-    auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, ListingState::OnSale);
+    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
@@ -735,7 +734,7 @@ void tst_CarInfoEditSend::publishWhenLoaded()
         book.put(draft);
     }
     const QString id = idOf(draft);
-    auto *editor = new CarInfoEditViewController(id, OutboxState::Service, ListingState::Draft);
+    auto *editor = new CarInfoEditViewController(ListingRef::onService(id), ListingState::Draft);
     editor->setUpDataWhenLoadFinish(true);
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     f.push(editor);
@@ -817,7 +816,7 @@ void tst_CarInfoEditSend::outboxRowPublished()
     QStringList files;
     const QString rowId = outboxRow(onSale, 4, idOf(onSale), &files);
     QVERIFY(!rowId.isEmpty());
-    auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, ListingState::OnSale);
+    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
@@ -865,7 +864,7 @@ void tst_CarInfoEditSend::outboxRowPublishIsMarkedBeforeItLeaves()
     const QString rowId = outboxRow(onSale, 4, idOf(onSale));
     QVERIFY(!rowId.isEmpty());
     QCOMPARE(sendMarkOf(rowId), QStringLiteral("4/"));
-    auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, ListingState::OnSale);
+    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
@@ -910,7 +909,7 @@ void tst_CarInfoEditSend::markedOutboxRowAsksAsTheListDoes()
     QVERIFY(!rowId.isEmpty());
     QVERIFY(outboxtest::RawDb().exec(
         QStringLiteral("UPDATE TB_CARMOREDEATIL SET MAYHAVEBEENSENT = '1' WHERE ID = '%1'").arg(rowId)));
-    auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, ListingState::OnSale);
+    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
@@ -955,7 +954,7 @@ void tst_CarInfoEditSend::acceptedOutboxRowNeverOfferedAgain()
     const QString rowId = outboxRow(onSale, 4, idOf(onSale), &files);
     QVERIFY(!rowId.isEmpty());
     QPointer<CarInfoEditViewController> editor =
-        new CarInfoEditViewController(rowId, OutboxState::Failed, ListingState::OnSale);
+        new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
@@ -1017,7 +1016,7 @@ void tst_CarInfoEditSend::leavingDeletesFilesOfAFailedSend()
     const QString picked = album.filePath(QStringLiteral("IMG_0001.JPG"));
     QVERIFY(photo(9).save(picked, "JPG"));
     QPointer<CarInfoEditViewController> editor =
-        new CarInfoEditViewController(rowId, OutboxState::Failed, ListingState::OnSale);
+        new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);

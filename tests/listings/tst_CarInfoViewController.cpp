@@ -465,8 +465,7 @@ void tst_CarInfoViewController::editOpensTheEditorOnThisListing()
     setRight(ResourceId::EditProblem, true);
     QVERIFY(PhoneFixture::tap(detail->editButton()));
     QCOMPARE(editors.size(), 1);
-    QCOMPARE(editors.first().carId, detail->carID());
-    QCOMPARE(editors.first().submitType, OutboxState::Service);
+    QCOMPARE(editors.first().listing, ListingRef::onService(detail->carID()));
     QCOMPARE(editors.first().carInfoListType, ListingState(ListingState::Problem));
     QVERIFY(f.nav->topViewController() != detail);
 }
