@@ -127,7 +127,7 @@ double screenDetail(Fixture &f, CarInfoViewController **open = nullptr)
     QElapsedTimer timer;
     timer.start();
     auto *detail = new CarInfoViewController(f.row, QImage());
-    detail->setStatusType(1);
+    detail->setStatusType(ListingState::OnSale);
     bool loaded = false;
     const auto connection =
         QObject::connect(detail, &CarInfoViewController::carInfoLoaded, [&](bool) { loaded = true; });

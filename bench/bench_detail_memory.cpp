@@ -194,7 +194,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_detail_memory: the local service or the sign-in failed\n");
         return 1;
     }
-    ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image, int state) {
+    ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image,
+                                           ListingState state) {
         auto *detail = new CarInfoViewController(row, image);
         detail->setStatusType(state);
         return detail;

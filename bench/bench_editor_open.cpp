@@ -126,7 +126,7 @@ double openOnce(bool keep = false)
     QElapsedTimer timer;
     timer.start();
     FrameWatch watch(g_window);
-    auto *editor = new CarInfoEditViewController(g_listingId, OutboxState::Service, 1);
+    auto *editor = new CarInfoEditViewController(ListingRef::onService(g_listingId), ListingState::OnSale);
     bool shown = false;
     bool finished = false;
     QObject::connect(editor, &CarInfoEditViewController::photosShown, editor, [&] { shown = true; });

@@ -62,7 +62,7 @@ QImage cameraPhoto(int n)
 
 bool uploadThroughEditor()
 {
-    auto *editor = new CarInfoEditViewController(QString(), OutboxState::Service, 0);
+    auto *editor = new CarInfoEditViewController(ListingRef(), ListingState::None);
     editor->setIsNewCar(true);
     g_nav->pushViewController(editor, false);
     QEventLoop loop;

@@ -239,14 +239,14 @@ struct Fixture
         harness = std::make_unique<SimHarness>(config);
         if (!harness->start() || !harness->signIn())
             return false;
-        ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image, int state) {
+        ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image,
+                                               ListingState state) {
             auto *detail = new CarInfoViewController(row, image);
             detail->setStatusType(state);
             return detail;
         };
         ListingEntries::instance().editor = [](const ListingEntries::EditorRequest &request) {
-            auto *editor =
-                new CarInfoEditViewController(request.carId, request.submitType, request.carInfoListType);
+            auto *editor = new CarInfoEditViewController(request.listing, request.carInfoListType);
             editor->setIsNewCar(request.isNewCar);
             editor->setUpDataWhenLoadFinish(request.setUpDataWhenLoadFinish);
             return static_cast<ui::ViewController *>(editor);

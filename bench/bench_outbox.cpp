@@ -225,7 +225,8 @@ qsizetype stateRows()
 
 qsizetype pageOneRows()
 {
-    const ListingOutboxRows rows = ListingOperations::outboxRowsForPage(kListState, true);
+    const ListingOutboxRows rows =
+        ListingOperations::outboxRowsForPage(ListingState::fromId(kListState), true);
     return rows.unsent->size() + rows.waiting.size();
 }
 

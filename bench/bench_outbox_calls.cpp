@@ -383,14 +383,15 @@ void BM_MainThread_loadRow(benchmark::State &state)
 void BM_MainThread_outboxRows(benchmark::State &state)
 {
     queued(state, {}, [](Heard heard) {
-        OutboxStore::outboxRows(1, nullptr, [heard](const Result<CarDBControl::OutboxRows> &) { heard(); });
+        OutboxStore::outboxRows(ListingState::OnSale, nullptr,
+                                [heard](const Result<CarDBControl::OutboxRows> &) { heard(); });
     });
 }
 
 void BM_MainThread_sendingAndWaitingRows(benchmark::State &state)
 {
     queued(state, {}, [](Heard heard) {
-        OutboxStore::sendingAndWaitingRows(1, nullptr,
+        OutboxStore::sendingAndWaitingRows(ListingState::OnSale, nullptr,
                                            [heard](const Result<CarDBControl::OutboxRows> &) { heard(); });
     });
 }
@@ -398,7 +399,8 @@ void BM_MainThread_sendingAndWaitingRows(benchmark::State &state)
 void BM_MainThread_waitingRows(benchmark::State &state)
 {
     queued(state, {}, [](Heard heard) {
-        OutboxStore::waitingRows(1, nullptr, [heard](const Result<QList<OutboxRow>> &) { heard(); });
+        OutboxStore::waitingRows(ListingState::OnSale, nullptr,
+                                 [heard](const Result<QList<OutboxRow>> &) { heard(); });
     });
 }
 

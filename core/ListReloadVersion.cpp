@@ -21,9 +21,9 @@ quint64 ListReloadVersion::current()
     return g_all;
 }
 
-quint64 ListReloadVersion::current(int state)
+quint64 ListReloadVersion::current(ListingState state)
 {
-    return std::max(g_all, states().value(state));
+    return std::max(g_all, states().value(state.id()));
 }
 
 void ListReloadVersion::bump()
@@ -31,7 +31,7 @@ void ListReloadVersion::bump()
     g_all = ++g_counter;
 }
 
-void ListReloadVersion::bump(int state)
+void ListReloadVersion::bump(ListingState state)
 {
-    states().insert(state, ++g_counter);
+    states().insert(state.id(), ++g_counter);
 }

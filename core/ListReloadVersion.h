@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListingState.h"
+
 #include <QtGlobal>
 
 // Tells the listing lists that what they show may be out of date: every list (a listing was
@@ -13,9 +15,9 @@ public:
     // Starts at 1, so a list that has seen nothing (0) is behind.
     static quint64 current();
     // The version of the list of one listing state: moves on with bump() and with bump(state).
-    static quint64 current(int state);
+    static quint64 current(ListingState state);
     // Marks every list's rows as out of date.
     static void bump();
     // Marks the rows of one listing state's list as out of date.
-    static void bump(int state);
+    static void bump(ListingState state);
 };

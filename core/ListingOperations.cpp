@@ -48,9 +48,9 @@ QString v(const QString &value)
 
 // oldDraftTime / oldProblemTime: the first row's LastModifyTime of page 1 of those lists, for
 // the dealer who asked for the page (another may have signed in before it came).
-void noteFirstRowTime(const ListingPage &page, int statusType, const QString &userId)
+void noteFirstRowTime(const ListingPage &page, ListingState statusType, const QString &userId)
 {
-    if (ListingState::fromId(statusType).seenTimeKey().isNull() || page.serviceRows.isEmpty())
+    if (statusType.seenTimeKey().isNull() || page.serviceRows.isEmpty())
         return;
     const QVariant time = page.serviceRows.first()->value(QStringLiteral("LastModifyTime"));
     if (time.isValid())
@@ -95,7 +95,7 @@ ListingOutboxRows outboxRowsOf(CarDBControl::OutboxRows stored, bool withUnsent)
 // The completion that hands the list its page once the page's outbox rows, read on the
 // outbox's database thread, are in it (a page whose outbox rows cannot be read comes without
 // them). Page 1 of a state list shows them merged ahead of the service's rows.
-ApiCompletion withOutboxRows(int statusType, bool pageOne, ResultBlock<ListingPage> done,
+ApiCompletion withOutboxRows(ListingState statusType, bool pageOne, ResultBlock<ListingPage> done,
                              const MainQueue::Guard &guard)
 {
     if (!done)
@@ -132,18 +132,18 @@ QList<OutboxRow> ListingOutboxRows::waitingRows() const
     return rows;
 }
 
-ListingOutboxRows ListingOperations::outboxRowsForPage(int statusType, bool withUnsent)
+ListingOutboxRows ListingOperations::outboxRowsForPage(ListingState statusType, bool withUnsent)
 {
     CarDBControl *store = CarDBControl::sharedCarDBControl();
     if (withUnsent) {
-        CarDBControl::OutboxRows stored = store->getOutboxRowsWithType(statusType);
+        CarDBControl::OutboxRows stored = store->getOutboxRowsWithType(statusType.id());
         stored.owner = OutboxOwner::signedIn();
         return outboxRowsOf(std::move(stored), true);
     }
     CarDBControl::OutboxRows stored;
     stored.owner = OutboxOwner::signedIn();
-    stored.sending = store->getSubmitingCarListWithType(statusType);
-    stored.waiting = store->getWaitingCarListWithType(statusType);
+    stored.sending = store->getSubmitingCarListWithType(statusType.id());
+    stored.waiting = store->getWaitingCarListWithType(statusType.id());
     return outboxRowsOf(std::move(stored), false);
 }
 
@@ -164,17 +164,18 @@ QList<CarListBeanPtr> ListingOperations::mergedPageOneRows(const ListingOutboxRo
     return rows;
 }
 
-QString ListingOperations::listQuery(int statusType, int pageIndex, const QString &keyword)
+QString ListingOperations::listQuery(ListingState statusType, int pageIndex, const QString &keyword)
 {
-    QString query =
-        QStringLiteral("?DVAID=%1&DAdiStatus=%2").arg(v(AccountContentBean::signedInDVAId())).arg(statusType);
+    QString query = QStringLiteral("?DVAID=%1&DAdiStatus=%2")
+                        .arg(v(AccountContentBean::signedInDVAId()))
+                        .arg(statusType.id());
     if (!keyword.isEmpty())
         query += QStringLiteral("&DadiWhere=") + PercentEscape::encode(keyword);
     query += QStringLiteral("&PageSize=%1&PageIndex=%2").arg(PageSize).arg(pageIndex);
     return query;
 }
 
-void ListingOperations::getCarList(int statusType, int pageIndex, ResultBlock<ListingPage> done,
+void ListingOperations::getCarList(ListingState statusType, int pageIndex, ResultBlock<ListingPage> done,
                                    QObject *guard)
 {
     if (pageIndex == 1)
@@ -183,7 +184,8 @@ void ListingOperations::getCarList(int statusType, int pageIndex, ResultBlock<Li
         searchCarList(statusType, pageIndex, QString(), std::move(done), guard);
 }
 
-void ListingOperations::getPageOneCarList(int statusType, ResultBlock<ListingPage> done, QObject *guard)
+void ListingOperations::getPageOneCarList(ListingState statusType, ResultBlock<ListingPage> done,
+                                          QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(
         QStringLiteral("dadibasic/getcarlist.api"), listQuery(statusType, 1, QString()), ListFailureText,
@@ -195,7 +197,7 @@ void ListingOperations::getPageOneCarList(int statusType, ResultBlock<ListingPag
         withOutboxRows(statusType, true, std::move(done), guard), guard);
 }
 
-void ListingOperations::searchCarList(int statusType, int pageIndex, const QString &keyword,
+void ListingOperations::searchCarList(ListingState statusType, int pageIndex, const QString &keyword,
                                       ResultBlock<ListingPage> done, QObject *guard)
 {
     HttpRequest::sharedHttpRequest()->signedGet(

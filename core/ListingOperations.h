@@ -4,6 +4,7 @@
 #include "BasicSetBean.h"
 #include "CarListBean.h"
 #include "CarMoreDeatilBean.h"
+#include "ListingState.h"
 #include "OutboxRow.h"
 
 #include <QList>
@@ -59,21 +60,22 @@ public:
 
     // Page `pageIndex` (from 1) of a state's list: page 1 through getPageOneCarList, any other
     // through searchCarList without a keyword.
-    static void getCarList(int statusType, int pageIndex, ResultBlock<ListingPage> done,
+    static void getCarList(ListingState statusType, int pageIndex, ResultBlock<ListingPage> done,
                            QObject *guard = nullptr);
     // Page 1 with the outbox rows of the state: being sent, waiting (when nothing is being sent
     // the first comes with submitType "3" in the page only) and unsent (not submitted, then
     // failed), merged ahead of the service's rows in `rows`. Page 1 of the draft / problem
     // list with rows stores its first row's LastModifyTime under oldDraftTime / oldProblemTime.
-    static void getPageOneCarList(int statusType, ResultBlock<ListingPage> done, QObject *guard = nullptr);
+    static void getPageOneCarList(ListingState statusType, ResultBlock<ListingPage> done,
+                                  QObject *guard = nullptr);
     // The outbox rows a page of the state shows: being sent and waiting, and for page 1 of a
     // state list (withUnsent) the unsent ones too, read in one query; sent rows whose clean-up
     // failed earlier get it retried. Read on the calling thread (the list operations read them
     // on the outbox's database thread, OutboxStore).
-    static ListingOutboxRows outboxRowsForPage(int statusType, bool withUnsent);
+    static ListingOutboxRows outboxRowsForPage(ListingState statusType, bool withUnsent);
     // A page of a state's list filtered by a keyword (none when empty), with the rows being sent
     // and waiting; no unsent rows. `rows` are the service's rows.
-    static void searchCarList(int statusType, int pageIndex, const QString &keyword,
+    static void searchCarList(ListingState statusType, int pageIndex, const QString &keyword,
                               ResultBlock<ListingPage> done, QObject *guard = nullptr);
     static void GetCarDetail(const QString &dadiId, ResultBlock<CarMoreDeatilBeanPtr> done,
                              QObject *guard = nullptr);
@@ -101,7 +103,7 @@ public:
     static QList<CarListBeanPtr> mergedPageOneRows(const ListingOutboxRows &outbox,
                                                    const QList<CarListBeanPtr> &serviceRows);
 
-    static QString listQuery(int statusType, int pageIndex, const QString &keyword);
+    static QString listQuery(ListingState statusType, int pageIndex, const QString &keyword);
 
     static const QString ListFailureText;
     static const QString DetailFailureText;

@@ -1,4 +1,5 @@
 #include "OutboxRow.h"
+#include "ListingState.h"
 
 #include "AccountContentBean.h"
 #include "UserContentBean.h"
@@ -24,7 +25,7 @@ OutboxRow OutboxRow::of(const CarListBean &listRow, const OutboxOwner &owner)
     OutboxRow row;
     row.id = listRow.id();
     row.state = listRow.outboxState();
-    row.statusType = listRow.DadiStatus().toInt();
+    row.statusType = ListingState::fromId(listRow.DadiStatus().toInt());
     row.mayHaveBeenSent = listRow.isHandedOver();
     row.owner = owner;
     return row;

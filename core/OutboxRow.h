@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CarListBean.h"
+#include "ListingState.h"
 #include "OutboxState.h"
 
 #include <QList>
@@ -40,7 +41,7 @@ struct OutboxRow
 {
     QString id; // the stored row's id
     OutboxState state = OutboxState::Service;
-    int statusType = 0; // the listing state of the list that shows it
+    ListingState statusType; // the listing state of the list that shows it
     // The last send of the row may have reached the service (its request went out and no
     // answer came, or the process ended after handing it over).
     bool mayHaveBeenSent = false;

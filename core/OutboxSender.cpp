@@ -8,16 +8,16 @@
 #include <QHash>
 #include <QPointer>
 
-OutboxSender *OutboxSender::forState(int statusType)
+OutboxSender *OutboxSender::forState(ListingState statusType)
 {
     static QHash<int, QPointer<OutboxSender>> senders;
-    QPointer<OutboxSender> &sender = senders[statusType];
+    QPointer<OutboxSender> &sender = senders[statusType.id()];
     if (!sender)
         sender = new OutboxSender(statusType);
     return sender;
 }
 
-OutboxSender::OutboxSender(int statusType) : m_statusType(statusType) { }
+OutboxSender::OutboxSender(ListingState statusType) : m_statusType(statusType) { }
 
 bool OutboxSender::offer(const QList<OutboxRow> &waiting)
 {
@@ -74,7 +74,7 @@ void OutboxSender::finished(const OutboxRow &row, const Result<PublishOutcome> &
     if (result) {
         const ListingState landed = ListingState::fromId(result->listingState);
         if (landed.isValid())
-            ListReloadVersion::bump(landed.id());
+            ListReloadVersion::bump(landed);
         else
             ListReloadVersion::bump();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApiResult.h"
+#include "ListingState.h"
 #include "OutboxRow.h"
 #include "PublishOperations.h"
 
@@ -29,9 +30,9 @@ class OutboxSender : public QObject
     Q_DISABLE_COPY_MOVE(OutboxSender)
 public:
     // The sender of a list state (1 on sale, 2 off shelf, 3 draft, 4 sold, 5 problem, 6 pending).
-    static OutboxSender *forState(int statusType);
+    static OutboxSender *forState(ListingState statusType);
 
-    int statusType() const { return m_statusType; }
+    ListingState statusType() const { return m_statusType; }
     // Also while a row is being taken for sending.
     bool isSending() const { return m_taking || !m_sending.id.isEmpty(); }
     // The outbox row id being sent; empty when idle.
@@ -57,11 +58,11 @@ Q_SIGNALS:
     void sendFinished(const OutboxRow &row, const Result<PublishOutcome> &result);
 
 private:
-    explicit OutboxSender(int statusType);
+    explicit OutboxSender(ListingState statusType);
     void finished(const OutboxRow &row, const Result<PublishOutcome> &result);
     void takeFirst(QList<OutboxRow> rows);
 
-    int m_statusType;
+    ListingState m_statusType;
     bool m_taking = false;
     OutboxRow m_sending;
 };

@@ -84,7 +84,7 @@ void OutboxStore::loadRow(const QString &rowId, const MainQueue::Guard &guard,
         guard, [rowId] { return checked(CarDBControl::getCarBeanFromDb(rowId)); }, std::move(done));
 }
 
-void OutboxStore::outboxRows(int statusType, const MainQueue::Guard &guard,
+void OutboxStore::outboxRows(ListingState statusType, const MainQueue::Guard &guard,
                              ResultBlock<CarDBControl::OutboxRows> done)
 {
     // The dealer the rows are read for, taken now: their sends go for that dealer.
@@ -93,14 +93,14 @@ void OutboxStore::outboxRows(int statusType, const MainQueue::Guard &guard,
         owner.userId, guard,
         [statusType, owner] {
             CarDBControl::OutboxRows rows =
-                CarDBControl::sharedCarDBControl()->getOutboxRowsWithType(statusType);
+                CarDBControl::sharedCarDBControl()->getOutboxRowsWithType(statusType.id());
             rows.owner = owner;
             return checked(std::move(rows));
         },
         std::move(done));
 }
 
-void OutboxStore::sendingAndWaitingRows(int statusType, const MainQueue::Guard &guard,
+void OutboxStore::sendingAndWaitingRows(ListingState statusType, const MainQueue::Guard &guard,
                                         ResultBlock<CarDBControl::OutboxRows> done)
 {
     const OutboxOwner owner = OutboxOwner::signedIn();
@@ -110,16 +110,16 @@ void OutboxStore::sendingAndWaitingRows(int statusType, const MainQueue::Guard &
             CarDBControl *store = CarDBControl::sharedCarDBControl();
             CarDBControl::OutboxRows rows;
             rows.owner = owner;
-            rows.sending = store->getSubmitingCarListWithType(statusType);
+            rows.sending = store->getSubmitingCarListWithType(statusType.id());
             if (!DbHelper::instance().lastError().isEmpty())
                 return checked(std::move(rows));
-            rows.waiting = store->getWaitingCarListWithType(statusType);
+            rows.waiting = store->getWaitingCarListWithType(statusType.id());
             return checked(std::move(rows));
         },
         std::move(done));
 }
 
-void OutboxStore::waitingRows(int statusType, const MainQueue::Guard &guard,
+void OutboxStore::waitingRows(ListingState statusType, const MainQueue::Guard &guard,
                               ResultBlock<QList<OutboxRow>> done)
 {
     const OutboxOwner owner = OutboxOwner::signedIn();
@@ -127,7 +127,7 @@ void OutboxStore::waitingRows(int statusType, const MainQueue::Guard &guard,
         owner.userId, guard,
         [statusType, owner] {
             return checked(OutboxRow::of(
-                CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(statusType), owner));
+                CarDBControl::sharedCarDBControl()->getWaitingCarListWithType(statusType.id()), owner));
         },
         std::move(done));
 }

@@ -3,6 +3,7 @@
 #include "ApiResult.h"
 #include "BeanDao.h"
 #include "CarDBControl.h"
+#include "ListingState.h"
 #include "OutboxRow.h"
 
 #include <QSet>
@@ -71,13 +72,13 @@ public:
     static void loadRow(const QString &rowId, const MainQueue::Guard &guard,
                         ResultBlock<CarMoreDeatilBeanPtr> done);
     // The list rows page 1 of a listing list shows (CarDBControl::getOutboxRowsWithType).
-    static void outboxRows(int statusType, const MainQueue::Guard &guard,
+    static void outboxRows(ListingState statusType, const MainQueue::Guard &guard,
                            ResultBlock<CarDBControl::OutboxRows> done);
     // The rows being sent and the waiting ones (a search's page); only those two groups are set.
-    static void sendingAndWaitingRows(int statusType, const MainQueue::Guard &guard,
+    static void sendingAndWaitingRows(ListingState statusType, const MainQueue::Guard &guard,
                                       ResultBlock<CarDBControl::OutboxRows> done);
     // The waiting rows (CarDBControl::getWaitingCarListWithType) of the dealer signed in now.
-    static void waitingRows(int statusType, const MainQueue::Guard &guard,
+    static void waitingRows(ListingState statusType, const MainQueue::Guard &guard,
                             ResultBlock<QList<OutboxRow>> done);
 
     // ---- writes ---------------------------------------------------------------------------

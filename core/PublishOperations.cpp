@@ -26,17 +26,15 @@ const QString PublishOperations::MissingPhotoText = QStringLiteral("图片文件
 const QString PublishOperations::PhotosRefusedText = QStringLiteral("图片信息有误");
 const QString PublishOperations::NotSignedInText = QStringLiteral("发布人已退出登录,车源未发布");
 
-QString PublishOperations::unknownText(int statusType)
+QString PublishOperations::unknownText(ListingState state)
 {
-    const ListingState state = ListingState::fromId(statusType);
     if (!state.isValid())
         return QStringLiteral("发布结果未知,车源可能已发布成功,请先刷新车源列表查看");
     return QStringLiteral("发布结果未知,车源可能已发布成功,请先在%1列表中查看").arg(state.name());
 }
 
-QString PublishOperations::sendAgainQuestion(int statusType)
+QString PublishOperations::sendAgainQuestion(ListingState state)
 {
-    const ListingState state = ListingState::fromId(statusType);
     const QString list = state.isValid() ? state.name() + QStringLiteral("列表") : QStringLiteral("车源列表");
     return QStringLiteral(
                "该车源上次发布时未收到服务器回复，可能已发布成功，请先在%1中确认。仍要重新发布吗？")
@@ -105,7 +103,7 @@ ApiCompletion afterOutboxWrites(ApiCompletion done, const MainQueue::Guard &guar
 // run that ends before the answer leaves it "may have been sent"); then, when the dealer it is
 // sent for is still the one signed in, the request goes out, once. A send whose dealer is no
 // longer signed in does not go: its row waits again, for that dealer.
-void postSend(FormFields form, const QString &rowId, int statusType, const OutboxOwner &owner,
+void postSend(FormFields form, const QString &rowId, ListingState statusType, const OutboxOwner &owner,
               ApiCompletion done, const MainQueue::Guard &guard,
               std::optional<QByteArray> encodedForm = std::nullopt)
 {
@@ -190,7 +188,7 @@ void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType,
     call->signature = ApiCall::Signature::Post;
     call->form = std::move(form);
     call->failureText = FailureText;
-    call->unknownText = unknownText(listing->statusType().toInt());
+    call->unknownText = unknownText(ListingState::fromId(listing->statusType().toInt()));
     call->onSuccess = [outboxRowId](const DealerResponse &response) {
         ApiLog::info(QStringLiteral("发布车成功 ===%1").arg(bodyText(response)));
         // The service has the listing: the row it was opened from is never sent again.
@@ -320,7 +318,7 @@ void PublishOperations::AddOrUpdateDadi(const NewCarBeanPtr &listing, int operat
     FormFields form = formOf(*listing);
     FormEncoder::set(form, QStringLiteral("OperationType"), operationType);
     const QString rowId = listing->id();
-    const int statusType = listing->statusType().toInt();
+    const ListingState statusType = ListingState::fromId(listing->statusType().toInt());
     const QString editTypes = listing->PictureEditTypeStr();
     const QString files = listing->PictureFilePathStr();
     const QString uppIds = listing->PictureUppIDStr();

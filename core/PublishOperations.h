@@ -3,6 +3,7 @@
 #include "ApiResult.h"
 #include "FormEncoder.h"
 #include "ImageHttpRequest.h"
+#include "ListingState.h"
 #include "NewCarBean.h"
 #include "OutboxRow.h"
 
@@ -102,10 +103,10 @@ public:
 
     // The failure text of a send whose answer was lost (FailureKind::ResultUnknown): the listing
     // may be on the service already, in the list of `statusType` (the state the send asked for).
-    static QString unknownText(int statusType);
+    static QString unknownText(ListingState statusType);
     // The question before a listing whose earlier send may have reached the service is sent
     // again; it names the list of `statusType` where the dealer looks first.
-    static QString sendAgainQuestion(int statusType);
+    static QString sendAgainQuestion(ListingState statusType);
 
     static const QString FailureText;
     static const QString UploadFailureText;

@@ -236,9 +236,9 @@ QString dealerSeenKey(const QString &key)
     return dealerSeenKey(key, Session::userId());
 }
 
-QString listSeenKey(int statusType)
+QString listSeenKey(ListingState statusType)
 {
-    return ListingState::fromId(statusType).seenTimeKey();
+    return statusType.seenTimeKey();
 }
 } // namespace
 
@@ -252,24 +252,24 @@ QJsonValue Session::oldProblemTime()
     return store().objectForKey(dealerSeenKey(DefaultsKeys::OldProblemTime));
 }
 
-void Session::setListSeenTime(int statusType, const QString &time)
+void Session::setListSeenTime(ListingState statusType, const QString &time)
 {
     setListSeenTime(statusType, time, userId());
 }
 
-void Session::setListSeenTime(int statusType, const QString &time, const QString &userId)
+void Session::setListSeenTime(ListingState statusType, const QString &time, const QString &userId)
 {
     const QString key = listSeenKey(statusType);
     if (!key.isNull())
         store().setString(time, dealerSeenKey(key, userId));
 }
 
-void Session::clearListSeenTime(int statusType)
+void Session::clearListSeenTime(ListingState statusType)
 {
     clearListSeenTime(statusType, userId());
 }
 
-void Session::clearListSeenTime(int statusType, const QString &userId)
+void Session::clearListSeenTime(ListingState statusType, const QString &userId)
 {
     const QString key = listSeenKey(statusType);
     if (!key.isNull())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListingState.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -74,10 +76,10 @@ public:
     static QJsonValue oldProblemTime();
     // The first row's time of page 1 of the draft (3) or problem (5) list, for the signed-in
     // dealer or for the dealer `userId` who asked for the page. Other states store nothing.
-    static void setListSeenTime(int statusType, const QString &time);
-    static void setListSeenTime(int statusType, const QString &time, const QString &userId);
-    static void clearListSeenTime(int statusType);
-    static void clearListSeenTime(int statusType, const QString &userId);
+    static void setListSeenTime(ListingState statusType, const QString &time);
+    static void setListSeenTime(ListingState statusType, const QString &time, const QString &userId);
+    static void clearListSeenTime(ListingState statusType);
+    static void clearListSeenTime(ListingState statusType, const QString &userId);
     // Lead types, by type id: the key (null for a type without one; the signed-in dealer's
     // stored key may be another, see DefaultsKeys) and its time.
     static QString leadSeenKey(int typeId);

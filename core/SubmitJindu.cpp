@@ -16,9 +16,9 @@ SubmitJindu *SubmitJindu::sharedSubmitJindu()
 
 SubmitJindu::SubmitJindu(QObject *parent) : QObject(parent) { }
 
-QString SubmitJindu::keyForStatusType(int statusType)
+QString SubmitJindu::keyForStatusType(ListingState statusType)
 {
-    return ListingState::fromId(statusType).progressKey();
+    return statusType.progressKey();
 }
 
 void SubmitJindu::setZaishouJindu(double v)
@@ -88,7 +88,7 @@ bool SubmitJindu::setValueForKey(const QString &key, double value)
     return true;
 }
 
-bool SubmitJindu::setJinduForStatusType(int statusType, double value)
+bool SubmitJindu::setJinduForStatusType(ListingState statusType, double value)
 {
     const QString key = keyForStatusType(statusType);
     return !key.isEmpty() && setValueForKey(key, value);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListingState.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -26,7 +28,7 @@ public:
     static const QString DaishenKey;
     // Key of a list state (ListingState::progressKey): the empty text for sold and unknown
     // states.
-    static QString keyForStatusType(int statusType);
+    static QString keyForStatusType(ListingState statusType);
 
     double zaishouJindu() const { return m_zaishou; }
     double caogaoJindu() const { return m_caogao; }
@@ -43,7 +45,7 @@ public:
     double valueForKey(const QString &key) const;
     bool setValueForKey(const QString &key, double value);
     // By list state; false (nothing changed) for sold and unknown states.
-    bool setJinduForStatusType(int statusType, double value);
+    bool setJinduForStatusType(ListingState statusType, double value);
 
     // Observes one key: fn runs with the new value on every set, until the returned connection
     // is disconnected or `context` is destroyed (e.g. a reused or released cell).

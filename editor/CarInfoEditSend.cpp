@@ -85,7 +85,8 @@ bool CarInfoEditViewController::sendMayHaveArrived() const
 
 QString CarInfoEditViewController::sendAgainQuestion() const
 {
-    return PublishOperations::sendAgainQuestion(m_carInfo ? m_carInfo->statusType().toInt() : 0);
+    return PublishOperations::sendAgainQuestion(
+        m_carInfo ? ListingState::fromId(m_carInfo->statusType().toInt()) : ListingState());
 }
 
 void CarInfoEditViewController::askBeforeSendingAgain(int saveKind)
@@ -163,7 +164,7 @@ QString CarInfoEditViewController::operationTypeFor(int saveKind) const
     return PublishPreparation::operationType(m_carInfo.data(), m_carStatus, saveKind == SaveKindDraft);
 }
 
-int CarInfoEditViewController::statusAfter(int saveKind) const
+ListingState CarInfoEditViewController::statusAfter(int saveKind) const
 {
     return PublishPreparation::statusAfter(m_carStatus, saveKind == SaveKindDraft);
 }
@@ -175,7 +176,7 @@ void CarInfoEditViewController::setNewCarInfoOperationType()
 
 QString CarInfoEditViewController::listingIdForSend() const
 {
-    return PublishPreparation::listingId(*m_carInfo, m_carID, opensOutboxRow());
+    return PublishPreparation::listingId(*m_carInfo, m_listing.id(), opensOutboxRow());
 }
 
 QString CarInfoEditViewController::piclistText() const
@@ -215,10 +216,10 @@ void CarInfoEditViewController::updataToServer(int saveKind)
     }
     NewCarBeanPtr request = PublishPreparation::request(*m_carInfo, piclistText());
     const int operation = m_carInfo->OperationType().toInt();
-    const int after = statusAfter(saveKind);
+    const ListingState after = statusAfter(saveKind);
     // The outbox row this listing was opened from is finished by the publish once the service
     // accepts the listing, also when the editor is gone by the time the answer comes.
-    const QString outboxRowId = opensOutboxRow() ? m_carID : QString();
+    const QString outboxRowId = m_listing.outboxRowId();
     PublishOperations::publish(
         request, operation, outboxRowId,
         [this, after](const Result<PublishOutcome> &result) {

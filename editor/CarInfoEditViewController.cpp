@@ -18,9 +18,9 @@
 #include "ui/TableView.h"
 #include "ui/ViewTree.h"
 
-CarInfoEditViewController::CarInfoEditViewController(const QString &carID, OutboxState submitType,
-                                                     int carStatus, QObject *parent)
-    : UIBaseViewController(parent), m_carID(carID), m_submitType(submitType), m_carStatus(carStatus)
+CarInfoEditViewController::CarInfoEditViewController(const ListingRef &listing, ListingState carStatus,
+                                                     QObject *parent)
+    : UIBaseViewController(parent), m_listing(listing), m_carStatus(carStatus)
 {
     setHidesBottomBarWhenPushed(true);
     connectPhotos();
@@ -91,7 +91,7 @@ void CarInfoEditViewController::subViewsInit()
 
 void CarInfoEditViewController::loadCarInfo()
 {
-    if (m_carID.isEmpty()) {
+    if (m_listing.id().isEmpty()) {
         m_carInfo = CarMoreDeatilBeanPtr::create();
         panduanCarPinpai();
         m_carInfo->setIsNewCarInfo(QStringLiteral("1"));
@@ -113,7 +113,7 @@ void CarInfoEditViewController::loadCarInfo()
 void CarInfoEditViewController::loadFromOutbox()
 {
     // Read on the outbox's database thread.
-    OutboxStore::loadRow(m_carID, this, [this](const Result<CarMoreDeatilBeanPtr> &loaded) {
+    OutboxStore::loadRow(m_listing.outboxRowId(), this, [this](const Result<CarMoreDeatilBeanPtr> &loaded) {
         outboxRowLoaded(loaded ? loaded.value() : CarMoreDeatilBeanPtr());
     });
 }
@@ -145,7 +145,7 @@ void CarInfoEditViewController::loadFromService()
 {
     const LoadingWait wait = showLoadingViewAfterAFrame(QStringLiteral("获取车源详情中"));
     ListingOperations::GetCarDetail(
-        m_carID,
+        m_listing.serviceId(),
         [this, wait](const Result<CarMoreDeatilBeanPtr> &result) {
             dismissLoadingView(wait);
             const CarMoreDeatilBeanPtr record = result ? result.value() : CarMoreDeatilBeanPtr();

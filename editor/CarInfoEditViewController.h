@@ -5,6 +5,8 @@
 #include "PicEditItem.h"
 #include "PublishPreparation.h"
 #include "core/CarMoreDeatilBean.h"
+#include "core/ListingRef.h"
+#include "core/ListingState.h"
 #include "core/OutboxState.h"
 #include "screens/KXPickerView.h"
 #include "screens/UIBaseViewController.h"
@@ -30,13 +32,12 @@ class TableView;
 // listing record (`carInfo`): the photos, the main details, the optional details and the
 // description. Every opener uses the one entry:
 //
-//     auto *editor = new CarInfoEditViewController(carID, submitType, carStatus);
+//     auto *editor = new CarInfoEditViewController(listing, carStatus);
 //     editor->setIsNewCar(true);                 // or setUpDataWhenLoadFinish(true)
 //     navigationController()->pushViewController(editor, true);
 //
-// carID: a listing id of the service, or the id of an outbox row when submitType is an outbox
-// state (not OutboxState::Service); none for a new listing. carStatus: the listing state of the list that
-// opened the editor (1 to 6), 0 for a new listing. The editor hands nothing back: after a
+// listing: a listing of the service, an outbox row, or none (ListingRef()) for a new listing.
+// carStatus: the listing state of the list that opened the editor, None for a new listing. The editor hands nothing back: after a
 // successful draft save or publish it raises the lists' reload flag and leaves by itself.
 class CarInfoEditViewController : public UIBaseViewController, public ListingRowHost
 {
@@ -80,8 +81,7 @@ public:
     static constexpr int MaxPhotos = ListingPhotos::MaxPhotos;
     static constexpr int MinPhotos = ListingPhotos::MinPhotos;
 
-    CarInfoEditViewController(const QString &carID, OutboxState submitType, int carStatus,
-                              QObject *parent = nullptr);
+    CarInfoEditViewController(const ListingRef &listing, ListingState carStatus, QObject *parent = nullptr);
     ~CarInfoEditViewController() override;
 
     // ---- entry -----------------------------------------------------------------------------
@@ -89,11 +89,12 @@ public:
     bool isNewCar() const { return m_isNewCar; }
     void setUpDataWhenLoadFinish(bool on) { m_upDataWhenLoadFinish = on; }
     bool upDataWhenLoadFinish() const { return m_upDataWhenLoadFinish; }
-    QString carID() const { return m_carID; }
-    OutboxState submitType() const { return m_submitType; }
-    int carStatus() const { return m_carStatus; }
-    // Whether carID names an outbox row (submitType is not OutboxState::Service).
-    bool opensOutboxRow() const { return m_submitType != OutboxState::Service; }
+    ListingRef listing() const { return m_listing; }
+    // The listing's id, of whichever kind.
+    QString carID() const { return m_listing.id(); }
+    ListingState carStatus() const { return m_carStatus; }
+    // Whether carID names an outbox row.
+    bool opensOutboxRow() const { return m_listing.isOutboxRow(); }
 
     // ---- state -----------------------------------------------------------------------------
     CarMoreDeatilBeanPtr carInfo() const override { return m_carInfo; }
@@ -194,7 +195,7 @@ public:
     // The operation code a send of this editor would carry.
     QString operationTypeFor(int saveKind) const;
     // The state the listing will have after a successful send of that kind.
-    int statusAfter(int saveKind) const;
+    ListingState statusAfter(int saveKind) const;
     // The id sent as DadiId: an outbox row keeps its record's own listing id.
     QString listingIdForSend() const;
     // The piclist value of the send: every photo not deleted, by its service name.
@@ -250,9 +251,8 @@ private:
     void scheduleReload();
     void schedulePhotoRefresh();
 
-    QString m_carID;
-    OutboxState m_submitType = OutboxState::Service;
-    int m_carStatus = 0;
+    ListingRef m_listing;
+    ListingState m_carStatus;
     bool m_isNewCar = false;
     bool m_upDataWhenLoadFinish = false;
     bool m_diyCheXing = false;

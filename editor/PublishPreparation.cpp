@@ -45,13 +45,13 @@ QString PublishPreparation::checkMessage(const CarInfoEditViewController &editor
     return QString();
 }
 
-QString PublishPreparation::operationType(const CarMoreDeatilBean *record, int carStatus, bool draft)
+QString PublishPreparation::operationType(const CarMoreDeatilBean *record, ListingState carStatus, bool draft)
 {
     if (draft)
         return QStringLiteral("1");
     if (record && record->isNewCarInfo() == QLatin1String("1"))
         return QStringLiteral("5");
-    switch (carStatus) {
+    switch (carStatus.id()) {
     case ListingState::None:
         return QStringLiteral("5");
     case ListingState::OnSale:
@@ -67,7 +67,7 @@ QString PublishPreparation::operationType(const CarMoreDeatilBean *record, int c
     }
 }
 
-int PublishPreparation::statusAfter(int carStatus, bool draft)
+ListingState PublishPreparation::statusAfter(ListingState carStatus, bool draft)
 {
     if (carStatus == ListingState::None)
         return draft ? ListingState::Draft : ListingState::OnSale;
@@ -96,7 +96,8 @@ QString PublishPreparation::piclist(const QList<PicEditItemPtr> &photos)
 }
 
 void PublishPreparation::prepareRecord(const CarMoreDeatilBeanPtr &record, const QString &listingId,
-                                       OutboxState sendType, const QString &operationType, int statusAfter)
+                                       OutboxState sendType, const QString &operationType,
+                                       ListingState statusAfter)
 {
     CarMoreDeatilBean &r = *record;
     const QStringList previous = CarMoreDeatilBean::photoEntries(r.PictureFilePathStr());
@@ -113,7 +114,7 @@ void PublishPreparation::prepareRecord(const CarMoreDeatilBeanPtr &record, const
         config += item->CCStatus();
     r.setCarTypeConfig(config);
     r.setOperationType(operationType);
-    r.setStatusType(QString::number(statusAfter));
+    r.setStatusType(QString::number(statusAfter.id()));
 }
 
 void PublishPreparation::writePhotoFiles(const CarMoreDeatilBeanPtr &record,

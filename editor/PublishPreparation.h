@@ -2,6 +2,7 @@
 
 #include "PicEditItem.h"
 #include "core/CarMoreDeatilBean.h"
+#include "core/ListingState.h"
 #include "core/NewCarBean.h"
 #include "core/OutboxState.h"
 
@@ -31,9 +32,9 @@ public:
     static QString checkMessage(const CarInfoEditViewController &editor);
     // The operation code a send carries: "1" a draft; "5" a new listing; by the state of the list
     // the editor was opened from otherwise (the record's own code for other states).
-    static QString operationType(const CarMoreDeatilBean *record, int carStatus, bool draft);
+    static QString operationType(const CarMoreDeatilBean *record, ListingState carStatus, bool draft);
     // The state the listing will have after a successful send.
-    static int statusAfter(int carStatus, bool draft);
+    static ListingState statusAfter(ListingState carStatus, bool draft);
     // The id sent as DadiId: an outbox row keeps its record's own listing id; "0" for none.
     static QString listingId(const CarMoreDeatilBean &record, const QString &carID, bool opensOutboxRow);
     // Every photo not deleted, by its service name, joined by "|".
@@ -41,7 +42,7 @@ public:
 
     // Writes the send's fields into the record (the defaults are applied by the caller first).
     static void prepareRecord(const CarMoreDeatilBeanPtr &record, const QString &listingId,
-                              OutboxState sendType, const QString &operationType, int statusAfter);
+                              OutboxState sendType, const QString &operationType, ListingState statusAfter);
     // Writes the photos' files off the main thread, then on the main thread names them in the
     // record (files, edit types, cover) and calls `ready`. The files of an earlier preparation go.
     // When `owner` (the one keeping this preparation) is gone by then, the files are deleted and

@@ -107,7 +107,9 @@ int main(int argc, char **argv)
         {"GetBusinessList", "Buycar/GetBusinessList.api",
          [](ApiCompletion d) { LeadOperations::GetBusinessList(BusinessRepBean(), relay<LeadPage>(d)); }},
         {"getCarList", "dadibasic/getcarlist.api",
-         [](ApiCompletion d) { ListingOperations::getCarList(1, 1, relay<ListingPage>(d)); }},
+         [](ApiCompletion d) {
+             ListingOperations::getCarList(ListingState::OnSale, 1, relay<ListingPage>(d));
+         }},
         {"IsCanPublishCar", "dadibasic/IsCanPublishCar.api",
          [](ApiCompletion d) { ListingOperations::IsCanPublishCar(relay<void>(d)); }},
         {"getDealerCarCountCanRefresh", "dadibasic/getDealerCarCountCanRefresh.api",

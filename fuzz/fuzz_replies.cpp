@@ -215,11 +215,15 @@ std::vector<Consumer> &consumers()
         op("UpdateBusinessState", [](ApiCompletion d) {
             LeadOperations::UpdateBusinessState(BusinessChangeBean(), relay<void>(d));
         });
-        op("getCarList", [](ApiCompletion d) { ListingOperations::getCarList(1, 1, relay<ListingPage>(d)); });
-        op("getPageOneCarList draft",
-           [](ApiCompletion d) { ListingOperations::getPageOneCarList(3, relay<ListingPage>(d)); });
+        op("getCarList", [](ApiCompletion d) {
+            ListingOperations::getCarList(ListingState::OnSale, 1, relay<ListingPage>(d));
+        });
+        op("getPageOneCarList draft", [](ApiCompletion d) {
+            ListingOperations::getPageOneCarList(ListingState::Draft, relay<ListingPage>(d));
+        });
         op("searchCarList", [](ApiCompletion d) {
-            ListingOperations::searchCarList(2, 1, QStringLiteral("a"), relay<ListingPage>(d));
+            ListingOperations::searchCarList(ListingState::Expired, 1, QStringLiteral("a"),
+                                             relay<ListingPage>(d));
         });
         op("GetCarDetail", [](ApiCompletion d) {
             ListingOperations::GetCarDetail(QStringLiteral("1"), relay<CarMoreDeatilBeanPtr>(d));

@@ -84,9 +84,9 @@ struct Rights
     QString remove, edit, sell;
 };
 
-Rights rightsOf(int statusType)
+Rights rightsOf(ListingState statusType)
 {
-    switch (statusType) {
+    switch (statusType.id()) {
     case ListingState::OnSale:
         return {ResourceId::DeleteOnSale, ResourceId::EditOnSale, ResourceId::SellOnSale};
     case ListingState::Expired:
@@ -532,7 +532,7 @@ void CarInfoViewController::EditbuttonPressed()
     if (!factory)
         return;
     ListingEntries::EditorRequest request;
-    request.carId = m_carID;
+    request.listing = ListingRef::onService(m_carID);
     request.carInfoListType = m_statusType;
     ui::ViewController *editor = factory(request);
     if (!editor)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListingActions.h"
+#include "core/ListingState.h"
 
 #include "core/CarListBean.h"
 #include "core/CarMoreDeatilBean.h"
@@ -47,8 +48,8 @@ public:
                           QObject *parent = nullptr);
     ~CarInfoViewController() override;
 
-    int statusType() const { return m_statusType; }
-    void setStatusType(int statusType) { m_statusType = statusType; }
+    ListingState statusType() const { return m_statusType; }
+    void setStatusType(ListingState statusType) { m_statusType = statusType; }
 
     CarListBeanPtr listBean() const { return m_listBean; }
     QImage shareImage() const { return m_shareImage; }
@@ -126,7 +127,7 @@ private:
     QImage m_shareImage;
     QString m_carID;
     CarMoreDeatilBeanPtr m_carInfo;
-    int m_statusType = 1;
+    ListingState m_statusType = ListingState::OnSale;
     QPointer<ui::ScrollView> m_bgScrollView;
     PQLabel *m_labelCarName = nullptr;
     ui::ImageView *m_viewPrice = nullptr;

@@ -258,9 +258,9 @@ void CarListTypeCell::sendAgainPressed()
     // The listing may be on the service already: the dealer looks first, then decides.
     QPointer<CarListTypeCell> self(this);
     // It names the list the listing would be in, where the dealer looks.
-    auto *alert =
-        new ui::AlertView(QString(), PublishOperations::sendAgainQuestion(row->DadiStatus().toInt()),
-                          QStringLiteral("取消"), {QStringLiteral("确定")});
+    auto *alert = new ui::AlertView(
+        QString(), PublishOperations::sendAgainQuestion(ListingState::fromId(row->DadiStatus().toInt())),
+        QStringLiteral("取消"), {QStringLiteral("确定")});
     alert->show([self, row](int index) {
         // Still the same outbox row (a reload meanwhile gives the cell its record anew).
         if (index != 1 || !self || !self->carInfo() || self->carInfo()->id() != row->id())

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-KXTableViewController::KXTableViewController(int carStatus, QObject *parent)
+KXTableViewController::KXTableViewController(ListingState carStatus, QObject *parent)
     : PagedListController(parent), m_carStatus(carStatus)
 {
     setStaleReplies(StaleReplies::OlderThanShown);
@@ -204,14 +204,12 @@ void KXTableViewController::rowButtonPressed(CarListTypeCell *cell, int tag)
     switch (tag) {
     case CarListTypeCell::Edit:
     case CarListTypeCell::Publish:
-        editor.carId = row->DadiID();
-        editor.submitType = row->outboxState();
+        editor.listing = ListingRef::onService(row->DadiID());
         editor.setUpDataWhenLoadFinish = tag == CarListTypeCell::Publish;
         openEditor(editor);
         break;
     case CarListTypeCell::EditOutbox:
-        editor.carId = row->id();
-        editor.submitType = row->outboxState();
+        editor.listing = ListingRef::outboxRow(row->id());
         openEditor(editor);
         break;
     case CarListTypeCell::Sell:
@@ -306,7 +304,8 @@ void KXTableViewController::openEditor(const ListingEntries::EditorRequest &requ
         push(factory(request));
 }
 
-void KXTableViewController::openDetail(const CarListBeanPtr &row, const QImage &image, int statusType)
+void KXTableViewController::openDetail(const CarListBeanPtr &row, const QImage &image,
+                                       ListingState statusType)
 {
     const auto &factory = ListingEntries::instance().detail;
     if (factory)

@@ -2,6 +2,7 @@
 
 #include "CarListTypeCell.h"
 #include "ListingEntries.h"
+#include "core/ListingState.h"
 
 #include "core/CarListBean.h"
 #include "core/ListingOperations.h"
@@ -42,7 +43,7 @@ class KXTableViewController : public PagedListController,
 public:
     static inline const QString CellIdentifier = QStringLiteral("cellname");
 
-    explicit KXTableViewController(int carStatus, QObject *parent = nullptr);
+    explicit KXTableViewController(ListingState carStatus, QObject *parent = nullptr);
     ~KXTableViewController() override;
 
     // ---- what the pager, the detail and the rows use -------------------------------------
@@ -56,7 +57,7 @@ public:
     // on, whatever the list shows when the answer comes.
     void DeleteCar(const CarListBeanPtr &row);
 
-    int carStatus() const { return m_carStatus; }
+    ListingState carStatus() const { return m_carStatus; }
     QList<CarListBeanPtr> carListArray() const { return m_carListArray; }
     QList<CarListBeanPtr> ArraySubmitingDBcarList() const { return m_submiting; }
     QList<CarListBeanPtr> ArraySubmitDBcarList() const { return m_submit; }
@@ -107,7 +108,7 @@ protected:
 
     // ---- the actions -------------------------------------------------------------------------
     void openEditor(const ListingEntries::EditorRequest &request);
-    void openDetail(const CarListBeanPtr &row, const QImage &image, int statusType);
+    void openDetail(const CarListBeanPtr &row, const QImage &image, ListingState statusType);
     void sellCar(const CarListBeanPtr &row);
     void relistCar(const CarListBeanPtr &row);
     void refreshCar(const CarListBeanPtr &row);
@@ -124,7 +125,7 @@ private:
     void updateBarItems();
     void sendFinished(const OutboxRow &row, const Result<PublishOutcome> &result);
 
-    int m_carStatus;
+    ListingState m_carStatus;
     int m_pageCount = 0;
     bool m_VCLoadFinish = false;
     bool m_isFirstAppear = false;

@@ -25,10 +25,10 @@ bool resultUnknown(const Result<void> &done)
 }
 
 // Marks the lists of these states out of date (a state that is none is left alone).
-void markStates(std::initializer_list<int> states)
+void markStates(std::initializer_list<ListingState> states)
 {
-    for (const int state : states) {
-        if (ListingState::fromId(state).isValid())
+    for (const ListingState state : states) {
+        if (state.isValid())
             ListReloadVersion::bump(state);
     }
 }
@@ -77,7 +77,7 @@ void changeState(UIBaseViewController *screen, const StateChange &change, std::f
                 });
 }
 
-StateChange sale(const QString &dadiId, int stateBefore, int alertTag, const QString &failureText)
+StateChange sale(const QString &dadiId, ListingState stateBefore, int alertTag, const QString &failureText)
 {
     return {dadiId,
             4,
@@ -89,7 +89,7 @@ StateChange sale(const QString &dadiId, int stateBefore, int alertTag, const QSt
             stateBefore};
 }
 
-StateChange removal(const QString &dadiId, int stateBefore, int vendorOperateType, int alertTag,
+StateChange removal(const QString &dadiId, ListingState stateBefore, int vendorOperateType, int alertTag,
                     const QString &doneText, const QString &failureText)
 {
     return {dadiId,
@@ -102,7 +102,7 @@ StateChange removal(const QString &dadiId, int stateBefore, int vendorOperateTyp
             stateBefore};
 }
 
-StateChange relisting(const QString &dadiId, int stateBefore, int alertTag)
+StateChange relisting(const QString &dadiId, ListingState stateBefore, int alertTag)
 {
     return {dadiId,
             9,
@@ -114,7 +114,7 @@ StateChange relisting(const QString &dadiId, int stateBefore, int alertTag)
             stateBefore};
 }
 
-void refresh(UIBaseViewController *screen, const QString &dadiId, int state, bool withLoadingView,
+void refresh(UIBaseViewController *screen, const QString &dadiId, ListingState state, bool withLoadingView,
              std::function<void()> afterDone, std::function<void()> afterUnknown)
 {
     const UIBaseViewController::LoadingWait wait =

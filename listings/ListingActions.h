@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CarListBean.h"
+#include "core/ListingState.h"
 
 #include <QImage>
 #include <QString>
@@ -31,8 +32,8 @@ struct StateChange
     int alertTag = 0;
     QString doneText; // the toast of a success
     QString failureText; // the toast of a failure; empty: the failure's own text
-    int stateAfter = 0; // the listing state it goes to (ListingState), 0: none (deleted)
-    int stateBefore = 0; // the listing state it is in (ListingState)
+    ListingState stateAfter; // the listing state it goes to; None: none (deleted)
+    ListingState stateBefore; // the listing state it is in
 };
 
 // Asks, then changes the state. Done or with a lost answer, the lists of stateBefore and
@@ -42,17 +43,17 @@ void changeState(UIBaseViewController *screen, const StateChange &change, std::f
                  std::function<void()> afterUnknown = {});
 
 // "是否确认将该车售出" (sold, 4); "请在已售列表查看已售车辆信息" when done.
-StateChange sale(const QString &dadiId, int stateBefore, int alertTag, const QString &failureText);
+StateChange sale(const QString &dadiId, ListingState stateBefore, int alertTag, const QString &failureText);
 // "是否确认将该车删除" with the delete code of the listing's state.
-StateChange removal(const QString &dadiId, int stateBefore, int vendorOperateType, int alertTag,
+StateChange removal(const QString &dadiId, ListingState stateBefore, int vendorOperateType, int alertTag,
                     const QString &doneText, const QString &failureText);
 // "是否确认将该车上架" (relist, 9); "上架成功" when done, the failure's text otherwise.
-StateChange relisting(const QString &dadiId, int stateBefore, int alertTag);
+StateChange relisting(const QString &dadiId, ListingState stateBefore, int alertTag);
 
 // Refreshes the listing, of list `state`, on the service (no question): "刷新成功" when done, the
 // failure's text otherwise. Done or with a lost answer, the list of `state` is marked out of
 // date as changeState does. withLoadingView: the blocking popup while the service answers.
-void refresh(UIBaseViewController *screen, const QString &dadiId, int state, bool withLoadingView,
+void refresh(UIBaseViewController *screen, const QString &dadiId, ListingState state, bool withLoadingView,
              std::function<void()> afterDone, std::function<void()> afterUnknown = {});
 
 // The share sheet for the listing's row over the screen (ListingShare).

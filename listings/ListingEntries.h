@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/CarListBean.h"
-#include "core/OutboxState.h"
+#include "core/ListingRef.h"
+#include "core/ListingState.h"
 
 #include <QImage>
 #include <QString>
@@ -21,13 +22,10 @@ class ListingEntries
 public:
     struct EditorRequest
     {
-        // The listing's id: the service's DadiID for a published listing, the outbox row id for
-        // a stored one, empty for a new listing.
-        QString carId;
-        // The outbox state of a stored listing (Service for the service's listings).
-        OutboxState submitType = OutboxState::Service;
-        // The list state the editor was opened from (0 for a new listing).
-        int carInfoListType = 0;
+        // The service's listing, the outbox row, or none for a new listing.
+        ListingRef listing;
+        // The list state the editor was opened from (None for a new listing).
+        ListingState carInfoListType;
         bool isNewCar = false;
         // Publish as soon as the listing and its photos are loaded (a draft's "发布").
         bool setUpDataWhenLoadFinish = false;
@@ -35,7 +33,8 @@ public:
 
     std::function<ui::ViewController *(const EditorRequest &request)> editor;
     // The detail of a listing row, with the picture its row shows and the list state.
-    std::function<ui::ViewController *(const CarListBeanPtr &row, const QImage &shareImage, int statusType)>
+    std::function<ui::ViewController *(const CarListBeanPtr &row, const QImage &shareImage,
+                                       ListingState statusType)>
         detail;
     std::function<ui::ViewController *()> search;
 

@@ -269,8 +269,7 @@ void SearchController::rowButtonPressed(CarListTypeCell *cell, int tag)
         if (!factory)
             return;
         ListingEntries::EditorRequest request;
-        request.carId = row->DadiID();
-        request.submitType = row->outboxState();
+        request.listing = ListingRef::onService(row->DadiID());
         request.carInfoListType = ListingState::OnSale;
         ui::ViewController *editor = factory(request);
         if (ui::NavigationController *nav = navigationController(); nav && editor)

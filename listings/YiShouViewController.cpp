@@ -18,5 +18,5 @@ void YiShouViewController::didSelectRow(ui::TableView *table, const ui::IndexPat
     if (!row)
         return;
     auto *cell = qobject_cast<KXTableViewCell *>(table->cellForRow(indexPath));
-    openDetail(row, cell ? cell->shownImage() : QImage(), 4);
+    openDetail(row, cell ? cell->shownImage() : QImage(), ListingState::Sold);
 }

@@ -337,14 +337,14 @@ bool UIBaseViewController::QuanXianLeiXing(const QString &resourceId, bool hasRe
     return right;
 }
 
-int UIBaseViewController::pageIndex(int dadiStatusType)
+int UIBaseViewController::pageIndex(ListingState dadiStatusType)
 {
     // An unknown state shows the first tab.
-    const int tab = ListingState::fromId(dadiStatusType).tabIndex();
+    const int tab = dadiStatusType.tabIndex();
     return tab < 0 ? 0 : tab;
 }
 
-void UIBaseViewController::refreshCheYuanList(int dadiStatusType)
+void UIBaseViewController::refreshCheYuanList(ListingState dadiStatusType)
 {
     ui::NavigationController *nav = navigationController();
     if (!nav)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ListingState.h"
 #include "ui/TableViewDataSource.h"
 #include "ui/TableViewDelegate.h"
 #include "ui/ViewController.h"
@@ -105,9 +106,9 @@ public:
 
     // After a listing of this state changed: switch the pager (second on the stack) to its tab
     // and reload that list's current page.
-    void refreshCheYuanList(int dadiStatusType);
+    void refreshCheYuanList(ListingState dadiStatusType);
     // The pager tab that lists a listing state.
-    static int pageIndex(int dadiStatusType);
+    static int pageIndex(ListingState dadiStatusType);
 
     // Runs fn after ms milliseconds unless the screen is gone by then.
     void after(int ms, Action fn);

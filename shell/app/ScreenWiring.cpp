@@ -52,15 +52,14 @@ void connectAll(AppDelegate *app)
 
     // What the listing lists open.
     ListingEntries &listings = ListingEntries::instance();
-    listings.detail = [](const CarListBeanPtr &row, const QImage &shareImage, int statusType) {
+    listings.detail = [](const CarListBeanPtr &row, const QImage &shareImage, ListingState statusType) {
         auto *detail = new CarInfoViewController(row, shareImage);
         detail->setStatusType(statusType);
         return detail;
     };
     listings.search = [] { return new SearchController; };
     listings.editor = [](const ListingEntries::EditorRequest &request) -> ui::ViewController * {
-        auto *editor =
-            new CarInfoEditViewController(request.carId, request.submitType, request.carInfoListType);
+        auto *editor = new CarInfoEditViewController(request.listing, request.carInfoListType);
         editor->setIsNewCar(request.isNewCar);
         editor->setUpDataWhenLoadFinish(request.setUpDataWhenLoadFinish);
         return editor;

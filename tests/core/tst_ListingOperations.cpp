@@ -92,9 +92,9 @@ void tst_ListingOperations::listQuery()
     QVERIFY(s.start());
     Reply r;
     if (keyword.isEmpty())
-        ListingOperations::getCarList(1, page, toPair<ListingPage>(into(r)));
+        ListingOperations::getCarList(ListingState::OnSale, page, toPair<ListingPage>(into(r)));
     else
-        ListingOperations::searchCarList(1, page, keyword, toPair<ListingPage>(into(r)));
+        ListingOperations::searchCarList(ListingState::OnSale, page, keyword, toPair<ListingPage>(into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));
     const QString sent = target(s, kList);
@@ -145,7 +145,7 @@ void tst_ListingOperations::outboxRowsOfAPage()
         QVERIFY(CarDBControl::SaveCarBeanToDb(listing));
     }
 
-    const ListingOutboxRows rows = ListingOperations::outboxRowsForPage(1, withUnsent);
+    const ListingOutboxRows rows = ListingOperations::outboxRowsForPage(ListingState::OnSale, withUnsent);
     QCOMPARE(titlesOf(rows.sending), sending);
     QStringList shownWaiting;
     for (const auto &r : rows.waiting)
@@ -196,7 +196,7 @@ void tst_ListingOperations::pageOneMergesOutboxRows()
     QVERIFY(!waiting1.isEmpty() && !unsent.isEmpty() && !waiting2.isEmpty());
 
     Reply r;
-    ListingOperations::getCarList(1, 1, toPair<ListingPage>(into(r)));
+    ListingOperations::getCarList(ListingState::OnSale, 1, toPair<ListingPage>(into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));
     const ListingPage page = pageOf(r);
@@ -231,7 +231,7 @@ void tst_ListingOperations::pageOneWithRowBeingSentChangesNothing()
     QVERIFY(!storedListing("等待一", "3", "2").isEmpty());
     QVERIFY(!storedListing("等待二", "3", "2").isEmpty());
     Reply r;
-    ListingOperations::getCarList(3, 1, toPair<ListingPage>(into(r)));
+    ListingOperations::getCarList(ListingState::Draft, 1, toPair<ListingPage>(into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY(r.succ);
     const ListingPage page = pageOf(r);
@@ -253,8 +253,8 @@ void tst_ListingOperations::laterPagesShowEveryServerRow()
     QVERIFY(!storedListing("等待", "1", "2").isEmpty());
 
     Reply one, two;
-    ListingOperations::getCarList(1, 1, toPair<ListingPage>(into(one)));
-    ListingOperations::getCarList(1, 2, toPair<ListingPage>(into(two)));
+    ListingOperations::getCarList(ListingState::OnSale, 1, toPair<ListingPage>(into(one)));
+    ListingOperations::getCarList(ListingState::OnSale, 2, toPair<ListingPage>(into(two)));
     QTRY_VERIFY_WITH_TIMEOUT(one.done() && two.done(), LongWaitMs);
     QVERIFY(one.succ && two.succ);
     // Page 1 shows the outbox row; page 2 still shows the server row it stands for.
@@ -278,14 +278,14 @@ void tst_ListingOperations::firstRowTimes()
 
     // A search of the on-sale list stores neither.
     Reply onSale;
-    ListingOperations::searchCarList(1, 1, QString(), toPair<ListingPage>(into(onSale)));
+    ListingOperations::searchCarList(ListingState::OnSale, 1, QString(), toPair<ListingPage>(into(onSale)));
     QTRY_VERIFY_WITH_TIMEOUT(onSale.done(), LongWaitMs);
     QCOMPARE(defaults.stringForKey("oldDraftTime"), QStringLiteral("2000-01-01 00:00"));
     QCOMPARE(defaults.stringForKey("oldProblemTime"), QStringLiteral("2000-01-01 00:00"));
 
     // Page 1 of the draft list stores its first row's time.
     Reply drafts;
-    ListingOperations::getCarList(3, 1, toPair<ListingPage>(into(drafts)));
+    ListingOperations::getCarList(ListingState::Draft, 1, toPair<ListingPage>(into(drafts)));
     QTRY_VERIFY_WITH_TIMEOUT(drafts.done(), LongWaitMs);
     const QString first = pageOf(drafts).serviceRows.first()->LastModifyTime();
     QVERIFY(!first.isEmpty());
@@ -293,13 +293,14 @@ void tst_ListingOperations::firstRowTimes()
 
     // A search of the problem list on page 1 stores oldProblemTime.
     Reply problems;
-    ListingOperations::searchCarList(5, 1, QString(), toPair<ListingPage>(into(problems)));
+    ListingOperations::searchCarList(ListingState::Problem, 1, QString(),
+                                     toPair<ListingPage>(into(problems)));
     QTRY_VERIFY_WITH_TIMEOUT(problems.done(), LongWaitMs);
     QCOMPARE(defaults.stringForKey("oldProblemTime"), pageOf(problems).serviceRows.first()->LastModifyTime());
 
     // A draft page without rows keeps the earlier value.
     Reply none;
-    ListingOperations::searchCarList(3, 1, "没有这样的车", toPair<ListingPage>(into(none)));
+    ListingOperations::searchCarList(ListingState::Draft, 1, "没有这样的车", toPair<ListingPage>(into(none)));
     QTRY_VERIFY_WITH_TIMEOUT(none.done(), LongWaitMs);
     QVERIFY(none.succ);
     QVERIFY(pageOf(none).serviceRows.isEmpty());
@@ -314,7 +315,7 @@ void tst_ListingOperations::firstRowTimeIsTheAskingDealers()
     QVERIFY(s.start());
     s.sim().failNext(kList, sim::SimFault::holdThenAnswer());
     Reply drafts;
-    ListingOperations::getCarList(3, 1, toPair<ListingPage>(into(drafts)));
+    ListingOperations::getCarList(ListingState::Draft, 1, toPair<ListingPage>(into(drafts)));
     QTRY_COMPARE_WITH_TIMEOUT(s.sim().heldCount(), 1, LongWaitMs);
 
     QVERIFY(s.harness.signIn(QStringLiteral("demo2"), QStringLiteral("demo1234")));
@@ -407,7 +408,7 @@ void tst_ListingOperations::refusalsAndFailures()
     const int renewals = HttpRequest::sharedHttpRequest()->renewalsStarted();
     s.sim().expireAllTokens();
     Reply stale;
-    ListingOperations::getCarList(1, 1, toPair<ListingPage>(into(stale)));
+    ListingOperations::getCarList(ListingState::OnSale, 1, toPair<ListingPage>(into(stale)));
     QTRY_VERIFY_WITH_TIMEOUT(stale.done(), LongWaitMs);
     QVERIFY(!stale.succ);
     QVERIFY(!stale.text().isEmpty());
@@ -418,7 +419,7 @@ void tst_ListingOperations::refusalsAndFailures()
     // A server error: the fixed text.
     s.sim().failNext(kList, sim::SimFault::html500());
     Reply failed;
-    ListingOperations::getCarList(1, 1, toPair<ListingPage>(into(failed)));
+    ListingOperations::getCarList(ListingState::OnSale, 1, toPair<ListingPage>(into(failed)));
     QTRY_VERIFY_WITH_TIMEOUT(failed.done(), LongWaitMs);
     QVERIFY(!failed.succ);
     QCOMPARE(failed.text(), QStringLiteral("获取列表失败,请检查网络"));

@@ -91,7 +91,7 @@ void tst_ListingState::eachState()
     QCOMPARE(state.sentToast(), toast);
     QCOMPARE(state.progressKey(), progressKey);
     QCOMPARE(state.progressKey().isNull(), progressKey.isEmpty());
-    QCOMPARE(SubmitJindu::keyForStatusType(id), progressKey);
+    QCOMPARE(SubmitJindu::keyForStatusType(state), progressKey);
     QCOMPARE(state.seenTimeKey(), seenTimeKey);
     QCOMPARE(state.seenTimeKey().isNull(), seenTimeKey.isEmpty());
     QCOMPARE(statistics()->countOf(state), QString::number(10 + id));
@@ -134,7 +134,7 @@ void tst_ListingState::unknownIds()
     QVERIFY(state.icon().isNull());
     QVERIFY(state.sentToast().isNull());
     QVERIFY(state.progressKey().isNull());
-    QVERIFY(SubmitJindu::keyForStatusType(id).isNull());
+    QVERIFY(SubmitJindu::keyForStatusType(state).isNull());
     QVERIFY(state.seenTimeKey().isNull());
     QVERIFY(statistics()->countOf(state).isNull());
 }

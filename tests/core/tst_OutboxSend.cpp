@@ -252,8 +252,8 @@ void tst_OutboxSend::failedSends_data()
     QTest::newRow("refused") << 0 << "车源信息不完整";
     // An HTTP error does not say the service did not act: the result is unknown, and the text
     // names the list the draft would be in.
-    QTest::newRow("server error, empty body") << 1 << PublishOperations::unknownText(3);
-    QTest::newRow("server error page") << 2 << PublishOperations::unknownText(3);
+    QTest::newRow("server error, empty body") << 1 << PublishOperations::unknownText(ListingState::Draft);
+    QTest::newRow("server error page") << 2 << PublishOperations::unknownText(ListingState::Draft);
     QTest::newRow("no service") << 3 << "编辑车辆失败,请检查网络";
 }
 
@@ -313,7 +313,7 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
 
     // Neither a list load, a send, a failure report nor a restart offers it again.
     Reply page;
-    ListingOperations::getCarList(3, 1, typedreply::toPair<ListingPage>(into(page)));
+    ListingOperations::getCarList(ListingState::Draft, 1, typedreply::toPair<ListingPage>(into(page)));
     QTRY_VERIFY_WITH_TIMEOUT(page.done(), LongWaitMs);
     const ListingPage p = page.result.value<ListingPage>();
     QVERIFY(p.outbox.waiting.isEmpty() && p.outbox.sending.isEmpty() &&
@@ -326,7 +326,7 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     // When the disk lets it, the next page load finishes the clean-up.
     QVERIFY(raw.exec("DROP TRIGGER refuse_delete"));
     Reply again;
-    ListingOperations::getCarList(3, 1, typedreply::toPair<ListingPage>(into(again)));
+    ListingOperations::getCarList(ListingState::Draft, 1, typedreply::toPair<ListingPage>(into(again)));
     QTRY_VERIFY_WITH_TIMEOUT(again.done(), LongWaitMs);
     QCOMPARE(raw.rowCount(), 0);
     QVERIFY(!photoExists(row.a) && !photoExists(row.b) && !photoExists(row.c));
@@ -426,11 +426,13 @@ void tst_OutboxSend::overlappingPageLoadsPostOnce()
             into(sent));
     };
     Reply one, two;
-    ListingOperations::getCarList(3, 1, typedreply::toPair<ListingPage>([&](const QVariant &r, bool ok) {
+    ListingOperations::getCarList(ListingState::Draft, 1,
+                                  typedreply::toPair<ListingPage>([&](const QVariant &r, bool ok) {
                                       sender(r, ok);
                                       into(one)(r, ok);
                                   }));
-    ListingOperations::getCarList(3, 1, typedreply::toPair<ListingPage>([&](const QVariant &r, bool ok) {
+    ListingOperations::getCarList(ListingState::Draft, 1,
+                                  typedreply::toPair<ListingPage>([&](const QVariant &r, bool ok) {
                                       sender(r, ok);
                                       into(two)(r, ok);
                                   }));
@@ -551,7 +553,7 @@ void tst_OutboxSend::publishFailureKinds_data()
     QTest::addColumn<QString>("message");
     // The publish left and no well-formed answer came: the listing may be in the draft list.
     QTest::newRow("no usable reply") << sim::SimFault::empty500() << int(FailureKind::ResultUnknown)
-                                     << PublishOperations::unknownText(3);
+                                     << PublishOperations::unknownText(ListingState::Draft);
     QTest::newRow("refused") << sim::SimFault::refusal("请完善车辆信息") << int(FailureKind::Refused)
                              << "请完善车辆信息";
     QTest::newRow("photos refused") << sim::SimFault::refusal("图片信息有误")
@@ -605,7 +607,8 @@ void tst_OutboxSend::publishTransportFailureMarksTheRow()
     PublishOperations::publish(form, 5, QString(), into(r));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY(!r.succ);
-    QCOMPARE(r.text(), transport ? PublishOperations::unknownText(3) : QStringLiteral("请完善车辆信息"));
+    QCOMPARE(r.text(), transport ? PublishOperations::unknownText(ListingState::Draft)
+                                 : QStringLiteral("请完善车辆信息"));
     if (hasRow)
         QCOMPARE(submitTypeOf(listing->id()), expectedType);
     QCOMPARE(submitTypeOf(other), QStringLiteral("2"));

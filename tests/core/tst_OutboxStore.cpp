@@ -138,11 +138,12 @@ void tst_OutboxStore::writesAndReadsKeepTheirOrder()
     }
     // A read asked after the writes sees the last of them.
     QString seen;
-    OutboxStore::sendingAndWaitingRows(3, nullptr, [&](const Result<CarDBControl::OutboxRows> &r) {
-        QVERIFY(r.isSuccess());
-        seen = r->waiting.isEmpty() ? QStringLiteral("none") : r->waiting.first()->id();
-        order.append(moves);
-    });
+    OutboxStore::sendingAndWaitingRows(
+        ListingState::Draft, nullptr, [&](const Result<CarDBControl::OutboxRows> &r) {
+            QVERIFY(r.isSuccess());
+            seen = r->waiting.isEmpty() ? QStringLiteral("none") : r->waiting.first()->id();
+            order.append(moves);
+        });
     QTRY_COMPARE_WITH_TIMEOUT(order.size(), moves + 1, LongWaitMs);
     for (int i = 0; i <= moves; ++i)
         QCOMPARE(order.at(i), i);
@@ -228,7 +229,7 @@ void tst_OutboxStore::failedStatementSurfacesAsAMessage()
     else if (operation == QLatin1String("delete"))
         OutboxStore::deleteRow(id, nullptr, heard);
     else
-        OutboxStore::outboxRows(3, nullptr, heard);
+        OutboxStore::outboxRows(ListingState::Draft, nullptr, heard);
     QTRY_VERIFY_WITH_TIMEOUT(done, LongWaitMs);
     QVERIFY(failure);
     QCOMPARE(failure->kind, FailureKind::Storage);

@@ -96,9 +96,9 @@ void tst_OutboxThread::listPagesReadTheOutboxOffTheMainThread()
     StatementTrace trace;
     Reply r;
     if (pageOne)
-        ListingOperations::getPageOneCarList(3, typedreply::toPair<ListingPage>(into(r)));
+        ListingOperations::getPageOneCarList(ListingState::Draft, typedreply::toPair<ListingPage>(into(r)));
     else
-        ListingOperations::searchCarList(3, 1, QStringLiteral("等待"),
+        ListingOperations::searchCarList(ListingState::Draft, 1, QStringLiteral("等待"),
                                          typedreply::toPair<ListingPage>(into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));

@@ -190,7 +190,7 @@ static QString lostAnswerText(const QString &operation, const QString &failureTe
     if (operation == QLatin1String("photo upload") || operation == QLatin1String("template"))
         return failureText;
     if (operation == QLatin1String("publish") || operation == QLatin1String("outbox send"))
-        return PublishOperations::unknownText(0);
+        return PublishOperations::unknownText(ListingState::None);
     return HttpRequest::ResultUnknownText;
 }
 
@@ -310,8 +310,8 @@ void tst_SendOnce::outboxRowTellsWhetherItsSendMayHaveArrived()
     QVERIFY(!heard.ok);
     QCOMPARE(heard.failure.kind, serviceListens ? FailureKind::ResultUnknown : FailureKind::Transport);
     // A lost answer is told as such, naming the list the draft would be in.
-    QCOMPARE(heard.failure.message,
-             serviceListens ? PublishOperations::unknownText(3) : PublishOperations::FailureText);
+    QCOMPARE(heard.failure.message, serviceListens ? PublishOperations::unknownText(ListingState::Draft)
+                                                   : PublishOperations::FailureText);
     QCOMPARE(service.requests, serviceListens ? 1 : 0);
     RawDb raw;
     QCOMPARE(

@@ -62,10 +62,10 @@ void tst_Session::writesTheStoredKeys_data()
         Session::setBusinessTypes(QJsonArray{QJsonObject{{"BId", 2}}});
     }) << "BusinessTypes" << QJsonValue(QJsonArray{QJsonObject{{"BId", 2}}});
     QTest::newRow("draft seen") << Write([] {
-        Session::setListSeenTime(3, QStringLiteral("2026-01-02 03:04"));
+        Session::setListSeenTime(ListingState::Draft, QStringLiteral("2026-01-02 03:04"));
     }) << "oldDraftTime" << QJsonValue("2026-01-02 03:04");
     QTest::newRow("problem seen") << Write([] {
-        Session::setListSeenTime(5, QStringLiteral("2026-01-02 03:05"));
+        Session::setListSeenTime(ListingState::Problem, QStringLiteral("2026-01-02 03:05"));
     }) << "oldProblemTime" << QJsonValue("2026-01-02 03:05");
     QTest::newRow("buying leads seen")
         << Write([] { Session::setLeadSeenTime(1, QStringLiteral("2026-01-02 03:06")); }) << "BUYCARTime"
@@ -162,7 +162,7 @@ void tst_Session::seenTimesAreEachDealersOwn()
     QVERIFY(Session::oldDraftTime().isUndefined());
     QVERIFY(Session::oldProblemTime().isUndefined());
     QVERIFY(Session::leadSeenTime(1).isEmpty());
-    Session::setListSeenTime(3, QStringLiteral("2026-02-01 00:00"));
+    Session::setListSeenTime(ListingState::Draft, QStringLiteral("2026-02-01 00:00"));
     Session::setLeadSeenTime(1, QStringLiteral("2026-02-01 00:01"));
     QCOMPARE(Session::oldDraftTime(), QJsonValue("2026-02-01 00:00"));
     QCOMPARE(Session::leadSeenTime(1), QStringLiteral("2026-02-01 00:01"));
@@ -172,7 +172,7 @@ void tst_Session::seenTimesAreEachDealersOwn()
     QCOMPARE(Session::oldDraftTime(), QJsonValue("2026-01-02 03:04"));
     QCOMPARE(Session::leadSeenTime(1), QStringLiteral("2026-01-02 03:06"));
     Session::setLeadSeenTime(1, QStringLiteral("2026-03-01 00:00"));
-    Session::clearListSeenTime(5);
+    Session::clearListSeenTime(ListingState::Problem);
     QVERIFY(Session::oldProblemTime().isUndefined());
 
     // In the file: the first dealer's under the keys it always had, the other's under its own.

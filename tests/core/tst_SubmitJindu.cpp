@@ -33,9 +33,9 @@ void tst_SubmitJindu::keysByListState()
 {
     QFETCH(int, state);
     QFETCH(QString, key);
-    QCOMPARE(SubmitJindu::keyForStatusType(state), key);
+    QCOMPARE(SubmitJindu::keyForStatusType(ListingState::fromId(state)), key);
     SubmitJindu progress;
-    QCOMPARE(progress.setJinduForStatusType(state, 0.5), !key.isEmpty());
+    QCOMPARE(progress.setJinduForStatusType(ListingState::fromId(state), 0.5), !key.isEmpty());
     if (!key.isEmpty())
         QCOMPARE(progress.valueForKey(key), 0.5);
 }
@@ -69,7 +69,7 @@ void tst_SubmitJindu::soldChangesNothing()
 {
     SubmitJindu progress;
     QSignalSpy spy(&progress, &SubmitJindu::jinduChanged);
-    QVERIFY(!progress.setJinduForStatusType(4, 0.9));
+    QVERIFY(!progress.setJinduForStatusType(ListingState::Sold, 0.9));
     QVERIFY(!progress.setValueForKey(QStringLiteral("yishouJindu"), 0.9));
     QCOMPARE(spy.count(), 0);
     for (const QString &key : {SubmitJindu::ZaishouKey, SubmitJindu::CaogaoKey, SubmitJindu::XiajiaKey,

@@ -119,7 +119,7 @@ void fillValid(CarMoreDeatilBean &r, const QJsonObject &model)
 
 CarInfoEditViewController *openNew(EditorFixture &f)
 {
-    auto *editor = new CarInfoEditViewController(QString(), OutboxState::Service, 0);
+    auto *editor = new CarInfoEditViewController(ListingRef(), ListingState::None);
     editor->setIsNewCar(true);
     f.push(editor);
     return editor;
@@ -361,12 +361,12 @@ void tst_CarInfoEditSend::operationCodes()
     QFETCH(QString, operation);
     QFETCH(int, after);
     EditorFixture f;
-    auto *editor = new CarInfoEditViewController(QString(), OutboxState::Service, status);
+    auto *editor = new CarInfoEditViewController(ListingRef(), ListingState::fromId(status));
     f.push(editor);
     QVERIFY(f.settle(2));
     editor->carInfo()->setIsNewCarInfo(newRecord ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(editor->operationTypeFor(kind), operation);
-    QCOMPARE(editor->statusAfter(kind), after);
+    QCOMPARE(editor->statusAfter(kind), ListingState::fromId(after));
 }
 
 void tst_CarInfoEditSend::publishWithPhotos_data()
@@ -440,7 +440,7 @@ void tst_CarInfoEditSend::minimumFour()
                              LongWaitMs);
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api")), before);
-    QCOMPARE(editor->carStatus(), 0);
+    QCOMPARE(editor->carStatus(), ListingState(ListingState::None));
 }
 
 void tst_CarInfoEditSend::photoLimit()
@@ -474,7 +474,7 @@ void tst_CarInfoEditSend::brokenPhoto()
         QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write("not a picture");
     }
-    auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
+    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
@@ -585,7 +585,7 @@ void tst_CarInfoEditSend::refusedPublishKeepsState()
     QCOMPARE(sent.first().at(1).toString(), toast);
     // The editor stays as it was: the state, the photos, the fields as shown.
     QCOMPARE(f.nav->viewControllers().size(), 2);
-    QCOMPARE(editor->carStatus(), 0);
+    QCOMPARE(editor->carStatus(), ListingState(ListingState::None));
     QCOMPARE(editor->imageEditArray().size(), 4);
     QCOMPARE(r.ExamineExpireDate(), QStringLiteral("已过期"));
     const sim::SimRecordedRequest refused =
@@ -733,7 +733,7 @@ void tst_CarInfoEditSend::publishWhenLoaded()
         book.put(draft);
     }
     const QString id = idOf(draft);
-    auto *editor = new CarInfoEditViewController(id, OutboxState::Service, 3);
+    auto *editor = new CarInfoEditViewController(ListingRef::onService(id), ListingState::Draft);
     editor->setUpDataWhenLoadFinish(true);
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     f.push(editor);
@@ -805,7 +805,7 @@ void tst_CarInfoEditSend::noNetwork()
     Reachability::setOverride(false, false);
     editor->saveButtonPressed();
     QVERIFY(EditorFixture::toastTexts().contains(QStringLiteral("当前环境没有网络")));
-    QCOMPARE(editor->carStatus(), 0);
+    QCOMPARE(editor->carStatus(), ListingState(ListingState::None));
 }
 
 void tst_CarInfoEditSend::outboxRowPublished()
@@ -815,7 +815,7 @@ void tst_CarInfoEditSend::outboxRowPublished()
     QStringList files;
     const QString rowId = outboxRow(onSale, 4, idOf(onSale), &files);
     QVERIFY(!rowId.isEmpty());
-    auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
+    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
@@ -863,7 +863,7 @@ void tst_CarInfoEditSend::outboxRowPublishIsMarkedBeforeItLeaves()
     const QString rowId = outboxRow(onSale, 4, idOf(onSale));
     QVERIFY(!rowId.isEmpty());
     QCOMPARE(sendMarkOf(rowId), QStringLiteral("4/"));
-    auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
+    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
@@ -908,7 +908,7 @@ void tst_CarInfoEditSend::markedOutboxRowAsksAsTheListDoes()
     QVERIFY(!rowId.isEmpty());
     QVERIFY(outboxtest::RawDb().exec(
         QStringLiteral("UPDATE TB_CARMOREDEATIL SET MAYHAVEBEENSENT = '1' WHERE ID = '%1'").arg(rowId)));
-    auto *editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
+    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
@@ -952,7 +952,8 @@ void tst_CarInfoEditSend::acceptedOutboxRowNeverOfferedAgain()
     QStringList files;
     const QString rowId = outboxRow(onSale, 4, idOf(onSale), &files);
     QVERIFY(!rowId.isEmpty());
-    QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
+    QPointer<CarInfoEditViewController> editor =
+        new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
@@ -1013,7 +1014,8 @@ void tst_CarInfoEditSend::leavingDeletesFilesOfAFailedSend()
     QTemporaryDir album;
     const QString picked = album.filePath(QStringLiteral("IMG_0001.JPG"));
     QVERIFY(photo(9).save(picked, "JPG"));
-    QPointer<CarInfoEditViewController> editor = new CarInfoEditViewController(rowId, OutboxState::Failed, 1);
+    QPointer<CarInfoEditViewController> editor =
+        new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
     f.push(editor);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);

@@ -93,10 +93,10 @@ private Q_SLOTS:
 
 namespace {
 
-CarInfoEditViewController *open(EditorFixture &f, const QString &carID, OutboxState submitType, int status,
+CarInfoEditViewController *open(EditorFixture &f, const ListingRef &listing, ListingState status,
                                 bool isNew = false)
 {
-    auto *editor = new CarInfoEditViewController(carID, submitType, status);
+    auto *editor = new CarInfoEditViewController(listing, status);
     editor->setIsNewCar(isNew);
     f.push(editor);
     return editor;
@@ -135,7 +135,7 @@ QStringList codes(int from, int to)
 void tst_CarInfoEditViewController::newListing()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     QVERIFY(editor->isLoaded());
     const CarMoreDeatilBean &r = *editor->carInfo();
@@ -175,7 +175,7 @@ void tst_CarInfoEditViewController::newListing()
 void tst_CarInfoEditViewController::descriptionTakesTaps()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     ui::TableView *table = editor->DataTableview();
     const ui::IndexPath row(CarInfoEditViewController::DescriptionSection, 0);
@@ -217,7 +217,7 @@ void tst_CarInfoEditViewController::barButtons()
     QFETCH(bool, save);
     QFETCH(QString, publishImage);
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, status);
+    auto *editor = open(f, ListingRef(), ListingState::fromId(status));
     QVERIFY(f.settle(2));
     const auto items = editor->navigationItem()->rightBarButtonItems();
     QCOMPARE(items.size(), save ? 2 : 1);
@@ -237,7 +237,7 @@ void tst_CarInfoEditViewController::serviceListing()
     QVERIFY(!listing.isEmpty());
     const int photoCount = int(listing.value(QStringLiteral("Photos")).toArray().size());
     QVERIFY(photoCount > 0);
-    auto *editor = open(f, idOf(listing), OutboxState::Service, 1);
+    auto *editor = open(f, ListingRef::onService(idOf(listing)), ListingState::OnSale);
     QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), LongWaitMs);
@@ -288,7 +288,7 @@ void tst_CarInfoEditViewController::gridBeforeWholePhotos()
         before[route] = f.harness->sim().requestCount(route);
     }
     ImageCache::instance()->clear();
-    auto *editor = open(f, idOf(listing), OutboxState::Service, 1);
+    auto *editor = open(f, ListingRef::onService(idOf(listing)), ListingState::OnSale);
     int shown = 0;
     bool gridComplete = false;
     bool finishedFirst = false;
@@ -328,7 +328,7 @@ void tst_CarInfoEditViewController::dealerNamedListing()
     EditorFixture f;
     const QJsonObject listing = seededListing(f.harness, 3, true);
     QVERIFY(!listing.isEmpty());
-    auto *editor = open(f, idOf(listing), OutboxState::Service, 3);
+    auto *editor = open(f, ListingRef::onService(idOf(listing)), ListingState::Draft);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
     QVERIFY(editor->DIYCheXing());
@@ -344,7 +344,7 @@ void tst_CarInfoEditViewController::dealerNamedListing()
 void tst_CarInfoEditViewController::detailFailure()
 {
     EditorFixture f;
-    auto *editor = open(f, QStringLiteral("999999"), OutboxState::Service, 1);
+    auto *editor = open(f, ListingRef::onService(QStringLiteral("999999")), ListingState::OnSale);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")),
                              LongWaitMs);
@@ -361,7 +361,7 @@ void tst_CarInfoEditViewController::outboxRowWithPhotos()
     QStringList files;
     const QString rowId = outboxRow(seededListing(f.harness, 1, false), 5, QStringLiteral("7000123"), &files);
     QVERIFY(!rowId.isEmpty());
-    auto *editor = open(f, rowId, OutboxState::Failed, 1);
+    auto *editor = open(f, ListingRef::outboxRow(rowId), ListingState::OnSale);
     QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), LongWaitMs);
@@ -393,7 +393,7 @@ void tst_CarInfoEditViewController::outboxRowWithPhotos()
 void tst_CarInfoEditViewController::outboxRowGone()
 {
     EditorFixture f;
-    auto *editor = open(f, QStringLiteral("no-such-row"), OutboxState::Waiting, 1);
+    auto *editor = open(f, ListingRef::outboxRow(QStringLiteral("no-such-row")), ListingState::OnSale);
     QVERIFY(f.settle(2));
     QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")),
                              LongWaitMs);
@@ -463,7 +463,7 @@ void tst_CarInfoEditViewController::rowDisplay()
     QFETCH(QString, shown);
     QFETCH(QString, stored);
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     CarMoreDeatilBean &r = *editor->carInfo();
     const QJsonArray services = Session::business().toArray();
@@ -550,7 +550,7 @@ void tst_CarInfoEditViewController::choiceStored()
     QFETCH(QString, stored);
     QFETCH(QString, shown);
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     if (editType == 3)
         editor->setDIYCheXing(true);
@@ -579,7 +579,7 @@ void tst_CarInfoEditViewController::choiceStored()
 void tst_CarInfoEditViewController::modelChoices()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     CarMoreDeatilBean &r = *editor->carInfo();
     // "新建车型": the 18-row form, the name cleared.
@@ -621,7 +621,7 @@ void tst_CarInfoEditViewController::modelChoices()
 void tst_CarInfoEditViewController::licenceSwitchClearsAndGreys()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     CarMoreDeatilBean &r = *editor->carInfo();
     const QString ownCity = r.LicenseCityName();
@@ -653,7 +653,7 @@ void tst_CarInfoEditViewController::greyedByRights()
 {
     EditorFixture f;
     QVERIFY(f.harness->signIn(QStringLiteral("demo2")));
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     for (int code : {17, 200, 203}) {
         QVERIFY2(!editor->isRowSelectable(code), qPrintable(QString::number(code)));
@@ -670,7 +670,7 @@ void tst_CarInfoEditViewController::greyedByRights()
     QVERIFY(SimHarness::waitUntilAnswered()); // what a tap asks for would have come by now
     QCOMPARE(f.nav->viewControllers().size(), 2);
     QVERIFY(f.harness->signIn());
-    auto *full = open(f, QString(), OutboxState::Service, 0, true);
+    auto *full = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(3));
     for (int code : {17, 200, 203})
         QVERIFY(full->isRowSelectable(code));
@@ -684,7 +684,7 @@ void tst_CarInfoEditViewController::rememberedContacts()
     UserDefaults::standardUserDefaults().removeObjectForKey(CarInfoEditViewController::defaultLinkManKey());
 
     // Chosen contacts are remembered for the signed-in user...
-    auto *first = open(f, QString(), OutboxState::Service, 0, true);
+    auto *first = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     auto a = AdressListBeanPtr::create();
     a->setDVLId(QStringLiteral("31"));
@@ -705,7 +705,7 @@ void tst_CarInfoEditViewController::rememberedContacts()
     QCOMPARE(first->carInfo()->LinkManId(), QStringLiteral("31"));
 
     // A new listing shows them at once.
-    auto *second = open(f, QString(), OutboxState::Service, 0, true);
+    auto *second = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(3));
     QCOMPARE(second->carInfo()->LinkManId(), QStringLiteral("31"));
     QCOMPARE(second->carInfo()->LinkManId2(), QStringLiteral("32"));
@@ -719,7 +719,7 @@ void tst_CarInfoEditViewController::rememberedContacts()
 
     // Another user does not see them.
     QVERIFY(f.harness->signIn(QStringLiteral("demo2")));
-    auto *other = open(f, QString(), OutboxState::Service, 0, true);
+    auto *other = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(4));
     QVERIFY(other->carInfo()->LinkManId().isEmpty());
     QVERIFY(f.harness->signIn());
@@ -756,7 +756,7 @@ void tst_CarInfoEditViewController::goneRememberedContactsFreeTheirSlots()
          QJsonObject{{QStringLiteral("linkmanid"), field(1, "DVLId")},
                      {QStringLiteral("linkmanname"), field(1, "LinkmanName")}}});
 
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     QCOMPARE(editor->carInfo()->LinkManId(), field(0, "DVLId"));
     QCOMPARE(editor->carInfo()->LinkManId2(), field(1, "DVLId"));
@@ -786,7 +786,7 @@ void tst_CarInfoEditViewController::goneRememberedContactsFreeTheirSlots()
 void tst_CarInfoEditViewController::localPriceFollowsTheModel()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     QVERIFY(editor->priceRange().isEmpty());
     const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api"));
@@ -831,7 +831,7 @@ void tst_CarInfoEditViewController::earlierModelsPriceDropped()
 {
     QFETCH(bool, dealerNamed);
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     const QStringList models = catalogueModels(f.harness);
     QVERIFY(models.size() >= 2);
@@ -875,7 +875,7 @@ void tst_CarInfoEditViewController::typingSurvivesReloads()
     QFETCH(QString, stored);
     QFETCH(QString, reload);
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     const QStringList models = catalogueModels(f.harness);
     QVERIFY(!models.isEmpty());
@@ -940,7 +940,7 @@ void tst_CarInfoEditViewController::typingSurvivesReloads()
 void tst_CarInfoEditViewController::plateCityPicker()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     editor->writeBack(CarInfoEditViewController::LicensedRow, QStringLiteral("1"));
     // No stored city list: it is fetched first.
@@ -982,7 +982,7 @@ void tst_CarInfoEditViewController::leaving()
     QFETCH(bool, modelChosen);
     QFETCH(bool, asks);
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, isNew ? 0 : 1, isNew);
+    auto *editor = open(f, ListingRef(), isNew ? ListingState::None : ListingState::OnSale, isNew);
     QVERIFY(f.settle(2));
     if (modelChosen) {
         editor->carInfo()->setCarId(QStringLiteral("1001"));
@@ -1007,7 +1007,7 @@ void tst_CarInfoEditViewController::leaving()
 void tst_CarInfoEditViewController::refusedDraftKeepsTheWayBack()
 {
     EditorFixture f;
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(2));
     editor->chooseCheXing(CheXingChoice::dealerNamed()); // CarId "0", no name yet
     EditorFixture::tapBack(editor);
@@ -1031,7 +1031,7 @@ void tst_CarInfoEditViewController::popBackSkipsTheDetail()
     AppHolder::instance().setNeedToRefreshList(false);
     auto *detail = new CarInfoViewController;
     f.push(detail);
-    auto *editor = open(f, QString(), OutboxState::Service, 0, true);
+    auto *editor = open(f, ListingRef(), ListingState::None, true);
     QVERIFY(f.settle(3));
     editor->popBack();
     QVERIFY(f.settle(1));
@@ -1041,7 +1041,7 @@ void tst_CarInfoEditViewController::popBackSkipsTheDetail()
     // Opened from any other screen, it goes back one.
     auto *search = new UIBaseViewController;
     f.push(search);
-    auto *again = open(f, QString(), OutboxState::Service, 1);
+    auto *again = open(f, ListingRef(), ListingState::OnSale);
     QVERIFY(f.settle(3));
     again->popBack();
     QVERIFY(f.settle(2));

@@ -24,7 +24,7 @@ private Q_SLOTS:
     void newListing()
     {
         EditorFixture f;
-        auto *editor = new CarInfoEditViewController(QString(), OutboxState::Service, 0);
+        auto *editor = new CarInfoEditViewController(ListingRef(), ListingState::None);
         editor->setIsNewCar(true);
         f.push(editor);
         QVERIFY(f.settle(2));
@@ -39,7 +39,8 @@ private Q_SLOTS:
     {
         EditorFixture f;
         const QJsonObject listing = seededListing(f.harness, 1, false);
-        auto *editor = new CarInfoEditViewController(idOf(listing), OutboxState::Service, 1);
+        auto *editor =
+            new CarInfoEditViewController(ListingRef::onService(idOf(listing)), ListingState::OnSale);
         QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
         f.push(editor);
         QVERIFY(f.settle(2));
@@ -54,7 +55,8 @@ private Q_SLOTS:
     {
         EditorFixture f;
         const QJsonObject listing = seededListing(f.harness, 3, true);
-        auto *editor = new CarInfoEditViewController(idOf(listing), OutboxState::Service, 3);
+        auto *editor =
+            new CarInfoEditViewController(ListingRef::onService(idOf(listing)), ListingState::Draft);
         f.push(editor);
         QVERIFY(f.settle(2));
         QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded() && editor->DataTableview()->isVisible(), LongWaitMs);
@@ -66,7 +68,7 @@ private Q_SLOTS:
     {
         EditorFixture f;
         QVERIFY(f.harness->signIn(QStringLiteral("demo2")));
-        auto *editor = new CarInfoEditViewController(QString(), OutboxState::Service, 0);
+        auto *editor = new CarInfoEditViewController(ListingRef(), ListingState::None);
         editor->setIsNewCar(true);
         f.push(editor);
         QVERIFY(f.settle(2));

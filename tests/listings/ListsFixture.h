@@ -106,7 +106,7 @@ inline QString storeOutboxRow(const QString &title, int state, const QString &su
 
 // The rows of a state that wait in the store now, read on the outbox's database thread for the
 // dealer signed in now, as a list's load reads them for the sender (OutboxSender::offer).
-inline QList<OutboxRow> storedWaitingRows(int statusType)
+inline QList<OutboxRow> storedWaitingRows(ListingState statusType)
 {
     auto rows = std::make_shared<std::optional<QList<OutboxRow>>>();
     OutboxStore::waitingRows(statusType, {}, [rows](const Result<QList<OutboxRow>> &waiting) {

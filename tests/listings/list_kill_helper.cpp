@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     window.show();
     auto *list = new CaoGaoViewController;
     window.setRootViewController(new ui::NavigationController(list));
-    OutboxSender *sender = OutboxSender::forState(3);
+    OutboxSender *sender = OutboxSender::forState(ListingState::Draft);
 
     for (int n = 0; n < 10000; ++n) {
         const QString name = QStringLiteral("%1-%2").arg(tag).arg(n);

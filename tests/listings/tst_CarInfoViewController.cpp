@@ -29,7 +29,8 @@ const QString kRefreshRoute = QStringLiteral("dadibasic/RefreshCar.api");
 
 void registerDetail()
 {
-    ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image, int state) {
+    ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image,
+                                           ListingState state) {
         auto *detail = new CarInfoViewController(row, image);
         detail->setStatusType(state);
         return detail;
@@ -144,7 +145,7 @@ void tst_CarInfoViewController::eachState()
     QVERIFY(f.start());
     CarInfoViewController *detail = openDetail(f, state);
     QVERIFY(detail);
-    QCOMPARE(detail->statusType(), state);
+    QCOMPARE(detail->statusType(), ListingState::fromId(state));
     QVERIFY(detail->isLoaded());
     QCOMPARE(detail->title(), QStringLiteral("车源详情"));
     QCOMPARE(bool(detail->deleteButton()), deleteButton);
@@ -415,7 +416,7 @@ void tst_CarInfoViewController::problemRowMarkedMinusOneOffersDeleteAlone()
     CarListBeanPtr row = f.list(2)->carListArray().first();
     row->setDadiStatus(QStringLiteral("-1"));
     auto *detail = new CarInfoViewController(row, QImage());
-    detail->setStatusType(5);
+    detail->setStatusType(ListingState::Problem);
     QSignalSpy loaded(detail, &CarInfoViewController::carInfoLoaded);
     f.nav->pushViewController(detail, false);
     QVERIFY(loaded.wait(LongWaitMs));
@@ -464,9 +465,8 @@ void tst_CarInfoViewController::editOpensTheEditorOnThisListing()
     setRight(ResourceId::EditProblem, true);
     QVERIFY(PhoneFixture::tap(detail->editButton()));
     QCOMPARE(editors.size(), 1);
-    QCOMPARE(editors.first().carId, detail->carID());
-    QCOMPARE(editors.first().submitType, OutboxState::Service);
-    QCOMPARE(editors.first().carInfoListType, 5);
+    QCOMPARE(editors.first().listing, ListingRef::onService(detail->carID()));
+    QCOMPARE(editors.first().carInfoListType, ListingState(ListingState::Problem));
     QVERIFY(f.nav->topViewController() != detail);
 }
 

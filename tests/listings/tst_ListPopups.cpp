@@ -93,11 +93,11 @@ void tst_ListPopups::actionPopupOutlastsAPageThatArrives()
     MyLoadingView *popup = list->loadingView();
 
     // A listing of the on-sale outbox is sent meanwhile; its end reloads the list's page.
-    QSignalSpy sent(OutboxSender::forState(1), &OutboxSender::sendFinished);
+    QSignalSpy sent(OutboxSender::forState(ListingState::OnSale), &OutboxSender::sendFinished);
     QSignalSpy loaded(list, &KXTableViewController::pageLoaded);
     QVERIFY(CarDBControl::SaveCarBeanToDb(
         sendableListing(QStringLiteral("sent meanwhile"), QStringLiteral("1"), CarDBControl::Waiting)));
-    QVERIFY(OutboxSender::forState(1)->offer(storedWaitingRows(1)));
+    QVERIFY(OutboxSender::forState(ListingState::OnSale)->offer(storedWaitingRows(ListingState::OnSale)));
     QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, LongWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(loaded.size() >= 1 && list->loadsInFlight() == 0, LongWaitMs);
 
@@ -152,7 +152,7 @@ void tst_ListPopups::listBehindAnotherScreenShowsNoPopup()
     QTRY_COMPARE_WITH_TIMEOUT(search->appearance(), ui::ViewController::Appearance::Appeared, LongWaitMs);
 
     // The send ends; the list behind reloads and its page is held.
-    QSignalSpy sent(OutboxSender::forState(1), &OutboxSender::sendFinished);
+    QSignalSpy sent(OutboxSender::forState(ListingState::OnSale), &OutboxSender::sendFinished);
     f.sim.sim().failNext(kListRoute, sim::SimFault::holdThenAnswer());
     f.sim.sim().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, LongWaitMs);

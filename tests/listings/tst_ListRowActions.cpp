@@ -31,6 +31,7 @@ private Q_SLOTS:
     void problemRowsShowEditOnlyForState6();
     void deletingTheLastRowOfTheLastPageFallsBack();
     void addButtonChecksRightsThenOpensTheEditor();
+    void failedRowEditOpensTheEditorOnTheOutboxRow();
 };
 
 // One row per action and case. Cases: allowed (the dealer confirms, the service accepts),
@@ -357,15 +358,41 @@ void tst_ListRowActions::addButtonChecksRightsThenOpensTheEditor()
     QVERIFY(PhoneFixture::tap(add));
     QTRY_COMPARE_WITH_TIMEOUT(editors.size(), 1, LongWaitMs);
     QVERIFY(editors.first().isNewCar);
-    QVERIFY(editors.first().carId.isEmpty());
-    QCOMPARE(editors.first().carInfoListType, 0);
+    QCOMPARE(editors.first().listing, ListingRef());
+    QCOMPARE(editors.first().carInfoListType, ListingState(ListingState::None));
 
     // The row's edit opens the editor on the service's listing.
     f.nav->popToViewController(f.pager, false);
     QVERIFY(PhoneFixture::tap(rowButton(f.list(0), 0, CarListTypeCell::Edit)));
     QCOMPARE(editors.size(), 2);
-    QCOMPARE(editors.last().carId, f.list(0)->carListArray().first()->DadiID());
-    QCOMPARE(editors.last().carInfoListType, 1);
+    QCOMPARE(editors.last().listing, ListingRef::onService(f.list(0)->carListArray().first()->DadiID()));
+    QCOMPARE(editors.last().carInfoListType, ListingState(ListingState::OnSale));
+}
+
+// A failed edit of a listing on the service is an outbox row of its own: its 编辑 opens the
+// editor on that row, not on the service's listing the row keeps in its record.
+void tst_ListRowActions::failedRowEditOpensTheEditorOnTheOutboxRow()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    const QString dadiId = servedIds(f.sim, 1, 1).at(3);
+    const QString rowId = storeOutboxRow(QStringLiteral("编辑一"), 1, CarDBControl::Failed, dadiId);
+    QVERIFY(!rowId.isEmpty());
+    QList<ListingEntries::EditorRequest> editors;
+    ListingEntries::instance().editor = [&](const ListingEntries::EditorRequest &r) {
+        editors.append(r);
+        return new ui::ViewController;
+    };
+    QVERIFY(f.openPager(0));
+    KXTableViewController *list = f.list(0);
+    QCOMPARE(dadiIds(list->carListArray()).first(), QStringLiteral("local:") + rowId);
+    auto *failed = static_cast<CarListTypeCell *>(list->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(failed && failed->submitEditButton());
+    QVERIFY(PhoneFixture::tap(failed->submitEditButton()));
+    QCOMPARE(editors.size(), 1);
+    QCOMPARE(editors.first().listing, ListingRef::outboxRow(rowId));
+    QCOMPARE(editors.first().listing.serviceId(), QString());
+    QCOMPARE(editors.first().carInfoListType, ListingState(ListingState::OnSale));
 }
 
 QTEST_MAIN(tst_ListRowActions)

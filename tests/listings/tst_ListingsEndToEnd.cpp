@@ -159,7 +159,7 @@ void tst_ListingsEndToEnd::onSaleButtonShowsTheServedRowsAndARowSells()
         LongWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(detail->isLoaded(), LongWaitMs);
     QCOMPARE(detail->carID(), row->DadiID());
-    QCOMPARE(detail->statusType(), 1);
+    QCOMPARE(detail->statusType(), ListingState(ListingState::OnSale));
     QCOMPARE(detail->Label_carName()->text(), hooks.listing(dva, row->DadiID())
                                                   ->value(QStringLiteral("Fields"))
                                                   .toObject()
@@ -238,7 +238,7 @@ void tst_ListingsEndToEnd::searchFromTheOnSaleListFindsOpensAndEdits()
         (detail = qobject_cast<CarInfoViewController *>(nav->topViewController())) != nullptr, LongWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(detail->isLoaded(), LongWaitMs);
     QCOMPARE(detail->carID(), expected.first());
-    QCOMPARE(detail->statusType(), 1);
+    QCOMPARE(detail->statusType(), ListingState(ListingState::OnSale));
     nav->popViewController(false);
     QTRY_COMPARE_WITH_TIMEOUT(nav->topViewController(), static_cast<ui::ViewController *>(search),
                               LongWaitMs);

@@ -119,7 +119,7 @@ void tst_OutboxSender::stateGivenAsTextShowsItsToast()
     f.sim.sim().failNext(
         kSendRoute,
         sim::SimFault::reply(200, R"({"Status":100,"Msg":"","Result":{"DadiStatus":"3","DadiID":"77"}})"));
-    QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
+    QSignalSpy finished(OutboxSender::forState(ListingState::Draft), &OutboxSender::sendFinished);
     QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")),
@@ -144,7 +144,7 @@ void tst_OutboxSender::onePostForOverlappingLoadsAndAReplacedPager()
 
     // Two loads at once, then the dealer leaves and opens the pager again. A send starts in
     // the load's completion, so once the loads are over none can start any more.
-    QSignalSpy started(OutboxSender::forState(3), &OutboxSender::sendStarted);
+    QSignalSpy started(OutboxSender::forState(ListingState::Draft), &OutboxSender::sendStarted);
     drafts->LoadDataList(1, true);
     drafts->LoadDataList(1, true);
     QVERIFY(f.settle());
@@ -212,7 +212,7 @@ void tst_OutboxSender::goesOnWhenTheListIsGone()
     QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs); // released once it is held
     f.sim.sim().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("g2")), 1, LongWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(ListingState::Draft)->isSending(), LongWaitMs);
 }
 
 void tst_OutboxSender::acceptedRowsAreNeverShownNorResent()
@@ -225,13 +225,13 @@ void tst_OutboxSender::acceptedRowsAreNeverShownNorResent()
         QVERIFY(
             raw.exec(QStringLiteral("UPDATE TB_CARMOREDEATIL SET SUBMITTYPE = '5' WHERE ID = '%1'").arg(id)));
     }
-    QSignalSpy started(OutboxSender::forState(3), &OutboxSender::sendStarted);
+    QSignalSpy started(OutboxSender::forState(ListingState::Draft), &OutboxSender::sendStarted);
     QVERIFY(f.openPager(1));
     QVERIFY(f.settle());
     QCOMPARE(started.count(), 0);
     QVERIFY(!dadiIds(f.list(1)->carListArray()).contains(QStringLiteral("local:") + id));
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 0);
-    QVERIFY(!OutboxSender::forState(3)->offer(storedWaitingRows(3)));
+    QVERIFY(!OutboxSender::forState(ListingState::Draft)->offer(storedWaitingRows(ListingState::Draft)));
 }
 
 void tst_OutboxSender::failedSendIsShownAsFailed()
@@ -257,7 +257,7 @@ void tst_OutboxSender::queuedRowIsSentForItsOwnDealerOnly()
     QVERIFY(f.start());
     const QString dvaA = f.sim.dvaId;
     QVERIFY(!storeWaitingDraft(QStringLiteral("owner")).isEmpty());
-    const QList<OutboxRow> waiting = storedWaitingRows(3); // read for A
+    const QList<OutboxRow> waiting = storedWaitingRows(ListingState::Draft); // read for A
     // The database thread is busy with other work (which lets go of the database meanwhile).
     QSemaphore gate;
     OutboxStore::run<void>({},
@@ -268,11 +268,12 @@ void tst_OutboxSender::queuedRowIsSentForItsOwnDealerOnly()
                                return Result<void>::ok();
                            },
                            {});
-    QVERIFY(OutboxSender::forState(3)->offer(waiting)); // A's row, taken once the thread is free
+    QVERIFY(OutboxSender::forState(ListingState::Draft)
+                ->offer(waiting)); // A's row, taken once the thread is free
     const QString dvaB = signInSecondDealer(f.sim);
     QVERIFY(!dvaB.isEmpty());
     gate.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(ListingState::Draft)->isSending(), LongWaitMs);
     outboxtest::settleOutbox();
     QCOMPARE(sentNamedFor(f.sim, dvaB, QStringLiteral("owner")), 0);
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 0);
@@ -280,7 +281,7 @@ void tst_OutboxSender::queuedRowIsSentForItsOwnDealerOnly()
     QVERIFY(f.sim.harness.signIn());
     QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(sentNamedFor(f.sim, dvaA, QStringLiteral("owner")), 1, LongWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(ListingState::Draft)->isSending(), LongWaitMs);
     QCOMPARE(sentNamedFor(f.sim, dvaB, QStringLiteral("owner")), 0);
 }
 
@@ -303,7 +304,7 @@ void tst_OutboxSender::sendResultIsToldToItsOwnDealerOnly()
     KXTableViewController *drafts = f.list(1);
     QVERIFY(drafts && drafts->isViewLoaded());
     QSignalSpy loaded(drafts, &KXTableViewController::pageLoaded);
-    QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
+    QSignalSpy finished(OutboxSender::forState(ListingState::Draft), &OutboxSender::sendFinished);
     QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs); // released once it is held
     f.sim.sim().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
@@ -338,7 +339,8 @@ void tst_OutboxSender::rowsInFlightOfEveryDealerAreOfferedAgainAtStartUp()
     QCOMPARE(overlayLabel(drafts, 0), CarListTypeCell::MayHaveBeenSentText);
     QVERIFY(PhoneFixture::tap(again));
     QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
-    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), PublishOperations::sendAgainQuestion(3));
+    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(),
+             PublishOperations::sendAgainQuestion(ListingState::Draft));
     QVERIFY(answerAlert(1));
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("in flight")), 1, LongWaitMs);
 }
@@ -354,10 +356,11 @@ void tst_OutboxSender::lostAnswerAsksBeforeSendingAgain()
     AnswerLossProxy proxy(f.sim.harness.port());
     QVERIFY(proxy.start());
     proxy.loseAnswers(kSendRoute);
-    QSignalSpy finished(OutboxSender::forState(3), &OutboxSender::sendFinished);
+    QSignalSpy finished(OutboxSender::forState(ListingState::Draft), &OutboxSender::sendFinished);
     QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(3)), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(ListingState::Draft)),
+                             LongWaitMs);
     QVERIFY(f.settle());
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
     QCOMPARE(sentNamed(f.sim, QStringLiteral("lost")), 1);
@@ -368,7 +371,8 @@ void tst_OutboxSender::lostAnswerAsksBeforeSendingAgain()
     // The dealer looks first: nothing is sent.
     QVERIFY(PhoneFixture::tap(rowButton(drafts, 0, CarListTypeCell::SendAgain)));
     QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
-    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), PublishOperations::sendAgainQuestion(3));
+    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(),
+             PublishOperations::sendAgainQuestion(ListingState::Draft));
     QVERIFY(answerAlert(0));
     QVERIFY(f.settle());
     QCOMPARE(CarDBControl::getCarBeanFromDb(id)->submitType(), CarDBControl::Failed);
@@ -431,11 +435,12 @@ void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking()
     }();
     QVERIFY(!id.isEmpty());
     f.sim.sim().failNext(kSendRoute, sim::SimFault::actThenReply(status, body, contentType));
-    QSignalSpy finished(OutboxSender::forState(1), &OutboxSender::sendFinished);
+    QSignalSpy finished(OutboxSender::forState(ListingState::OnSale), &OutboxSender::sendFinished);
     QVERIFY(f.openPager(0));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(1)), LongWaitMs);
-    QVERIFY(PublishOperations::unknownText(1).contains(QStringLiteral("在售")));
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(ListingState::OnSale)),
+                             LongWaitMs);
+    QVERIFY(PublishOperations::unknownText(ListingState::OnSale).contains(QStringLiteral("在售")));
     QCOMPARE(sentNamed(f.sim, QStringLiteral("spoilt")), 1);
     QCOMPARE(
         RawDb().scalar(
@@ -447,8 +452,9 @@ void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking()
     QCOMPARE(overlayLabel(onSale, 0), CarListTypeCell::MayHaveBeenSentText);
     QVERIFY(PhoneFixture::tap(rowButton(onSale, 0, CarListTypeCell::SendAgain)));
     QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
-    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), PublishOperations::sendAgainQuestion(1));
-    QVERIFY(PublishOperations::sendAgainQuestion(1).contains(QStringLiteral("在售列表")));
+    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(),
+             PublishOperations::sendAgainQuestion(ListingState::OnSale));
+    QVERIFY(PublishOperations::sendAgainQuestion(ListingState::OnSale).contains(QStringLiteral("在售列表")));
     // The dealer confirms; the service is busy and refuses the resend.
     f.sim.sim().failNext(kSendRoute, sim::SimFault::refusal(QStringLiteral("系统繁忙,请稍后再试")));
     QVERIFY(answerAlert(1));
@@ -460,7 +466,8 @@ void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking()
     QCOMPARE(overlayLabel(onSale, 0), CarListTypeCell::MayHaveBeenSentText);
     QVERIFY(PhoneFixture::tap(rowButton(onSale, 0, CarListTypeCell::SendAgain)));
     QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
-    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(), PublishOperations::sendAgainQuestion(1));
+    QCOMPARE(ui::AlertView::visibleAlerts().first()->message(),
+             PublishOperations::sendAgainQuestion(ListingState::OnSale));
     QVERIFY(answerAlert(0));
     QVERIFY(f.settle());
     QCOMPARE(sentNamed(f.sim, QStringLiteral("spoilt")), 1);

@@ -478,7 +478,8 @@ void tst_SearchController::theResultsFollowASaleFromTheirDetail()
     QFETCH(bool, answerLost);
     SearchFixture f;
     QVERIFY(f.start());
-    ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image, int state) {
+    ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image,
+                                           ListingState state) {
         auto *detail = new CarInfoViewController(row, image);
         detail->setStatusType(state);
         return detail;
@@ -575,8 +576,8 @@ void tst_SearchController::tapOpensTheDetailAsOnSale()
 {
     SearchFixture f;
     QVERIFY(f.start());
-    QList<std::pair<QString, int>> opened;
-    ListingEntries::instance().detail = [&](const CarListBeanPtr &row, const QImage &, int state) {
+    QList<std::pair<QString, ListingState>> opened;
+    ListingEntries::instance().detail = [&](const CarListBeanPtr &row, const QImage &, ListingState state) {
         opened.append({row->DadiID(), state});
         return new ui::ViewController;
     };
@@ -585,7 +586,7 @@ void tst_SearchController::tapOpensTheDetailAsOnSale()
     search->ListTableView()->tapRow(ui::IndexPath(0, 0));
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().first, search->results().first()->DadiID());
-    QCOMPARE(opened.first().second, 1);
+    QCOMPARE(opened.first().second, ListingState(ListingState::OnSale));
 }
 
 QTEST_MAIN(tst_SearchController)

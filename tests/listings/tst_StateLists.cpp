@@ -53,7 +53,7 @@ void tst_StateLists::firstPageOfEachList()
     KXTableViewController *list = f.list(tab);
     QCOMPARE(f.pager->selectedIndex(), tab);
     QCOMPARE(f.pager->titleButton()->title(), StateDropDown::titleAt(tab));
-    QCOMPARE(list->carStatus(), kStateOfTab[tab]);
+    QCOMPARE(list->carStatus(), ListingState::fromId(kStateOfTab[tab]));
     QCOMPARE(dadiIds(list->carListArray()), servedIds(f.sim, kStateOfTab[tab], 1));
     QCOMPARE(list->ListTableView()->numberOfRows(0), list->carListArray().size());
     QVERIFY(!list->noInfoView());
@@ -268,8 +268,8 @@ void tst_StateLists::tapsOpenTheDetailOnlyForServiceRows()
 {
     ListsFixture f;
     QVERIFY(f.start());
-    QList<std::tuple<QString, int>> opened;
-    ListingEntries::instance().detail = [&](const CarListBeanPtr &row, const QImage &, int state) {
+    QList<std::tuple<QString, ListingState>> opened;
+    ListingEntries::instance().detail = [&](const CarListBeanPtr &row, const QImage &, ListingState state) {
         opened.append({row->DadiID(), state});
         return new ui::ViewController;
     };
@@ -280,7 +280,7 @@ void tst_StateLists::tapsOpenTheDetailOnlyForServiceRows()
     QVERIFY(opened.isEmpty());
     list->ListTableView()->tapRow(ui::IndexPath(0, 1));
     QCOMPARE(opened.size(), 1);
-    QCOMPARE(std::get<1>(opened.first()), 1);
+    QCOMPARE(std::get<1>(opened.first()), ListingState(ListingState::OnSale));
     // Drafts open nothing; sold rows open with state 4.
     f.nav->popToRootViewController(false);
     QVERIFY(f.openPager(1));
@@ -290,7 +290,7 @@ void tst_StateLists::tapsOpenTheDetailOnlyForServiceRows()
     QVERIFY(f.openPager(5));
     f.list(5)->ListTableView()->tapRow(ui::IndexPath(0, 0));
     QCOMPARE(opened.size(), 2);
-    QCOMPARE(std::get<1>(opened.last()), 4);
+    QCOMPARE(std::get<1>(opened.last()), ListingState(ListingState::Sold));
 }
 
 QTEST_MAIN(tst_StateLists)

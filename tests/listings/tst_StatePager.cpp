@@ -113,7 +113,7 @@ void tst_StatePager::dropDownSwitchesLists()
     // Add and search went with the on-sale list.
     QVERIFY(f.pager->navigationItem()->rightBarButtonItems().isEmpty());
     QVERIFY(f.settle());
-    QCOMPARE(f.list(3)->carStatus(), 2);
+    QCOMPARE(f.list(3)->carStatus(), ListingState(ListingState::Expired));
     QCOMPARE(f.list(3)->carListArray().size(), 5);
 }
 
@@ -159,7 +159,7 @@ void tst_StatePager::changedListingSelectsItsList()
     f.nav->pushViewController(detail, false);
     KXTableViewController *offShelf = f.list(3);
     QSignalSpy loaded(offShelf, &KXTableViewController::pageLoaded);
-    detail->refreshCheYuanList(2);
+    detail->refreshCheYuanList(ListingState::Expired);
     QCOMPARE(f.pager->selectedIndex(), 3);
     QVERIFY(loaded.wait(LongWaitMs));
     QCOMPARE(offShelf->pageIndex(), 1);

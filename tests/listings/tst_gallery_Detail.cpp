@@ -19,7 +19,8 @@ namespace {
 
 CarInfoViewController *openDetail(ListsFixture &f, int tab)
 {
-    ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image, int state) {
+    ListingEntries::instance().detail = [](const CarListBeanPtr &row, const QImage &image,
+                                           ListingState state) {
         auto *detail = new CarInfoViewController(row, image);
         detail->setStatusType(state);
         return detail;

@@ -94,13 +94,13 @@ void tst_gallery_Listings::outboxRows()
     }
     f.sim.sim().failNext(QStringLiteral("dadibasic/AddOrUpdateDadi.api"), sim::SimFault::hold());
     QVERIFY(f.openPager(1));
-    QTRY_VERIFY_WITH_TIMEOUT(OutboxSender::forState(3)->isSending(), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(OutboxSender::forState(ListingState::Draft)->isSending(), LongWaitMs);
     SubmitJindu::sharedSubmitJindu()->setCaogaoJindu(0.42);
     save(f, QStringLiteral("listings_outbox_sending"));
     // The send reaches the service after its photos are encoded: release it once it is held there.
     QTRY_VERIFY_WITH_TIMEOUT(f.sim.sim().heldCount() == 1, LongWaitMs);
     f.sim.sim().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(3)->isSending(), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!OutboxSender::forState(ListingState::Draft)->isSending(), LongWaitMs);
     QVERIFY(f.settle());
     QTRY_VERIFY_WITH_TIMEOUT(Toast::visibleToasts().isEmpty(), LongWaitMs);
     save(f, QStringLiteral("listings_outbox_failed"));

@@ -334,7 +334,7 @@ void tst_BaseScreens::pageIndexFollowsPagerOrder()
 {
     QFETCH(int, state);
     QFETCH(int, tab);
-    QCOMPARE(UIBaseViewController::pageIndex(state), tab);
+    QCOMPARE(UIBaseViewController::pageIndex(ListingState::fromId(state)), tab);
 }
 
 void tst_BaseScreens::refreshSwitchesPagerAndReloadsList()
@@ -343,10 +343,10 @@ void tst_BaseScreens::refreshSwitchesPagerAndReloadsList()
     ui::NavigationController *nav = pushOnStack(pager);
     auto *detail = new PlainScreen;
     nav->pushViewController(detail, false);
-    detail->refreshCheYuanList(5); // a problem listing was deleted
+    detail->refreshCheYuanList(ListingState::Problem); // a problem listing was deleted
     QCOMPARE(pager->selected, QList<int>({2}));
     QCOMPARE(pager->lists[2]->loads, (QList<QPair<int, bool>>{{3, true}}));
-    detail->refreshCheYuanList(2); // an off-shelf listing was sold
+    detail->refreshCheYuanList(ListingState::Expired); // an off-shelf listing was sold
     QCOMPARE(pager->selected.last(), 3);
     QCOMPARE(pager->lists[3]->loads.size(), 1);
 }
@@ -357,11 +357,11 @@ void tst_BaseScreens::refreshOutsidePagerStackDoesNothing()
     ui::NavigationController *nav = pushOnStack(screen); // second screen is no pager
     auto *pager = new FakePager;
     nav->pushViewController(pager, false); // the pager third
-    screen->refreshCheYuanList(1);
-    pager->refreshCheYuanList(1);
+    screen->refreshCheYuanList(ListingState::OnSale);
+    pager->refreshCheYuanList(ListingState::OnSale);
     QVERIFY(pager->selected.isEmpty());
     auto *lonely = new PlainScreen;
-    lonely->refreshCheYuanList(1); // on no stack at all
+    lonely->refreshCheYuanList(ListingState::OnSale); // on no stack at all
     delete lonely;
 }
 

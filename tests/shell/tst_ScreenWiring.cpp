@@ -65,8 +65,8 @@ private Q_SLOTS:
         const ListingEntries &listings = ListingEntries::instance();
         QVERIFY(listings.editor && makes<CarInfoEditViewController>(listings.editor({})));
         QVERIFY(listings.search && makes<SearchController>(listings.search()));
-        QVERIFY(listings.detail &&
-                makes<CarInfoViewController>(listings.detail(CarListBeanPtr::create(), QImage(), 1)));
+        QVERIFY(listings.detail && makes<CarInfoViewController>(listings.detail(
+                                       CarListBeanPtr::create(), QImage(), ListingState::OnSale)));
     }
 };
 
