@@ -16,6 +16,12 @@ QHash<int, quint64> &states()
 }
 } // namespace
 
+ListReloadVersion *ListReloadVersion::instance()
+{
+    static ListReloadVersion news;
+    return &news;
+}
+
 quint64 ListReloadVersion::current()
 {
     return g_all;
@@ -29,9 +35,11 @@ quint64 ListReloadVersion::current(ListingState state)
 void ListReloadVersion::bump()
 {
     g_all = ++g_counter;
+    Q_EMIT instance()->changed(ListingState::None);
 }
 
 void ListReloadVersion::bump(ListingState state)
 {
     states().insert(state.id(), ++g_counter);
+    Q_EMIT instance()->changed(state);
 }

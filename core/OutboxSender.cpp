@@ -68,15 +68,19 @@ void OutboxSender::takeFirst(QList<OutboxRow> rows)
 void OutboxSender::finished(const OutboxRow &row, const Result<PublishOutcome> &result)
 {
     m_sending = OutboxRow();
-    // The listing is on the service now, in the state the service gave it: that list is out of
-    // date (every list when the service did not say which). The row's own list reloads on the
-    // signal.
-    if (result) {
-        const ListingState landed = ListingState::fromId(result->listingState);
-        if (landed.isValid())
-            ListReloadVersion::bump(landed);
-        else
-            ListReloadVersion::bump();
+    // The news is the signed-in dealer's only: another dealer signed in since hears nothing of
+    // it. The row's own list is out of date whatever the answer (the row is gone, or failed);
+    // on success the listing is on the service in the state the service gave it, so that list
+    // is too (every list when the service did not say which).
+    if (row.owner.isSignedIn()) {
+        ListReloadVersion::bump(m_statusType);
+        if (result) {
+            const ListingState landed = ListingState::fromId(result->listingState);
+            if (!landed.isValid())
+                ListReloadVersion::bump();
+            else if (landed != m_statusType)
+                ListReloadVersion::bump(landed);
+        }
     }
     Q_EMIT sendFinished(row, result);
     // The dealer queued the rest; they go on even when no list is open any more.

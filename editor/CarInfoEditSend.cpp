@@ -2,6 +2,7 @@
 // and the request and its answer.
 #include "CarInfoEditViewController.h"
 #include "core/EntityHelper.h"
+#include "core/ListReloadVersion.h"
 #include "core/ListingState.h"
 #include "core/NewCarBean.h"
 #include "core/PublishOperations.h"
@@ -217,12 +218,13 @@ void CarInfoEditViewController::updataToServer(int saveKind)
     NewCarBeanPtr request = PublishPreparation::request(*m_carInfo, piclistText());
     const int operation = m_carInfo->OperationType().toInt();
     const ListingState after = statusAfter(saveKind);
+    const ListingState before = m_carStatus;
     // The outbox row this listing was opened from is finished by the publish once the service
     // accepts the listing, also when the editor is gone by the time the answer comes.
     const QString outboxRowId = m_listing.outboxRowId();
     PublishOperations::publish(
         request, operation, outboxRowId,
-        [this, after](const Result<PublishOutcome> &result) {
+        [this, before, after](const Result<PublishOutcome> &result) {
             m_sending = false;
             dismissLoadingView(m_sendWait);
             if (!result) {
@@ -237,6 +239,7 @@ void CarInfoEditViewController::updataToServer(int saveKind)
                 return;
             }
             m_carStatus = after;
+            markChangedLists(before, ListingState::fromId(result->listingState));
             const QString toast = ListingState::fromId(result->listingState).sentToast();
             // The files of this send served their purpose.
             m_preparation.sent();
@@ -246,4 +249,16 @@ void CarInfoEditViewController::updataToServer(int saveKind)
             popBack();
         },
         this);
+}
+
+void CarInfoEditViewController::markChangedLists(ListingState stateBefore, ListingState landed)
+{
+    // The list the listing was opened from (its outbox row, or its service row) and the list of
+    // the state the service gave it; every list when the service did not say which.
+    if (stateBefore.isValid())
+        ListReloadVersion::bump(stateBefore);
+    if (!landed.isValid())
+        ListReloadVersion::bump();
+    else if (landed != stateBefore)
+        ListReloadVersion::bump(landed);
 }

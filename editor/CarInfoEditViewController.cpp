@@ -9,7 +9,6 @@
 #include "core/ListingOperations.h"
 #include "core/ListingState.h"
 #include "core/OutboxStore.h"
-#include "screens/AppHolder.h"
 #include "screens/Toast.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -276,7 +275,6 @@ void CarInfoEditViewController::onBack()
 
 void CarInfoEditViewController::popBack()
 {
-    AppHolder::instance().setNeedToRefreshList(true);
     ui::NavigationController *nav = navigationController();
     if (!nav)
         return;

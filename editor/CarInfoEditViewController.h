@@ -118,8 +118,8 @@ public:
     // ---- operations other parts of the editor call -------------------------------------------
     void loadPriceRange() override;
     void dataTableViewReload();
-    // After a successful draft save or publish: raises the lists' reload flag and goes back past
-    // the listing detail when it lies directly below.
+    // After a successful draft save or publish: goes back past the listing detail when it lies
+    // directly below.
     void popBack();
     void onBack() override;
 
@@ -196,6 +196,9 @@ public:
     QString operationTypeFor(int saveKind) const;
     // The state the listing will have after a successful send of that kind.
     ListingState statusAfter(int saveKind) const;
+    // After a successful send: marks the lists it changed out of date (ListReloadVersion), the
+    // one of the state it was opened from and the one of the state the service gave it.
+    static void markChangedLists(ListingState stateBefore, ListingState landed);
     // The id sent as DadiId: an outbox row keeps its record's own listing id.
     QString listingIdForSend() const;
     // The piclist value of the send: every photo not deleted, by its service name.

@@ -1,5 +1,6 @@
 #include "KXTableViewController.h"
 
+#include "DravikTabBarController.h"
 #include "ListingActions.h"
 
 #include "core/CarDBControl.h"
@@ -21,6 +22,15 @@ KXTableViewController::KXTableViewController(ListingState carStatus, QObject *pa
     connect(
         OutboxSender::forState(carStatus), &OutboxSender::sendFinished, this,
         [this](const OutboxRow &row, const Result<PublishOutcome> &result) { sendFinished(row, result); });
+    // Queued: the news is looked at once the completion that brought it has run, so a list that
+    // loaded in that completion (after its own action) does not load twice.
+    connect(
+        ListReloadVersion::instance(), &ListReloadVersion::changed, this,
+        [this](ListingState state) {
+            if (!state.isValid() || state == m_carStatus)
+                newsArrived();
+        },
+        Qt::QueuedConnection);
 }
 
 KXTableViewController::~KXTableViewController() = default;
@@ -76,6 +86,7 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
     m_isFirstAppear = false;
     // What the page shows comes after every change so far.
     m_seenVersion = ListReloadVersion::current(m_carStatus);
+    m_answeredVersion = m_seenVersion;
     const quint64 serial = pageRequestStarted(QStringLiteral("获取车源信息中"));
     QPointer<KXTableViewController> self(this);
     ListingOperations::getCarList(
@@ -142,6 +153,22 @@ void KXTableViewController::sendFinished(const OutboxRow &row, const Result<Publ
     const QString text = OutboxSender::toastForResult(result);
     if (!text.isEmpty())
         toast(text);
+}
+
+bool KXTableViewController::showsItsTab() const
+{
+    const auto *pager = qobject_cast<const DravikTabBarController *>(parentViewController());
+    return !pager || pager->selectedViewController() == this;
+}
+
+void KXTableViewController::newsArrived()
+{
+    // Only the list its pager shows follows the news now, also under a screen pushed over the
+    // pager; the others reload page 1 when they next appear.
+    if (!isViewLoaded() || !m_VCLoadFinish || !showsItsTab())
+        return;
+    if (ListReloadVersion::current(m_carStatus) == m_answeredVersion)
+        return;
     LoadDataList(pageIndex(), true);
 }
 
@@ -272,6 +299,9 @@ void KXTableViewController::refreshCar(const CarListBeanPtr &row)
         [this, row] {
             // The row shows the change itself: nothing to load.
             row->setLastModifyTime(KXTableViewCell::JustRefreshed);
+            // The news of this change is answered here; the list still reloads when it next
+            // appears.
+            m_answeredVersion = ListReloadVersion::current(m_carStatus);
             if (ui::TableView *table = ListTableView())
                 table->reloadData();
         },

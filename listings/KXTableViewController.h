@@ -24,14 +24,16 @@ class BarButtonItem;
 // page 1 (each hides the published listing it edits), pull-to-refresh, the paging footer and a
 // placeholder over the table for an empty or failed page (PagedListController). A reply older
 // than the page shown last is dropped. After each load it offers the state's waiting rows, with
-// the dealer they were read for, to the state's outbox sender (OutboxSender), and reloads when
-// that sender finishes a send of the dealer signed in.
+// the dealer they were read for, to the state's outbox sender (OutboxSender), and shows the
+// toast of each send of the dealer signed in.
 //
-// A list loads page 1 on its first appearance and when it appears after its state's reload
-// version moved on (ListReloadVersion: a listing saved or published, another dealer signed in,
-// or an action elsewhere that moved a listing into this state, such as a sale into the sold
-// list); each list keeps the version its last load started on. Request completions are guarded
-// by the list, so a list that is gone is never called.
+// A list learns that it must load again from its state's reload version only
+// (ListReloadVersion: a listing saved, published or sent, another dealer signed in, or an action
+// that moved a listing into or out of this state, such as a sale into the sold list). It loads
+// page 1 on its first appearance and when it appears after that version moved on; the list its
+// pager shows (also under a screen pushed over the pager) reloads the page it shows as soon as
+// the news comes, unless it loaded since. Each list keeps the version its last load started on.
+// Request completions are guarded by the list, so a list that is gone is never called.
 //
 // The row actions dispatch on the pressed button's tag through the list's rule table: a tag
 // the list does not know does nothing; a guarded action asks the dealer's right first.
@@ -124,6 +126,10 @@ private:
     void loadFinished(quint64 serial, int page, const Result<ListingPage> &result);
     void updateBarItems();
     void sendFinished(const OutboxRow &row, const Result<PublishOutcome> &result);
+    // Its state's reload version moved on (ListReloadVersion::changed).
+    void newsArrived();
+    // Whether its pager shows it (true for a list outside a pager).
+    bool showsItsTab() const;
 
     ListingState m_carStatus;
     int m_pageCount = 0;
@@ -131,6 +137,8 @@ private:
     bool m_isFirstAppear = false;
     bool m_showingPlaceholder = false;
     quint64 m_seenVersion = 0;
+    // The last version whose news the list answered: by a load, or by showing the change in place.
+    quint64 m_answeredVersion = 0;
     QList<CarListBeanPtr> m_carListArray;
     QList<CarListBeanPtr> m_submiting;
     QList<CarListBeanPtr> m_submit;

@@ -1,6 +1,5 @@
 #include "AppHolder.h"
 
-#include "core/ListReloadVersion.h"
 #include "ui/NavigationController.h"
 
 AppHolder &AppHolder::instance()
@@ -29,16 +28,8 @@ bool AppHolder::pushOnSignedInStack(ui::ViewController *screen)
     return true;
 }
 
-void AppHolder::setNeedToRefreshList(bool value)
-{
-    m_needToRefreshList = value;
-    if (value)
-        ListReloadVersion::bump();
-}
-
 void AppHolder::reset()
 {
     setSignedInStack(nullptr);
     m_statePager = nullptr;
-    m_needToRefreshList = false;
 }

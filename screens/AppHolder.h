@@ -9,9 +9,8 @@ class ViewController;
 } // namespace ui
 
 // What the screens of every area reach of the running application without reaching the
-// application object: the signed-in navigation stack (the home screen at its root), the state
-// pager built by the last tile press on the home screen, and the flag that asks the listing
-// lists to reload. The shell fills it in as the dealer signs in and moves around; the screens
+// application object: the signed-in navigation stack (the home screen at its root) and the state
+// pager built by the last tile press on the home screen. The shell fills it in as the dealer signs in and moves around; the screens
 // read it. A stack or pager that has gone reads as null.
 class AppHolder : public QObject
 {
@@ -29,11 +28,6 @@ public:
     ui::ViewController *statePager() const { return m_statePager; }
     void setStatePager(ui::ViewController *pager) { m_statePager = pager; }
 
-    bool needToRefreshList() const { return m_needToRefreshList; }
-    // Setting it also moves the lists' reload version on (ListReloadVersion): every list
-    // reloads page 1 when it next appears, not only the first that looks.
-    void setNeedToRefreshList(bool value);
-
     // Forgets everything (tests, sign-out).
     void reset();
 
@@ -46,5 +40,4 @@ private:
 
     QPointer<ui::NavigationController> m_signedInStack;
     QPointer<ui::ViewController> m_statePager;
-    bool m_needToRefreshList = false;
 };

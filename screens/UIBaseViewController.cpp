@@ -2,7 +2,6 @@
 
 #include "Color16.h"
 #include "MyLoadingView.h"
-#include "StateListScreen.h"
 #include "StatePager.h"
 #include "Toast.h"
 #include "core/ListingState.h"
@@ -355,13 +354,11 @@ void UIBaseViewController::refreshCheYuanList(ListingState dadiStatusType)
     auto *pager = dynamic_cast<StatePager *>(stack.at(1));
     if (!pager)
         return;
+    // The list loads again on its own, on the news of the change (ListReloadVersion).
     pager->setSelectedIndex(pageIndex(dadiStatusType));
-    if (auto *list = dynamic_cast<StateListScreen *>(pager->selectedViewController())) {
-        list->LoadDataList(list->pageIndex(), true);
-        if (auto *listVc = dynamic_cast<ui::ViewController *>(list))
-            if (ui::NavigationController *listNav = listVc->navigationController())
-                listNav->setNavigationBarHidden(false);
-    }
+    if (ui::ViewController *list = pager->selectedViewController())
+        if (ui::NavigationController *listNav = list->navigationController())
+            listNav->setNavigationBarHidden(false);
 }
 
 void UIBaseViewController::after(int ms, Action fn)

@@ -104,8 +104,9 @@ public:
     // The same check without a screen (and without a reminder).
     static bool hasRight(const QString &resourceId);
 
-    // After a listing of this state changed: switch the pager (second on the stack) to its tab
-    // and reload that list's current page.
+    // After a listing of this state changed: switch the pager (second on the stack) to its tab.
+    // The list there loads again on the news of the change (ListReloadVersion), which the
+    // change itself told.
     void refreshCheYuanList(ListingState dadiStatusType);
     // The pager tab that lists a listing state.
     static int pageIndex(ListingState dadiStatusType);

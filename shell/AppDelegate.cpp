@@ -13,6 +13,7 @@
 #include "core/AccountOperations.h"
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
+#include "core/ListReloadVersion.h"
 #include "core/OutboxStore.h"
 #include "core/Session.h"
 #include "platform/AnalyticsClient.h"
@@ -155,7 +156,8 @@ void AppDelegate::presentVC()
     if (!m_adViewController || !m_adViewController->showMain())
         return;
     m_adViewController->setShowMain(false);
-    setNeedToRefreshList(true);
+    // Whoever signs in next sees lists loaded for them.
+    ListReloadVersion::bump();
     showSignInStack();
 }
 
@@ -204,16 +206,6 @@ void AppDelegate::didSignOut()
     // The next dealer's web pages carry nothing of this one's (the platform's session cookie).
     WebView::startNewSession();
     Q_EMIT signedOut();
-}
-
-bool AppDelegate::needToRefreshList() const
-{
-    return AppHolder::instance().needToRefreshList();
-}
-
-void AppDelegate::setNeedToRefreshList(bool value)
-{
-    AppHolder::instance().setNeedToRefreshList(value);
 }
 
 void AppDelegate::presentWebUrl()

@@ -57,7 +57,8 @@ public:
                                       const std::function<void(int)> &completion);
 
     // ---- hand-overs ------------------------------------------------------------------------
-    // The window's root becomes the sign-in stack; once per showing of the launch screen.
+    // The window's root becomes the sign-in stack; once per showing of the launch screen. Every
+    // list's reload version moves on (ListReloadVersion).
     void presentVC();
     // The advertisement page becomes the window's root instead of the sign-in stack.
     void presentWebUrl();
@@ -74,8 +75,6 @@ public:
     // The home screen of the current sign-in (null before the first one).
     HomePageViewController *homePage() const { return m_homePage; }
     ADInfoViewController *adViewController() const { return m_adViewController; }
-    bool needToRefreshList() const;
-    void setNeedToRefreshList(bool value);
 
     // The account page reported a sign-out (its stack already dismissed): the signed-in stack is
     // forgotten, the web pages' session ends (WebView::startNewSession) and signedOut() tells the

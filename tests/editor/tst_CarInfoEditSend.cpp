@@ -8,6 +8,7 @@
 #include "tests/support/ExifJpeg.h"
 #include "tests/support/MainQueueTurn.h"
 
+#include "core/ListReloadVersion.h"
 #include "core/ListingState.h"
 #include "core/PublishOperations.h"
 #include "editor/CameraPreviewView.h"
@@ -25,7 +26,6 @@
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
-#include "screens/AppHolder.h"
 #include "sim/SimContactBook.h"
 #include "sim/SimFault.h"
 #include "tests/support/Waits.h"
@@ -380,7 +380,7 @@ void tst_CarInfoEditSend::publishWithPhotos()
 {
     QFETCH(int, count);
     EditorFixture f;
-    AppHolder::instance().setNeedToRefreshList(false);
+    const quint64 onSaleBefore = ListReloadVersion::current(ListingState::OnSale);
     const QStringList filesBefore = photoFiles();
     auto *editor = openNew(f);
     QVERIFY(f.settle(2));
@@ -400,7 +400,8 @@ void tst_CarInfoEditSend::publishWithPhotos()
     QCOMPARE(sent.first().at(0).toBool(), true);
     QCOMPARE(sent.first().at(1).toString(), QStringLiteral("上传成功,请在在售列表中查看"));
     QVERIFY(f.settle(1));
-    QVERIFY(AppHolder::instance().needToRefreshList());
+    // The on-sale list, where the service put the listing, loads again.
+    QVERIFY(ListReloadVersion::current(ListingState::OnSale) > onSaleBefore);
 
     const sim::SimRecordedRequest request =
         f.harness->sim().lastRequest(QStringLiteral("dadibasic/publish.api"));
@@ -682,7 +683,7 @@ void tst_CarInfoEditSend::lostAnswerIsAFailureNotARepeat()
 void tst_CarInfoEditSend::draftSave()
 {
     EditorFixture f;
-    AppHolder::instance().setNeedToRefreshList(false);
+    const quint64 draftsBefore = ListReloadVersion::current(ListingState::Draft);
     auto *editor = openNew(f);
     QVERIFY(f.settle(2));
     const QJsonObject model = seededListing(f.harness, 1, false);
@@ -695,7 +696,8 @@ void tst_CarInfoEditSend::draftSave()
     QVERIFY(sent.first().at(0).toBool());
     QCOMPARE(sent.first().at(1).toString(), QStringLiteral("上传成功,请在草稿列表中查看"));
     QVERIFY(f.settle(1));
-    QVERIFY(AppHolder::instance().needToRefreshList());
+    // The draft list, where the service put the listing, loads again.
+    QVERIFY(ListReloadVersion::current(ListingState::Draft) > draftsBefore);
     const sim::SimRecordedRequest request =
         f.harness->sim().lastRequest(QStringLiteral("dadibasic/publish.api"));
     QCOMPARE(formValue(request, QStringLiteral("OperationType")), QStringLiteral("1"));
@@ -822,6 +824,8 @@ void tst_CarInfoEditSend::outboxRowPublished()
     QVERIFY(photosSettled(editor, 4));
     fillValid(*editor->carInfo(), onSale);
     editor->carInfo()->setCarIntroduction(QStringLiteral("从发件箱发布"));
+    const quint64 onSaleBefore = ListReloadVersion::current(ListingState::OnSale);
+    const quint64 draftsBefore = ListReloadVersion::current(ListingState::Draft);
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
@@ -838,6 +842,9 @@ void tst_CarInfoEditSend::outboxRowPublished()
     QVERIFY(!CarDBControl::getCarBeanFromDb(rowId));
     for (const QString &file : files)
         QVERIFY(!QFile::exists(ImageDBControl::sharedImageDBControl()->getPathByFile(file)));
+    // The on-sale list it changed loads again; the lists of other states stay as they are.
+    QVERIFY(ListReloadVersion::current(ListingState::OnSale) > onSaleBefore);
+    QCOMPARE(ListReloadVersion::current(ListingState::Draft), draftsBefore);
 }
 
 namespace {

@@ -16,7 +16,6 @@
 #include "platform/ImageCache.h"
 #include "platform/Reachability.h"
 #include "platform/UserDefaults.h"
-#include "screens/AppHolder.h"
 #include "screens/CataloguePicker.h"
 #include "screens/CheXingChoice.h"
 #include "screens/CheXingController.h"
@@ -1028,7 +1027,6 @@ void tst_CarInfoEditViewController::refusedDraftKeepsTheWayBack()
 void tst_CarInfoEditViewController::popBackSkipsTheDetail()
 {
     EditorFixture f;
-    AppHolder::instance().setNeedToRefreshList(false);
     auto *detail = new CarInfoViewController;
     f.push(detail);
     auto *editor = open(f, ListingRef(), ListingState::None, true);
@@ -1036,7 +1034,6 @@ void tst_CarInfoEditViewController::popBackSkipsTheDetail()
     editor->popBack();
     QVERIFY(f.settle(1));
     QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(f.opener));
-    QVERIFY(AppHolder::instance().needToRefreshList());
 
     // Opened from any other screen, it goes back one.
     auto *search = new UIBaseViewController;

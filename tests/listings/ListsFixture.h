@@ -159,9 +159,11 @@ public:
         return pager ? static_cast<KXTableViewController *>(pager->viewControllers().value(tab)) : nullptr;
     }
     // Waits until no list of the pager is loading and no outbox send is left running; false when
-    // some still is after the wait.
+    // some still is after the wait. The news a list looks at once the completion that brought it
+    // has run (ListReloadVersion::changed) is delivered first, so a load it starts is waited for.
     [[nodiscard]] bool settle(int ms = LongWaitMs)
     {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         return QTest::qWaitFor(
             [this] {
                 if (!pager)

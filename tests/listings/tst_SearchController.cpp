@@ -338,8 +338,8 @@ void tst_SearchController::saleFromTheResultsSearchesAgain()
     QCOMPARE(search->searchText(), QStringLiteral("奥迪"));
 }
 
-// The search opened from the on-sale list sells a car: back on the list, the list loads again
-// and shows the car no more.
+// The search opened from the on-sale list sells a car: the list behind, the one its pager shows,
+// loads again on the news of the sale, once; back on it the dealer sees the car no more.
 void tst_SearchController::saleFromTheResultsReloadsTheOnSaleListBehind()
 {
     SearchFixture f;
@@ -367,10 +367,14 @@ void tst_SearchController::saleFromTheResultsReloadsTheOnSaleListBehind()
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
                              LongWaitMs);
     QVERIFY(f.waitIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(onSale->loadsInFlight() == 0 && !dadiIds(onSale->carListArray()).contains(sold),
+                             LongWaitMs);
+    const int loads = f.sim.sim().requestCount(kListRoute);
 
-    QSignalSpy loaded(onSale, &KXTableViewController::pageLoaded);
     QVERIFY(PhoneFixture::tap(f.search->navigationItem()->leftBarButtonItem()->customView()));
-    QVERIFY(loaded.wait(LongWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(onSale->appearance(), ui::ViewController::Appearance::Appeared, LongWaitMs);
+    QVERIFY(f.settle());
+    QCOMPARE(f.sim.sim().requestCount(kListRoute), loads);
     QVERIFY(!dadiIds(onSale->carListArray()).contains(sold));
     QCOMPARE(dadiIds(onSale->carListArray()), servedIds(f.sim, 1, 1));
 }

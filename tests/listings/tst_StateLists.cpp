@@ -9,6 +9,7 @@
 #include "core/HttpRequest.h"
 #include "core/ListReloadVersion.h"
 #include "core/ListingOperations.h"
+#include "core/ListingState.h"
 #include "listings/CarListTypeCell.h"
 #include "screens/FooterPageView.h"
 #include "tests/support/Waits.h"
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void emptyListKeepsRetryReachable();
     void staleTokenOnTheWay();
     void eachListSeesTheReloadVersion();
+    void listOnScreenHearsTheNewsOfItsState_data();
+    void listOnScreenHearsTheNewsOfItsState();
     void completionsOfAGonePagerAreDropped();
     void tapsOpenTheDetailOnlyForServiceRows();
 };
@@ -226,17 +229,63 @@ void tst_StateLists::eachListSeesTheReloadVersion()
     f.pager->listTableViewSelectedIndex(1);
     QVERIFY(f.settle());
     QCOMPARE(f.sim.sim().requestCount(QStringLiteral("dadibasic/getcarlist.api")), loads);
-    // After a change every list reloads page 1 when it next appears, not only the first.
-    ListReloadVersion::bump();
+    // After a change the list on screen reloads at once, and every other list reloads page 1
+    // when it next appears, not only the first; none loads twice.
     QSignalSpy onSale(f.list(0), &KXTableViewController::pageLoaded);
     QSignalSpy drafts(f.list(1), &KXTableViewController::pageLoaded);
+    ListReloadVersion::bump();
+    QVERIFY(drafts.wait(LongWaitMs));
+    QCOMPARE(onSale.count(), 0);
     f.pager->listTableViewSelectedIndex(0);
     QVERIFY(onSale.wait(LongWaitMs));
     f.pager->listTableViewSelectedIndex(1);
-    QVERIFY(drafts.wait(LongWaitMs));
     f.pager->listTableViewSelectedIndex(0);
     QVERIFY(f.settle());
     QCOMPARE(onSale.count(), 1);
+    QCOMPARE(drafts.count(), 1);
+}
+
+void tst_StateLists::listOnScreenHearsTheNewsOfItsState_data()
+{
+    QTest::addColumn<int>("state"); // 0: every list
+    QTest::addColumn<bool>("covered"); // a screen pushed over the pager
+    QTest::addColumn<int>("loads");
+    QTest::newRow("its own state") << int(ListingState::OnSale) << false << 1;
+    QTest::newRow("its own state, under another screen") << int(ListingState::OnSale) << true << 1;
+    QTest::newRow("every list") << 0 << false << 1;
+    QTest::newRow("another state") << int(ListingState::Draft) << false << 0;
+}
+
+// The list its pager shows loads the page it shows as soon as its state's news comes, also under
+// a screen pushed over the pager, once for news told twice in one go; the news of another
+// state leaves it as it is.
+void tst_StateLists::listOnScreenHearsTheNewsOfItsState()
+{
+    QFETCH(int, state);
+    QFETCH(bool, covered);
+    QFETCH(int, loads);
+    ListsFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.openPager(0));
+    QVERIFY(f.load(f.list(0), 2));
+    if (covered)
+        f.nav->pushViewController(new UIBaseViewController, false);
+    QVERIFY(f.settle());
+    const QString route = QStringLiteral("dadibasic/getcarlist.api");
+    const int before = f.sim.sim().requestCount(route);
+    QSignalSpy loaded(f.list(0), &KXTableViewController::pageLoaded);
+    if (state == 0) {
+        ListReloadVersion::bump();
+        ListReloadVersion::bump();
+    } else {
+        ListReloadVersion::bump(ListingState::fromId(state));
+        ListReloadVersion::bump(ListingState::fromId(state));
+    }
+    QVERIFY(f.settle());
+    QCOMPARE(f.sim.sim().requestCount(route) - before, loads);
+    QCOMPARE(loaded.count(), loads);
+    if (loads > 0)
+        QCOMPARE(loaded.first().at(0).toInt(), 2); // the page it shows
 }
 
 void tst_StateLists::completionsOfAGonePagerAreDropped()

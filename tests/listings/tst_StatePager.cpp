@@ -4,6 +4,8 @@
 
 #include "ListsFixture.h"
 
+#include "core/ListReloadVersion.h"
+#include "core/ListingState.h"
 #include "listings/CarListTypeCell.h"
 
 #include "tests/support/Waits.h"
@@ -154,11 +156,13 @@ void tst_StatePager::changedListingSelectsItsList()
     ListsFixture f;
     QVERIFY(f.start());
     QVERIFY(f.openPager(2));
-    // A screen pushed over the pager reports a change of a listing now off shelf.
+    // A screen pushed over the pager changed a listing now off shelf (which tells the lists) and
+    // reports it: the pager shows that list, which loads again.
     auto *detail = new UIBaseViewController;
     f.nav->pushViewController(detail, false);
     KXTableViewController *offShelf = f.list(3);
     QSignalSpy loaded(offShelf, &KXTableViewController::pageLoaded);
+    ListReloadVersion::bump(ListingState::Expired);
     detail->refreshCheYuanList(ListingState::Expired);
     QCOMPARE(f.pager->selectedIndex(), 3);
     QVERIFY(loaded.wait(LongWaitMs));

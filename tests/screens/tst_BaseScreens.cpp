@@ -38,7 +38,7 @@ static_assert(!std::is_convertible_v<UIBaseViewController::LoadingWait, quint64>
 
 namespace {
 
-// The least of the state pager and its lists that the tab switch needs.
+// The least of the state pager and its lists that the tab switch needs; a list counts its loads.
 class FakeList : public UIBaseViewController, public StateListScreen
 {
 public:
@@ -89,7 +89,7 @@ private Q_SLOTS:
     void viewDestroyedBeforeItsScreen();
     void pageIndexFollowsPagerOrder_data();
     void pageIndexFollowsPagerOrder();
-    void refreshSwitchesPagerAndReloadsList();
+    void refreshSwitchesPager();
     void refreshOutsidePagerStackDoesNothing();
     void listPlaceholder();
     void placeholderKinds_data();
@@ -337,7 +337,7 @@ void tst_BaseScreens::pageIndexFollowsPagerOrder()
     QCOMPARE(UIBaseViewController::pageIndex(ListingState::fromId(state)), tab);
 }
 
-void tst_BaseScreens::refreshSwitchesPagerAndReloadsList()
+void tst_BaseScreens::refreshSwitchesPager()
 {
     auto *pager = new FakePager;
     ui::NavigationController *nav = pushOnStack(pager);
@@ -345,10 +345,11 @@ void tst_BaseScreens::refreshSwitchesPagerAndReloadsList()
     nav->pushViewController(detail, false);
     detail->refreshCheYuanList(ListingState::Problem); // a problem listing was deleted
     QCOMPARE(pager->selected, QList<int>({2}));
-    QCOMPARE(pager->lists[2]->loads, (QList<QPair<int, bool>>{{3, true}}));
     detail->refreshCheYuanList(ListingState::Expired); // an off-shelf listing was sold
     QCOMPARE(pager->selected.last(), 3);
-    QCOMPARE(pager->lists[3]->loads.size(), 1);
+    // The lists load again on the news of the change, not through the switch.
+    for (const FakeList *list : pager->lists)
+        QVERIFY(list->loads.isEmpty());
 }
 
 void tst_BaseScreens::refreshOutsidePagerStackDoesNothing()

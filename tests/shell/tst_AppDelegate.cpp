@@ -12,6 +12,7 @@
 
 #include "core/CarDBControl.h"
 #include "core/CarMoreDeatilBean.h"
+#include "core/ListReloadVersion.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Clock.h"
 #include "platform/PerformanceMonitor.h"
@@ -228,10 +229,11 @@ private Q_SLOTS:
                 ad.insert(QStringLiteral("endDate"), endDate);
             storeAdvertisement(ad);
         }
+        const quint64 versionBefore = ListReloadVersion::current();
         launch.start();
         QSignalSpy shown(launch.app.get(), &AppDelegate::signInStackShown);
         QCOMPARE(launch.app->adViewController()->hasAdInfo(), waitMs > 0);
-        QVERIFY(!launch.app->needToRefreshList());
+        QCOMPARE(ListReloadVersion::current(), versionBefore);
 
         if (waitMs > 0) {
             launch.clock->advance(waitMs - 1);
@@ -242,7 +244,8 @@ private Q_SLOTS:
         }
         QVERIFY(launch.signInStackIsRoot());
         QCOMPARE(shown.size(), 1);
-        QVERIFY(launch.app->needToRefreshList());
+        // Every list loads again for whoever signs in.
+        QVERIFY(ListReloadVersion::current() > versionBefore);
         auto *stack = qobject_cast<KXNavigationController *>(launch.app->window()->rootViewController());
         QCOMPARE(stack->viewControllers().value(0), launch.app->login());
         QVERIFY(stack->isNavigationBarHidden());
