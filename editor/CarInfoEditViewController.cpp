@@ -11,6 +11,7 @@
 #include "core/OutboxStore.h"
 #include "screens/AppHolder.h"
 #include "screens/Toast.h"
+#include "ui/AfterPaint.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationBar.h"
@@ -100,6 +101,7 @@ void CarInfoEditViewController::loadCarInfo()
         m_carInfo->setIsFullCards(QStringLiteral("0"));
         recordLoaded();
         m_table->reloadData();
+        formDrawn();
         checkLoadFinished();
         return;
     }
@@ -139,6 +141,7 @@ void CarInfoEditViewController::outboxRowLoaded(CarMoreDeatilBeanPtr row)
     getImageArray();
     loadPriceRange();
     m_table->reloadData();
+    formDrawn();
 }
 
 void CarInfoEditViewController::loadFromService()
@@ -162,12 +165,13 @@ void CarInfoEditViewController::loadFromService()
             loadPriceRange();
             // The listing's photos: their downloads start and the form is laid out once.
             getImageArray();
-            if (!m_carInfo->PicOBJList().isEmpty())
-                return;
-            if (m_carInfo->PictureFilePathStr().isEmpty() && m_upDataWhenLoadFinish)
-                dataTableViewReload();
-            else
-                m_table->reloadData();
+            if (m_carInfo->PicOBJList().isEmpty()) {
+                if (m_carInfo->PictureFilePathStr().isEmpty() && m_upDataWhenLoadFinish)
+                    dataTableViewReload();
+                else
+                    m_table->reloadData();
+            }
+            formDrawn();
         },
         this);
 }
@@ -178,6 +182,14 @@ void CarInfoEditViewController::recordLoaded()
     applyDefaults();
 }
 
+void CarInfoEditViewController::formDrawn()
+{
+    if (m_formSignalled || !m_loaded)
+        return;
+    m_formSignalled = true;
+    Q_EMIT formShown();
+}
+
 void CarInfoEditViewController::checkPhotosShown()
 {
     if (m_shownSignalled || !m_loaded)
@@ -186,7 +198,8 @@ void CarInfoEditViewController::checkPhotosShown()
         return;
     m_shownSignalled = true;
     Q_EMIT photosShown();
-    m_photos->loadWholePhotos();
+    // The whole photos are decoded once the grid's frame is on screen.
+    ui::afterNextPaint(view(), m_photos, [photos = m_photos] { photos->loadWholePhotos(); });
 }
 
 void CarInfoEditViewController::checkLoadFinished()

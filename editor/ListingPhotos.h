@@ -59,9 +59,12 @@ public:
     // failed, or its file could not be read).
     bool photosMissingNames() const;
 
-    // The service's photos of a listing: a small copy of each is loaded for the grid first,
-    // the whole photos by loadWholePhotos.
+    // The service's photos of a listing: the grid's list, each photo loading (its slot shows
+    // the placeholder); loadSmallCopies fetches a small copy of each for the grid, and
+    // loadWholePhotos then the whole photos.
     void loadListingPhotos(const QList<PicListBeanPtr> &photos);
+    // Downloads and decodes the small copies of the listing's photos (off the main thread).
+    void loadSmallCopies();
     // Loads the whole listing photos whose small copies are in the grid.
     void loadWholePhotos();
     // An outbox row's photos, kept as files on the phone (with their edit types): read off the
@@ -96,6 +99,8 @@ private:
     QList<PicEditItemPtr> m_items;
     int m_pendingPhotos = 0;
     int m_pendingLoads = 0;
+    // Listing photos whose small copy is still to load.
+    QList<PicEditItemPtr> m_awaitingSmall;
     // Listing photos shown by their small copy, whose whole photo is still to load.
     QList<PicEditItemPtr> m_awaitingWhole;
 };

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void barButtons();
     void serviceListing();
     void gridBeforeWholePhotos();
+    void formBeforePhotos();
     void dealerNamedListing();
     void detailFailure();
     void outboxRowWithPhotos();
@@ -321,6 +322,69 @@ void tst_CarInfoEditViewController::gridBeforeWholePhotos()
     }
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(f.harness->sim().requestCount(it.key()), it.value() + 1);
+}
+
+// The form goes on screen with the listing as soon as its detail is in: every row, and a slot for
+// each photo showing its placeholder. The photos are asked for only once that form has been
+// painted, and fill their slots when they come.
+void tst_CarInfoEditViewController::formBeforePhotos()
+{
+    EditorFixture f;
+    QVERIFY(f.serviceUp);
+    const QJsonObject listing = seededListing(f.harness, 1, false);
+    const QJsonArray photos = listing.value(QStringLiteral("Photos")).toArray();
+    QVERIFY(!photos.isEmpty());
+    QStringList routes;
+    for (const QJsonValue photo : photos) {
+        const QString route =
+            QStringLiteral("photos/") + photo.toObject().value(QStringLiteral("PictureName")).toString();
+        if (!routes.contains(route))
+            routes.append(route);
+    }
+    auto release = qScopeGuard([&f] { f.harness->sim().releaseHeld(); });
+    // The photos do not come until the test lets them.
+    for (const QString &route : std::as_const(routes))
+        f.harness->sim().failNext(route, sim::SimFault::holdThenAnswer());
+    ImageCache::instance()->clear();
+    auto *editor = open(f, ListingRef::onService(idOf(listing)), ListingState::OnSale);
+    int heldAtForm = -1;
+    int slotsAtForm = -1;
+    bool photosPendingAtForm = false;
+    bool rowsAtForm = false;
+    QSignalSpy form(editor, &CarInfoEditViewController::formShown);
+    QSignalSpy shown(editor, &CarInfoEditViewController::photosShown);
+    QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
+    connect(editor, &CarInfoEditViewController::formShown, editor, [&] {
+        heldAtForm = f.harness->sim().heldCount();
+        ui::TableView *table = editor->DataTableview();
+        rowsAtForm = editor->isLoaded() && table->isVisible() &&
+                     table->cellForRow(ui::IndexPath(CarInfoEditViewController::MainSection, 0));
+        auto *cell = qobject_cast<CarInfoEditCell *>(
+            table->cellForRow(ui::IndexPath(CarInfoEditViewController::PhotoSection, 0)));
+        slotsAtForm = cell ? int(cell->thumbnails().size()) : -1;
+        const QList<PicEditItemPtr> &items = editor->imageEditArray();
+        photosPendingAtForm = std::all_of(items.cbegin(), items.cend(), [](const PicEditItemPtr &item) {
+            return item->loading && item->thumbnail.isNull();
+        });
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(form.size(), 1, LongWaitMs);
+    QCOMPARE(heldAtForm, 0);
+    QCOMPARE(slotsAtForm, int(photos.size()));
+    QVERIFY(photosPendingAtForm);
+    QVERIFY(rowsAtForm);
+    // Once the form is painted the photos are asked for; the form stays as it is meanwhile.
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), int(routes.size()), LongWaitMs);
+    QVERIFY(shown.isEmpty());
+    QVERIFY(finished.isEmpty());
+    release.dismiss();
+    f.harness->sim().releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), LongWaitMs);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(form.size(), 1);
+    for (const PicEditItemPtr &item : editor->imageEditArray()) {
+        QVERIFY(!item->thumbnail.isNull());
+        QVERIFY(!item->image.isNull());
+    }
 }
 
 void tst_CarInfoEditViewController::dealerNamedListing()
