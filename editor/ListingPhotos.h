@@ -50,6 +50,8 @@ public:
     int pendingPhotos() const { return m_pendingPhotos; }
     // Listing photos still downloading or being read from their files.
     int pendingLoads() const { return m_pendingLoads; }
+    // Listing photos whose small copy has not been asked for yet (loadSmallCopies asks).
+    int smallCopiesToAsk() const { return int(m_awaitingSmall.size()); }
     bool anyLoading() const;
     // Every photo shows in the grid, at least by its small copy.
     bool allShown() const;

@@ -31,6 +31,7 @@
 #include "ui/TextView.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -38,6 +39,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
 
 using namespace listingeditor;
 
@@ -104,6 +106,27 @@ CarInfoEditViewController *open(EditorFixture &f, const ListingRef &listing, Lis
 }
 
 const QString PriceRoute = QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api");
+
+// Calls back as the window begins painting a frame (its update request).
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *window, std::function<void()> painting) : m_painting(std::move(painting))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            m_painting();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painting;
+};
 
 // Catalogue models of the seeded listings, each once.
 QStringList catalogueModels(SimHarness *harness)
@@ -351,6 +374,7 @@ void tst_CarInfoEditViewController::formBeforePhotos()
     int slotsAtForm = -1;
     bool photosPendingAtForm = false;
     bool rowsAtForm = false;
+    int askedAtForm = -1;
     QSignalSpy form(editor, &CarInfoEditViewController::formShown);
     QSignalSpy shown(editor, &CarInfoEditViewController::photosShown);
     QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
@@ -366,14 +390,23 @@ void tst_CarInfoEditViewController::formBeforePhotos()
         photosPendingAtForm = std::all_of(items.cbegin(), items.cend(), [](const PicEditItemPtr &item) {
             return item->loading && item->thumbnail.isNull();
         });
+        askedAtForm = int(photos.size()) - editor->photos()->smallCopiesToAsk();
+    });
+    // What had been asked for when the window began painting the form.
+    int askedAtPaint = -1;
+    PaintWatch paint(f.phone.window, [&] {
+        if (!form.isEmpty() && askedAtPaint < 0)
+            askedAtPaint = int(photos.size()) - editor->photos()->smallCopiesToAsk();
     });
     QTRY_COMPARE_WITH_TIMEOUT(form.size(), 1, LongWaitMs);
+    QCOMPARE(askedAtForm, 0);
     QCOMPARE(heldAtForm, 0);
     QCOMPARE(slotsAtForm, int(photos.size()));
     QVERIFY(photosPendingAtForm);
     QVERIFY(rowsAtForm);
     // Once the form is painted the photos are asked for; the form stays as it is meanwhile.
     QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), int(routes.size()), LongWaitMs);
+    QCOMPARE(askedAtPaint, 0);
     QVERIFY(shown.isEmpty());
     QVERIFY(finished.isEmpty());
     release.dismiss();
