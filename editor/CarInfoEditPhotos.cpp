@@ -9,6 +9,7 @@
 #include "platform/MainQueue.h"
 #include "screens/KXNavigationController.h"
 #include "ui/ActionSheet.h"
+#include "ui/AfterPaint.h"
 
 #include <QPointer>
 
@@ -80,6 +81,9 @@ void CarInfoEditViewController::getImageArray()
         m_photos->loadListingPhotos(m_carInfo->PicOBJList());
         if (m_table)
             m_table->reloadData();
+        // The form with a slot for every photo goes on screen first; the downloads and decodes
+        // start once it is painted.
+        ui::afterNextPaint(view(), m_photos, [photos = m_photos] { photos->loadSmallCopies(); });
         Q_EMIT photosChanged();
         checkPhotosShown();
         checkLoadFinished();

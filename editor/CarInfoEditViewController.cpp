@@ -10,6 +10,7 @@
 #include "core/ListingState.h"
 #include "core/OutboxStore.h"
 #include "screens/Toast.h"
+#include "ui/AfterPaint.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationBar.h"
@@ -99,6 +100,7 @@ void CarInfoEditViewController::loadCarInfo()
         m_carInfo->setIsFullCards(QStringLiteral("0"));
         recordLoaded();
         m_table->reloadData();
+        formDrawn();
         checkLoadFinished();
         return;
     }
@@ -138,6 +140,7 @@ void CarInfoEditViewController::outboxRowLoaded(CarMoreDeatilBeanPtr row)
     getImageArray();
     loadPriceRange();
     m_table->reloadData();
+    formDrawn();
 }
 
 void CarInfoEditViewController::loadFromService()
@@ -161,12 +164,13 @@ void CarInfoEditViewController::loadFromService()
             loadPriceRange();
             // The listing's photos: their downloads start and the form is laid out once.
             getImageArray();
-            if (!m_carInfo->PicOBJList().isEmpty())
-                return;
-            if (m_carInfo->PictureFilePathStr().isEmpty() && m_upDataWhenLoadFinish)
-                dataTableViewReload();
-            else
-                m_table->reloadData();
+            if (m_carInfo->PicOBJList().isEmpty()) {
+                if (m_carInfo->PictureFilePathStr().isEmpty() && m_upDataWhenLoadFinish)
+                    dataTableViewReload();
+                else
+                    m_table->reloadData();
+            }
+            formDrawn();
         },
         this);
 }
@@ -177,6 +181,14 @@ void CarInfoEditViewController::recordLoaded()
     applyDefaults();
 }
 
+void CarInfoEditViewController::formDrawn()
+{
+    if (m_formSignalled || !m_loaded)
+        return;
+    m_formSignalled = true;
+    Q_EMIT formShown();
+}
+
 void CarInfoEditViewController::checkPhotosShown()
 {
     if (m_shownSignalled || !m_loaded)
@@ -185,7 +197,8 @@ void CarInfoEditViewController::checkPhotosShown()
         return;
     m_shownSignalled = true;
     Q_EMIT photosShown();
-    m_photos->loadWholePhotos();
+    // The whole photos are decoded once the grid's frame is on screen.
+    ui::afterNextPaint(view(), m_photos, [photos = m_photos] { photos->loadWholePhotos(); });
 }
 
 void CarInfoEditViewController::checkLoadFinished()

@@ -114,6 +114,8 @@ public:
     ui::Button *saveButton() const { return m_saveButton; }
     // Whether the record (and, for a service listing, its detail) has been loaded.
     bool isLoaded() const { return m_loaded; }
+    // Whether formShown has come.
+    bool isFormShown() const { return m_formSignalled; }
 
     // ---- operations other parts of the editor call -------------------------------------------
     void loadPriceRange() override;
@@ -207,6 +209,10 @@ public:
     static void setNetworkCheck(std::function<bool()> check);
 
 Q_SIGNALS:
+    // The form is drawn with the listing's record: every row, and the photo grid with a slot for
+    // each photo (a photo still on its way shows its placeholder). Comes once, before the
+    // listing's photos start loading (they start once this form has been painted).
+    void formShown();
     // The record and the first complete form are on screen (after the detail and, for a service
     // listing, its photos arrived).
     void loadFinished();
@@ -248,6 +254,7 @@ private:
     void readRememberedContacts();
     CarInfoEditCell *cellForEditType(int editType) const;
     void checkLoadFinished();
+    void formDrawn();
     void checkPhotosShown();
     void connectPhotos();
     void redrawForPhotos(ListingPhotos::Redraw what);
@@ -262,6 +269,7 @@ private:
     bool m_canChangeCarPinPai = true;
     bool m_loaded = false;
     bool m_loadSignalled = false;
+    bool m_formSignalled = false;
     bool m_shownSignalled = false;
     bool m_sending = false;
     LoadingWait m_sendWait; // the popup of the send under way

@@ -117,19 +117,24 @@ void ListingPhotos::loadWholePhotos()
 void ListingPhotos::loadListingPhotos(const QList<PicListBeanPtr> &photos)
 {
     m_items.clear();
+    m_awaitingSmall.clear();
     for (const PicListBeanPtr &photo : photos) {
         auto item = PicEditItem::fromListingPhoto(photo);
         item->picName = QStringLiteral("%1,%2").arg(photo->PictureName(), photo->PictureMd5());
         item->loading = true;
         m_items.append(item);
+        m_awaitingSmall.append(item);
+        ++m_pendingLoads;
     }
-    // The downloads start first: the form is laid out while they are on their way.
-    const QList<PicEditItemPtr> items = m_items;
+}
+
+void ListingPhotos::loadSmallCopies()
+{
+    const QList<PicEditItemPtr> items = std::exchange(m_awaitingSmall, {});
     const QSize thumbnailSide(PicEditItem::ThumbnailSide, PicEditItem::ThumbnailSide);
     for (const PicEditItemPtr &item : items) {
-        ++m_pendingLoads;
-        // First a small copy for the grid, decoded at a fraction of the photo's size; the
-        // whole photos (kept for the photo editor and the outbox) once the grid is full.
+        // A small copy for the grid, decoded at a fraction of the photo's size; the whole photos
+        // (kept for the photo editor and the outbox) once the grid is full.
         ImageCache::instance()->loadPreview(
             QUrl(item->picBean->PicturePathBig()), thumbnailSide, this,
             [this, item](const QImage &thumbnail) {

@@ -50,6 +50,8 @@ public:
     int pendingPhotos() const { return m_pendingPhotos; }
     // Listing photos still downloading or being read from their files.
     int pendingLoads() const { return m_pendingLoads; }
+    // Listing photos whose small copy has not been asked for yet (loadSmallCopies asks).
+    int smallCopiesToAsk() const { return int(m_awaitingSmall.size()); }
     bool anyLoading() const;
     // Every photo shows in the grid, at least by its small copy.
     bool allShown() const;
@@ -59,9 +61,12 @@ public:
     // failed, or its file could not be read).
     bool photosMissingNames() const;
 
-    // The service's photos of a listing: a small copy of each is loaded for the grid first,
-    // the whole photos by loadWholePhotos.
+    // The service's photos of a listing: the grid's list, each photo loading (its slot shows
+    // the placeholder); loadSmallCopies fetches a small copy of each for the grid, and
+    // loadWholePhotos then the whole photos.
     void loadListingPhotos(const QList<PicListBeanPtr> &photos);
+    // Downloads and decodes the small copies of the listing's photos (off the main thread).
+    void loadSmallCopies();
     // Loads the whole listing photos whose small copies are in the grid.
     void loadWholePhotos();
     // An outbox row's photos, kept as files on the phone (with their edit types): read off the
@@ -96,6 +101,8 @@ private:
     QList<PicEditItemPtr> m_items;
     int m_pendingPhotos = 0;
     int m_pendingLoads = 0;
+    // Listing photos whose small copy is still to load.
+    QList<PicEditItemPtr> m_awaitingSmall;
     // Listing photos shown by their small copy, whose whole photo is still to load.
     QList<PicEditItemPtr> m_awaitingWhole;
 };

@@ -30,6 +30,7 @@
 #include "ui/TextView.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -37,6 +38,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
 
 using namespace listingeditor;
 
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void barButtons();
     void serviceListing();
     void gridBeforeWholePhotos();
+    void formBeforePhotos();
     void dealerNamedListing();
     void detailFailure();
     void outboxRowWithPhotos();
@@ -102,6 +105,27 @@ CarInfoEditViewController *open(EditorFixture &f, const ListingRef &listing, Lis
 }
 
 const QString PriceRoute = QStringLiteral("dadibasic/GetPriceByCarIdAndCity.api");
+
+// Calls back as the window begins painting a frame (its update request).
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *window, std::function<void()> painting) : m_painting(std::move(painting))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            m_painting();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painting;
+};
 
 // Catalogue models of the seeded listings, each once.
 QStringList catalogueModels(SimHarness *harness)
@@ -320,6 +344,79 @@ void tst_CarInfoEditViewController::gridBeforeWholePhotos()
     }
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(f.harness->sim().requestCount(it.key()), it.value() + 1);
+}
+
+// The form goes on screen with the listing as soon as its detail is in: every row, and a slot for
+// each photo showing its placeholder. The photos are asked for only once that form has been
+// painted, and fill their slots when they come.
+void tst_CarInfoEditViewController::formBeforePhotos()
+{
+    EditorFixture f;
+    QVERIFY(f.serviceUp);
+    const QJsonObject listing = seededListing(f.harness, 1, false);
+    const QJsonArray photos = listing.value(QStringLiteral("Photos")).toArray();
+    QVERIFY(!photos.isEmpty());
+    QStringList routes;
+    for (const QJsonValue photo : photos) {
+        const QString route =
+            QStringLiteral("photos/") + photo.toObject().value(QStringLiteral("PictureName")).toString();
+        if (!routes.contains(route))
+            routes.append(route);
+    }
+    auto release = qScopeGuard([&f] { f.harness->sim().releaseHeld(); });
+    // The photos do not come until the test lets them.
+    for (const QString &route : std::as_const(routes))
+        f.harness->sim().failNext(route, sim::SimFault::holdThenAnswer());
+    ImageCache::instance()->clear();
+    auto *editor = open(f, ListingRef::onService(idOf(listing)), ListingState::OnSale);
+    int heldAtForm = -1;
+    int slotsAtForm = -1;
+    bool photosPendingAtForm = false;
+    bool rowsAtForm = false;
+    int askedAtForm = -1;
+    QSignalSpy form(editor, &CarInfoEditViewController::formShown);
+    QSignalSpy shown(editor, &CarInfoEditViewController::photosShown);
+    QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
+    connect(editor, &CarInfoEditViewController::formShown, editor, [&] {
+        heldAtForm = f.harness->sim().heldCount();
+        ui::TableView *table = editor->DataTableview();
+        rowsAtForm = editor->isLoaded() && table->isVisible() &&
+                     table->cellForRow(ui::IndexPath(CarInfoEditViewController::MainSection, 0));
+        auto *cell = qobject_cast<CarInfoEditCell *>(
+            table->cellForRow(ui::IndexPath(CarInfoEditViewController::PhotoSection, 0)));
+        slotsAtForm = cell ? int(cell->thumbnails().size()) : -1;
+        const QList<PicEditItemPtr> &items = editor->imageEditArray();
+        photosPendingAtForm = std::all_of(items.cbegin(), items.cend(), [](const PicEditItemPtr &item) {
+            return item->loading && item->thumbnail.isNull();
+        });
+        askedAtForm = int(photos.size()) - editor->photos()->smallCopiesToAsk();
+    });
+    // What had been asked for when the window began painting the form.
+    int askedAtPaint = -1;
+    PaintWatch paint(f.phone.window, [&] {
+        if (!form.isEmpty() && askedAtPaint < 0)
+            askedAtPaint = int(photos.size()) - editor->photos()->smallCopiesToAsk();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(form.size(), 1, LongWaitMs);
+    QCOMPARE(askedAtForm, 0);
+    QCOMPARE(heldAtForm, 0);
+    QCOMPARE(slotsAtForm, int(photos.size()));
+    QVERIFY(photosPendingAtForm);
+    QVERIFY(rowsAtForm);
+    // Once the form is painted the photos are asked for; the form stays as it is meanwhile.
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), int(routes.size()), LongWaitMs);
+    QCOMPARE(askedAtPaint, 0);
+    QVERIFY(shown.isEmpty());
+    QVERIFY(finished.isEmpty());
+    release.dismiss();
+    f.harness->sim().releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), LongWaitMs);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(form.size(), 1);
+    for (const PicEditItemPtr &item : editor->imageEditArray()) {
+        QVERIFY(!item->thumbnail.isNull());
+        QVERIFY(!item->image.isNull());
+    }
 }
 
 void tst_CarInfoEditViewController::dealerNamedListing()
