@@ -135,6 +135,18 @@ bool photosSettled(CarInfoEditViewController *editor, int count)
         30000);
 }
 
+// Opens the editor on a stored outbox row of an on-sale listing and waits until the row and its
+// `photos` photos are loaded; nullptr when they did not come.
+CarInfoEditViewController *openOutboxRow(EditorFixture &f, const QString &rowId, int photos)
+{
+    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
+    f.push(editor);
+    if (!f.settle(2) || !QTest::qWaitFor([&] { return editor->isLoaded(); }, LongWaitMs) ||
+        !photosSettled(editor, photos))
+        return nullptr;
+    return editor;
+}
+
 void addPhotos(CarInfoEditViewController *editor, int count, int first = 1)
 {
     QList<QImage> images;
@@ -475,11 +487,8 @@ void tst_CarInfoEditSend::brokenPhoto()
         QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write("not a picture");
     }
-    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
-    f.push(editor);
-    QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
-    QVERIFY(photosSettled(editor, 5));
+    CarInfoEditViewController *editor = openOutboxRow(f, rowId, 5);
+    QVERIFY(editor);
     const PicEditItemPtr broken = editor->imageEditArray().at(2);
     QVERIFY(broken->image.isNull());
     QVERIFY(broken->picName.isEmpty());
@@ -817,11 +826,8 @@ void tst_CarInfoEditSend::outboxRowPublished()
     QStringList files;
     const QString rowId = outboxRow(onSale, 4, idOf(onSale), &files);
     QVERIFY(!rowId.isEmpty());
-    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
-    f.push(editor);
-    QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
-    QVERIFY(photosSettled(editor, 4));
+    CarInfoEditViewController *editor = openOutboxRow(f, rowId, 4);
+    QVERIFY(editor);
     fillValid(*editor->carInfo(), onSale);
     editor->carInfo()->setCarIntroduction(QStringLiteral("从发件箱发布"));
     const quint64 onSaleBefore = ListReloadVersion::current(ListingState::OnSale);
@@ -870,11 +876,8 @@ void tst_CarInfoEditSend::outboxRowPublishIsMarkedBeforeItLeaves()
     const QString rowId = outboxRow(onSale, 4, idOf(onSale));
     QVERIFY(!rowId.isEmpty());
     QCOMPARE(sendMarkOf(rowId), QStringLiteral("4/"));
-    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
-    f.push(editor);
-    QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
-    QVERIFY(photosSettled(editor, 4));
+    CarInfoEditViewController *editor = openOutboxRow(f, rowId, 4);
+    QVERIFY(editor);
     fillValid(*editor->carInfo(), onSale);
     editor->carInfo()->setCarIntroduction(QStringLiteral("答复未到"));
     f.harness->sim().failNext(PublishRoute, sim::SimFault::actThenHold());
@@ -915,11 +918,8 @@ void tst_CarInfoEditSend::markedOutboxRowAsksAsTheListDoes()
     QVERIFY(!rowId.isEmpty());
     QVERIFY(outboxtest::RawDb().exec(
         QStringLiteral("UPDATE TB_CARMOREDEATIL SET MAYHAVEBEENSENT = '1' WHERE ID = '%1'").arg(rowId)));
-    auto *editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
-    f.push(editor);
-    QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
-    QVERIFY(photosSettled(editor, 4));
+    CarInfoEditViewController *editor = openOutboxRow(f, rowId, 4);
+    QVERIFY(editor);
     fillValid(*editor->carInfo(), onSale);
     const int before = f.harness->sim().requestCount(PublishRoute);
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
@@ -959,12 +959,8 @@ void tst_CarInfoEditSend::acceptedOutboxRowNeverOfferedAgain()
     QStringList files;
     const QString rowId = outboxRow(onSale, 4, idOf(onSale), &files);
     QVERIFY(!rowId.isEmpty());
-    QPointer<CarInfoEditViewController> editor =
-        new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
-    f.push(editor);
-    QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
-    QVERIFY(photosSettled(editor, 4));
+    QPointer<CarInfoEditViewController> editor = openOutboxRow(f, rowId, 4);
+    QVERIFY(editor);
     fillValid(*editor->carInfo(), onSale);
     outboxtest::RawDb raw;
     const auto dropTrigger =
@@ -1021,12 +1017,8 @@ void tst_CarInfoEditSend::leavingDeletesFilesOfAFailedSend()
     QTemporaryDir album;
     const QString picked = album.filePath(QStringLiteral("IMG_0001.JPG"));
     QVERIFY(photo(9).save(picked, "JPG"));
-    QPointer<CarInfoEditViewController> editor =
-        new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::OnSale);
-    f.push(editor);
-    QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isLoaded(), LongWaitMs);
-    QVERIFY(photosSettled(editor, 4));
+    QPointer<CarInfoEditViewController> editor = openOutboxRow(f, rowId, 4);
+    QVERIFY(editor);
     editor->addImageFiles({picked});
     QVERIFY(photosSettled(editor, 5));
     fillValid(*editor->carInfo(), onSale);

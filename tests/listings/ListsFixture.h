@@ -82,10 +82,10 @@ inline QStringList servedIds(SimOutbox &s, int state, int page)
     return ids;
 }
 
-// The shown button with that tag on a row of the list; nullptr when there is none.
-inline ui::Button *rowButton(KXTableViewController *list, int row, int tag)
+// The shown button with that tag on a row of the table; nullptr when there is none.
+inline ui::Button *rowButton(ui::TableView *table, int row, int tag)
 {
-    ui::TableViewCell *cell = list->ListTableView()->cellForRow(ui::IndexPath(0, row));
+    ui::TableViewCell *cell = table->cellForRow(ui::IndexPath(0, row));
     if (!cell)
         return nullptr;
     for (auto *b : cell->findChildren<ui::Button *>()) {
@@ -93,6 +93,12 @@ inline ui::Button *rowButton(KXTableViewController *list, int row, int tag)
             return b;
     }
     return nullptr;
+}
+
+// The same on a row of the list.
+inline ui::Button *rowButton(KXTableViewController *list, int row, int tag)
+{
+    return rowButton(list->ListTableView(), row, tag);
 }
 
 // Stores an outbox row of a state; returns its id (empty when the store refused it).

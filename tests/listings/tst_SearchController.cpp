@@ -96,14 +96,7 @@ public:
     ui::Button *resultButton(int row, int tag)
     {
         search->ListTableView()->scrollToRow(ui::IndexPath(0, row), ui::TableView::PositionTop, false);
-        ui::TableViewCell *cell = search->ListTableView()->cellForRow(ui::IndexPath(0, row));
-        if (!cell)
-            return nullptr;
-        for (auto *b : cell->findChildren<ui::Button *>()) {
-            if (b->tag() == tag && b->isVisibleTo(cell))
-                return b;
-        }
-        return nullptr;
+        return rowButton(search->ListTableView(), row, tag);
     }
     QPointer<SearchController> search;
 };

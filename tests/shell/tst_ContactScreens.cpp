@@ -93,6 +93,16 @@ ContactInfoViewController *editRow(AccountStack &stack, ContactsViewController *
     return screen;
 }
 
+// Opens the new-contact form over the list; nullptr when it did not come.
+NewContactViewController *openNewContactForm(AccountStack &stack, ContactsViewController *list)
+{
+    list->addNewContact();
+    if (!QTest::qWaitFor([&] { return stack.nav->presentedViewController() != nullptr; }, LongWaitMs))
+        return nullptr;
+    auto *presented = qobject_cast<ui::NavigationController *>(stack.nav->presentedViewController());
+    return presented ? qobject_cast<NewContactViewController *>(presented->topViewController()) : nullptr;
+}
+
 void type(ui::TextField *field, const QString &text)
 {
     field->clear();
@@ -447,11 +457,7 @@ private Q_SLOTS:
         QVERIFY(stack.signedIn);
         ContactsViewController *list = openList(stack);
         QVERIFY(list);
-        list->addNewContact();
-        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), LongWaitMs);
-        auto *presented = qobject_cast<ui::NavigationController *>(stack.nav->presentedViewController());
-        QVERIFY(presented);
-        auto *form = qobject_cast<NewContactViewController *>(presented->topViewController());
+        NewContactViewController *form = openNewContactForm(stack, list);
         QVERIFY(form);
         QCOMPARE(form->title(), QStringLiteral("新建联系人"));
         QVERIFY(!form->backButton());
@@ -472,11 +478,7 @@ private Q_SLOTS:
         QVERIFY(stack.signedIn);
         ContactsViewController *list = openList(stack);
         QVERIFY(list);
-        list->addNewContact();
-        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), LongWaitMs);
-        auto *presented = qobject_cast<ui::NavigationController *>(stack.nav->presentedViewController());
-        QVERIFY(presented);
-        auto *form = qobject_cast<NewContactViewController *>(presented->topViewController());
+        NewContactViewController *form = openNewContactForm(stack, list);
         QVERIFY(form);
         fill(form, QStringLiteral("陈晨"), QStringLiteral("13722223333"), QString());
         service().failNext(EditRoute, sim::SimFault::refusal(QStringLiteral("联系人不得多于10个")));
@@ -505,11 +507,7 @@ private Q_SLOTS:
         QVERIFY(stack.signedIn);
         ContactsViewController *list = openList(stack);
         QVERIFY(list);
-        list->addNewContact();
-        QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), LongWaitMs);
-        auto *presented = qobject_cast<ui::NavigationController *>(stack.nav->presentedViewController());
-        QVERIFY(presented);
-        auto *form = qobject_cast<NewContactViewController *>(presented->topViewController());
+        NewContactViewController *form = openNewContactForm(stack, list);
         QVERIFY(form);
         fill(form, QStringLiteral("陈晨"), QStringLiteral("13722223333"), QString());
         service().failNext(EditRoute,
