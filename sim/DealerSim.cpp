@@ -19,6 +19,11 @@
 
 namespace sim {
 
+namespace {
+// How long a request or reply may pause between bytes: the application's default deadline.
+constexpr int kTransferPauseSeconds = 90;
+} // namespace
+
 struct DealerSim::Private
 {
     explicit Private(const SimConfig &c) : config(c), store(config), router(config, store) { }
@@ -84,6 +89,11 @@ quint16 DealerSim::start(quint16 port)
     d->server->set_payload_max_length(256 * 1024 * 1024);
     // Answer at once on kept-alive connections instead of waiting on delayed ACKs.
     d->server->set_tcp_nodelay(true);
+    // The library gives up on a request whose bytes pause for 5 s; on a machine busy with builds and
+    // tests a large upload pauses longer than that now and then. A paused sender is waited for as
+    // long as the application's own calls may take.
+    d->server->set_read_timeout(std::chrono::seconds(kTransferPauseSeconds));
+    d->server->set_write_timeout(std::chrono::seconds(kTransferPauseSeconds));
     const auto handler = [this](const httplib::Request &in, httplib::Response &out) { d->handle(in, out); };
     // Bodies are read here rather than by the library, which refuses url-encoded forms above
     // 8 KB (a listing sent with its photos inline is far larger).

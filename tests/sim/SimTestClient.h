@@ -71,8 +71,9 @@ inline QByteArray signCatalogue(const QByteArray &api, const QByteArray &name = 
 
 struct Reply
 {
-    int status = 0;
+    int status = 0; // 0: no reply (error says why)
     QByteArray body;
+    QString error;
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
     QString statusText() const { return json().value(QStringLiteral("Status")).toString(); }
     QString msg() const { return json().value(QStringLiteral("Msg")).toString(); }
@@ -84,6 +85,9 @@ public:
     explicit Client(quint16 port) : m_client("127.0.0.1", port)
     {
         m_client.set_url_encode(false); // send every target byte for byte
+        // Large bodies on a busy machine: the library's 5 s pauses are too short there.
+        m_client.set_write_timeout(std::chrono::seconds(90));
+        m_client.set_read_timeout(std::chrono::seconds(300));
     }
 
     Reply get(const QByteArray &target) { return convert(m_client.Get(target.toStdString())); }
@@ -114,6 +118,8 @@ private:
         if (result) {
             reply.status = result->status;
             reply.body = QByteArray::fromStdString(result->body);
+        } else {
+            reply.error = QString::fromStdString(httplib::to_string(result.error()));
         }
         return reply;
     }

@@ -875,6 +875,8 @@ void tst_DealerSim::largeBodiesReachTheRoutes()
     photo.insert(4, QByteArray(3 * 1024 * 1024, '\x5A'));
     httplib::MultipartFormDataItems items{{"pic", photo.toStdString(), "file", "application/octet-stream"}};
     const Reply uploaded = m_client->multipart(kDealerBase + "dadibasic/uploadpic.api" + signShort(), items);
+    QVERIFY2(uploaded.status == 200,
+             qPrintable(QString::number(uploaded.status) + QLatin1Char(' ') + uploaded.error));
     QCOMPARE(uploaded.statusText(), QStringLiteral("100"));
     QCOMPARE(uploaded.json()
                  .value(QStringLiteral("Result"))

@@ -452,7 +452,7 @@ void tst_SimPublishRoutes::largeFormsAreTaken()
                              {{QStringLiteral("PictureOperateDec"), operations.join(QLatin1Char('|'))},
                               {QStringLiteral("PicturePosition"), positions.join(QLatin1Char('|'))},
                               {QStringLiteral("PictureInfoList"), images.join(QLatin1Char('|'))}})));
-    QVERIFY2(reply.status == 200, qPrintable(QString::number(reply.status)));
+    QVERIFY2(reply.status == 200, qPrintable(QString::number(reply.status) + QLatin1Char(' ') + reply.error));
     QCOMPARE(reply.statusText(), QStringLiteral("100"));
     const QJsonArray photos =
         f->hooks()
