@@ -22,19 +22,19 @@
 // is never listed nor offered for sending again; its clean-up is retried (retryCleanUp) at the
 // next list load and at start-up.
 //
-// Sending one row (the lists' sender, for the row's owner; see OutboxRow):
-//     const OutboxOwner owner = OutboxOwner::signedIn();   // when the row is read
-//     CarMoreDeatilBeanPtr row = CarDBControl::takeForSending(listRow->id());
-//     if (!row) return;                  // not waiting any more (another load took it)
-//     auto form = NewCarBean::initWithCarDeatilBean(*row, owner);
-//     PublishOperations::AddOrUpdateDadi(form, row->OperationType().toInt(), owner, done);
-// takeForSending moves the row from "2" to "3" in one statement, so two overlapping loads
-// never send one row twice. Just before the request goes out the row is marked as handed over
-// (mayHaveBeenSent "1"): a send whose answer never comes, in this run or because the run ended,
-// leaves the row failed and marked, and the dealer is asked before it is sent again. The mark is
-// forgotten only when the service accepts a send of the row or the row is deleted: a later send
-// that fails (refused, never left, given back) leaves the mark an earlier send set, and takes
-// back only the one it set itself.
+// Sending one row: the lists' sender (OutboxSender) hands the row, read for its owner (see
+// OutboxRow), to PublishOperations::sendWaitingRow, never calling this class itself:
+//     PublishOperations::sendWaitingRow(row, started, done, this);   // main thread
+// which asks OutboxStore::takeForSending to run takeForSending on the outbox's database thread;
+// a row not waiting any more (another load took it) is not sent, and a row taken is sent for its
+// owner from the main thread (PublishOperations::AddOrUpdateDadi). takeForSending moves the row
+// from "2" to "3" in one statement, so two overlapping loads never send one row twice. Just
+// before the request goes out the row is marked as handed over (mayHaveBeenSent "1"): a send
+// whose answer never comes, in this run or because the run ended, leaves the row failed and
+// marked, and the dealer is asked before it is sent again. The mark is forgotten only when the
+// service accepts a send of the row or the row is deleted: a later send that fails (refused,
+// never left, given back) leaves the mark an earlier send set, and takes back only the one it
+// set itself.
 //
 // Any thread, one call at a time (each takes DbHelper::lock()). The application's main thread
 // does not call these: it asks OutboxStore, which runs them on the outbox's database thread.

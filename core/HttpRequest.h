@@ -28,13 +28,14 @@ class QUrl;
 // reply envelopes, failures and token renewal. The operations themselves are classes of static
 // functions, one per area (AccountOperations, CatalogueOperations, ListingOperations,
 // PublishOperations, StatisticsOperations, LeadOperations, ContactOperations,
-// ImageHttpRequest), each a few lines over the helpers below:
+// ImageHttpRequest), each a few lines over the helpers below (this one without the business
+// types its success branch also stores):
 //
 //     void StatisticsOperations::getstatistics(ResultBlock<StateListBeanPtr> done, QObject *guard)
 //     {
 //         HttpRequest::sharedHttpRequest()->signedGet(
-//             QStringLiteral("Account/getstatistics.api"), QStringLiteral("?DVAID=") + dvaId,
-//             QStringLiteral("获取统计失败,请检查网络"),
+//             QStringLiteral("Account/getstatistics.api"),
+//             statisticsQuery(AccountContentBean::signedInDVAId()), FailureText,
 //             [](const DealerResponse &r) {
 //                 return ApiResult::success(QVariant::fromValue(StateListBean::fromResult(r.result())));
 //             },

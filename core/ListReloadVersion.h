@@ -29,6 +29,13 @@ public:
     // Marks the rows of one listing state's list as out of date.
     static void bump(ListingState state);
 
+    // A list of `state` begins loading: what it shows comes after every change so far. Gives the
+    // version it loads on (current(state)), which the list keeps to compare later.
+    static quint64 loadStarted(ListingState state);
+    // Whether the list of some listing state has news it has not loaded: its version moved on
+    // since a list of that state last began loading (before any change, no list has news).
+    static bool hasNewsNotLoaded();
+
 Q_SIGNALS:
     // After a bump: the listing state whose list is out of date, ListingState::None for every list.
     void changed(ListingState state);

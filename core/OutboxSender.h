@@ -29,7 +29,7 @@ class OutboxSender : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OutboxSender)
 public:
-    // The sender of a list state (1 on sale, 2 off shelf, 3 draft, 4 sold, 5 problem, 6 pending).
+    // The one sender of a listing state's list, made at the first call for that state.
     static OutboxSender *forState(ListingState statusType);
 
     ListingState statusType() const { return m_statusType; }

@@ -37,8 +37,9 @@ class TableView;
 //     navigationController()->pushViewController(editor, true);
 //
 // listing: a listing of the service, an outbox row, or none (ListingRef()) for a new listing.
-// carStatus: the listing state of the list that opened the editor, None for a new listing. The editor hands nothing back: after a
-// successful draft save or publish it raises the lists' reload flag and leaves by itself.
+// carStatus: the listing state of the list that opened the editor, None for a new listing. The
+// editor hands nothing back: after a successful draft save or publish it marks the lists it
+// changed out of date (markChangedLists, through ListReloadVersion) and leaves by itself.
 class CarInfoEditViewController : public UIBaseViewController, public ListingRowHost
 {
     Q_OBJECT

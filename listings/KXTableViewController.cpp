@@ -85,7 +85,7 @@ void KXTableViewController::LoadDataList(int page, bool refresh)
     // at its appearance only when its state changed since.
     m_isFirstAppear = false;
     // What the page shows comes after every change so far.
-    m_seenVersion = ListReloadVersion::current(m_carStatus);
+    m_seenVersion = ListReloadVersion::loadStarted(m_carStatus);
     m_answeredVersion = m_seenVersion;
     const quint64 serial = pageRequestStarted(QStringLiteral("获取车源信息中"));
     QPointer<KXTableViewController> self(this);

@@ -53,3 +53,12 @@ QString shownText(const QString &text, qsizetype maxLength)
     }
     return out;
 }
+
+QString textBelowTitle(const QString &title, const QString &text)
+{
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    if (title.isEmpty() || lineEnd < 0 || QStringView(text).left(lineEnd).trimmed() != title)
+        return text;
+    const QString below = text.mid(lineEnd + 1);
+    return below.trimmed().isEmpty() ? text : below;
+}

@@ -3,7 +3,8 @@
 #include <QSizeF>
 #include <QString>
 
-// Text helpers used by numeric fields, the toast, the loading popup and the marquee.
+// Text helpers used by numeric fields, the toast, the loading popup, the marquee and the failure
+// alerts.
 
 // Whether the text is digits: decimal digits are removed from both ends, then spaces and tabs
 // from both ends, and nothing may be left ("12", "  12", "12 34" and "" pass; "1.5", "1 2 3" fail).
@@ -19,3 +20,10 @@ QSizeF noZero(const QSizeF &size);
 // must not hold the screen while it is laid out.
 constexpr qsizetype ShownTextLength = 500;
 QString shownText(const QString &text, qsizetype maxLength = ShownTextLength);
+
+// A failure's text as shown below a title that already says what failed ("登录失败"): without its
+// first line when that line is the title. The client puts what failed before a reply text that
+// reads as a success, so that the text alone never does ("登录失败\n登录成功"); below the title
+// that line is said twice, and the service's message ("登录成功") is the body. A text with
+// nothing after that line, or another first line, is the body as it is.
+QString textBelowTitle(const QString &title, const QString &text);

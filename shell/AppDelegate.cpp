@@ -157,8 +157,19 @@ void AppDelegate::presentVC()
         return;
     m_adViewController->setShowMain(false);
     // Whoever signs in next sees lists loaded for them.
-    ListReloadVersion::bump();
+    setNeedToRefreshList(true);
     showSignInStack();
+}
+
+bool AppDelegate::needToRefreshList()
+{
+    return ListReloadVersion::hasNewsNotLoaded();
+}
+
+void AppDelegate::setNeedToRefreshList(bool value)
+{
+    if (value)
+        ListReloadVersion::bump();
 }
 
 void AppDelegate::firstQidong()

@@ -24,7 +24,8 @@ class QidongyeViewController;
 // (`login()->nav()`), the home screen at that stack's root (`homePage()`), and the launch
 // advertisement screen. The screens never call it: it listens to their signals (sign-in done,
 // advertisement opened, hand-over asked for) and publishes what the screens of every area
-// reach (the signed-in stack, the last state pager, the list-reload flag) in AppHolder.
+// reach (the signed-in stack, the last state pager) in AppHolder; the lists' reload news is
+// ListReloadVersion (needToRefreshList).
 //
 // Start-up (didFinishLaunching), in this order: the crash-report writer; every outbox row of
 // the last signed-in user marked failed; the device identifier made when none is stored; the
@@ -58,7 +59,7 @@ public:
 
     // ---- hand-overs ------------------------------------------------------------------------
     // The window's root becomes the sign-in stack; once per showing of the launch screen. Every
-    // list's reload version moves on (ListReloadVersion).
+    // list is told to load again (setNeedToRefreshList).
     void presentVC();
     // The advertisement page becomes the window's root instead of the sign-in stack.
     void presentWebUrl();
@@ -75,6 +76,17 @@ public:
     // The home screen of the current sign-in (null before the first one).
     HomePageViewController *homePage() const { return m_homePage; }
     ADInfoViewController *adViewController() const { return m_adViewController; }
+
+    // The news that the listing lists must load again, over their reload version
+    // (ListReloadVersion). Setting it true moves every list's version on: each list loads page 1
+    // when it next appears, and the one its pager shows reloads its page at once. Reading it says
+    // whether the list of some listing state has news it has not loaded yet. Unlike one flag that
+    // the first list to appear clears, news reaches every list of a state that changed, each
+    // loading again once (and it reads true until the last of them has), while a list whose state
+    // did not change (news of one state: an action, a send) keeps its page. Setting it false
+    // takes the news from no list: a list's news goes only when that list loads.
+    static bool needToRefreshList();
+    static void setNeedToRefreshList(bool value);
 
     // The account page reported a sign-out (its stack already dismissed): the signed-in stack is
     // forgotten, the web pages' session ends (WebView::startNewSession) and signedOut() tells the

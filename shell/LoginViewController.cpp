@@ -28,6 +28,7 @@
 namespace {
 const QString ButtonTitle = QStringLiteral("登  录");
 const QString SigningInTitle = QStringLiteral("  正在登录...");
+const QString FailedTitle = QStringLiteral("登录失败");
 constexpr int KeyboardShift = 80;
 constexpr int KeyboardMoveMs = 250;
 } // namespace
@@ -284,7 +285,8 @@ void LoginViewController::loginFinished(const Result<void> &result)
     m_signingIn = false;
     if (!result) {
         m_pendingPassword.clear();
-        const QString message = result.message();
+        // The alert's title says that the sign-in failed; its body is the service's message.
+        const QString message = textBelowTitle(FailedTitle, result.message());
         reminderType(Refused, message);
         Q_EMIT signInFinished(false, message);
         return;
@@ -355,8 +357,7 @@ void LoginViewController::reminderType(int kind, const QString &message)
     }
     case Refused:
     case MissingPassword: {
-        auto *alert =
-            new ui::AlertView(QStringLiteral("登录失败"), shownText(message), QStringLiteral("我知道了"));
+        auto *alert = new ui::AlertView(FailedTitle, shownText(message), QStringLiteral("我知道了"));
         alert->show();
         break;
     }

@@ -19,6 +19,16 @@ QString emptyPlaceholder()
     return QStringLiteral("无");
 }
 
+QString changeResultUnknownText()
+{
+    return QStringLiteral("结果未知,请在联系人列表中查看是否已修改");
+}
+
+QString newContactResultUnknownText()
+{
+    return QStringLiteral("结果未知,正在按服务器重新加载联系人列表");
+}
+
 QString check(const QString &name, const QString &mobile, const QString &weChat)
 {
     if (name.size() >= 6)

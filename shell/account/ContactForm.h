@@ -11,6 +11,12 @@ QStringList titles();
 // Shown (never stored) for a value the contact does not have.
 QString emptyPlaceholder();
 
+// Said after a save whose answer was lost (the service may have stored it), once the list has
+// been asked to load what the service holds: a change to a contact, which the dealer then
+// finds in the list; a new contact, which the list will show if the service stored it.
+QString changeResultUnknownText();
+QString newContactResultUnknownText();
+
 // The message of the first broken rule, or a null text when all three pass: a name of fewer
 // than 6 characters ("联系人名称过长"), a mobile number of exactly 11 characters beginning with
 // "1" ("联系人电话格式不正确"), a WeChat account of fewer than 31 characters ("微信号格式不正确").

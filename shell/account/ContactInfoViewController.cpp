@@ -160,9 +160,16 @@ void ContactInfoViewController::doneButtonPressed()
                 ContactForm::forgetRemembered(edited->DVLId());
                 return;
             }
-            Toast::makeToast(self->view(), message);
+            // The service may have stored the change although its answer was lost: the list
+            // loads what the service holds, and the screen keeps the typing, which may be saved
+            // again (the same change twice stores the same values).
+            const bool unknown = result.failure().is(FailureKind::ResultUnknown);
+            if (unknown && self->m_editContactFinishBlock)
+                self->m_editContactFinishBlock();
+            const QString shown = unknown ? ContactForm::changeResultUnknownText() : message;
+            Toast::makeToast(self->view(), shown);
             self->dismissLoadingView(wait);
-            Q_EMIT self->saveFinished(false, message);
+            Q_EMIT self->saveFinished(false, shown);
         },
         this);
 }

@@ -16,7 +16,9 @@ class ContactInfoCell;
 // One contact: its name, mobile number and WeChat account, shown ("无" for a value it does not
 // have) and edited in place. "编辑" (with the contacts right) turns the rows into fields,
 // "取消" drops what was typed, "完成" checks and saves. The dealer edits a copy: the shown
-// record, which the list shares, changes only once the dealer service has taken the change.
+// record, which the list shares, changes only once the dealer service has taken the change. After
+// a save whose answer was lost the screen says that the result is unknown and stays with the
+// typing, and the list loads what the service holds.
 class ContactInfoViewController : public UIBaseViewController
 {
     Q_OBJECT
@@ -30,7 +32,7 @@ public:
     void cancelButtonPressed();
     void back() override;
     void doneButtonPressed();
-    // Called after a successful save (the list reloads itself).
+    // Called after a successful save or one whose answer was lost (the list reloads itself).
     void editContactFinish(std::function<void()> finish) { m_editContactFinishBlock = std::move(finish); }
 
     AdressListBeanPtr contactInfo() const { return m_contactInfo; }

@@ -111,7 +111,7 @@ void NewContactViewController::doneButtonPressed()
             const bool unknown = !succ && result.failure().is(FailureKind::ResultUnknown);
             // The service's own reason is not shown for a new contact.
             const QString message = succ      ? QStringLiteral("新建联系人成功")
-                                    : unknown ? result.message()
+                                    : unknown ? ContactForm::newContactResultUnknownText()
                                               : QStringLiteral("新建联系人失败");
             Toast::makeToast(self->view(), message);
             self->dismissLoadingView(wait);

@@ -3,6 +3,7 @@
 #include "core/AccountOperations.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/UrlOpener.h"
+#include "screens/StringAdd.h"
 #include "screens/Toast.h"
 #include "screens/WebPage.h"
 #include "ui/Button.h"
@@ -220,8 +221,10 @@ void SaoMiaoLoginViewController::initLoginHttpRequest()
         [this](const Result<void> &result) {
             m_requesting = false;
             dismissLoadingView(m_signInWait);
-            const QString message = result.message();
             const bool succ = result.isSuccess();
+            // The button beside the toast says that the sign-in failed; the toast is the
+            // service's message.
+            const QString message = succ ? result.message() : textBelowTitle(failedTitle(), result.message());
             if (succ) {
                 succesLogin();
             } else {

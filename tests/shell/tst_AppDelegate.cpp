@@ -2,7 +2,9 @@
 // platform services, and the hand-over from the launch advertisement to the sign-in stack
 // (0 s or 5.0 s by the stored advertisement, a tap before it, exactly once), the first-launch
 // guide handing over to the sign-in stack, driven by the test scheduler against the local
-// service.
+// service; the news that every listing list must load again.
+#include "listings/KXTabBarController.h"
+#include "listings/KXTableViewController.h"
 #include "screens/KXNavigationController.h"
 #include "shell/ADInfoViewController.h"
 #include "shell/AdWebViewController.h"
@@ -26,6 +28,7 @@
 #include "tests/support/Waits.h"
 #include "ui/ImageView.h"
 #include "ui/ManualScheduler.h"
+#include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 
 #include <QJsonObject>
@@ -33,6 +36,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -246,6 +250,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         // Every list loads again for whoever signs in.
         QVERIFY(ListReloadVersion::current() > versionBefore);
+        QVERIFY(AppDelegate::needToRefreshList());
         auto *stack = qobject_cast<KXNavigationController *>(launch.app->window()->rootViewController());
         QCOMPARE(stack->viewControllers().value(0), launch.app->login());
         QVERIFY(stack->isNavigationBarHidden());
@@ -324,6 +329,68 @@ private Q_SLOTS:
         launch.app->presentVC();
         launch.clock->advance(10000);
         QCOMPARE(shown.size(), 1);
+    }
+
+    // Setting the refresh news tells every listing list: each loads page 1 again when it next
+    // appears (the one on screen at once), not only the first to appear, and the news is there
+    // to read until the last list has loaded.
+    void needToRefreshListTellsEveryList()
+    {
+        FreshHome home;
+        QVERIFY(s_harness->signIn());
+        PhoneFixture phone;
+        auto *nav = new ui::NavigationController(new ui::ViewController);
+        phone.window->setRootViewController(nav);
+        QPointer<KXTabBarController> pager = KXTabBarController::pagerOnTab(0);
+        nav->pushViewController(pager, false);
+        const auto list = [&pager](int tab) {
+            return static_cast<KXTableViewController *>(pager->viewControllers().value(tab));
+        };
+        // Waits until no list of the pager is loading (the news a list looks at once its
+        // completion has run comes first, so a load it starts is waited for).
+        const auto settle = [&pager] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            return QTest::qWaitFor(
+                [&pager] {
+                    const QList<ui::ViewController *> lists = pager->viewControllers();
+                    return std::none_of(lists.cbegin(), lists.cend(), [](ui::ViewController *vc) {
+                        return static_cast<KXTableViewController *>(vc)->loadsInFlight() > 0;
+                    });
+                },
+                LongWaitMs);
+        };
+        QVERIFY(settle());
+        // Every list has loaded once: none has news it has not loaded.
+        for (int tab = ListingState::Count - 1; tab >= 0; --tab) {
+            pager->listTableViewSelectedIndex(tab);
+            QVERIFY(settle());
+        }
+        QVERIFY(!AppDelegate::needToRefreshList());
+
+        const QString route = QStringLiteral("dadibasic/getcarlist.api");
+        const int loads = s_harness->sim().requestCount(route);
+        QSignalSpy shownList(list(0), &KXTableViewController::pageLoaded);
+        AppDelegate::setNeedToRefreshList(true);
+        QVERIFY(AppDelegate::needToRefreshList());
+        QVERIFY(shownList.wait(LongWaitMs));
+        QVERIFY(settle());
+        for (int tab = 1; tab < ListingState::Count; ++tab) {
+            QVERIFY2(AppDelegate::needToRefreshList(), qPrintable(QString::number(tab)));
+            QSignalSpy loaded(list(tab), &KXTableViewController::pageLoaded);
+            pager->listTableViewSelectedIndex(tab);
+            QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, LongWaitMs);
+            QCOMPARE(loaded.first().at(0).toInt(), 1);
+            QVERIFY(settle());
+        }
+        QVERIFY(!AppDelegate::needToRefreshList());
+        QCOMPARE(s_harness->sim().requestCount(route), loads + ListingState::Count);
+
+        // Setting it false takes the news from no list; with no news it tells nothing.
+        AppDelegate::setNeedToRefreshList(false);
+        QVERIFY(!AppDelegate::needToRefreshList());
+        pager->listTableViewSelectedIndex(0);
+        QVERIFY(settle());
+        QCOMPARE(s_harness->sim().requestCount(route), loads + ListingState::Count);
     }
 };
 

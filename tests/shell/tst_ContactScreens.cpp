@@ -9,7 +9,6 @@
 #include "shell/account/ContactsViewController.h"
 #include "shell/account/NewContactViewController.h"
 
-#include "core/HttpRequest.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "sim/SimContactBook.h"
@@ -25,6 +24,8 @@ namespace {
 const QString DemoDvaId = QStringLiteral("20481");
 const QString EditRoute = QStringLiteral("linkman/edit.api");
 const QString ListRoute = QStringLiteral("linkman/getlist.api");
+const QString EditUnknownText = QStringLiteral("结果未知,请在联系人列表中查看是否已修改");
+const QString NewContactUnknownText = QStringLiteral("结果未知,正在按服务器重新加载联系人列表");
 
 sim::DealerSim &service()
 {
@@ -311,8 +312,7 @@ private Q_SLOTS:
         QTest::newRow("refused without Msg")
             << int(sim::SimFault::RefusalWithoutMsg) << "编辑联系人失败,请重试";
         // The change may have been stored: the result is unknown.
-        QTest::newRow("server error with text")
-            << int(sim::SimFault::Html500) << HttpRequest::ResultUnknownText;
+        QTest::newRow("server error with text") << int(sim::SimFault::Html500) << EditUnknownText;
         QTest::newRow("no answer") << -1 << "编辑联系人失败,请重试";
     }
     void aFailedSaveChangesNothing()
@@ -354,6 +354,48 @@ private Q_SLOTS:
         QVERIFY(!screen->isEditing());
         QCOMPARE(screen->cellAt(0)->detailTextLabel()->text(), QStringLiteral("王磊"));
         QCOMPARE(screen->cellAt(2)->detailTextLabel()->text(), QStringLiteral("wanglei_hxd"));
+    }
+
+    // The service stores the change, then its answer is lost (a gateway's 502, or held and then
+    // 503): the screen says the result is unknown and keeps the typing in edit mode, and the list
+    // behind it loads what the service holds, where the dealer finds the change.
+    void aChangeWhoseAnswerWasLostReloadsTheList_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("502") << false;
+        QTest::newRow("held then 503") << true;
+    }
+    void aChangeWhoseAnswerWasLostReloadsTheList()
+    {
+        QFETCH(bool, held);
+        AccountStack stack;
+        QVERIFY(stack.signedIn);
+        ContactsViewController *list = openList(stack);
+        QVERIFY(list);
+        ContactInfoViewController *screen = editRow(stack, list, 0);
+        QVERIFY(screen);
+        fill(screen, QStringLiteral("王小磊"), QStringLiteral("13800001111"), QStringLiteral("wxl"));
+        service().failNext(EditRoute,
+                           held ? sim::SimFault::actThenHold()
+                                : sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>502</html>"),
+                                                              QByteArrayLiteral("text/html")));
+        QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
+        QSignalSpy finished(screen, &ContactInfoViewController::saveFinished);
+        screen->doneButtonPressed();
+        if (held) {
+            QTRY_COMPARE_WITH_TIMEOUT(service().heldCount(), 1, LongWaitMs);
+            service().releaseHeld();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
+        QVERIFY(!finished.first().at(0).toBool());
+        QCOMPARE(finished.first().at(1).toString(), EditUnknownText);
+        QVERIFY(toastTexts().contains(EditUnknownText));
+        QCOMPARE(stack.top(), screen);
+        QVERIFY(screen->isEditing());
+        QCOMPARE(screen->cellAt(0)->textField()->text(), QStringLiteral("王小磊"));
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.size(), 1, LongWaitMs);
+        QVERIFY(reloaded.first().at(0).toBool());
+        QCOMPARE(listedNames(list), QStringList({"王小磊", "李娜", "张伟"}));
     }
 
     // "无" stands for a missing value on screen; saving the contact unchanged stores nothing for it.
@@ -524,8 +566,8 @@ private Q_SLOTS:
         }
         QVERIFY(finished.wait(LongWaitMs));
         QVERIFY(!finished.first().at(0).toBool());
-        QCOMPARE(finished.first().at(1).toString(), HttpRequest::ResultUnknownText);
-        QVERIFY(toastTexts().contains(HttpRequest::ResultUnknownText));
+        QCOMPARE(finished.first().at(1).toString(), NewContactUnknownText);
+        QVERIFY(toastTexts().contains(NewContactUnknownText));
         QVERIFY(reloaded.wait(LongWaitMs));
         QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), LongWaitMs);
         QCOMPARE(listedNames(list), QStringList({"王磊", "李娜", "张伟", "陈晨"}));

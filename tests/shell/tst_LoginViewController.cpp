@@ -282,32 +282,40 @@ private Q_SLOTS:
         QCOMPARE(FreshHome::readSecret(SecretStore::LoginUserName), QStringLiteral("demo"));
     }
 
-    // A refusal whose message tells of success, wherever in the message the success stands,
-    // never reads as one: the alert says the sign-in failed and shows the service's reason below
-    // it, never the advice to check a working network.
-    void aRefusalTellingOfSuccessShowsTheFailure_data()
+    // A refused sign-in's alert says what failed in its title and shows the service's message
+    // alone below it, also a message telling of success wherever the success stands (the title
+    // already says the sign-in failed); without a message the failure text stays the body.
+    void aRefusalShowsTheServicesMessageBelowTheTitle_data()
     {
-        QTest::addColumn<QString>("msg");
+        QTest::addColumn<QString>("msg"); // empty: the refusal carries no Msg
         QTest::addColumn<QString>("message");
-        const QString below = QStringLiteral("登录失败\n");
-        QTest::newRow("with a greeting after it") << "登录成功，欢迎回来" << below + "登录成功，欢迎回来";
-        QTest::newRow("beginning with the success") << "成功登录" << below + "成功登录";
-        QTest::newRow("in English") << "Login success" << below + "Login success";
-        QTest::newRow("closed account")
-            << "该账号已成功注销，无法登录" << below + "该账号已成功注销，无法登录";
+        QTest::newRow("bare success text") << "登录成功"
+                                           << "登录成功";
+        QTest::newRow("with a greeting after it") << "登录成功，欢迎回来"
+                                                  << "登录成功，欢迎回来";
+        QTest::newRow("beginning with the success") << "成功登录"
+                                                    << "成功登录";
+        QTest::newRow("in English") << "Login success"
+                                    << "Login success";
+        QTest::newRow("closed account") << "该账号已成功注销，无法登录"
+                                        << "该账号已成功注销，无法登录";
         QTest::newRow("code sent, verify first")
             << "验证码已成功发送至138****0000，请在网页端完成验证后再登录"
-            << below + "验证码已成功发送至138****0000，请在网页端完成验证后再登录";
+            << "验证码已成功发送至138****0000，请在网页端完成验证后再登录";
         QTest::newRow("denied success with its reason") << "登录没能成功：密码错误"
                                                         << "登录没能成功：密码错误";
+        QTest::newRow("plain refusal") << "密码错误"
+                                       << "密码错误";
+        QTest::newRow("no message") << QString() << "登录失败，请检查网络";
     }
-    void aRefusalTellingOfSuccessShowsTheFailure()
+    void aRefusalShowsTheServicesMessageBelowTheTitle()
     {
         QFETCH(QString, msg);
         QFETCH(QString, message);
         SignInScreen screen;
         QSignalSpy finished(screen.login, &LoginViewController::signInFinished);
-        s_harness->sim().failNext(LoginRoute, sim::SimFault::refusal(msg));
+        s_harness->sim().failNext(LoginRoute, msg.isEmpty() ? sim::SimFault::refusalWithoutMsg()
+                                                            : sim::SimFault::refusal(msg));
         screen.type(QStringLiteral("demo"), QStringLiteral("demo1234"));
         screen.press();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
@@ -316,6 +324,7 @@ private Q_SLOTS:
         QVERIFY(alert);
         QCOMPARE(alert->title(), QStringLiteral("登录失败"));
         QCOMPARE(alert->message(), message);
+        QCOMPARE(finished.first().at(1).toString(), message);
         QVERIFY(!screen.homeShown());
     }
 

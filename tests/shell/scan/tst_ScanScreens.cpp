@@ -420,13 +420,17 @@ private Q_SLOTS:
                                    << "授权失败";
         QTest::newRow("host not listed") << "unlisted"
                                          << "授权失败";
-        // A refusal telling of success never reads as one beside the failed panel: its text
-        // stands below what failed.
+        // The panel's button says the sign-in failed; the toast beside it is the service's
+        // message alone, also one telling of success, and the failure text without a message.
         QTest::newRow("refusal saying it was authorised, with advice")
             << "refused:授权成功，请在电脑上继续操作"
-            << "授权失败\n授权成功，请在电脑上继续操作";
+            << "授权成功，请在电脑上继续操作";
         QTest::newRow("refusal beginning with the success") << "refused:成功授权"
-                                                            << "授权失败\n成功授权";
+                                                            << "成功授权";
+        QTest::newRow("refusal with a reason") << "refused:该账号无权登录网页端"
+                                               << "该账号无权登录网页端";
+        QTest::newRow("refusal without a message") << "refused:"
+                                                   << "授权失败";
     }
     void aFailedSignInSaysWhyAndCanBeSentAgain()
     {
@@ -456,9 +460,11 @@ private Q_SLOTS:
             loginUrl = QStringLiteral("evil.example.com/webdesk/login");
         const bool refused = failure.startsWith(QLatin1String("refused:"));
         if (refused) {
+            const QString msg = failure.section(QLatin1Char(':'), 1);
             for (int press = 0; press < 2; ++press)
                 s_harness->sim().failNext(QStringLiteral("webdesk/login"),
-                                          sim::SimFault::refusal(failure.section(QLatin1Char(':'), 1)));
+                                          msg.isEmpty() ? sim::SimFault::refusalWithoutMsg()
+                                                        : sim::SimFault::refusal(msg));
         }
         QVERIFY(CodeImages::save(
             CodeImages::cameraFrame(CodeImages::qr(webDeskCode(loginUrl, clientId).toUtf8())),
