@@ -28,6 +28,7 @@
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "screens/DLImageView.h"
 #include "sim/SimContactBook.h"
 #include "sim/SimFault.h"
 #include "sim/SimListingBook.h"
@@ -48,6 +49,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <thread>
+
+#include <sys/stat.h>
 
 using namespace listingeditor;
 
@@ -97,6 +101,7 @@ private Q_SLOTS:
     void cameraEntry();
     void phoneAlbumEntry();
     void albumPhotosJoinInTheOrderChosen();
+    void addsJoinInTheOrderMade();
     void portraitPhotosAreUploadedUpright_data();
     void portraitPhotosAreUploadedUpright();
     void templateAndDescriptionAgree_data();
@@ -1322,6 +1327,65 @@ void tst_CarInfoEditSend::albumPhotosJoinInTheOrderChosen()
     for (const QString &path : chosen)
         expected << Jpeg::readFile(path).size();
     QCOMPARE(shown, expected);
+}
+
+// An album add then at once a camera add: the photos keep the order of the adds though the camera
+// photo is ready first (the album photo's file gives its bytes only once the camera photo is up).
+void tst_CarInfoEditSend::addsJoinInTheOrderMade()
+{
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    QTemporaryDir pictures;
+    // The album photo is read from a pipe: its preparation waits until the test writes into it.
+    const QString album = pictures.filePath(QStringLiteral("IMG_0001.JPG"));
+    QCOMPARE(::mkfifo(QFile::encodeName(album).constData(), 0600), 0);
+    QByteArray albumBytes;
+    {
+        QBuffer buffer(&albumBytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(photo(1, 1600, 1200).save(&buffer, "JPG"));
+    }
+    std::thread writer;
+    const auto writeAlbum = [&] {
+        if (writer.joinable())
+            return;
+        writer = std::thread([album, albumBytes] {
+            QFile pipe(album);
+            if (pipe.open(QIODevice::WriteOnly))
+                pipe.write(albumBytes);
+        });
+    };
+    // The pipe is written whatever happens, so that no preparation waits for ever.
+    auto unblock = qScopeGuard([&] {
+        writeAlbum();
+        writer.join();
+    });
+    const QImage camera = photo(2, 300, 600);
+    const int uploadsBefore = f.harness->sim().requestCount(QStringLiteral("dadibasic/uploadpic.api"));
+    editor->addImageFiles({album});
+    editor->addImages({camera});
+    // The camera photo is ready and uploaded while the album photo still waits for its bytes.
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().requestCount(QStringLiteral("dadibasic/uploadpic.api")),
+                              uploadsBefore + 1, LongWaitMs);
+    writeAlbum();
+    QVERIFY(photosSettled(editor, 2));
+
+    // The list, the grid and the list sent: the album photo first, the cover.
+    const QList<PicEditItemPtr> items = editor->imageEditArray();
+    QCOMPARE(items.at(0)->image.size(), QSize(1600, 1200));
+    QCOMPARE(items.at(1)->image.size(), camera.size());
+    editor->DataTableview()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
+    auto *grid = qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(grid);
+    const QList<DLImageView *> thumbs = grid->thumbnails();
+    QCOMPARE(thumbs.size(), 2);
+    QVERIFY(thumbs.at(0)->image().width() > thumbs.at(0)->image().height());
+    QVERIFY(thumbs.at(1)->image().width() < thumbs.at(1)->image().height());
+    QVERIFY(thumbs.at(0)->HeadImage()->isVisible());
+    for (const PicEditItemPtr &item : items)
+        QCOMPARE(item->canUpdate, int(PicEditItem::Uploaded));
+    QCOMPARE(editor->piclistText(), items.at(0)->picName + QLatin1Char('|') + items.at(1)->picName);
 }
 
 void tst_CarInfoEditSend::portraitPhotosAreUploadedUpright_data()
