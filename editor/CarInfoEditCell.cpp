@@ -41,6 +41,21 @@ double leadingNumber(const QString &text)
     return ok ? value : 0.0;
 }
 
+// Shows a photo of the grid in its slot: its small copy or the photo itself, the photo placeholder
+// while it is still on its way (so the grid shows where every photo will be), nothing for a photo
+// that could not be loaded.
+void showPhoto(DLImageView *thumb, const PicEditItem &item)
+{
+    const QImage &image = item.thumbnail.isNull() ? item.image : item.thumbnail;
+    if (!image.isNull()) {
+        thumb->setImage(image);
+        return;
+    }
+    ui::ImageView *shown = thumb->imageView();
+    shown->setContentMode(ui::ImageView::AspectFill);
+    shown->setImageNamed(item.loading ? QStringLiteral("image_carDefault") : QString());
+}
+
 } // namespace
 
 CarInfoEditCell::CarInfoEditCell(int style, const QString &reuseIdentifier, QWidget *parent)
@@ -283,8 +298,8 @@ bool CarInfoEditCell::refreshGrid(const QList<PicEditItemPtr> &photos)
             continue;
         DLImageView *thumb = m_thumbnails.at(shown);
         const QImage &image = item->thumbnail.isNull() ? item->image : item->thumbnail;
-        if (image.cacheKey() != m_gridImages.at(shown)) {
-            thumb->setImage(image);
+        if (image.cacheKey() != m_gridImages.at(shown) || image.isNull()) {
+            showPhoto(thumb, *item);
             m_gridImages[shown] = image.cacheKey();
         }
         if (thumb->progressState() != item->canUpdate)
@@ -327,7 +342,7 @@ void CarInfoEditCell::setData(const QList<PicEditItemPtr> &photos)
         const QRectF frame(14 + 60 * (shown % 5), 10 + 60 * (shown / 5), 52, 52);
         auto *thumb = new DLImageView(frame, contentView());
         const QImage &image = item->thumbnail.isNull() ? item->image : item->thumbnail;
-        thumb->setImage(image);
+        showPhoto(thumb, *item);
         m_gridImages.append(image.cacheKey());
         thumb->setTag(PhotoTagBase + i);
         thumb->setProgressState(item->canUpdate);

@@ -150,7 +150,9 @@ void CarInfoEditViewController::FabuPressed()
 void CarInfoEditViewController::dataTableViewReload()
 {
     const bool photosReady = !m_photos->anyLoading() && !anyUploading();
-    if (m_upDataWhenLoadFinish && m_loaded && photosReady) {
+    // The automatic publish goes out from the editor in front: a screen over it (a picker the
+    // dealer opened meanwhile) first hands back what was chosen there (viewDidAppear).
+    if (m_upDataWhenLoadFinish && m_loaded && photosReady && isInFront()) {
         m_upDataWhenLoadFinish = false;
         FabuPressed();
     }

@@ -55,6 +55,15 @@ void CarInfoEditViewController::viewWillAppear(bool animated)
         m_table->reloadData();
 }
 
+void CarInfoEditViewController::viewDidAppear(bool animated)
+{
+    UIBaseViewController::viewDidAppear(animated);
+    // An automatic publish whose photos came while a screen covered the editor goes out now, with
+    // what the dealer chose there.
+    if (m_upDataWhenLoadFinish && m_loaded)
+        dataTableViewReload();
+}
+
 void CarInfoEditViewController::setupBarButtons()
 {
     const bool upload = m_carStatus == ListingState::Expired || m_carStatus == ListingState::Problem ||
@@ -293,13 +302,15 @@ void CarInfoEditViewController::popBack()
         return;
     const QList<ui::ViewController *> stack = nav->viewControllers();
     const qsizetype at = stack.indexOf(this);
-    ui::ViewController *below = at > 0 ? stack.at(at - 1) : nullptr;
-    // The listing detail shows the listing as it was: skip it.
-    if (below && below->inherits("CarInfoViewController") && at > 1) {
-        nav->popToViewController(stack.at(at - 2), true);
+    // The send ended while the editor may be covered (a picker pushed over it): the editor leaves
+    // with whatever lies over it, never only the screen on top.
+    if (at <= 0)
         return;
-    }
-    nav->popViewController(true);
+    ui::ViewController *below = stack.at(at - 1);
+    // The listing detail shows the listing as it was: skip it.
+    if (below->inherits("CarInfoViewController") && at > 1)
+        below = stack.at(at - 2);
+    nav->popToViewController(below, true);
 }
 
 void CarInfoEditViewController::keyboardWillShow(const QRect &keyboardFrame)

@@ -121,8 +121,8 @@ public:
     // ---- operations other parts of the editor call -------------------------------------------
     void loadPriceRange() override;
     void dataTableViewReload();
-    // After a successful draft save or publish: goes back past the listing detail when it lies
-    // directly below.
+    // After a successful draft save or publish: pops the editor with every screen over it, and
+    // past the listing detail when it lies directly below.
     void popBack();
     void onBack() override;
 
@@ -228,6 +228,7 @@ Q_SIGNALS:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void keyboardWillShow(const QRect &keyboardFrame) override;
 
 private:

@@ -215,59 +215,57 @@ void ListingPhotos::prepareInOrder(int count, std::function<QImage(int)> read)
 {
     if (count <= 0)
         return;
-    // The photos are prepared side by side but join the list in the order the dealer took or
-    // chose them: one that is ready waits for those before it.
-    struct Prepared
-    {
-        bool ready = false;
-        QImage image;
-        QImage thumbnail;
-        QByteArray jpeg;
-    };
-    struct Batch
-    {
-        QList<Prepared> photos;
-        int next = 0;
-    };
-    auto batch = std::make_shared<Batch>();
-    batch->photos.resize(count);
+    // The photos are prepared side by side, this add's beside an earlier one's still running, but
+    // join the list in the order the dealer added them: each takes its place in the queue now,
+    // and one that is ready waits for those before it, of its own add or an earlier one. Its
+    // upload starts as soon as it is ready.
+    QList<std::shared_ptr<AddedPhoto>> places;
+    for (int i = 0; i < count; ++i) {
+        auto place = std::make_shared<AddedPhoto>();
+        place->position = i;
+        places.append(place);
+        m_adding.append(place);
+    }
     m_pendingPhotos += count;
     QPointer<ListingPhotos> self(this);
     for (int i = 0; i < count; ++i) {
         photoPool()->start(
-            [self, read, batch, i] {
+            [self, read, place = places.at(i), i] {
                 const QImage image = read(i);
                 const QByteArray jpeg = getPicData(image);
                 const QImage thumbnail = PicEditItem::thumbnailOf(image);
-                MainQueue::post(self.data(), [self, batch, image, thumbnail, jpeg, i] {
+                MainQueue::post(self.data(), [self, place, image, thumbnail, jpeg] {
                     if (!self)
                         return;
-                    batch->photos[i] = Prepared{true, image, thumbnail, jpeg};
-                    while (batch->next < batch->photos.size() && batch->photos.at(batch->next).ready) {
-                        const Prepared ready = std::move(batch->photos[batch->next]);
-                        self->appendPrepared(ready.image, ready.thumbnail, ready.jpeg, batch->next);
-                        ++batch->next;
+                    place->ready = true;
+                    // An unreadable or empty picture is left out, never uploaded as nothing.
+                    if (!jpeg.isEmpty()) {
+                        place->item = PicEditItem::added(image);
+                        place->item->thumbnail = thumbnail;
+                        self->startUpload(place->item, jpeg);
                     }
+                    self->joinReady();
                 });
             },
             QThread::HighPriority);
     }
 }
 
-void ListingPhotos::appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg,
-                                   int position)
+void ListingPhotos::joinReady()
 {
-    --m_pendingPhotos;
-    if (jpeg.isEmpty()) {
-        // An unreadable or empty picture is left out, never uploaded as nothing.
-        Q_EMIT notice(UnreadableText);
-    } else {
-        auto item = PicEditItem::added(image);
-        item->thumbnail = thumbnail;
-        m_items.append(item);
-        startUpload(item, jpeg);
+    bool joined = false;
+    while (!m_adding.isEmpty() && m_adding.constFirst()->ready) {
+        const std::shared_ptr<AddedPhoto> place = m_adding.takeFirst();
+        --m_pendingPhotos;
+        if (place->item)
+            m_items.append(place->item);
+        else
+            Q_EMIT notice(UnreadableText);
+        qInfo("FINISH to write image %d", place->position);
+        joined = true;
     }
-    qInfo("FINISH to write image %d", position);
+    if (!joined)
+        return;
     Q_EMIT redrawWanted(Redraw::Soon);
     Q_EMIT changed();
 }

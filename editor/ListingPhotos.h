@@ -11,10 +11,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // The listing editor's photos: the list the grid shows, built from the listing (the service's
 // photos, or an outbox row's files), the photos the dealer adds (each encoded off the main thread
-// and joining the list in the order taken), their uploads, and what a tap on a photo does to
+// and joining the list in the order added, whatever order their preparation ends in), their uploads, and what a tap on a photo does to
 // the list. The editor owns it and draws the form again when it asks (redrawWanted).
 class ListingPhotos : public QObject
 {
@@ -46,7 +47,8 @@ public:
     // included.
     int countedPhotos() const;
     int freePhotoCount() const { return MaxPhotos - countedPhotos(); }
-    // Added photos still being prepared.
+    // Added photos not in the list yet: being prepared, or ready and waiting for those added
+    // before them.
     int pendingPhotos() const { return m_pendingPhotos; }
     // Listing photos still downloading or being read from their files.
     int pendingLoads() const { return m_pendingLoads; }
@@ -73,8 +75,9 @@ public:
     // main thread, then uploaded, since the service knows them only once they are.
     void loadPhotoFiles(const QStringList &editTypes, const QStringList &files);
 
-    // Adds images from a source (camera, album, photo assistant): each is encoded and uploaded
-    // off the main thread and joins the list when ready; never more than the free count.
+    // Adds images from a source (camera, album, photo assistant): each is encoded off the main
+    // thread and uploaded once ready, and joins the list after every photo added before it;
+    // never more than the free count.
     void addImages(const QList<QImage> &images);
     void addImageFiles(const QStringList &paths);
     void reupload(const PicEditItemPtr &item);
@@ -96,9 +99,20 @@ private:
     void startUpload(const PicEditItemPtr &item, const QByteArray &jpeg);
     // Prepares `count` photos, each read by `read(index)` off the main thread.
     void prepareInOrder(int count, std::function<QImage(int)> read);
-    void appendPrepared(const QImage &image, const QImage &thumbnail, const QByteArray &jpeg, int position);
+    // Moves the added photos that are ready, from the front of the queue, into the list.
+    void joinReady();
+
+    // A photo the dealer added, in the queue from its add until it joins the list.
+    struct AddedPhoto
+    {
+        int position = 0; // in its add
+        bool ready = false;
+        PicEditItemPtr item; // null for a picture that could not be read
+    };
 
     QList<PicEditItemPtr> m_items;
+    // Added photos not in the list yet, in the order added (every add's, the earliest first).
+    QList<std::shared_ptr<AddedPhoto>> m_adding;
     int m_pendingPhotos = 0;
     int m_pendingLoads = 0;
     // Listing photos whose small copy is still to load.

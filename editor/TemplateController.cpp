@@ -6,7 +6,6 @@
 #include "screens/Toast.h"
 #include "ui/Fonts.h"
 #include "ui/NavigationBar.h"
-#include "ui/NavigationController.h"
 #include "ui/TextView.h"
 #include "ui/View.h"
 
@@ -73,8 +72,9 @@ void TemplateController::done()
                 const TextBlock block = self->m_savedBlock;
                 block(text);
             }
-            if (self && self->navigationController())
-                self->navigationController()->popViewController(true);
+            // The answer may come while another screen lies over this one: this one leaves.
+            if (self)
+                self->popSelf();
         },
         this);
 }

@@ -510,8 +510,8 @@ void CarInfoViewController::changeState(const ListingActions::StateChange &chang
 {
     ListingActions::changeState(this, change, [this] {
         refreshCheYuanList(m_statusType);
-        if (ui::NavigationController *nav = navigationController())
-            nav->popViewController(true);
+        // The answer may come while another screen lies over the detail: the detail leaves.
+        popSelf();
     });
 }
 

@@ -85,6 +85,17 @@ void UIBaseViewController::back()
         nav->popViewController(true);
 }
 
+void UIBaseViewController::popSelf()
+{
+    ui::NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    const QList<ui::ViewController *> stack = nav->viewControllers();
+    const qsizetype at = stack.indexOf(this);
+    if (at > 0)
+        nav->popToViewController(stack.at(at - 1), true);
+}
+
 void UIBaseViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);

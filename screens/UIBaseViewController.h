@@ -46,6 +46,10 @@ public:
     virtual void onBack();
     // Pops the navigation stack, animated.
     virtual void back();
+    // Leaves once work this screen started has ended (a save answered): pops this screen off its
+    // navigation stack, animated, with any screen pushed over it meanwhile (back() pops only the
+    // top one); nothing when it is on no stack or is its root.
+    void popSelf();
 
     // Bar buttons. A null left action means back().
     ui::Button *leftBarButtomItemWithNormalName(const QString &normalName, const QString &highName,

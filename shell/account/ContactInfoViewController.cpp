@@ -155,8 +155,8 @@ void ContactInfoViewController::doneButtonPressed()
                 Toast::makeToast(self->view(), message);
                 self->dismissLoadingView(wait);
                 Q_EMIT self->saveFinished(true, message);
-                if (ui::NavigationController *nav = self->navigationController())
-                    nav->popViewController(true);
+                // The answer may come while another screen lies over this one: this one leaves.
+                self->popSelf();
                 ContactForm::forgetRemembered(edited->DVLId());
                 return;
             }

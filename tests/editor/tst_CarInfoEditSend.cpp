@@ -12,6 +12,7 @@
 #include "core/ListingState.h"
 #include "core/PublishOperations.h"
 #include "editor/CameraPreviewView.h"
+#include "editor/CarColorViewController.h"
 #include "editor/CarInfoEditCell.h"
 #include "editor/EditImageToolBar.h"
 #include "editor/ImageHelperManager.h"
@@ -21,13 +22,16 @@
 #include "editor/KXEditImageViewController.h"
 #include "editor/ListingForm.h"
 #include "editor/SimpleCam.h"
+#include "platform/ImageCache.h"
 #include "platform/Jpeg.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "screens/DLImageView.h"
 #include "sim/SimContactBook.h"
 #include "sim/SimFault.h"
+#include "sim/SimListingBook.h"
 #include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -45,6 +49,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <thread>
+
+#include <sys/stat.h>
 
 using namespace listingeditor;
 
@@ -81,6 +88,9 @@ private Q_SLOTS:
     void draftSave();
     void publishWhenLoaded_data();
     void publishWhenLoaded();
+    void publishWhenLoadedWaitsForTheEditorInFront();
+    void leavingAfterASendTakesWhatCoversTheEditor_data();
+    void leavingAfterASendTakesWhatCoversTheEditor();
     void photoTaps();
     void outboxRowPublished();
     void outboxRowPublishIsMarkedBeforeItLeaves();
@@ -91,6 +101,7 @@ private Q_SLOTS:
     void cameraEntry();
     void phoneAlbumEntry();
     void albumPhotosJoinInTheOrderChosen();
+    void addsJoinInTheOrderMade();
     void portraitPhotosAreUploadedUpright_data();
     void portraitPhotosAreUploadedUpright();
     void templateAndDescriptionAgree_data();
@@ -772,6 +783,130 @@ void tst_CarInfoEditSend::publishWhenLoaded()
     QCOMPARE(book.listing(DemoDvaId, id)->value(QStringLiteral("DadiStatus")).toInt(), 1);
 }
 
+// 草稿 → 发布 whose photos come while the dealer has the colour list open over the editor: nothing
+// goes out under the list; the publish waits until the editor is in front again and sends the
+// colour chosen there, and then the editor itself is gone, not only the screen on top.
+void tst_CarInfoEditSend::publishWhenLoadedWaitsForTheEditorInFront()
+{
+    EditorFixture f;
+    // A draft of the service with everything a publish needs, photos included.
+    QJsonObject draft = seededListing(f.harness, 1, false);
+    QVERIFY(!draft.isEmpty());
+    {
+        sim::SimListingBook book(f.harness->sim().store());
+        std::lock_guard lock(f.harness->sim().store().mutex());
+        draft.insert(QStringLiteral("DadiID"), book.newListingId());
+        draft.insert(QStringLiteral("DadiStatus"), 3);
+        book.put(draft);
+    }
+    const QString id = idOf(draft);
+    QStringList routes;
+    for (const QJsonValue photo : draft.value(QStringLiteral("Photos")).toArray()) {
+        const QString route =
+            QStringLiteral("photos/") + photo.toObject().value(QStringLiteral("PictureName")).toString();
+        if (!routes.contains(route))
+            routes.append(route);
+    }
+    QVERIFY(!routes.isEmpty());
+    auto release = qScopeGuard([&f] { f.harness->sim().releaseHeld(); });
+    // The photos do not come until the test lets them.
+    for (const QString &route : std::as_const(routes))
+        f.harness->sim().failNext(route, sim::SimFault::holdThenAnswer());
+    ImageCache::instance()->clear();
+    const int publishesBefore = f.harness->sim().requestCount(PublishRoute);
+
+    auto *editor = new CarInfoEditViewController(ListingRef::onService(id), ListingState::Draft);
+    editor->setUpDataWhenLoadFinish(true);
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
+    f.push(editor);
+    QVERIFY(f.settle(2));
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), int(routes.size()), LongWaitMs);
+
+    // The colour list over the editor, the photos let through meanwhile.
+    EditorFixture::tapRow(editor->DataTableview(),
+                          editor->indexPathOfEditType(CarInfoEditViewController::ColorRow));
+    CarColorViewController *colours = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((colours = qobject_cast<CarColorViewController *>(f.nav->topViewController())) &&
+                                 colours->view()->isVisible(),
+                             LongWaitMs);
+    QVERIFY(f.settle(3));
+    release.dismiss();
+    f.harness->sim().releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), LongWaitMs);
+    QVERIFY(!editor->photos()->anyLoading());
+    // Every photo is in, yet nothing goes out under the list: the publish is still due.
+    QVERIFY(editor->upDataWhenLoadFinish());
+    QVERIFY(sent.isEmpty());
+    QCOMPARE(f.harness->sim().requestCount(PublishRoute), publishesBefore);
+    QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(colours));
+
+    // A colour other than the draft's.
+    const QList<CarColorViewController::Entry> entries = CarColorViewController::colorArray();
+    const QString before = fieldOf(draft, QStringLiteral("Color"));
+    int row = 0;
+    while (row < entries.size() && entries.at(row).title == before)
+        ++row;
+    QVERIFY(row < entries.size());
+    const QString chosen = entries.at(row).title;
+    EditorFixture::tapRow(colours->ListTableView(), ui::IndexPath(0, row));
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
+    QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
+    QCOMPARE(f.harness->sim().requestCount(PublishRoute), publishesBefore + 1);
+    const sim::SimRecordedRequest request = f.harness->sim().lastRequest(PublishRoute);
+    QCOMPARE(formValue(request, QStringLiteral("DadiId")), id);
+    QCOMPARE(formValue(request, QStringLiteral("Color")), chosen);
+    // The screen under the editor is on top.
+    QVERIFY(f.settle(1));
+    QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(f.opener));
+}
+
+void tst_CarInfoEditSend::leavingAfterASendTakesWhatCoversTheEditor_data()
+{
+    QTest::addColumn<bool>("draft");
+    QTest::newRow("draft save") << true;
+    QTest::newRow("publish") << false;
+}
+
+// A send that ends while a screen covers the editor: the editor leaves with that screen, and the
+// screen under the editor is on top.
+void tst_CarInfoEditSend::leavingAfterASendTakesWhatCoversTheEditor()
+{
+    QFETCH(bool, draft);
+    EditorFixture f;
+    const QJsonObject onSale = seededListing(f.harness, 1, false);
+    CarInfoEditViewController *editor = nullptr;
+    if (draft) {
+        editor = openNew(f);
+        QVERIFY(f.settle(2));
+        editor->carInfo()->setCarId(fieldOf(onSale, QStringLiteral("CarId")));
+        editor->carInfo()->setCarName(fieldOf(onSale, QStringLiteral("CarName")));
+    } else {
+        const QString rowId = outboxRow(onSale, 4, idOf(onSale));
+        QVERIFY(!rowId.isEmpty());
+        editor = openOutboxRow(f, rowId, 4);
+        QVERIFY(editor);
+        fillValid(*editor->carInfo(), onSale);
+    }
+    auto release = qScopeGuard([&f] { f.harness->sim().releaseHeld(); });
+    f.harness->sim().failNext(PublishRoute, sim::SimFault::holdThenAnswer());
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    if (draft)
+        QVERIFY(PhoneFixture::tap(editor->saveButton()));
+    else
+        publish(editor);
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, LongWaitMs);
+    auto *cover = new OpenerScreen;
+    f.push(cover);
+    QVERIFY(f.settle(3));
+    release.dismiss();
+    f.harness->sim().releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
+    QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
+    QVERIFY(f.settle(1));
+    QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(f.opener));
+}
+
 void tst_CarInfoEditSend::photoTaps()
 {
     EditorFixture f;
@@ -1192,6 +1327,65 @@ void tst_CarInfoEditSend::albumPhotosJoinInTheOrderChosen()
     for (const QString &path : chosen)
         expected << Jpeg::readFile(path).size();
     QCOMPARE(shown, expected);
+}
+
+// An album add then at once a camera add: the photos keep the order of the adds though the camera
+// photo is ready first (the album photo's file gives its bytes only once the camera photo is up).
+void tst_CarInfoEditSend::addsJoinInTheOrderMade()
+{
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    QTemporaryDir pictures;
+    // The album photo is read from a pipe: its preparation waits until the test writes into it.
+    const QString album = pictures.filePath(QStringLiteral("IMG_0001.JPG"));
+    QCOMPARE(::mkfifo(QFile::encodeName(album).constData(), 0600), 0);
+    QByteArray albumBytes;
+    {
+        QBuffer buffer(&albumBytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(photo(1, 1600, 1200).save(&buffer, "JPG"));
+    }
+    std::thread writer;
+    const auto writeAlbum = [&] {
+        if (writer.joinable())
+            return;
+        writer = std::thread([album, albumBytes] {
+            QFile pipe(album);
+            if (pipe.open(QIODevice::WriteOnly))
+                pipe.write(albumBytes);
+        });
+    };
+    // The pipe is written whatever happens, so that no preparation waits for ever.
+    auto unblock = qScopeGuard([&] {
+        writeAlbum();
+        writer.join();
+    });
+    const QImage camera = photo(2, 300, 600);
+    const int uploadsBefore = f.harness->sim().requestCount(QStringLiteral("dadibasic/uploadpic.api"));
+    editor->addImageFiles({album});
+    editor->addImages({camera});
+    // The camera photo is ready and uploaded while the album photo still waits for its bytes.
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().requestCount(QStringLiteral("dadibasic/uploadpic.api")),
+                              uploadsBefore + 1, LongWaitMs);
+    writeAlbum();
+    QVERIFY(photosSettled(editor, 2));
+
+    // The list, the grid and the list sent: the album photo first, the cover.
+    const QList<PicEditItemPtr> items = editor->imageEditArray();
+    QCOMPARE(items.at(0)->image.size(), QSize(1600, 1200));
+    QCOMPARE(items.at(1)->image.size(), camera.size());
+    editor->DataTableview()->scrollToRow(ui::IndexPath(0, 0), ui::TableView::PositionTop, false);
+    auto *grid = qobject_cast<CarInfoEditCell *>(editor->DataTableview()->cellForRow(ui::IndexPath(0, 0)));
+    QVERIFY(grid);
+    const QList<DLImageView *> thumbs = grid->thumbnails();
+    QCOMPARE(thumbs.size(), 2);
+    QVERIFY(thumbs.at(0)->image().width() > thumbs.at(0)->image().height());
+    QVERIFY(thumbs.at(1)->image().width() < thumbs.at(1)->image().height());
+    QVERIFY(thumbs.at(0)->HeadImage()->isVisible());
+    for (const PicEditItemPtr &item : items)
+        QCOMPARE(item->canUpdate, int(PicEditItem::Uploaded));
+    QCOMPARE(editor->piclistText(), items.at(0)->picName + QLatin1Char('|') + items.at(1)->picName);
 }
 
 void tst_CarInfoEditSend::portraitPhotosAreUploadedUpright_data()

@@ -371,6 +371,7 @@ void tst_CarInfoEditViewController::formBeforePhotos()
     auto *editor = open(f, ListingRef::onService(idOf(listing)), ListingState::OnSale);
     int heldAtForm = -1;
     int slotsAtForm = -1;
+    int slotsDrawnAtForm = -1;
     bool photosPendingAtForm = false;
     bool rowsAtForm = false;
     int askedAtForm = -1;
@@ -385,6 +386,25 @@ void tst_CarInfoEditViewController::formBeforePhotos()
         auto *cell = qobject_cast<CarInfoEditCell *>(
             table->cellForRow(ui::IndexPath(CarInfoEditViewController::PhotoSection, 0)));
         slotsAtForm = cell ? int(cell->thumbnails().size()) : -1;
+        // The frame as the window draws it now: each slot shows its placeholder, not the white
+        // of the form (nine in ten of its pixels drawn, the first photo's badge among them).
+        if (cell) {
+            const QImage frame = f.phone.window->grab().toImage();
+            const qreal ratio = frame.devicePixelRatio();
+            slotsDrawnAtForm = 0;
+            for (DLImageView *thumb : cell->thumbnails()) {
+                const QRect slot(thumb->mapTo(f.phone.window, QPoint(0, 0)) * ratio, thumb->size() * ratio);
+                int drawn = 0;
+                for (int y = slot.top(); y <= slot.bottom(); ++y) {
+                    for (int x = slot.left(); x <= slot.right(); ++x) {
+                        const QColor pixel = frame.pixelColor(x, y);
+                        drawn += std::min({pixel.red(), pixel.green(), pixel.blue()}) < 245 ? 1 : 0;
+                    }
+                }
+                if (drawn * 10 >= slot.width() * slot.height() * 9)
+                    ++slotsDrawnAtForm;
+            }
+        }
         const QList<PicEditItemPtr> &items = editor->imageEditArray();
         photosPendingAtForm = std::all_of(items.cbegin(), items.cend(), [](const PicEditItemPtr &item) {
             return item->loading && item->thumbnail.isNull();
@@ -401,6 +421,7 @@ void tst_CarInfoEditViewController::formBeforePhotos()
     QCOMPARE(askedAtForm, 0);
     QCOMPARE(heldAtForm, 0);
     QCOMPARE(slotsAtForm, int(photos.size()));
+    QCOMPARE(slotsDrawnAtForm, int(photos.size()));
     QVERIFY(photosPendingAtForm);
     QVERIFY(rowsAtForm);
     // Once the form is painted the photos are asked for; the form stays as it is meanwhile.

@@ -5,7 +5,10 @@
 
 #include "core/ContactOperations.h"
 #include "editor/TemplateController.h"
+#include "sim/SimFault.h"
 #include "tests/support/Waits.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void doneFollowsEveryKeystroke();
     void save_data();
     void save();
+    void saveAnsweredUnderAnotherScreen();
     void backStoresNothing();
 };
 
@@ -171,6 +175,31 @@ void tst_TemplateController::save()
         QCOMPARE(storedTemplate(), QStringLiteral("旧模板"));
     }
     QCOMPARE(descriptionWrites, 0);
+}
+
+// A save answered while another screen lies over the template screen: the template screen leaves
+// with it, and the screen under it is on top.
+void tst_TemplateController::saveAnsweredUnderAnotherScreen()
+{
+    setStored(QStringLiteral("旧模板"));
+    EditorFixture f;
+    auto release = qScopeGuard([&f] { f.harness->sim().releaseHeld(); });
+    f.harness->sim().failNext(QStringLiteral("dadibasic/savedestpl.api"), sim::SimFault::holdThenAnswer());
+    auto *screen = new TemplateController;
+    screen->setCurrentText(QStringLiteral("旧模板"));
+    QStringList saved;
+    screen->templateSaved([&saved](const QString &t) { saved << t; });
+    f.push(screen);
+    screen->textView()->setText(QStringLiteral("新模板"));
+    QVERIFY(PhoneFixture::tap(screen->doneButton()));
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, LongWaitMs);
+    f.push(new OpenerScreen);
+    QVERIFY(f.settle(3));
+    release.dismiss();
+    f.harness->sim().releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(saved, QStringList{QStringLiteral("新模板")}, LongWaitMs);
+    QVERIFY(f.settle(1));
+    QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(f.opener));
 }
 
 void tst_TemplateController::backStoresNothing()

@@ -19,6 +19,7 @@
 #include "ui/ScrollView.h"
 
 #include <QMap>
+#include <QScopeGuard>
 
 using namespace liststest;
 
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void lowerBodyIsMadeAsItScrollsIntoSight();
     void actions_data();
     void actions();
+    void changeAnsweredUnderAnotherScreen();
     void sellAsksTheSellRightNotTheEditRight();
     void problemRowMarkedMinusOneOffersDeleteAlone();
     void shareUsesTheRowsTexts();
@@ -387,6 +389,31 @@ void tst_CarInfoViewController::actions()
     }
     QVERIFY(f.settle());
     QCOMPARE(stateOnService(f.sim, dadiId), stateAfter);
+}
+
+// A delete answered while another screen lies over the detail: the detail leaves with it, and the
+// pager is on top.
+void tst_CarInfoViewController::changeAnsweredUnderAnotherScreen()
+{
+    ListsFixture f;
+    QVERIFY(f.start());
+    CarInfoViewController *detail = openDetail(f, 1);
+    QVERIFY(detail);
+    const QString dadiId = detail->carID();
+    auto release = qScopeGuard([&f] { f.sim.sim().releaseHeld(); });
+    f.sim.sim().failNext(kStateRoute, sim::SimFault::holdThenAnswer());
+    QVERIFY(PhoneFixture::tap(detail->deleteButton()));
+    QVERIFY(answerAlert(1));
+    QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs);
+    auto *cover = new ui::ViewController;
+    f.nav->pushViewController(cover, false);
+    QTRY_VERIFY_WITH_TIMEOUT(cover->isVisible(), LongWaitMs);
+    release.dismiss();
+    f.sim.sim().releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("删除车辆成功")), LongWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(f.nav->topViewController(), f.pager.data(), LongWaitMs);
+    QVERIFY(f.settle());
+    QCOMPARE(stateOnService(f.sim, dadiId), 0);
 }
 
 void tst_CarInfoViewController::sellAsksTheSellRightNotTheEditRight()

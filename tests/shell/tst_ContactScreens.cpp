@@ -17,6 +17,7 @@
 #include "ui/ViewTree.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -300,6 +301,32 @@ private Q_SLOTS:
         QCOMPARE(storedContact(QStringLiteral("9002")).value(QStringLiteral("WebChatCode")).toString(),
                  QStringLiteral("a&b=c"));
         QCOMPARE(listedNames(list), QStringList({"王磊", "李 & 娜", "张伟"}));
+    }
+
+    // A save answered while another screen lies over the contact screen: the contact screen
+    // leaves with it, and the list is on top.
+    void aSaveAnsweredUnderAnotherScreenLeavesWithIt()
+    {
+        AccountStack stack;
+        QVERIFY(stack.signedIn);
+        ContactsViewController *list = openList(stack);
+        QVERIFY(list);
+        ContactInfoViewController *screen = editRow(stack, list, 1);
+        QVERIFY(screen);
+        fill(screen, QStringLiteral("李娜"), QStringLiteral("13911223355"), QStringLiteral("lina8866"));
+        auto release = qScopeGuard([] { service().releaseHeld(); });
+        service().failNext(EditRoute, sim::SimFault::holdThenAnswer());
+        QSignalSpy finished(screen, &ContactInfoViewController::saveFinished);
+        screen->doneButtonPressed();
+        QTRY_COMPARE_WITH_TIMEOUT(service().heldCount(), 1, LongWaitMs);
+        auto *cover = stack.push(new ui::ViewController);
+        QTRY_VERIFY_WITH_TIMEOUT(cover->isVisible(), LongWaitMs);
+        release.dismiss();
+        service().releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), LongWaitMs);
+        QVERIFY(finished.first().at(0).toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(stack.top(), list, LongWaitMs);
+        QCOMPARE(stack.nav->viewControllers().size(), 2);
     }
 
     // A refused or failed save keeps the dealer's typing on screen, and the list and the shown
