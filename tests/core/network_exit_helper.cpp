@@ -5,8 +5,9 @@
 // Environment: MORVALINE_HOME (a data folder of its own) and MORVALINE_DEALER_API_HOST (the local
 // service). "held": two requests of the held route go out at once (the service holds them) and
 // the photo is downloaded through the shared image cache (the service sends it a byte at a time).
-// Either way, at a line on standard input the route is asked that many times more and main
-// returns at once, while they are still going out ("asked": the first requests of the process).
+// Either way it writes "ready" on standard output once its event loop runs; at a line on standard
+// input the route is asked that many times more and main returns at once, while they are still
+// going out ("asked": the first requests of the process).
 
 #include "core/HttpRequest.h"
 #include "platform/ImageCache.h"
@@ -54,6 +55,13 @@ int main(int argc, char **argv)
         delete screen;
         QCoreApplication::exit(0);
     });
+    QMetaObject::invokeMethod(
+        &app,
+        [] {
+            std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+        },
+        Qt::QueuedConnection);
     const int status = app.exec();
     // No completion ran: the service held the first requests and the rest had no turn.
     return completions == 0 ? status : 4;

@@ -56,7 +56,7 @@ void tst_NetworkExit::endsCleanlyWithRequestsInFlight()
             env.insert(QStringLiteral("MORVALINE_HOME"), home.path() + QStringLiteral("/child%1").arg(i));
             env.insert(QStringLiteral("MORVALINE_DEALER_API_HOST"), harness.hostText());
             child->setProcessEnvironment(env);
-            child->setProcessChannelMode(QProcess::ForwardedChannels);
+            child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             const int heldBefore = harness.sim().heldCount();
             const int photosBefore = harness.sim().requestCount(photoRoute);
             child->start(QStringLiteral(NETWORK_EXIT_HELPER),
@@ -64,6 +64,9 @@ void tst_NetworkExit::endsCleanlyWithRequestsInFlight()
                           QString::number(atExit)});
             QVERIFY2(child->waitForStarted(), qPrintable(child->errorString()));
             children.append(child);
+            // Its event loop runs: what it is told next is what it does at the end.
+            QTRY_VERIFY_WITH_TIMEOUT(child->canReadLine(), LongWaitMs);
+            QCOMPARE(child->readLine(), QByteArray("ready\n"));
             // Its first requests are with the service before the next one starts.
             if (held) {
                 QTRY_VERIFY_WITH_TIMEOUT(harness.sim().heldCount() == heldBefore + 2 &&
