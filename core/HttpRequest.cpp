@@ -21,9 +21,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -280,6 +282,11 @@ HttpRequest::HttpRequest(QObject *parent) : QObject(parent), m_manager(new QNetw
 
 const QString HttpRequest::ResultUnknownText = QStringLiteral("结果未知,请刷新后查看是否已生效");
 
+namespace {
+// The shared client once it is made: shutdown() finds it here without making one.
+std::atomic<HttpRequest *> g_sharedClient{nullptr};
+} // namespace
+
 HttpRequest *HttpRequest::sharedHttpRequest()
 {
     static HttpRequest *instance = [] {
@@ -288,9 +295,23 @@ HttpRequest *HttpRequest::sharedHttpRequest()
             if (client->thread() != app->thread())
                 client->moveToThread(app->thread());
         }
+        g_sharedClient = client;
+        // A request still in flight when the program ends would keep Qt's HTTP thread working
+        // while the statics are destroyed: the network side goes with the application object.
+        qAddPostRoutine(&HttpRequest::shutdown);
         return client;
     }();
     return instance;
+}
+
+void HttpRequest::shutdown()
+{
+    HttpRequest *client = g_sharedClient.load();
+    if (!client)
+        return;
+    // Deleting the manager deletes its replies, which aborts them without a finished signal (so no
+    // completion runs, and the calls they carry are freed now), and stops its HTTP thread.
+    delete std::exchange(client->m_manager, nullptr);
 }
 
 int HttpRequest::requestTimeoutMs() const
@@ -405,6 +426,9 @@ void HttpRequest::send(ApiCall call)
 
 void HttpRequest::start(ApiCall call)
 {
+    // Taken down (shutdown): the program is ending and nobody is left to hear the call.
+    if (!m_manager)
+        return;
     const QByteArray target = (baseAddress(call) + call.path + signedQuery(call)).toUtf8();
     const QUrl url = QUrl::fromEncoded(target, QUrl::TolerantMode);
     if (!isSendable(url, target, call.signature != ApiCall::Signature::None)) {

@@ -172,6 +172,13 @@ class HttpRequest : public QObject
 
 public:
     static HttpRequest *sharedHttpRequest();
+    // Takes the network side down while the application object still exists, before the statics
+    // go: every request in flight is aborted without its completion (the screens that asked are
+    // going) and the network manager is deleted, Qt's HTTP thread with it. A call made later is
+    // dropped. The application calls it as it ends (AppDelegate::willTerminate); in any other
+    // program the application object's destruction does (a post routine set when the shared
+    // client is made).
+    static void shutdown();
 
     // ---- generic helpers ------------------------------------------------------------------
 

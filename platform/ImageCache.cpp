@@ -5,6 +5,7 @@
 #include "Settings.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -81,10 +83,32 @@ bool isWeb(const QUrl &url)
 }
 } // namespace
 
+namespace {
+// The shared cache once it is made: shutdown() finds it here without making one.
+std::atomic<ImageCache *> g_sharedCache{nullptr};
+} // namespace
+
 ImageCache *ImageCache::instance()
 {
-    static ImageCache *cache = new ImageCache();
+    static ImageCache *cache = [] {
+        auto *made = new ImageCache();
+        g_sharedCache = made;
+        // A download still in flight when the program ends would keep Qt's HTTP thread working
+        // while the statics are destroyed: the network side goes with the application object.
+        qAddPostRoutine(&ImageCache::shutdown);
+        return made;
+    }();
     return cache;
+}
+
+void ImageCache::shutdown()
+{
+    ImageCache *cache = g_sharedCache.load();
+    if (!cache)
+        return;
+    // Deleting the manager deletes its replies, which aborts them without a finished signal (no
+    // caller hears), and stops its HTTP thread.
+    delete std::exchange(cache->m_network, nullptr);
 }
 
 ImageCache::ImageCache(const QString &diskFolder, QObject *parent)
@@ -174,6 +198,12 @@ void ImageCache::fetchFromDisk(const QUrl &url, const QString &key)
 
 void ImageCache::fetch(const QUrl &url, std::function<void(const QByteArray &bytes)> got)
 {
+    if (!m_network) {
+        // Taken down (shutdown): the program is ending.
+        QMetaObject::invokeMethod(
+            this, [got = std::move(got)] { got(QByteArray()); }, Qt::QueuedConnection);
+        return;
+    }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(60000);

@@ -29,6 +29,12 @@ public:
     using Done = std::function<void(const QImage &image)>;
 
     static ImageCache *instance();
+    // Takes the shared cache's network side down while the application object still exists,
+    // before the statics go: every download in flight is aborted without its callers hearing
+    // and the network manager is deleted, Qt's HTTP thread with it; a download asked for later
+    // fails. The application calls it as it ends; in any other program the application object's
+    // destruction does (a post routine set when the shared cache is made).
+    static void shutdown();
     // Uses diskFolder (created when first written); an empty one means "<caches>/ImageCache".
     explicit ImageCache(const QString &diskFolder = QString(), QObject *parent = nullptr);
     ~ImageCache() override;

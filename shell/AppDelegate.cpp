@@ -13,10 +13,12 @@
 #include "core/AccountOperations.h"
 #include "core/CarDBControl.h"
 #include "core/EntityHelper.h"
+#include "core/HttpRequest.h"
 #include "core/ListReloadVersion.h"
 #include "core/OutboxStore.h"
 #include "core/Session.h"
 #include "platform/AnalyticsClient.h"
+#include "platform/ImageCache.h"
 #include "platform/MainQueue.h"
 #include "platform/PerformanceMonitor.h"
 #include "platform/PushClient.h"
@@ -252,7 +254,15 @@ void AppDelegate::willEnterForeground()
     PushClient::instance()->setApplicationIconBadgeNumber(0);
 }
 
-void AppDelegate::willTerminate() { }
+void AppDelegate::willTerminate()
+{
+    // The process ends. What is in flight on the network stops without reaching a screen, and
+    // the network managers (Qt's HTTP threads with them) go while the application object exists,
+    // before the statics; then the outbox database closes once the work queued on it is done.
+    HttpRequest::shutdown();
+    ImageCache::shutdown();
+    OutboxStore::shutdown();
+}
 
 bool AppDelegate::handleOpenUrl(const QUrl &url)
 {

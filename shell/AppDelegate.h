@@ -48,6 +48,8 @@ public:
     void willResignActive();
     void didEnterBackground();
     void willEnterForeground();
+    // The application ends (main(), once its event loop returned): the network side and the
+    // outbox database are taken down while the application object still exists.
     void willTerminate();
     // The return from a sharing target.
     bool handleOpenUrl(const QUrl &url);

@@ -661,7 +661,7 @@ void tst_CarInfoEditSend::lostAnswerIsAFailureNotARepeat()
     const int before = f.harness->sim().requestCount(PublishRoute);
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs + AnswerLossProxy::AnswerLostWithinMs);
     QCOMPARE(sent.first().at(0).toBool(), false);
     // A new listing goes on sale: that is where the dealer looks.
     QCOMPARE(sent.first().at(1).toString(), PublishOperations::unknownText(ListingState::OnSale));

@@ -14,7 +14,12 @@
 //
 // HTTP/1.1 with Content-Length bodies (and chunked answers); one request at a time on a
 // connection, as the application sends them. Main thread.
+//
+// The application mostly hears the closed connection at once; where the network layer does not
+// pass it on, the request ends by its no-progress timeout, which the proxy sets short while it
+// runs. A test waiting for a lost answer waits longer than that: LongWaitMs + AnswerLostWithinMs.
 
+#include "core/HttpRequest.h"
 #include "platform/Settings.h"
 
 #include <QByteArray>
@@ -34,10 +39,15 @@
 class AnswerLossProxy
 {
 public:
+    // The application's request timeout while the proxy runs (HttpRequest::setRequestTimeoutMs).
+    static constexpr int AnswerLostWithinMs = 10000;
+
     explicit AnswerLossProxy(quint16 servicePort) : m_servicePort(servicePort) { }
     ~AnswerLossProxy()
     {
         Settings::setOverride(Settings::DealerApiHost, QStringLiteral("127.0.0.1:%1").arg(m_servicePort));
+        if (m_server.isListening())
+            HttpRequest::sharedHttpRequest()->setRequestTimeoutMs(0);
         m_server.close();
         for (const QPointer<QTcpSocket> &socket : std::as_const(m_sockets)) {
             if (socket)
@@ -58,6 +68,7 @@ public:
         });
         Settings::setOverride(Settings::DealerApiHost,
                               QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()));
+        HttpRequest::sharedHttpRequest()->setRequestTimeoutMs(AnswerLostWithinMs);
         return true;
     }
 
