@@ -61,10 +61,11 @@ public:
     // The call action (the button's touch-up-inside).
     CallOutcome phoneButtonPressed();
 
-    // The number a lead's Phone dials: the first phone number in it, found and formed as
+    // The number a lead's Phone dials: the first complete phone number in it, found and formed as
     // platform/PhoneNumbers.h says (libphonenumber's matcher, our own reader for local lines,
     // short numbers and extensions after a dash); an extension is not dialled. Empty when the
-    // text holds no phone number.
+    // text holds no complete phone number (the button then tells BadNumberText and the lead stays
+    // as it was).
     static QString dialNumber(const QString &phone);
     // Whether a lead's Phone can be dialled (dialNumber is not empty).
     static bool isDialableNumber(const QString &phone);

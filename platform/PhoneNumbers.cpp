@@ -162,6 +162,41 @@ bool isCompleteNumber(const QString &digits, bool plus)
     return n == 7 || n == 8;
 }
 
+// Whether the digits are a short service number: a special service number of three digits from
+// "1" ("110", "114"), or a service number of five digits from "10", "11", "12" ("10086",
+// "12345"), "95" or "96" ("95555").
+bool isShortNumber(const QString &digits)
+{
+    if (digits.size() == 3)
+        return digits.startsWith(QLatin1Char('1'));
+    if (digits.size() != 5)
+        return false;
+    static const QStringList prefixes{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
+                                      QStringLiteral("95"), QStringLiteral("96")};
+    for (const QString &prefix : prefixes) {
+        if (digits.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+// The fewest digits of an international number with its country code that is not Chinese.
+constexpr qsizetype kMinInternationalDigits = 7;
+
+// Whether the digits, where they end, are a whole number of their kind: a complete number, a
+// short service number, or an international number ("+" or "00" before its country code) that
+// is whole after "+86" or, for another country, has 7 to 15 digits.
+bool isWholeNumber(const QString &digits, bool plus)
+{
+    if (!plus && digits.startsWith(QLatin1String("00")))
+        return isWholeNumber(digits.mid(2), true);
+    if (!plus)
+        return isCompleteNumber(digits, false) || isShortNumber(digits);
+    if (digits.startsWith(QLatin1String("86")))
+        return isCompleteNumber(digits, true);
+    return digits.size() >= kMinInternationalDigits && digits.size() <= kMaxDigits;
+}
+
 // Whether the groups from `from` on begin with a complete number (or with a "+").
 bool beginsWithNumber(const QList<DigitRun> &runs, qsizetype from)
 {
@@ -179,7 +214,8 @@ bool beginsWithNumber(const QList<DigitRun> &runs, qsizetype from)
 }
 
 // The first number of the groups: they are read as one number until it is complete; what then
-// follows must be an extension (one short group) or another number, which is not dialled.
+// follows must be an extension (one short group) or another number, which is not dialled. Empty
+// when the groups hold no whole number (isWholeNumber).
 QString firstNumber(const QList<DigitRun> &runs)
 {
     const bool plus = runs.first().plus;
@@ -197,14 +233,38 @@ QString firstNumber(const QList<DigitRun> &runs)
         return QString(); // more digits after a whole number
     }
     const bool international = !plus && digits.startsWith(QLatin1String("00"));
-    if (digits.size() > (international ? kMaxDigitsAfter00 : kMaxDigits))
+    if (digits.size() > (international ? kMaxDigitsAfter00 : kMaxDigits) || !isWholeNumber(digits, plus))
         return QString();
     return plus ? QLatin1Char('+') + digits : digits;
 }
 
-// One item of a list: a number, perhaps with an extension word and the extension's digits.
-QString itemNumber(QStringView item)
+// The label "Tel" (any case, perhaps with "." and ":") that may stand before a number written
+// right after it, which the matcher does not take ("Tel13800138000"); the item without it.
+QStringView withoutLabel(QStringView item)
 {
+    const QStringView text = item.trimmed();
+    if (!text.startsWith(QLatin1String("tel"), Qt::CaseInsensitive))
+        return item;
+    QStringView rest = text.mid(3);
+    if (rest.startsWith(QLatin1Char('.')))
+        rest = rest.mid(1);
+    if (rest.startsWith(QLatin1Char(':')) || rest.startsWith(QChar(0xFF1A))) // ":" "："
+        rest = rest.mid(1);
+    return rest;
+}
+
+// One item of a list as our own reader reads it.
+struct Item
+{
+    bool number = false; // a number's digits and marks, perhaps with an extension
+    QString dialled; // its number as dialled; empty when it is not a whole number of its kind
+};
+
+// One item of a list: a number, perhaps after "Tel", perhaps with an extension word and the
+// extension's digits.
+Item itemNumber(QStringView item)
+{
+    item = withoutLabel(item);
     QStringView number = item;
     for (const QString &word : extensionWords()) {
         const qsizetype at = item.indexOf(word, 0, Qt::CaseInsensitive);
@@ -219,17 +279,19 @@ QString itemNumber(QStringView item)
             extension = extension.mid(1);
         QList<DigitRun> extensionRuns;
         if (!digitRuns(extension, extensionRuns) || extensionRuns.first().plus)
-            return QString();
+            return {};
         break;
     }
     QList<DigitRun> runs;
     if (!digitRuns(number, runs))
-        return QString();
-    return firstNumber(runs);
+        return {};
+    return {true, firstNumber(runs)};
 }
 
 // The number our own reader reads: the text must be a list of numbers (apart by spaces, ",",
-// "/", "、", ";") and nothing else, and the first is dialled. Empty when any item is not one.
+// "/", "、", ";") and nothing else, and the first whole number of its kind is dialled (an index,
+// a count or a mistyped number before it is passed over). Empty when any item is not a number
+// or none is whole.
 QString handReadNumber(QStringView text)
 {
     QString first;
@@ -241,11 +303,11 @@ QString handReadNumber(QStringView text)
         from = i + 1;
         if (item.trimmed().isEmpty())
             continue;
-        const QString number = itemNumber(item);
-        if (number.isEmpty())
+        const Item read = itemNumber(item);
+        if (!read.number)
             return QString();
         if (first.isEmpty())
-            first = number;
+            first = read.dialled;
     }
     return first;
 }

@@ -23,6 +23,12 @@ public:
     static bool isAllowed(const QUrl &url);
     static bool isWebAddress(const QUrl &url);
 
+    // A call address as the telephone takes it, "tel:<number>". Pages also write the number
+    // after "tel://" ("tel://4008108888", "tel:///4008108888"), where it is the address's host
+    // and path: such an address gives "tel:" and them, without the slashes; with user info or a
+    // port, or without a number, an invalid address. Any other address comes back as it is.
+    static QUrl callAddress(const QUrl &url);
+
     // Replaces what receives allowed addresses (the desktop's opener by default; with no
     // display, the offscreen platform, nothing is launched and the address is only recorded).
     // Pass an empty handler to restore the default.

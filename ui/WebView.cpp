@@ -63,10 +63,11 @@ bool WebView::shouldStartLoad(const QUrl &url)
         return m_policy(url);
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("tel")) {
+        const QUrl call = UrlOpener::callAddress(url);
         if (!callQuestion())
-            UrlOpener::open(url);
-        else if (UrlOpener::isAllowed(url))
-            callQuestion()(this, url);
+            UrlOpener::open(call);
+        else if (UrlOpener::isAllowed(call))
+            callQuestion()(this, call);
         return false;
     }
     if (scheme == QLatin1String("about") || scheme == QLatin1String("data"))

@@ -13,7 +13,8 @@
 // http, https, about and data addresses load in the view, tel: goes to the call question the
 // application installs (setCallQuestion: the dealer is asked, and the phone dials only when he
 // agrees) or, with none installed, straight to UrlOpener (the phone dials), and anything else is
-// refused.
+// refused. A call address written "tel://<number>" goes on as "tel:<number>"
+// (UrlOpener::callAddress).
 class WebView : public QWidget
 {
     Q_OBJECT

@@ -655,6 +655,25 @@ private Q_SLOTS:
                                                << "tel:13800138000";
         QTest::newRow("only a name") << "张先生"
                                      << "";
+        // Only a complete number is dialled; a text without one is refused.
+        QTest::newRow("mobile one digit short") << "1380013800"
+                                                << "";
+        QTest::newRow("mobile one digit long") << "138001380001"
+                                               << "";
+        QTest::newRow("landline one digit short") << "0755823456"
+                                                  << "";
+        QTest::newRow("one digit") << "0"
+                                   << "";
+        QTest::newRow("an index, then the number") << "1、13800138000"
+                                                   << "tel:13800138000";
+        QTest::newRow("a time, then the number") << "8点后联系 13800138000"
+                                                 << "tel:13800138000";
+        QTest::newRow("hours, then a service line") << "24小时热线 400-810-8888"
+                                                    << "tel:4008108888";
+        QTest::newRow("a number one digit short, then a mobile") << "1380013800/13900139000"
+                                                                 << "tel:13900139000";
+        QTest::newRow("Tel before the number") << "Tel13800138000"
+                                               << "tel:13800138000";
     }
     void callingReadsTheNumber()
     {

@@ -390,6 +390,71 @@ private Q_SLOTS:
         QTest::newRow("only list separators") << QStringLiteral(",\u3001/;") << "";
         QTest::newRow("plus inside a number") << "138 0013+8000"
                                               << "";
+        // Only a complete number of its kind is dialled: never a count, a time, an index or a run
+        // of digits one short or one long; a complete number after one of them is.
+        QTest::newRow("mobile one digit short") << "1380013800"
+                                                << "";
+        QTest::newRow("mobile one digit long") << "138001380001"
+                                               << "";
+        QTest::newRow("landline one digit short") << "0755823456"
+                                                  << "";
+        QTest::newRow("landline one digit long") << "0755823456789"
+                                                 << "";
+        QTest::newRow("local line one digit short") << "823456"
+                                                    << "";
+        QTest::newRow("local line one digit long") << "823456789"
+                                                   << "";
+        QTest::newRow("service line one digit short") << "400810888"
+                                                      << "";
+        QTest::newRow("short service number one digit short") << "9555"
+                                                              << "";
+        QTest::newRow("short service number one digit long") << "955555"
+                                                             << "";
+        QTest::newRow("one digit") << "0"
+                                   << "";
+        QTest::newRow("two digits") << "24"
+                                    << "";
+        QTest::newRow("+86 mobile one digit short") << "+86 138 0013 800"
+                                                    << "";
+        QTest::newRow("international, too few digits") << "+1 23"
+                                                       << "";
+        QTest::newRow("an index, then the number") << "1、13800138000"
+                                                   << "tel:13800138000";
+        QTest::newRow("an index with a dot, then the number") << "1. 13800138000"
+                                                              << "tel:13800138000";
+        QTest::newRow("a time, then the number") << "8点后联系 13800138000"
+                                                 << "tel:13800138000";
+        QTest::newRow("a clock time, then the number") << "20:30 13800138000"
+                                                       << "tel:13800138000";
+        QTest::newRow("a count, then the number") << "3台 13800138000"
+                                                  << "tel:13800138000";
+        QTest::newRow("hours, then a service line") << "24小时热线 400-810-8888"
+                                                    << "tel:4008108888";
+        QTest::newRow("a number one digit short, then a mobile") << "1380013800/13900139000"
+                                                                 << "tel:13900139000";
+        QTest::newRow("a number one digit short, then a local line") << "823456/8234-5678"
+                                                                     << "tel:82345678";
+        QTest::newRow("an index, then a local line") << "1、8234-5678"
+                                                     << "tel:82345678";
+        QTest::newRow("a number one digit long, then a short service number") << "955555/95555"
+                                                                              << "tel:95555";
+        QTest::newRow("Tel before the number") << "Tel13800138000"
+                                               << "tel:13800138000";
+        QTest::newRow("TEL: before a landline") << "TEL: 0755-82345678"
+                                                << "tel:075582345678";
+        QTest::newRow("Tel before a short number") << "Tel1380013800"
+                                                   << "";
+        // Short service numbers of each kind.
+        QTest::newRow("special service number") << "114"
+                                                << "tel:114";
+        QTest::newRow("carrier service number") << "10086"
+                                                << "tel:10086";
+        QTest::newRow("public service number") << "12345"
+                                               << "tel:12345";
+        QTest::newRow("95 service number with a dash") << "95-555"
+                                                       << "tel:95555";
+        QTest::newRow("local line of seven digits") << "823-4567"
+                                                    << "tel:8234567";
     }
     void dialAddresses()
     {

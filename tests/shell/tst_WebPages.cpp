@@ -426,16 +426,39 @@ private Q_SLOTS:
 
     // A "call us" link of the micro shop: the dealer's tap asks "拨打 <number>?" in the phone, and
     // "呼叫" hands the number to the telephone, as a lead's call does; the page stays as it was
-    // (no failure told); a web link beside it opens its page. (A page's script launches nothing
-    // without a tap: tst_EngineWebView; with one, it is asked about: aPagesCallIsAskedAbout.)
+    // (no failure told); a web link beside it opens its page. The link's number is read whether
+    // the page writes it "tel:<number>", "tel://<number>" or "tel:///<number>". (A page's script
+    // launches nothing without a tap: tst_EngineWebView; with one, it is asked about:
+    // aPagesCallIsAskedAbout.)
+    void aTappedTelLinkGoesToTheTelephone_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("dialled");
+
+        QTest::newRow("tel:") << "tel:010-62345678"
+                              << "拨打 010-62345678?"
+                              << "tel:010-62345678";
+        QTest::newRow("tel://") << "tel://4008108888"
+                                << "拨打 4008108888?"
+                                << "tel:4008108888";
+        QTest::newRow("tel:// with a path") << "tel:///4008108888"
+                                            << "拨打 4008108888?"
+                                            << "tel:4008108888";
+    }
     void aTappedTelLinkGoesToTheTelephone()
     {
-        m_pages.page("/shop", QStringLiteral(
-                                  "<title>微店</title><body style='margin:0'>"
-                                  "<a href='tel:010-62345678' style='display:block;height:150px'>拨打电话</a>"
-                                  "<a href='/cars' style='display:block;height:150px'>车源</a></body>") +
-                                  DrawnMark);
+        QFETCH(QString, link);
+        QFETCH(QString, question);
+        QFETCH(QString, dialled);
+        m_pages.page("/shop",
+                     QStringLiteral("<title>微店</title><body style='margin:0'>"
+                                    "<a href='%1' style='display:block;height:150px'>拨打电话</a>"
+                                    "<a href='/cars' style='display:block;height:150px'>车源</a></body>")
+                             .arg(link) +
+                         DrawnMark);
         m_pages.page("/cars", QStringLiteral("<title>车源</title><p>在售车源</p>"));
+        const int carsBefore = m_pages.requestCount("/cars");
         MicroShop micro(m_pages.url(QStringLiteral("/shop")));
         WeidianViewController *shop = micro.shop;
         QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
@@ -448,19 +471,18 @@ private Q_SLOTS:
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
         QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
-        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 010-62345678?"));
+        QCOMPARE(callQuestion()->message(), question);
         QCOMPARE(callQuestion()->buttonTitle(0), QStringLiteral("取消"));
         QCOMPARE(callQuestion()->buttonTitle(1), QStringLiteral("呼叫"));
         QVERIFY(UrlOpener::openedUrls().isEmpty());
         QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
-        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(),
-                                  QList<QUrl>{QUrl(QStringLiteral("tel:010-62345678"))}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), QList<QUrl>{QUrl(dialled)}, 30000);
         QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/shop")));
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
         QTRY_COMPARE_WITH_TIMEOUT(shop->webView()->url(), m_pages.url(QStringLiteral("/cars")), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && loaded.last().at(0).toBool(), 30000);
-        QCOMPARE(m_pages.requestCount("/cars"), 1);
+        QCOMPARE(m_pages.requestCount("/cars"), carsBefore + 1);
         QCOMPARE(UrlOpener::openedUrls().size(), 1);
         // No load failed meanwhile: the call told the dealer of no failure.
         for (const QList<QVariant> &load : std::as_const(loaded))

@@ -34,27 +34,42 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("loads");
-        QTest::addColumn<bool>("dials");
-        QTest::newRow("http") << "http://127.0.0.1/pages/ad" << true << false;
-        QTest::newRow("https") << "https://127.0.0.1/pages/ad" << true << false;
-        QTest::newRow("about") << "about:blank" << true << false;
-        QTest::newRow("tel") << "tel:13800138000" << false << true;
-        QTest::newRow("tel with letters") << "tel:1380;javascript" << false << false;
-        QTest::newRow("javascript") << "javascript:alert(1)" << false << false;
-        QTest::newRow("file") << "file:///etc/passwd" << false << false;
-        QTest::newRow("custom scheme") << "weixin://dl/chat" << false << false;
+        QTest::addColumn<QString>("dialled"); // the address the dialler gets; empty: none
+        QTest::newRow("http") << "http://127.0.0.1/pages/ad" << true << "";
+        QTest::newRow("https") << "https://127.0.0.1/pages/ad" << true << "";
+        QTest::newRow("about") << "about:blank" << true << "";
+        QTest::newRow("tel") << "tel:13800138000" << false << "tel:13800138000";
+        QTest::newRow("tel with letters") << "tel:1380;javascript" << false << "";
+        // Pages write a call address "tel://<number>" too: the number is read from the address's
+        // host (read as an IPv4 address where it is digits alone) and its path.
+        QTest::newRow("tel:// service line") << "tel://4008108888" << false << "tel:4008108888";
+        QTest::newRow("tel:// mobile") << "tel://13800138000" << false << "tel:13800138000";
+        QTest::newRow("tel:// with dashes") << "tel://400-810-8888" << false << "tel:400-810-8888";
+        QTest::newRow("tel:// short number") << "tel://95555" << false << "tel:95555";
+        QTest::newRow("tel:// local line") << "tel://82345678" << false << "tel:82345678";
+        QTest::newRow("tel:// landline of octal digits") << "tel://02154321234" << false << "tel:02154321234";
+        QTest::newRow("tel:// landline") << "tel://075582345678" << false << "tel:075582345678";
+        QTest::newRow("tel:// with a slash after") << "tel://4008108888/" << false << "tel:4008108888";
+        QTest::newRow("tel:/// the number as the path") << "tel:///4008108888" << false << "tel:4008108888";
+        QTest::newRow("tel:// with user info") << "tel://a@4008108888" << false << "";
+        QTest::newRow("tel:// with a port") << "tel://4008108888:80" << false << "";
+        QTest::newRow("tel:// without a number") << "tel://" << false << "";
+        QTest::newRow("tel:// with letters") << "tel://abc" << false << "";
+        QTest::newRow("javascript") << "javascript:alert(1)" << false << "";
+        QTest::newRow("file") << "file:///etc/passwd" << false << "";
+        QTest::newRow("custom scheme") << "weixin://dl/chat" << false << "";
     }
     void navigation()
     {
         QFETCH(QString, address);
         QFETCH(bool, loads);
-        QFETCH(bool, dials);
+        QFETCH(QString, dialled);
         FakeWebView view;
         QSignalSpy started(&view, &WebView::loadStarted);
         QCOMPARE(view.clickLink(QUrl(address)), loads);
         QCOMPARE(started.size(), loads ? 1 : 0);
         QCOMPARE(view.url(), loads ? QUrl(address) : QUrl());
-        QCOMPARE(m_opened, dials ? QList<QUrl>{QUrl(address)} : QList<QUrl>{});
+        QCOMPARE(m_opened, dialled.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(dialled)});
     }
 
     void ownerPolicyReplacesTheRule()
