@@ -415,6 +415,12 @@ void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking_data()
                               << QByteArray("application/json");
     QTest::newRow("JSON without Status")
         << 200 << QByteArray(R"({"Msg":"ok"})") << QByteArray("application/json");
+    QTest::newRow("Status null") << 200 << QByteArray(R"({"Status":null,"Msg":"保存成功"})")
+                                 << QByteArray("application/json");
+    QTest::newRow("Status empty text")
+        << 200 << QByteArray(R"({"Status":"","Msg":"保存成功"})") << QByteArray("application/json");
+    QTest::newRow("Status [100]") << 200 << QByteArray(R"({"Status":[100],"Msg":"保存成功"})")
+                                  << QByteArray("application/json");
     QTest::newRow("204") << 204 << QByteArray() << QByteArray("application/json");
 }
 
