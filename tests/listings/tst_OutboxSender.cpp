@@ -103,9 +103,9 @@ void tst_OutboxSender::toastForResult()
     QFETCH(int, state);
     QFETCH(bool, succ);
     QFETCH(QString, toast);
-    const Result<PublishOutcome> result = succ
-                                              ? Result<PublishOutcome>::ok(PublishOutcome{state, QString()})
-                                              : Result<PublishOutcome>::failed(toast, FailureKind::Transport);
+    const Result<PublishOutcome> result =
+        succ ? Result<PublishOutcome>::ok(PublishOutcome{ListingState::fromId(state), QString()})
+             : Result<PublishOutcome>::failed(toast, FailureKind::Transport);
     QCOMPARE(OutboxSender::toastForResult(result), toast);
 }
 
