@@ -56,6 +56,14 @@ QVariant DealerResponse::toVariant(const QJsonValue &value)
     return value.toVariant();
 }
 
+bool DealerResponse::hasStatus() const
+{
+    if (!m_isJson)
+        return false;
+    const QJsonValue value = m_root.value(QLatin1String("Status"));
+    return value.isDouble() || (value.isString() && ServiceNumber::hasLeadingInteger(value.toString()));
+}
+
 int DealerResponse::status() const
 {
     return integerValue(m_root.value(QLatin1String("Status")));

@@ -18,8 +18,10 @@ public:
     static DealerResponse fromObject(const QJsonObject &root);
 
     bool isJson() const { return m_isJson; } // the body parsed as a JSON object
-    // A JSON object with a `Status`: the service's own word, a success or a refusal.
-    bool hasStatus() const { return m_isJson && m_root.contains(QLatin1String("Status")); }
+    // A JSON object whose `Status` is a status code: a number, or a text holding an integer
+    // ("100", "-2", " 7 busy"). Only such a Status is the service's own word, a success or a
+    // refusal; null, "", true, an object or an array says nothing.
+    bool hasStatus() const;
     const QJsonObject &root() const { return m_root; }
     QByteArray body() const { return m_body; }
 

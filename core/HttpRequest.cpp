@@ -744,7 +744,8 @@ void HttpRequest::dealerReplied(const QByteArray &body, const ApiCall &call)
     const QString message =
         failureMessage(response.msg(), call.refusalText.isEmpty() ? call.failureText : call.refusalText);
     // Only the service's own refusal says it did not act: a change answered by an empty body, a
-    // cut one, or JSON without a Status may have been carried out.
+    // cut one, or JSON without a Status that is a status code (none, null, "", true, [100], ...)
+    // may have been carried out.
     if (call.goesOutOnce() && !response.hasStatus()) {
         failUnknown(call, message);
         return;

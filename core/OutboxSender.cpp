@@ -1,6 +1,5 @@
 #include "OutboxSender.h"
 
-#include "ListReloadVersion.h"
 #include "ListingState.h"
 #include "OutboxStore.h"
 #include "PublishOperations.h"
@@ -69,19 +68,9 @@ void OutboxSender::finished(const OutboxRow &row, const Result<PublishOutcome> &
 {
     m_sending = OutboxRow();
     // The news is the signed-in dealer's only: another dealer signed in since hears nothing of
-    // it. The row's own list is out of date whatever the answer (the row is gone, or failed);
-    // on success the listing is on the service in the state the service gave it, so that list
-    // is too (every list when the service did not say which).
-    if (row.owner.isSignedIn()) {
-        ListReloadVersion::bump(m_statusType);
-        if (result) {
-            const ListingState landed = ListingState::fromId(result->listingState);
-            if (!landed.isValid())
-                ListReloadVersion::bump();
-            else if (landed != m_statusType)
-                ListReloadVersion::bump(landed);
-        }
-    }
+    // it. The row's own list and the lists the listing is or may be in now are out of date.
+    if (row.owner.isSignedIn())
+        PublishOperations::tellLists(m_statusType, result);
     Q_EMIT sendFinished(row, result);
     // The dealer queued the rest; they go on even when no list is open any more.
     OutboxStore::waitingRows(m_statusType, this, [this](const Result<QList<OutboxRow>> &waiting) {
@@ -94,5 +83,5 @@ QString OutboxSender::toastForResult(const Result<PublishOutcome> &result)
 {
     if (!result)
         return result.message();
-    return ListingState::fromId(result->listingState).sentToast();
+    return result->listingState.sentToast();
 }

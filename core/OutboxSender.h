@@ -53,8 +53,8 @@ public:
 Q_SIGNALS:
     void sendStarted(const OutboxRow &row);
     // After the service's answer; the store already reflects it (row gone, or failed). When the
-    // row's owner is signed in, the row's list and the list of the state the service gave the
-    // listing are already marked out of date (ListReloadVersion): the lists reload on that news,
+    // row's owner is signed in, the row's list and the lists the listing is or may be in now are
+    // already marked out of date (PublishOperations::tellLists): the lists reload on that news,
     // not on this signal, which carries the result for the owner's toast and question.
     void sendFinished(const OutboxRow &row, const Result<PublishOutcome> &result);
 

@@ -5,6 +5,7 @@
 #include "EntityHelper.h"
 #include "FileManger.h"
 #include "ImageDBControl.h"
+#include "ListReloadVersion.h"
 #include "ListingState.h"
 #include "MultipartBody.h"
 #include "OutboxStore.h"
@@ -39,6 +40,25 @@ QString PublishOperations::sendAgainQuestion(ListingState state)
     return QStringLiteral(
                "该车源上次发布时未收到服务器回复，可能已发布成功，请先在%1中确认。仍要重新发布吗？")
         .arg(list);
+}
+
+void PublishOperations::tellLists(ListingState sentFrom, const Result<PublishOutcome> &result)
+{
+    const auto tell = [sentFrom](ListingState state) {
+        if (state.isValid() && state != sentFrom)
+            ListReloadVersion::bump(state);
+    };
+    if (sentFrom.isValid())
+        ListReloadVersion::bump(sentFrom);
+    if (result) {
+        if (!result->listingState.isValid())
+            ListReloadVersion::bump();
+        else
+            tell(result->listingState);
+    } else if (result.failure().is(FailureKind::ResultUnknown)) {
+        for (const ListingState state : {ListingState::Draft, ListingState::OnSale, ListingState::InReview})
+            tell(state);
+    }
 }
 
 namespace {
@@ -76,7 +96,7 @@ ApiCompletion outcomeCompletion(ResultBlock<PublishOutcome> done)
         }
         const QVariantMap reply = r.toMap();
         PublishOutcome outcome;
-        outcome.listingState = reply.value(QStringLiteral("DadiStatus")).toInt();
+        outcome.listingState = ListingState::fromId(reply.value(QStringLiteral("DadiStatus")).toInt());
         outcome.listingId = reply.value(QStringLiteral("DadiID")).toString();
         done(Result<PublishOutcome>::ok(outcome, r.message()));
     });

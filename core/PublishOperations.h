@@ -25,7 +25,7 @@
 // What the service says of a listing it accepted.
 struct PublishOutcome
 {
-    int listingState = 0; // the state it gave the listing (its "DadiStatus"); 0 when it did not say
+    ListingState listingState; // the state it gave the listing ("DadiStatus"); None when it did not say
     QString listingId; // the service's id of the listing ("DadiID")
 };
 
@@ -100,6 +100,17 @@ public:
     static PhotoFields changedPhotos(const QString &editTypes, const QString &files, const QString &uppIds);
     // Reads and encodes the changed photos' files (any thread).
     static void encodePhotos(PhotoFields &fields);
+
+    // What a send's result tells the listing lists (ListReloadVersion), `sentFrom` being the
+    // state of the list the listing was sent from (None for a new listing). That list is out of
+    // date whatever the result (the listing left it, or its outbox row changed); besides it:
+    //   accepted: the list of the state the service gave the listing, every list when it did
+    //             not say which;
+    //   result unknown (FailureKind::ResultUnknown): every list a send may have put it in: the
+    //             drafts (a draft save), on sale and under review (a publish, as the service
+    //             decides);
+    //   any other failure: no other list (the service did not take it).
+    static void tellLists(ListingState sentFrom, const Result<PublishOutcome> &result);
 
     // The failure text of a send whose answer was lost (FailureKind::ResultUnknown): the listing
     // may be on the service already, in the list of `statusType` (the state the send asked for).

@@ -59,6 +59,16 @@ qint64 ServiceNumber::leadingInteger64(const QString &text)
     return n == lowest ? std::numeric_limits<qint64>::max() : -n;
 }
 
+bool ServiceNumber::hasLeadingInteger(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        ++i;
+    return i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
+}
+
 qint64 ServiceNumber::integer64(const QJsonValue &value)
 {
     switch (value.type()) {

@@ -21,6 +21,8 @@ public:
     // The integer value of a text: its leading integer (spaces, an optional sign, then decimal
     // digits; "100abc" is 100), 0 when it starts with none, clamped.
     static qint64 leadingInteger64(const QString &text);
+    // Whether a text starts with an integer (spaces, an optional sign, then a decimal digit).
+    static bool hasLeadingInteger(const QString &text);
 
     // The integer value of a loose JSON value: a number's integer part, a text's leading
     // integer, true 1 and false 0, anything else 0; clamped.

@@ -2,7 +2,6 @@
 // and the request and its answer.
 #include "CarInfoEditViewController.h"
 #include "core/EntityHelper.h"
-#include "core/ListReloadVersion.h"
 #include "core/ListingState.h"
 #include "core/NewCarBean.h"
 #include "core/PublishOperations.h"
@@ -229,6 +228,7 @@ void CarInfoEditViewController::updataToServer(int saveKind)
         [this, before, after](const Result<PublishOutcome> &result) {
             m_sending = false;
             dismissLoadingView(m_sendWait);
+            PublishOperations::tellLists(before, result);
             if (!result) {
                 QString message = result.message();
                 if (result.failure().is(FailureKind::PhotosRefused))
@@ -241,8 +241,7 @@ void CarInfoEditViewController::updataToServer(int saveKind)
                 return;
             }
             m_carStatus = after;
-            markChangedLists(before, ListingState::fromId(result->listingState));
-            const QString toast = ListingState::fromId(result->listingState).sentToast();
+            const QString toast = result->listingState.sentToast();
             // The files of this send served their purpose.
             m_preparation.sent();
             if (!toast.isEmpty())
@@ -251,16 +250,4 @@ void CarInfoEditViewController::updataToServer(int saveKind)
             popBack();
         },
         this);
-}
-
-void CarInfoEditViewController::markChangedLists(ListingState stateBefore, ListingState landed)
-{
-    // The list the listing was opened from (its outbox row, or its service row) and the list of
-    // the state the service gave it; every list when the service did not say which.
-    if (stateBefore.isValid())
-        ListReloadVersion::bump(stateBefore);
-    if (!landed.isValid())
-        ListReloadVersion::bump();
-    else if (landed != stateBefore)
-        ListReloadVersion::bump(landed);
 }

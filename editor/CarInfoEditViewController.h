@@ -199,9 +199,6 @@ public:
     QString operationTypeFor(int saveKind) const;
     // The state the listing will have after a successful send of that kind.
     ListingState statusAfter(int saveKind) const;
-    // After a successful send: marks the lists it changed out of date (ListReloadVersion), the
-    // one of the state it was opened from and the one of the state the service gave it.
-    static void markChangedLists(ListingState stateBefore, ListingState landed);
     // The id sent as DadiId: an outbox row keeps its record's own listing id.
     QString listingIdForSend() const;
     // The piclist value of the send: every photo not deleted, by its service name.

@@ -97,7 +97,7 @@ void tst_OutboxSend::acceptedSendCarriesChangedPhotos()
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));
     QCOMPARE(r.calls, 1);
-    QCOMPARE(r.outcome.listingState, 3);
+    QCOMPARE(r.outcome.listingState, ListingState(ListingState::Draft));
 
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kSend);
     QCOMPARE(s.sim().requestCount(kSend), 1);
@@ -307,7 +307,7 @@ void tst_OutboxSend::acceptedSendWhoseCleanUpFailsIsNotSentAgain()
     QVERIFY(sendWaitingRow(row.id, into(r)));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text())); // the service has it: a success
-    QCOMPARE(r.outcome.listingState, 3);
+    QCOMPARE(r.outcome.listingState, ListingState(ListingState::Draft));
     QCOMPARE(submitTypeOf(row.id), QStringLiteral("5"));
     QVERIFY(photoExists(row.c));
 
@@ -497,7 +497,7 @@ void tst_OutboxSend::publishFromTheEditor()
     QCOMPARE(form->Color(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY2(r.succ, qPrintable(r.text()));
-    QCOMPARE(r.outcome.listingState, 3);
+    QCOMPARE(r.outcome.listingState, ListingState(ListingState::Draft));
     const sim::SimRecordedRequest sent = s.sim().lastRequest(kPublish);
     QVERIFY(QString::fromUtf8(sent.target).contains("publish.api?timestamp="));
     QVERIFY(formHas(sent, "Color"));

@@ -4,7 +4,7 @@
 // caller gets a failure, and an outbox row sent so is failed and marked as may-have-been-sent;
 // a row whose request never left (connection refused) is failed without the mark.
 
-#include "OutboxFixture.h"
+#include "OutboxSimFixture.h"
 
 #include "core/ContactOperations.h"
 #include "core/HttpRequest.h"
@@ -174,6 +174,8 @@ private Q_SLOTS:
     void bodyOnTheWireIsTheFormItself();
     void outboxRowTellsWhetherItsSendMayHaveArrived_data();
     void outboxRowTellsWhetherItsSendMayHaveArrived();
+    void statusThatIsNoCodeLeavesAChangeUnknown_data();
+    void statusThatIsNoCodeLeavesAChangeUnknown();
 };
 
 void tst_SendOnce::init()
@@ -320,6 +322,60 @@ void tst_SendOnce::outboxRowTellsWhetherItsSendMayHaveArrived()
     QCOMPARE(raw.scalar(QStringLiteral("SELECT MAYHAVEBEENSENT FROM TB_CARMOREDEATIL WHERE ID = ?"),
                         listing->id()),
              mark);
+}
+
+void tst_SendOnce::statusThatIsNoCodeLeavesAChangeUnknown_data()
+{
+    QTest::addColumn<QByteArray>("status"); // the answer's Status as JSON; null: no Status
+    QTest::addColumn<bool>("refused");
+    // Only a number, or a text holding an integer, other than 100 is the service's refusal.
+    QTest::newRow("0") << QByteArray("0") << true;
+    QTest::newRow("7.5") << QByteArray("7.5") << true;
+    QTest::newRow("text 0") << QByteArray(R"("0")") << true;
+    QTest::newRow("text 7 and words") << QByteArray(R"(" 7 busy")") << true;
+    // Anything else may follow a change the service made.
+    QTest::newRow("no Status") << QByteArray() << false;
+    QTest::newRow("null") << QByteArray("null") << false;
+    QTest::newRow("empty text") << QByteArray(R"("")") << false;
+    QTest::newRow("object") << QByteArray("{}") << false;
+    QTest::newRow("true") << QByteArray("true") << false;
+    QTest::newRow("false") << QByteArray("false") << false;
+    QTest::newRow("[100]") << QByteArray("[100]") << false;
+    QTest::newRow("text without an integer") << QByteArray(R"("失败")") << false;
+    QTest::newRow("text of a sign only") << QByteArray(R"(" -")") << false;
+}
+
+// The service sells a car and answers the change with an envelope whose Status is of the given
+// kind: the dealer hears a refusal only where the service refused; any other answer leaves the
+// result unknown. A read answered so is still told as the service's refusal.
+void tst_SendOnce::statusThatIsNoCodeLeavesAChangeUnknown()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(bool, refused);
+    SimOutbox s;
+    QVERIFY(s.start());
+    const QString id = s.hooks().listings(s.dvaId, 1).first().value(QStringLiteral("DadiID")).toString();
+    QVERIFY(!id.isEmpty());
+    const QByteArray body =
+        "{" + (status.isNull() ? QByteArray() : "\"Status\":" + status + ",") + "\"Msg\":\"车源不存在\"}";
+
+    s.sim().failNext(QStringLiteral("dadibasic/UpdateDadiState.api"), sim::SimFault::actThenReply(200, body));
+    Heard change;
+    ListingOperations::UpdateDadiStateWithDadiId(id, 4, into<void>(change));
+    QTRY_COMPARE_WITH_TIMEOUT(change.calls, 1, LongWaitMs);
+    QCOMPARE(s.hooks().listing(s.dvaId, id)->value(QStringLiteral("DadiStatus")).toInt(), 4);
+    QVERIFY(!change.ok);
+    QCOMPARE(change.failure.kind, refused ? FailureKind::Refused : FailureKind::ResultUnknown);
+    QCOMPARE(change.failure.message, refused ? QStringLiteral("车源不存在") : HttpRequest::ResultUnknownText);
+
+    s.sim().failNext(QStringLiteral("dadibasic/getDealerCarCountCanRefresh.api"),
+                     sim::SimFault::reply(200, body));
+    Heard read;
+    ListingOperations::getDealerCarCountCanRefresh(into<int>(read));
+    QTRY_COMPARE_WITH_TIMEOUT(read.calls, 1, LongWaitMs);
+    QVERIFY(!read.ok);
+    QCOMPARE(read.failure.kind, FailureKind::Refused);
+    QCOMPARE(read.failure.message, QStringLiteral("车源不存在"));
 }
 
 QTEST_MAIN(tst_SendOnce)

@@ -625,10 +625,12 @@ void tst_CarInfoEditSend::refusedPublishKeepsState()
 
 void tst_CarInfoEditSend::lostAnswerIsAFailureNotARepeat_data()
 {
-    QTest::addColumn<int>("loss"); // 0 the connection closes, 1 an HTTP error, 2 a cut body
+    // 0 the connection closes, 1 an HTTP error, 2 a cut body, 3 a Status that is no status code
+    QTest::addColumn<int>("loss");
     QTest::newRow("answer lost") << 0;
     QTest::newRow("502 after the service stored it") << 1;
     QTest::newRow("cut answer after the service stored it") << 2;
+    QTest::newRow("Status null after the service stored it") << 3;
 }
 
 // The service takes the publish and its answer is lost or spoilt: the dealer is told the result
@@ -654,15 +656,27 @@ void tst_CarInfoEditSend::lostAnswerIsAFailureNotARepeat()
         f.harness->sim().failNext(PublishRoute,
                                   sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>502</html>"),
                                                               QByteArrayLiteral("text/html")));
-    } else {
+    } else if (loss == 2) {
         f.harness->sim().failNext(
             PublishRoute, sim::SimFault::actThenReply(200, QByteArrayLiteral(R"({"Status":"100","Re)")));
+    } else {
+        f.harness->sim().failNext(
+            PublishRoute,
+            sim::SimFault::actThenReply(200, QByteArrayLiteral(R"({"Status":null,"Msg":"保存成功"})")));
     }
     const int before = f.harness->sim().requestCount(PublishRoute);
+    const QList<ListingState> mayLandIn{ListingState::Draft, ListingState::OnSale, ListingState::InReview};
+    QList<quint64> versionsBefore;
+    for (const ListingState state : mayLandIn)
+        versionsBefore.append(ListReloadVersion::current(state));
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs + AnswerLossProxy::AnswerLostWithinMs);
     QCOMPARE(sent.first().at(0).toBool(), false);
+    // Every list the service may have put the listing in loads again.
+    for (qsizetype i = 0; i < mayLandIn.size(); ++i)
+        QVERIFY2(ListReloadVersion::current(mayLandIn.at(i)) > versionsBefore.at(i),
+                 qPrintable(mayLandIn.at(i).name()));
     // A new listing goes on sale: that is where the dealer looks.
     QCOMPARE(sent.first().at(1).toString(), PublishOperations::unknownText(ListingState::OnSale));
     QVERIFY(sent.first().at(1).toString().contains(ListingState(ListingState::OnSale).name()));

@@ -7,12 +7,17 @@
 
 #include "core/HttpRequest.h"
 #include "core/ListingOperations.h"
+#include "core/PublishOperations.h"
+#include "editor/CarInfoEditViewController.h"
 #include "listings/CarListTypeCell.h"
 #include "listings/WenTiTableViewCell.h"
 #include "platform/Settings.h"
 #include "screens/PQLabel.h"
 #include "screens/PaomaLabel.h"
 #include "screens/ResourceId.h"
+#include "shell/HomeEntries.h"
+#include "shell/app/ScreenWiring.h"
+#include "sim/SimListingBook.h"
 #include "tests/support/Waits.h"
 
 using namespace liststest;
@@ -22,11 +27,14 @@ class tst_ListRowActions : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void init() { ListingEntries::reset(); }
+    void cleanup() { HomeEntries::reset(); }
 
     void rowActions_data();
     void rowActions();
     void aLostAnswerShowsWhatTheServiceHolds_data();
     void aLostAnswerShowsWhatTheServiceHolds();
+    void aDraftPublishWhoseAnswerIsLostShowsWhatTheServiceHolds_data();
+    void aDraftPublishWhoseAnswerIsLostShowsWhatTheServiceHolds();
     void actionActsOnTheListingPressedNotTheOneShownAtConfirmation();
     void problemRowsShowEditOnlyForState6();
     void deletingTheLastRowOfTheLastPageFallsBack();
@@ -263,6 +271,90 @@ void tst_ListRowActions::aLostAnswerShowsWhatTheServiceHolds()
         QCOMPARE(dadiIds(f.list(tabAfter)->carListArray()), servedIds(f.sim, stateAfter, 1));
         QVERIFY(dadiIds(f.list(tabAfter)->carListArray()).contains(dadiId));
     }
+}
+
+void tst_ListRowActions::aDraftPublishWhoseAnswerIsLostShowsWhatTheServiceHolds_data()
+{
+    QTest::addColumn<bool>("held"); // held then 503, or a gateway's 502
+    QTest::addColumn<int>("stateAfter"); // the state the service gives the listing
+    QTest::addColumn<int>("tabAfter"); // the list it goes to
+    QTest::newRow("on sale, held then 503") << true << 1 << 0;
+    QTest::newRow("on sale, 502") << false << 1 << 0;
+    QTest::newRow("under review, 502") << false << 6 << 4;
+}
+
+// "发布" on a complete draft's row: the editor publishes it as it loads, the service lists it
+// and the answer is lost. Back on the draft list the draft is gone, and the list the service put
+// it in, seen before, shows it.
+void tst_ListRowActions::aDraftPublishWhoseAnswerIsLostShowsWhatTheServiceHolds()
+{
+    QFETCH(bool, held);
+    QFETCH(int, stateAfter);
+    QFETCH(int, tabAfter);
+    const QString publishRoute = QStringLiteral("dadibasic/publish.api");
+
+    ListsFixture f;
+    QVERIFY(f.start());
+    ScreenWiring::connectAll(nullptr); // the lists open the real editor
+    // A draft with everything a publish needs: the fields and photos of a listing on sale.
+    const QString draftId = servedIds(f.sim, 3, 1).first();
+    {
+        sim::SimListingBook book(f.sim.sim().store());
+        std::lock_guard lock(f.sim.sim().store().mutex());
+        QJsonObject draft = *book.listing(f.sim.dvaId, draftId);
+        for (const QJsonObject &onSale : book.listingsOf(f.sim.dvaId, 1)) {
+            const QJsonObject fields = onSale.value(QStringLiteral("Fields")).toObject();
+            if (fields.value(QStringLiteral("CarId")).toString() == QLatin1String("0"))
+                continue;
+            draft.insert(QStringLiteral("Fields"), fields);
+            draft.insert(QStringLiteral("Photos"), onSale.value(QStringLiteral("Photos")));
+            break;
+        }
+        book.put(draft);
+    }
+    if (stateAfter != 1)
+        f.sim.hooks().forceNextPublishState(stateAfter);
+
+    // The list the listing goes to has been seen already, before the publish.
+    QVERIFY(f.openPager(tabAfter));
+    QVERIFY(!dadiIds(f.list(tabAfter)->carListArray()).contains(draftId));
+    f.pager->setSelectedIndex(1);
+    QVERIFY(f.settle());
+    KXTableViewController *drafts = f.list(1);
+    const int row = int(dadiIds(drafts->carListArray()).indexOf(draftId));
+    QVERIFY(row >= 0);
+
+    f.sim.sim().failNext(publishRoute,
+                         held ? sim::SimFault::actThenHold()
+                              : sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>502</html>"),
+                                                            QByteArrayLiteral("text/html")));
+    drafts->ListTableView()->scrollToRow(ui::IndexPath(0, row), ui::TableView::PositionTop, false);
+    QVERIFY(PhoneFixture::tap(rowButton(drafts, row, CarListTypeCell::Publish)));
+    CarInfoEditViewController *editor = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (editor = qobject_cast<CarInfoEditViewController *>(f.nav->topViewController())) != nullptr,
+        LongWaitMs);
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    if (held) {
+        QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs);
+        f.sim.sim().releaseHeld();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, LongWaitMs);
+    QCOMPARE(sent.first().at(0).toBool(), false);
+    QCOMPARE(sent.first().at(1).toString(), PublishOperations::unknownText(ListingState::OnSale));
+    QCOMPARE(f.sim.sim().requestCount(publishRoute), 1);
+    QCOMPARE(stateOnService(f.sim, draftId), stateAfter);
+
+    // Back on the draft list: the draft is gone from it.
+    f.nav->popToViewController(f.pager, false);
+    QVERIFY(f.settle());
+    QCOMPARE(dadiIds(drafts->carListArray()), servedIds(f.sim, 3, 1));
+    QVERIFY(!dadiIds(drafts->carListArray()).contains(draftId));
+    // The list the service put it in shows it, on top.
+    f.pager->setSelectedIndex(tabAfter);
+    QVERIFY(f.settle());
+    QCOMPARE(dadiIds(f.list(tabAfter)->carListArray()), servedIds(f.sim, stateAfter, 1));
+    QCOMPARE(f.list(tabAfter)->carListArray().first()->DadiID(), draftId);
 }
 
 void tst_ListRowActions::actionActsOnTheListingPressedNotTheOneShownAtConfirmation()

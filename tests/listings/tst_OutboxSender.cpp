@@ -103,9 +103,9 @@ void tst_OutboxSender::toastForResult()
     QFETCH(int, state);
     QFETCH(bool, succ);
     QFETCH(QString, toast);
-    const Result<PublishOutcome> result = succ
-                                              ? Result<PublishOutcome>::ok(PublishOutcome{state, QString()})
-                                              : Result<PublishOutcome>::failed(toast, FailureKind::Transport);
+    const Result<PublishOutcome> result =
+        succ ? Result<PublishOutcome>::ok(PublishOutcome{ListingState::fromId(state), QString()})
+             : Result<PublishOutcome>::failed(toast, FailureKind::Transport);
     QCOMPARE(OutboxSender::toastForResult(result), toast);
 }
 
@@ -415,6 +415,12 @@ void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking_data()
                               << QByteArray("application/json");
     QTest::newRow("JSON without Status")
         << 200 << QByteArray(R"({"Msg":"ok"})") << QByteArray("application/json");
+    QTest::newRow("Status null") << 200 << QByteArray(R"({"Status":null,"Msg":"保存成功"})")
+                                 << QByteArray("application/json");
+    QTest::newRow("Status empty text")
+        << 200 << QByteArray(R"({"Status":"","Msg":"保存成功"})") << QByteArray("application/json");
+    QTest::newRow("Status [100]") << 200 << QByteArray(R"({"Status":[100],"Msg":"保存成功"})")
+                                  << QByteArray("application/json");
     QTest::newRow("204") << 204 << QByteArray() << QByteArray("application/json");
 }
 
