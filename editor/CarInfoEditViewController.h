@@ -38,8 +38,9 @@ class TableView;
 //
 // listing: a listing of the service, an outbox row, or none (ListingRef()) for a new listing.
 // carStatus: the listing state of the list that opened the editor, None for a new listing. The
-// editor hands nothing back: after a successful draft save or publish it marks the lists it
-// changed out of date (markChangedLists, through ListReloadVersion) and leaves by itself.
+// editor hands nothing back: every answer to a draft save or publish tells the lists it may have
+// changed (PublishOperations::tellLists, through ListReloadVersion), and after a successful one
+// the editor leaves by itself, with whatever covers it.
 class CarInfoEditViewController : public UIBaseViewController, public ListingRowHost
 {
     Q_OBJECT
