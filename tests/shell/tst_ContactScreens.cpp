@@ -33,6 +33,27 @@ sim::DealerSim &service()
     return accountHarness()->sim();
 }
 
+// The service stores the next contact change, then its answer is lost: held (and released by
+// releaseIfHeld as a 503) or replaced by a gateway's 502.
+void loseNextEditAnswer(bool held)
+{
+    service().failNext(EditRoute,
+                       held ? sim::SimFault::actThenHold()
+                            : sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>502</html>"),
+                                                          QByteArrayLiteral("text/html")));
+}
+
+// Lets a held answer go once the service holds it; true when there was nothing to wait for.
+bool releaseIfHeld(bool held)
+{
+    if (!held)
+        return true;
+    if (!QTest::qWaitFor([] { return service().heldCount() == 1; }, LongWaitMs))
+        return false;
+    service().releaseHeld();
+    return true;
+}
+
 QJsonObject contact(const QString &id, const QString &name, const QString &mobile, const QString &weChat)
 {
     return QJsonObject{{QStringLiteral("DVLId"), id},
@@ -402,17 +423,11 @@ private Q_SLOTS:
         ContactInfoViewController *screen = editRow(stack, list, 0);
         QVERIFY(screen);
         fill(screen, QStringLiteral("王小磊"), QStringLiteral("13800001111"), QStringLiteral("wxl"));
-        service().failNext(EditRoute,
-                           held ? sim::SimFault::actThenHold()
-                                : sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>502</html>"),
-                                                              QByteArrayLiteral("text/html")));
+        loseNextEditAnswer(held);
         QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
         QSignalSpy finished(screen, &ContactInfoViewController::saveFinished);
         screen->doneButtonPressed();
-        if (held) {
-            QTRY_COMPARE_WITH_TIMEOUT(service().heldCount(), 1, LongWaitMs);
-            service().releaseHeld();
-        }
+        QVERIFY(releaseIfHeld(held));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
         QVERIFY(!finished.first().at(0).toBool());
         QCOMPARE(finished.first().at(1).toString(), EditUnknownText);
@@ -579,18 +594,12 @@ private Q_SLOTS:
         NewContactViewController *form = openNewContactForm(stack, list);
         QVERIFY(form);
         fill(form, QStringLiteral("陈晨"), QStringLiteral("13722223333"), QString());
-        service().failNext(EditRoute,
-                           held ? sim::SimFault::actThenHold()
-                                : sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>502</html>"),
-                                                              QByteArrayLiteral("text/html")));
+        loseNextEditAnswer(held);
         const int edits = service().requestCount(EditRoute);
         QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
         QSignalSpy finished(form, &NewContactViewController::saveFinished);
         form->doneButtonPressed();
-        if (held) {
-            QTRY_COMPARE_WITH_TIMEOUT(service().heldCount(), 1, LongWaitMs);
-            service().releaseHeld();
-        }
+        QVERIFY(releaseIfHeld(held));
         QVERIFY(finished.wait(LongWaitMs));
         QVERIFY(!finished.first().at(0).toBool());
         QCOMPARE(finished.first().at(1).toString(), NewContactUnknownText);
