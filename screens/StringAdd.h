@@ -21,8 +21,9 @@ QSizeF noZero(const QSizeF &size);
 constexpr qsizetype ShownTextLength = 500;
 QString shownText(const QString &text, qsizetype maxLength = ShownTextLength);
 
-// A failure's text as shown below a title that already says what failed ("登录失败"): without its
-// first line when that line is the title. The client puts what failed before a reply text that
+// A failure's text as shown below an alert's title that already says what failed ("登录失败"):
+// without its first line when that line is the title. A toast has no title and shows the failure
+// as it is. The client puts what failed before a reply text that
 // reads as a success, so that the text alone never does ("登录失败\n登录成功"); below the title
 // that line is said twice, and the service's message ("登录成功") is the body. A text with
 // nothing after that line, or another first line, is the body as it is.

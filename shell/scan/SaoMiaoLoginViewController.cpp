@@ -3,7 +3,6 @@
 #include "core/AccountOperations.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/UrlOpener.h"
-#include "screens/StringAdd.h"
 #include "screens/Toast.h"
 #include "screens/WebPage.h"
 #include "ui/Button.h"
@@ -222,9 +221,10 @@ void SaoMiaoLoginViewController::initLoginHttpRequest()
             m_requesting = false;
             dismissLoadingView(m_signInWait);
             const bool succ = result.isSuccess();
-            // The button beside the toast says that the sign-in failed; the toast is the
-            // service's message.
-            const QString message = succ ? result.message() : textBelowTitle(failedTitle(), result.message());
+            // The button says that the sign-in failed. The toast has no title: it shows the
+            // failure as the request gave it, where a service's message that tells of success
+            // stands below "授权失败".
+            const QString message = result.message();
             if (succ) {
                 succesLogin();
             } else {

@@ -420,13 +420,16 @@ private Q_SLOTS:
                                    << "授权失败";
         QTest::newRow("host not listed") << "unlisted"
                                          << "授权失败";
-        // The panel's button says the sign-in failed; the toast beside it is the service's
-        // message alone, also one telling of success, and the failure text without a message.
+        // The panel's button says the sign-in failed; the toast beside it has no title, so a
+        // service's message that tells of success stands below what failed; any other message
+        // shows alone, and the failure text where there is none.
+        QTest::newRow("refusal saying it was authorised")
+            << "refused:授权成功" << QStringLiteral("授权失败\n授权成功");
         QTest::newRow("refusal saying it was authorised, with advice")
             << "refused:授权成功，请在电脑上继续操作"
-            << "授权成功，请在电脑上继续操作";
-        QTest::newRow("refusal beginning with the success") << "refused:成功授权"
-                                                            << "成功授权";
+            << QStringLiteral("授权失败\n授权成功，请在电脑上继续操作");
+        QTest::newRow("refusal beginning with the success")
+            << "refused:成功授权" << QStringLiteral("授权失败\n成功授权");
         QTest::newRow("refusal with a reason") << "refused:该账号无权登录网页端"
                                                << "该账号无权登录网页端";
         QTest::newRow("refusal without a message") << "refused:"
