@@ -27,16 +27,33 @@ const QString PublishOperations::MissingPhotoText = QStringLiteral("图片文件
 const QString PublishOperations::PhotosRefusedText = QStringLiteral("图片信息有误");
 const QString PublishOperations::NotSignedInText = QStringLiteral("发布人已退出登录,车源未发布");
 
-QString PublishOperations::unknownText(ListingState state)
+namespace {
+// The lists a send asking for `state` may have put the listing in, as the dealer reads them: a
+// draft save lands in the drafts; a publish is on sale or under review as the service decides,
+// which a lost answer leaves unknown. Null for no state.
+QString listsToLookIn(ListingState state)
 {
     if (!state.isValid())
+        return QString();
+    if (state == ListingState::Draft)
+        return state.name();
+    return QStringLiteral("%1或%2").arg(ListingState(ListingState::OnSale).name(),
+                                        ListingState(ListingState::InReview).name());
+}
+} // namespace
+
+QString PublishOperations::unknownText(ListingState state)
+{
+    const QString lists = listsToLookIn(state);
+    if (lists.isNull())
         return QStringLiteral("发布结果未知,车源可能已发布成功,请先刷新车源列表查看");
-    return QStringLiteral("发布结果未知,车源可能已发布成功,请先在%1列表中查看").arg(state.name());
+    return QStringLiteral("发布结果未知,车源可能已发布成功,请先在%1列表中查看").arg(lists);
 }
 
 QString PublishOperations::sendAgainQuestion(ListingState state)
 {
-    const QString list = state.isValid() ? state.name() + QStringLiteral("列表") : QStringLiteral("车源列表");
+    const QString lists = listsToLookIn(state);
+    const QString list = lists.isNull() ? QStringLiteral("车源列表") : lists + QStringLiteral("列表");
     return QStringLiteral(
                "该车源上次发布时未收到服务器回复，可能已发布成功，请先在%1中确认。仍要重新发布吗？")
         .arg(list);

@@ -113,10 +113,12 @@ public:
     static void tellLists(ListingState sentFrom, const Result<PublishOutcome> &result);
 
     // The failure text of a send whose answer was lost (FailureKind::ResultUnknown): the listing
-    // may be on the service already, in the list of `statusType` (the state the send asked for).
+    // may be on the service already, in the lists a send asking for `statusType` may have put it
+    // in: the drafts for a draft save ("草稿"), on sale or under review for any other send ("在售或
+    // 待审": the service decides, and the lost answer said which); without a state, every list.
     static QString unknownText(ListingState statusType);
     // The question before a listing whose earlier send may have reached the service is sent
-    // again; it names the list of `statusType` where the dealer looks first.
+    // again; it names the same lists as unknownText, where the dealer looks first.
     static QString sendAgainQuestion(ListingState statusType);
 
     static const QString FailureText;

@@ -342,6 +342,9 @@ void tst_ListRowActions::aDraftPublishWhoseAnswerIsLostShowsWhatTheServiceHolds(
     QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, LongWaitMs);
     QCOMPARE(sent.first().at(0).toBool(), false);
     QCOMPARE(sent.first().at(1).toString(), PublishOperations::unknownText(ListingState::OnSale));
+    // Nothing tells the app which list the service chose: the text sends the dealer to both.
+    QCOMPARE(sent.first().at(1).toString(),
+             QStringLiteral("发布结果未知,车源可能已发布成功,请先在在售或待审列表中查看"));
     QCOMPARE(f.sim.sim().requestCount(publishRoute), 1);
     QCOMPARE(stateOnService(f.sim, draftId), stateAfter);
 

@@ -425,7 +425,8 @@ void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking_data()
 }
 
 // The service stores a listing on sale and its answer is spoilt on the way back. The row says
-// the result is unknown, the toast and the question send the dealer to the on-sale list, and
+// the result is unknown, the toast and the question send the dealer to the lists a publish may
+// have put it in (on sale or under review), and
 // the mark outlives a resend the dealer confirmed that the service refused: the next "重新发布"
 // asks again. A dealer who answers "取消" never has the car listed twice.
 void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking()
@@ -446,7 +447,7 @@ void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(ListingState::OnSale)),
                              LongWaitMs);
-    QVERIFY(PublishOperations::unknownText(ListingState::OnSale).contains(QStringLiteral("在售")));
+    QVERIFY(PublishOperations::unknownText(ListingState::OnSale).contains(QStringLiteral("在售或待审列表")));
     QCOMPARE(sentNamed(f.sim, QStringLiteral("spoilt")), 1);
     QCOMPARE(
         RawDb().scalar(
@@ -460,7 +461,8 @@ void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking()
     QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QCOMPARE(ui::AlertView::visibleAlerts().first()->message(),
              PublishOperations::sendAgainQuestion(ListingState::OnSale));
-    QVERIFY(PublishOperations::sendAgainQuestion(ListingState::OnSale).contains(QStringLiteral("在售列表")));
+    QVERIFY(PublishOperations::sendAgainQuestion(ListingState::OnSale)
+                .contains(QStringLiteral("在售或待审列表")));
     // The dealer confirms; the service is busy and refuses the resend.
     f.sim.sim().failNext(kSendRoute, sim::SimFault::refusal(QStringLiteral("系统繁忙,请稍后再试")));
     QVERIFY(answerAlert(1));
