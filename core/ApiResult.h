@@ -47,7 +47,8 @@ struct ApiFailure
 //            failed (FailureKind).
 //
 // Every operation hands exactly one ApiResult to its completion, once, on the main thread, on a
-// later turn of the event loop (see deliverApiResult).
+// later turn of the event loop (see deliverApiResult); only the network side's end
+// (HttpRequest::shutdown, as the application object goes) leaves a call without one.
 // ---------------------------------------------------------------------------------------------
 class ApiResult
 {

@@ -44,7 +44,9 @@ class QUrl;
 //
 // Every operation ends in exactly ONE ApiResult for its completion, on the main thread, on a
 // later turn of the event loop (never inside the call that started it), also for local refusals
-// and transport failures; see ApiResult. JSON payloads are handed over as
+// and transport failures; see ApiResult. The one exception is the end of the network side
+// (shutdown(), as the application object goes): a call still in flight then ends with no result,
+// and a call made after it is dropped without one. JSON payloads are handed over as
 // QJsonValue::toVariant() gives them; records and pages as QVariant::fromValue of their shared
 // pointer (BeanPtr / QSharedPointer<SomeBean>, EdReqPtr).
 //

@@ -45,7 +45,8 @@ Q_DECLARE_METATYPE(ListingPage)
 // ---------------------------------------------------------------------------------------------
 // The dealership's listings on the dealer service: pages of each state (page 1 with the outbox
 // rows of that state), search, detail, reference price, model features, refresh, state changes
-// and the right to publish. Every operation ends in exactly one typed result on the main thread:
+// and the right to publish. Every operation ends in exactly one typed result on the main thread
+// (but for the network side's end, HttpRequest::shutdown, which leaves it without one):
 //   success   the value named per operation (a ListingPage, a detail record, a text...);
 //   refusal   the service's Msg (kind Refused); a stale token also starts one renewal;
 //   failure   the reply text or the operation's fixed text.

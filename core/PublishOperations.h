@@ -114,8 +114,9 @@ public:
 
     // The failure text of a send whose answer was lost (FailureKind::ResultUnknown): the listing
     // may be on the service already, in the lists a send asking for `statusType` may have put it
-    // in: the drafts for a draft save ("草稿"), on sale or under review for any other send ("在售或
-    // 待审": the service decides, and the lost answer said which); without a state, every list.
+    // in. A draft save names the drafts ("草稿"); any other send names both lists a publish lands
+    // in ("在售或待审"), since the service chooses and the lost answer never said which; without
+    // a state, the text asks for the lists to be refreshed.
     static QString unknownText(ListingState statusType);
     // The question before a listing whose earlier send may have reached the service is sent
     // again; it names the same lists as unknownText, where the dealer looks first.

@@ -81,12 +81,15 @@ public:
 
     // The news that the listing lists must load again, over their reload version
     // (ListReloadVersion). Setting it true moves every list's version on: each list loads page 1
-    // when it next appears, and the one its pager shows reloads its page at once. Reading it says
-    // whether the list of some listing state has news it has not loaded yet. Unlike one flag that
-    // the first list to appear clears, news reaches every list of a state that changed, each
-    // loading again once (and it reads true until the last of them has), while a list whose state
-    // did not change (news of one state: an action, a send) keeps its page. Setting it false
-    // takes the news from no list: a list's news goes only when that list loads.
+    // when it next appears, and the one its pager shows reloads its page at once. Unlike one flag
+    // that the first list to appear clears, each list keeps the version it loaded on, so news
+    // reaches every list of a state that changed, each loading again once, while a list whose
+    // state did not change (news of one state: an action, a send) keeps its page. Setting it
+    // false takes the news from no list: a list's news goes only when that list loads.
+    // Reading it is kept per listing state, not per list: it is true while some state's version
+    // has moved on since a list of that state last began loading, so the first list of a state
+    // to load clears it for that state's other lists (which still load by their own version).
+    // The search's results are no list of a state and never count.
     static bool needToRefreshList();
     static void setNeedToRefreshList(bool value);
 

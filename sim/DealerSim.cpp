@@ -20,7 +20,9 @@
 namespace sim {
 
 namespace {
-// How long a request or reply may pause between bytes: the application's default deadline.
+// How long a request or reply may pause between bytes: longer than the application gives a
+// request without progress (60 s) and as long as its default deadline for a whole call (90 s), so
+// the application gives up on a stalled transfer before this service does.
 constexpr int kTransferPauseSeconds = 90;
 } // namespace
 

@@ -11,9 +11,11 @@ QStringList titles();
 // Shown (never stored) for a value the contact does not have.
 QString emptyPlaceholder();
 
-// Said after a save whose answer was lost (the service may have stored it), once the list has
-// been asked to load what the service holds: a change to a contact, which the dealer then
-// finds in the list; a new contact, which the list will show if the service stored it.
+// Said after a save whose answer was lost (the service may have stored it), in the same turn as
+// the contacts list is asked to load what the service holds: a change to a contact, said once
+// the list has been asked, which the dealer then finds in the list; a new contact, said just
+// before the list is asked (as the form leaves), which the list will show if the service stored
+// it.
 QString changeResultUnknownText();
 QString newContactResultUnknownText();
 
