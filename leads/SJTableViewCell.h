@@ -61,11 +61,10 @@ public:
     // The call action (the button's touch-up-inside).
     CallOutcome phoneButtonPressed();
 
-    // The number a lead's Phone dials: the first complete phone number in it, found and formed as
-    // platform/PhoneNumbers.h says (libphonenumber's matcher, our own reader for local lines,
-    // short numbers and extensions after a dash); an extension is not dialled. Empty when the
-    // text holds no complete phone number (the button then tells BadNumberText and the lead stays
-    // as it was).
+    // The number a lead's Phone dials, found and formed as platform/PhoneNumbers.h says: a number
+    // libphonenumber finds valid, a local line, or a short service or emergency number that is
+    // the whole text; an extension is not dialled. Empty when none is dialled (the button then
+    // tells BadNumberText and the lead stays as it was).
     static QString dialNumber(const QString &phone);
     // Whether a lead's Phone can be dialled (dialNumber is not empty).
     static bool isDialableNumber(const QString &phone);

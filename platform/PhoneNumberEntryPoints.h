@@ -1,8 +1,9 @@
 #pragma once
 
-// The entry point of the phone number module (shell/app/PhoneNumberModule.cpp), which PhoneNumbers
-// loads on the first number read: plain C, no Qt, so that the module links libphonenumber alone
-// (with the Protocol Buffers and Abseil libraries it brings) and start-up loads none of them.
+// The entry points of the phone number module (shell/app/PhoneNumberModule.cpp), which
+// PhoneNumbers loads on the first number read: plain C, no Qt, so that the module links
+// libphonenumber alone (with the Protocol Buffers and Abseil libraries it brings) and start-up loads
+// none of them.
 namespace PhoneNumberModule {
 
 // Finds the first phone number libphonenumber's matcher accepts as a valid number in `size` bytes
@@ -14,5 +15,34 @@ namespace PhoneNumberModule {
 using FindNumber = int (*)(const char *text, int size, const char *region, char *number, int numberSize);
 
 inline constexpr const char *FindName = "morvalineFindPhoneNumber";
+
+// What libphonenumber's metadata says of a number written as digits alone: the bits JudgeNumber
+// returns.
+enum Judgement : int {
+    // A valid number (PhoneNumberUtil::IsValidNumber): a mobile, a landline with its area code, a
+    // 400 line, an international number.
+    ValidNumber = 1 << 0,
+    // A short number valid in the region (ShortNumberInfo::IsValidShortNumberForRegion: "95555",
+    // "10086").
+    ValidShortNumber = 1 << 1,
+    // An emergency number of the region (ShortNumberInfo::IsEmergencyNumber: "110", "120").
+    EmergencyNumber = 1 << 2,
+    // Its length is that of the region's numbers (PhoneNumberUtil::IS_POSSIBLE).
+    PossibleLength = 1 << 3,
+    // Its length is that of the region's local numbers only, dialled without an area code
+    // (PhoneNumberUtil::IS_POSSIBLE_LOCAL_ONLY).
+    LocalOnlyLength = 1 << 4,
+    // Longer than every number of its country (PhoneNumberUtil::TOO_LONG): no more digits make it
+    // a number.
+    TooLong = 1 << 5,
+};
+
+// Judges `number` (NUL-terminated ASCII digits, perhaps after a "+"), read as written in `region`
+// (two letters, "CN"). For a valid number writes the number as it is dialled into `dialled`
+// (NUL-terminated, at most `dialledSize` bytes with the NUL), as FindNumber writes it; otherwise
+// `dialled` is left empty. Returns the Judgement bits, -1 when libphonenumber reads no number.
+using JudgeNumber = int (*)(const char *number, const char *region, char *dialled, int dialledSize);
+
+inline constexpr const char *JudgeName = "morvalineJudgePhoneNumber";
 
 } // namespace PhoneNumberModule

@@ -10,33 +10,50 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <utility>
 
 using PhoneNumberModule::FindName;
 using PhoneNumberModule::FindNumber;
+using PhoneNumberModule::JudgeName;
+using PhoneNumberModule::JudgeNumber;
 
 namespace {
-// The marks people put between the digits of a number to group them: dashes (ASCII, typographic
-// and full-width), dots and brackets. Spaces of any kind are taken out apart (QChar::isSpace).
-bool isGroupingMark(QChar c)
+// What joins a group of digits to the group before it, as people group the digits of a number.
+// Where several marks stand between two groups the last listed here counts ("(010) 6234" is
+// bracketed, "12. 5" dotted).
+enum class Join {
+    Start, // the first group
+    Space, // spaces of any kind (QChar::isSpace)
+    Dash, // dashes: ASCII, typographic and full-width
+    Bracket, // brackets, ASCII and full-width
+    Dot, // a dot, ASCII or full-width: a decimal point as well as a grouping mark
+};
+
+// How the mark joins groups of digits; Join::Start when it is none of the grouping marks.
+Join markJoin(QChar c)
 {
+    if (c.isSpace())
+        return Join::Space;
     switch (c.unicode()) {
     case u'-':
-    case u'.':
-    case u'(':
-    case u')':
     case 0x2010: // hyphen
     case 0x2011: // non-breaking hyphen
     case 0x2012: // figure dash
     case 0x2013: // en dash
     case 0x2212: // minus sign
+    case 0xFF0D: // full-width -
+        return Join::Dash;
+    case u'(':
+    case u')':
     case 0xFF08: // full-width (
     case 0xFF09: // full-width )
-    case 0xFF0D: // full-width -
+        return Join::Bracket;
+    case u'.':
     case 0xFF0E: // full-width .
-        return true;
+        return Join::Dot;
     default:
-        return false;
+        return Join::Start;
     }
 }
 
@@ -84,158 +101,262 @@ const QStringList &extensionWords()
     return words;
 }
 
-// The longest number dialled: the international numbering plan's 15 digits, two more when the
-// international call is written with a leading "00".
-constexpr qsizetype kMaxDigits = 15;
-constexpr qsizetype kMaxDigitsAfter00 = 17;
-// A run of at most this many digits after a complete number is its extension.
+// The most digits a number is written with: the international numbering plan's 15, and the "00"
+// of an international call. Longer runs are no number, and are not handed to the judge.
+constexpr qsizetype kMaxDigits = 17;
+// A group of at most this many digits after a whole number is its extension.
 constexpr qsizetype kMaxExtensionDigits = 6;
+// A short service or emergency number has three to five digits ("110", "10086", "95555").
+constexpr qsizetype kMinShortDigits = 3;
+constexpr qsizetype kMaxShortDigits = 5;
+// A local line (a landline without its area code) has seven or eight digits and does not begin
+// with "0" (the trunk prefix) or "1" (mobiles and service numbers). libphonenumber cannot tell one
+// apart: for China it finds 7 and 8 digits a possible length of a whole number and only 5 and 6
+// digits possible as local numbers alone.
+constexpr qsizetype kMinLocalDigits = 7;
+constexpr qsizetype kMaxLocalDigits = 8;
 
-// One group of digits as written, and whether a "+" stands in front of it.
-struct DigitRun
+// One group of digits as written: its digits, whether a "+" stands in front of it, and what joins
+// it to the group before.
+struct Group
 {
     QString digits;
     bool plus = false;
+    Join join = Join::Start;
 };
 
-// The digit groups of one number's text. False when anything but digits, spaces, grouping
-// marks and a "+" in front of a group (at the start or after a space) is in it.
-bool digitRuns(QStringView text, QList<DigitRun> &runs)
+// The digit groups of one number's text. False when anything but digits, spaces, grouping marks
+// and a "+" in front of a group (at the start or after a space) is in it: a colon (a time, "20:30"),
+// a currency sign or a word makes the text no number.
+bool digitGroups(QStringView text, QList<Group> &groups)
 {
-    bool inRun = false;
+    bool inGroup = false;
     bool plus = false; // a "+" waiting for its digits
     bool spaced = true; // the start, or a space since the last digit
+    Join join = Join::Start; // the strongest mark since the last digit
     for (QChar c : text) {
         c = halfWidth(c);
         if (isAsciiDigit(c)) {
-            if (!inRun)
-                runs.append({QString(), std::exchange(plus, false)});
-            runs.last().digits += c;
-            inRun = true;
+            if (!inGroup)
+                groups.append({QString(), std::exchange(plus, false), std::exchange(join, Join::Start)});
+            groups.last().digits += c;
+            inGroup = true;
             spaced = false;
         } else if (c == QLatin1Char('+')) {
             if (plus || !spaced)
                 return false;
             plus = true;
-        } else if (c.isSpace()) {
-            inRun = false;
-            spaced = true;
-        } else if (isGroupingMark(c)) {
-            inRun = false;
+        } else if (const Join mark = markJoin(c); mark != Join::Start) {
+            if (groups.isEmpty())
+                join = Join::Start; // marks before the first digit join nothing
+            else
+                join = std::max(join, mark);
+            inGroup = false;
+            spaced = spaced || mark == Join::Space;
         } else {
             return false;
         }
     }
-    return !plus && !runs.isEmpty();
+    return !plus && !groups.isEmpty();
 }
 
-// Whether the digits are a whole number as written in China, so that what follows them is not
-// more of the same number: a mobile (11 digits from "1"), a landline with its area code (11 or
-// 12 digits from "0"), a 400/800 service line (10 digits) or a local line (7 or 8 digits from
-// 2-9). After "+86" the national number: a mobile, or a landline without its "0" (Beijing's
-// "10" and "2x" take 10 digits, the other area codes 10 or 11). Other international numbers
-// and numbers written with "00" are whole only where they end.
-bool isCompleteNumber(const QString &digits, bool plus)
+// Whether the groups from `from` to before `to` are joined by spaces and dashes only: no decimal
+// point and no brackets between them.
+bool joinedPlainly(const QList<Group> &groups, qsizetype from, qsizetype to)
 {
-    if (plus) {
-        if (!digits.startsWith(QLatin1String("86")))
+    for (qsizetype k = from + 1; k < to; ++k) {
+        if (groups.at(k).join != Join::Space && groups.at(k).join != Join::Dash)
             return false;
-        const QString national = digits.mid(2);
-        const qsizetype n = national.size();
-        if (national.startsWith(QLatin1String("10")))
-            return n == 10;
-        if (national.startsWith(QLatin1Char('1')))
-            return n == 11;
-        if (national.startsWith(QLatin1Char('2')))
-            return n == 10;
-        return !national.startsWith(QLatin1Char('0')) && (n == 10 || n == 11);
     }
-    const qsizetype n = digits.size();
-    if (digits.startsWith(QLatin1String("00")))
-        return false;
-    if (digits.startsWith(QLatin1Char('0')))
-        return n == 11 || n == 12;
-    if (digits.startsWith(QLatin1Char('1')))
-        return n == 11;
-    if (digits.startsWith(QLatin1String("400")) || digits.startsWith(QLatin1String("800")))
-        return n == 10;
-    return n == 7 || n == 8;
+    return true;
 }
 
-// Whether the digits are a short service number: a special service number of three digits from
-// "1" ("110", "114"), or a service number of five digits from "10", "11", "12" ("10086",
-// "12345"), "95" or "96" ("95555").
-bool isShortNumber(const QString &digits)
+// The region numbers are read as written in: a number without a country code is Chinese.
+constexpr const char *kRegion = "CN";
+// Room for a dialled number: "+", at most 15 digits and the NUL, with some to spare.
+constexpr int kNumberRoom = 64;
+
+// The phone number module's entry points; both null when it is missing or did not load.
+struct Module
 {
-    if (digits.size() == 3)
-        return digits.startsWith(QLatin1Char('1'));
-    if (digits.size() != 5)
-        return false;
-    static const QStringList prefixes{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
-                                      QStringLiteral("95"), QStringLiteral("96")};
-    for (const QString &prefix : prefixes) {
-        if (digits.startsWith(prefix))
-            return true;
+    FindNumber find = nullptr;
+    JudgeNumber judge = nullptr;
+};
+
+Module loadModule()
+{
+    const QString path = PhoneNumbers::modulePath();
+    if (path.isEmpty()) {
+        qWarning().noquote() << "the phone number module is missing: no number is dialled";
+        return {};
     }
-    return false;
+    QLibrary library(path);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    Module module{reinterpret_cast<FindNumber>(library.resolve(FindName)),
+                  reinterpret_cast<JudgeNumber>(library.resolve(JudgeName))};
+    if (!module.find || !module.judge) {
+        qWarning().noquote() << "the phone number module could not be loaded, no number is dialled:"
+                             << library.errorString();
+        return {};
+    }
+    return module;
 }
 
-// The fewest digits of an international number with its country code that is not Chinese.
-constexpr qsizetype kMinInternationalDigits = 7;
-
-// Whether the digits, where they end, are a whole number of their kind: a complete number, a
-// short service number, or an international number ("+" or "00" before its country code) that
-// is whole after "+86" or, for another country, has 7 to 15 digits.
-bool isWholeNumber(const QString &digits, bool plus)
+// Loaded once, on the first number read.
+const Module &module()
 {
-    if (!plus && digits.startsWith(QLatin1String("00")))
-        return isWholeNumber(digits.mid(2), true);
-    if (!plus)
-        return isCompleteNumber(digits, false) || isShortNumber(digits);
-    if (digits.startsWith(QLatin1String("86")))
-        return isCompleteNumber(digits, true);
-    return digits.size() >= kMinInternationalDigits && digits.size() <= kMaxDigits;
+    static const Module loaded = loadModule();
+    return loaded;
 }
 
-// Whether the groups from `from` on begin with a complete number (or with a "+").
-bool beginsWithNumber(const QList<DigitRun> &runs, qsizetype from)
+// What libphonenumber says of a number's digits (PhoneNumberModule::Judgement bits, 0 when it
+// reads no number), and the number as dialled where it is valid.
+struct Judged
 {
-    if (runs.at(from).plus)
+    int bits = 0;
+    QString dialled;
+
+    bool has(PhoneNumberModule::Judgement judgement) const { return (bits & judgement) != 0; }
+};
+
+Judged judge(const QString &number)
+{
+    char dialled[kNumberRoom] = {};
+    const int bits = module().judge(number.toLatin1().constData(), kRegion, dialled, kNumberRoom);
+    if (bits < 0)
+        return {};
+    return {bits, QString::fromLatin1(dialled)};
+}
+
+// A number our own reader reads, of the kind libphonenumber or the local line's form makes it.
+struct Reading
+{
+    enum Kind {
+        None, // no number
+        Valid, // a number libphonenumber finds valid
+        LocalLine, // a landline without its area code
+        Short, // a short service or emergency number
+    };
+    Kind kind = None;
+    QString dialled; // empty for None
+    bool tooLong = false; // no more digits make it a number
+};
+
+// The number written by the `count` groups from `from`, where it is a whole number: valid as
+// libphonenumber finds it, whatever its grouping ("0755-8234-5678", "138.1234.5678": no decimal
+// number, date or time has the ten digits and more of a valid number), or a local line written in
+// one group or two apart by a space or a dash ("82345678", "8234-5678"; never "2024-12-16",
+// "12.5").
+Reading wholeNumber(const QList<Group> &groups, qsizetype from, qsizetype count)
+{
+    const bool plus = groups.at(from).plus;
+    QString digits = plus ? QStringLiteral("+") : QString();
+    for (qsizetype k = from; k < from + count; ++k)
+        digits += groups.at(k).digits;
+    if (digits.size() > kMaxDigits)
+        return {Reading::None, QString(), true};
+    const Judged judged = judge(digits);
+    if (judged.has(PhoneNumberModule::ValidNumber))
+        return {Reading::Valid, judged.dialled};
+    const bool localLength =
+        judged.has(PhoneNumberModule::PossibleLength) || judged.has(PhoneNumberModule::LocalOnlyLength);
+    const bool localLine = !plus && count <= 2 && joinedPlainly(groups, from, from + count) &&
+                           digits.size() >= kMinLocalDigits && digits.size() <= kMaxLocalDigits &&
+                           digits.front() >= QLatin1Char('2') && localLength;
+    if (localLine)
+        return {Reading::LocalLine, digits};
+    return {Reading::None, QString(), judged.has(PhoneNumberModule::TooLong)};
+}
+
+// Whether the groups from `from` on begin with a whole number (or with a "+").
+bool beginsWithNumber(const QList<Group> &groups, qsizetype from)
+{
+    if (groups.at(from).plus)
         return true;
-    QString digits;
-    for (qsizetype k = from; k < runs.size() && digits.size() <= kMaxDigitsAfter00; ++k) {
-        if (k > from && runs.at(k).plus)
+    for (qsizetype count = 1; from + count <= groups.size(); ++count) {
+        if (count > 1 && groups.at(from + count - 1).plus)
             break;
-        digits += runs.at(k).digits;
-        if (isCompleteNumber(digits, false))
+        const Reading reading = wholeNumber(groups, from, count);
+        if (reading.kind != Reading::None)
             return true;
+        if (reading.tooLong)
+            break;
     }
     return false;
 }
 
-// The first number of the groups: they are read as one number until it is complete; what then
-// follows must be an extension (one short group) or another number, which is not dialled. Empty
-// when the groups hold no whole number (isWholeNumber).
-QString firstNumber(const QList<DigitRun> &runs)
+// Whether the groups from `from` on are an extension after a number: one group of a few digits
+// after a space, a dash or a bracket, never the decimals after a point ("8234-5678.5").
+bool isExtension(const QList<Group> &groups, qsizetype from)
 {
-    const bool plus = runs.first().plus;
-    QString digits;
-    for (qsizetype k = 0; k < runs.size(); ++k) {
-        digits += runs.at(k).digits;
-        const qsizetype next = k + 1;
-        if (next == runs.size() || runs.at(next).plus)
+    const Group &group = groups.at(from);
+    return from + 1 == groups.size() && !group.plus && group.join != Join::Dot &&
+           group.digits.size() <= kMaxExtensionDigits;
+}
+
+// The number the groups from `from` begin with: they are read as one number until it is whole;
+// what then follows must be an extension or another number, which is not dialled. None when they
+// begin with no whole number; `began` says one began but more digits follow it.
+Reading numberFrom(const QList<Group> &groups, qsizetype from, bool &began)
+{
+    began = false;
+    for (qsizetype count = 1; from + count <= groups.size(); ++count) {
+        if (count > 1 && groups.at(from + count - 1).plus)
+            break; // a "+" begins another number
+        const Reading reading = wholeNumber(groups, from, count);
+        if (reading.tooLong)
             break;
-        if (!isCompleteNumber(digits, plus))
+        if (reading.kind == Reading::None)
             continue;
-        const bool extension = next + 1 == runs.size() && runs.at(next).digits.size() <= kMaxExtensionDigits;
-        if (extension || beginsWithNumber(runs, next))
-            break;
-        return QString(); // more digits after a whole number
+        const qsizetype next = from + count;
+        if (next == groups.size() || isExtension(groups, next) || beginsWithNumber(groups, next))
+            return reading;
+        began = true;
+        return {}; // more digits after a whole number
     }
-    const bool international = !plus && digits.startsWith(QLatin1String("00"));
-    if (digits.size() > (international ? kMaxDigitsAfter00 : kMaxDigits) || !isWholeNumber(digits, plus))
-        return QString();
-    return plus ? QLatin1Char('+') + digits : digits;
+    return {};
+}
+
+// The first number of the groups: the number they begin with; where none begins there, a valid
+// number after a space further on ("16 13800138000" of "2024/12/16 13800138000"), never a local
+// line there.
+Reading firstNumber(const QList<Group> &groups)
+{
+    bool began = false;
+    const Reading first = numberFrom(groups, 0, began);
+    if (first.kind != Reading::None || began)
+        return first;
+    for (qsizetype from = 1; from < groups.size(); ++from) {
+        if (groups.at(from).join != Join::Space && !groups.at(from).plus)
+            continue;
+        const Reading reading = numberFrom(groups, from, began);
+        if (reading.kind == Reading::Valid)
+            return reading;
+        if (reading.kind != Reading::None || began)
+            return {};
+    }
+    return {};
+}
+
+// The short service or emergency number the groups are, as libphonenumber's metadata of the
+// region knows it ("110", "120", "10086", "95555"): three to five digits in one group, or in two
+// of at least two digits apart by a space or a dash ("95-555"; never "1-10").
+Reading shortNumber(const QList<Group> &groups)
+{
+    if (groups.size() > 2 || groups.first().plus || !joinedPlainly(groups, 0, groups.size()))
+        return {};
+    QString digits;
+    for (const Group &group : groups) {
+        if (groups.size() > 1 && group.digits.size() < 2)
+            return {};
+        digits += group.digits;
+    }
+    if (digits.size() < kMinShortDigits || digits.size() > kMaxShortDigits)
+        return {};
+    const Judged judged = judge(digits);
+    if (judged.has(PhoneNumberModule::ValidShortNumber) || judged.has(PhoneNumberModule::EmergencyNumber))
+        return {Reading::Short, digits};
+    return {};
 }
 
 // The label "Tel" (any case, perhaps with "." and ":") that may stand before a number written
@@ -257,15 +378,17 @@ QStringView withoutLabel(QStringView item)
 struct Item
 {
     bool number = false; // a number's digits and marks, perhaps with an extension
-    QString dialled; // its number as dialled; empty when it is not a whole number of its kind
+    QList<Group> groups; // the number's, without its extension
+    bool extension = false; // an extension word follows the number
 };
 
 // One item of a list: a number, perhaps after "Tel", perhaps with an extension word and the
-// extension's digits.
+// extension's digits (apart by spaces or dashes: "12.5" is no extension).
 Item itemNumber(QStringView item)
 {
     item = withoutLabel(item);
     QStringView number = item;
+    bool extended = false;
     for (const QString &word : extensionWords()) {
         const qsizetype at = item.indexOf(word, 0, Qt::CaseInsensitive);
         if (at < 0)
@@ -277,24 +400,32 @@ Item itemNumber(QStringView item)
         extension = extension.trimmed();
         if (extension.startsWith(QLatin1Char(':')) || extension.startsWith(QChar(0xFF1A))) // ":" "："
             extension = extension.mid(1);
-        QList<DigitRun> extensionRuns;
-        if (!digitRuns(extension, extensionRuns) || extensionRuns.first().plus)
+        QList<Group> extensionGroups;
+        if (!digitGroups(extension, extensionGroups) || extensionGroups.first().plus ||
+            !joinedPlainly(extensionGroups, 0, extensionGroups.size()))
             return {};
+        extended = true;
         break;
     }
-    QList<DigitRun> runs;
-    if (!digitRuns(number, runs))
+    Item read{true, {}, extended};
+    if (!digitGroups(number, read.groups))
         return {};
-    return {true, firstNumber(runs)};
+    return read;
 }
 
-// The number our own reader reads: the text must be a list of numbers (apart by spaces, ",",
-// "/", "、", ";") and nothing else, and the first whole number of its kind is dialled (an index,
-// a count or a mistyped number before it is passed over). Empty when any item is not a number
-// or none is whole.
-QString handReadNumber(QStringView text)
+// Which numbers our own reader dials.
+enum class Dialled {
+    ValidOnly, // numbers libphonenumber finds valid
+    WholeText, // those, local lines, and a short number written as the whole text
+};
+
+// The number our own reader reads: the text must be a list of numbers (apart by ",", "/", "、",
+// ";") and nothing else, and the first number of a kind it dials is dialled (an index, a count or
+// a mistyped number before it is passed over). Empty when any item is not a number or none is
+// dialled.
+QString handReadNumber(QStringView text, Dialled dialled)
 {
-    QString first;
+    QList<Item> items;
     qsizetype from = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !isListSeparator(text.at(i)))
@@ -303,13 +434,20 @@ QString handReadNumber(QStringView text)
         from = i + 1;
         if (item.trimmed().isEmpty())
             continue;
-        const Item read = itemNumber(item);
-        if (!read.number)
+        items.append(itemNumber(item));
+        if (!items.last().number)
             return QString();
-        if (first.isEmpty())
-            first = read.dialled;
     }
-    return first;
+    for (const Item &item : std::as_const(items)) {
+        const Reading reading = firstNumber(item.groups);
+        if (reading.kind == Reading::Valid ||
+            (reading.kind == Reading::LocalLine && dialled == Dialled::WholeText))
+            return reading.dialled;
+    }
+    // A short number is dialled only as all the text says: "110", never the "110" of "110/120".
+    if (dialled == Dialled::WholeText && items.size() == 1 && !items.first().extension)
+        return shortNumber(items.first().groups).dialled;
+    return QString();
 }
 
 // What stands before a number the matcher found, up to its last digit: where our own reader
@@ -322,33 +460,6 @@ QStringView beforeMatch(QStringView text, qsizetype start)
     return before;
 }
 
-// The region numbers are read as written in: a number without a country code is Chinese.
-constexpr const char *kRegion = "CN";
-// Room for a dialled number: "+", at most 15 digits and the NUL, with some to spare.
-constexpr int kNumberRoom = 64;
-
-FindNumber loadMatcher()
-{
-    const QString path = PhoneNumbers::modulePath();
-    if (path.isEmpty()) {
-        qWarning().noquote() << "the phone number module is missing: numbers are read without it";
-        return nullptr;
-    }
-    QLibrary library(path);
-    library.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto find = reinterpret_cast<FindNumber>(library.resolve(FindName));
-    if (!find)
-        qWarning().noquote() << "the phone number module could not be loaded:" << library.errorString();
-    return find;
-}
-
-// Loaded once, on the first number read.
-FindNumber matcher()
-{
-    static const FindNumber find = loadMatcher();
-    return find;
-}
-
 struct Match
 {
     QString number; // as dialled; empty: none
@@ -357,12 +468,9 @@ struct Match
 
 Match matchedNumber(const QString &text)
 {
-    const FindNumber find = matcher();
-    if (!find)
-        return {};
     const QByteArray utf8 = text.toUtf8();
     char number[kNumberRoom] = {};
-    const int at = find(utf8.constData(), int(utf8.size()), kRegion, number, kNumberRoom);
+    const int at = module().find(utf8.constData(), int(utf8.size()), kRegion, number, kNumberRoom);
     if (at < 0 || at > utf8.size())
         return {};
     return {QString::fromLatin1(number), QString::fromUtf8(utf8.left(at)).size()};
@@ -376,15 +484,19 @@ QString PhoneNumbers::modulePath()
 
 bool PhoneNumbers::hasMatcher()
 {
-    return matcher() != nullptr;
+    return module().find != nullptr;
 }
 
 QString PhoneNumbers::dialNumber(const QString &text)
 {
-    // The first number of the text: our reader reads what comes before the matcher's number (all
-    // of the text when the matcher found none), and its number comes first where it reads one.
+    if (!hasMatcher())
+        return QString();
+    // The matcher's valid number, unless our reader reads a valid number before it that the
+    // matcher passed over ("0755-82345678-801 或 13900139000"); where the matcher finds none, our
+    // reader reads the whole text.
     const Match match = matchedNumber(text);
-    const QString own =
-        handReadNumber(match.number.isEmpty() ? QStringView(text) : beforeMatch(text, match.start));
-    return own.isEmpty() ? match.number : own;
+    if (match.number.isEmpty())
+        return handReadNumber(text, Dialled::WholeText);
+    const QString before = handReadNumber(beforeMatch(text, match.start), Dialled::ValidOnly);
+    return before.isEmpty() ? match.number : before;
 }

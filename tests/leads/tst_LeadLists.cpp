@@ -674,6 +674,24 @@ private Q_SLOTS:
                                                                  << "tel:13900139000";
         QTest::newRow("Tel before the number") << "Tel13800138000"
                                                << "tel:13800138000";
+        // A price, a date or a time is no number: the number after it is dialled, and a text of
+        // nothing else is refused. A short number is dialled only as all the text says.
+        QTest::newRow("a price, then the number") << "12.5万 13800138000"
+                                                  << "tel:13800138000";
+        QTest::newRow("a date, then the number") << "2024-12-16 13800138000"
+                                                 << "tel:13800138000";
+        QTest::newRow("a decimal, then the number") << "11.9 13800138000"
+                                                    << "tel:13800138000";
+        QTest::newRow("only a decimal") << "12.5"
+                                        << "";
+        QTest::newRow("only a date") << "2024-12-16"
+                                     << "";
+        QTest::newRow("only opening hours") << "8.30-17.30"
+                                            << "";
+        QTest::newRow("an emergency number") << "110"
+                                             << "tel:110";
+        QTest::newRow("two short numbers") << "110/120"
+                                           << "";
     }
     void callingReadsTheNumber()
     {

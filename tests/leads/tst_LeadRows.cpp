@@ -269,8 +269,11 @@ private Q_SLOTS:
             << QStringLiteral("\uFF11\uFF13\uFF18\uFF10\uFF10\uFF11\uFF13\uFF18"
                               "\uFF10\uFF10\uFF10")
             << "tel:13800138000";
+        // "138" is no short number libphonenumber knows: the start of a mobile.
         QTest::newRow("full-width short digits") << "１３８"
-                                                 << "tel:138";
+                                                 << "";
+        QTest::newRow("full-width emergency number") << "１２０"
+                                                     << "tel:120";
         QTest::newRow("full-width plus, dash and space")
             << QStringLiteral("\uFF0B\uFF18\uFF16\u3000\uFF11\uFF10\uFF0D\uFF16\uFF12\uFF13\uFF14"
                               "\uFF15\uFF16\uFF17\uFF18")
@@ -437,24 +440,112 @@ private Q_SLOTS:
         QTest::newRow("an index, then a local line") << "1、8234-5678"
                                                      << "tel:82345678";
         QTest::newRow("a number one digit long, then a short service number") << "955555/95555"
-                                                                              << "tel:95555";
+                                                                              << "";
         QTest::newRow("Tel before the number") << "Tel13800138000"
                                                << "tel:13800138000";
         QTest::newRow("TEL: before a landline") << "TEL: 0755-82345678"
                                                 << "tel:075582345678";
         QTest::newRow("Tel before a short number") << "Tel1380013800"
                                                    << "";
-        // Short service numbers of each kind.
-        QTest::newRow("special service number") << "114"
-                                                << "tel:114";
+        // Short service and emergency numbers libphonenumber's metadata of China knows, dialled
+        // only as all the text says; those it does not know are not dialled.
+        QTest::newRow("emergency number") << "110"
+                                          << "tel:110";
+        QTest::newRow("ambulance") << "120"
+                                   << "tel:120";
+        QTest::newRow("emergency number in spaces") << " 119 "
+                                                    << "tel:119";
+        QTest::newRow("Tel before an emergency number") << "Tel: 119"
+                                                        << "tel:119";
         QTest::newRow("carrier service number") << "10086"
                                                 << "tel:10086";
-        QTest::newRow("public service number") << "12345"
-                                               << "tel:12345";
         QTest::newRow("95 service number with a dash") << "95-555"
                                                        << "tel:95555";
+        QTest::newRow("special service number") << "114"
+                                                << "";
+        QTest::newRow("public service number") << "12345"
+                                               << "";
+        QTest::newRow("two emergency numbers") << "110/120"
+                                               << "";
+        QTest::newRow("emergency number with an extension") << "110转1"
+                                                            << "";
+        QTest::newRow("emergency number, then a mobile") << "110 13800138000"
+                                                         << "tel:13800138000";
+        QTest::newRow("a word and an emergency number, then a mobile") << "报警110 13800138000"
+                                                                       << "tel:13800138000";
+        QTest::newRow("short service number, then a mobile") << "95555/13800138000"
+                                                             << "tel:13800138000";
+        QTest::newRow("a count and a number") << "1-10"
+                                              << "";
         QTest::newRow("local line of seven digits") << "823-4567"
                                                     << "tel:8234567";
+        QTest::newRow("local line in two groups of four") << "8234 5678"
+                                                          << "tel:82345678";
+        // A valid number the matcher finds is dialled before a local line read ahead of it.
+        QTest::newRow("a local line, then a mobile") << "82345678 13900139000"
+                                                     << "tel:13900139000";
+        // Prices, dates, times and decimals are no number: their digits are never joined into
+        // a short number or a local line, and a number after them is dialled.
+        QTest::newRow("price in ten thousands") << "12.5万"
+                                                << "";
+        QTest::newRow("price with a currency sign") << "¥12.5万"
+                                                    << "";
+        QTest::newRow("decimal") << "12.5"
+                                 << "";
+        QTest::newRow("decimal of an emergency number's digits") << "11.9"
+                                                                 << "";
+        QTest::newRow("decimal with a zero") << "12.0"
+                                             << "";
+        QTest::newRow("full-width decimal") << "１１．０"
+                                            << "";
+        QTest::newRow("small decimal") << "3.5"
+                                       << "";
+        QTest::newRow("price range") << "12.5-13.5"
+                                     << "";
+        QTest::newRow("date with dashes") << "2024-12-16"
+                                          << "";
+        QTest::newRow("date with slashes") << "2024/12/16"
+                                           << "";
+        QTest::newRow("date with dots") << "2024.12.16"
+                                        << "";
+        QTest::newRow("date in words") << "2024年12月16日"
+                                       << "";
+        QTest::newRow("full-width date") << "２０２４－１２－１６"
+                                         << "";
+        QTest::newRow("clock time") << "20:30"
+                                    << "";
+        QTest::newRow("opening hours") << "8:30-17:30"
+                                       << "";
+        QTest::newRow("opening hours with dots") << "8.30-17.30"
+                                                 << "";
+        QTest::newRow("a decimal after a local line") << "8234-5678.5"
+                                                      << "";
+        QTest::newRow("a decimal as an extension") << "8234-5678转12.5"
+                                                   << "";
+        QTest::newRow("a price, then the number") << "12.5万 13800138000"
+                                                  << "tel:13800138000";
+        QTest::newRow("a price with a currency sign, then the number") << "¥12.5万 13800138000"
+                                                                       << "tel:13800138000";
+        QTest::newRow("a decimal, then the number") << "3.5 13800138000"
+                                                    << "tel:13800138000";
+        QTest::newRow("a decimal of an emergency number's digits, then the number") << "11.9 13800138000"
+                                                                                    << "tel:13800138000";
+        QTest::newRow("a date, then the number") << "2024-12-16 13800138000"
+                                                 << "tel:13800138000";
+        QTest::newRow("a date with dots, then the number") << "2024.12.16 13800138000"
+                                                           << "tel:13800138000";
+        QTest::newRow("a date with slashes, then the number") << "2024/12/16 13800138000"
+                                                              << "tel:13800138000";
+        QTest::newRow("a full-width date, then the number") << "２０２４－１２－１６ 13800138000"
+                                                            << "tel:13800138000";
+        QTest::newRow("a date, then a landline") << "2024-12-16 0755-82345678"
+                                                 << "tel:075582345678";
+        QTest::newRow("opening hours, then the number") << "8:30-17:30 13800138000"
+                                                        << "tel:13800138000";
+        QTest::newRow("opening hours with dots, then the number") << "8.30-17.30 13800138000"
+                                                                  << "tel:13800138000";
+        QTest::newRow("a mobile, then a price") << "13800138000 12.5万"
+                                                << "tel:13800138000";
     }
     void dialAddresses()
     {
