@@ -72,7 +72,7 @@ void CarInfoEditViewController::updataButtonPressed()
     auto *alert = new ui::AlertView(QString(), question, QStringLiteral("取消"), {QStringLiteral("确定")});
     alert->setTag(PublishAlertTag);
     QPointer<CarInfoEditViewController> self(this);
-    alert->show([self](int index) {
+    alert->show(view(), [self](int index) {
         if (self && index == 1)
             self->saveBeanToDb(SaveKindPublish, OutboxState::Waiting);
     });
@@ -99,7 +99,7 @@ void CarInfoEditViewController::askBeforeSendingAgain(int saveKind)
         new ui::AlertView(QString(), sendAgainQuestion(), QStringLiteral("取消"), {QStringLiteral("确定")});
     alert->setTag(PublishAlertTag);
     QPointer<CarInfoEditViewController> self(this);
-    alert->show([self, saveKind](int index) {
+    alert->show(view(), [self, saveKind](int index) {
         if (self && index == 1)
             self->saveBeanToDb(saveKind, OutboxState::Waiting);
     });

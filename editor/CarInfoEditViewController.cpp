@@ -282,7 +282,7 @@ void CarInfoEditViewController::onBack()
                                         QStringLiteral("取消 "), {QStringLiteral("确定")});
         alert->setTag(LeaveAlertTag);
         QPointer<CarInfoEditViewController> self(this);
-        alert->show([self](int index) {
+        alert->show(view(), [self](int index) {
             if (!self)
                 return;
             if (index == 1)

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void publishWhenLoaded_data();
     void publishWhenLoaded();
     void publishWhenLoadedWaitsForTheEditorInFront();
+    void photoSheetGoesWithTheEditor();
     void leavingAfterASendTakesWhatCoversTheEditor_data();
     void leavingAfterASendTakesWhatCoversTheEditor();
     void photoTaps();
@@ -873,6 +874,30 @@ void tst_CarInfoEditSend::publishWhenLoadedWaitsForTheEditorInFront()
     // The screen under the editor is on top.
     QVERIFY(f.settle(1));
     QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(f.opener));
+}
+
+// The editor leaves (popBack, as after a send) while the dealer has its photo sheet open: the
+// sheet goes with it, unanswered, and the screen under the editor takes taps again.
+void tst_CarInfoEditSend::photoSheetGoesWithTheEditor()
+{
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    auto *cell = qobject_cast<CarInfoEditCell *>(
+        editor->DataTableview()->cellForRow(ui::IndexPath(CarInfoEditViewController::PhotoSection, 0)));
+    QVERIFY(cell && cell->addImageButton());
+    QVERIFY(PhoneFixture::tap(cell->addImageButton()));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
+    QPointer<ui::ActionSheet> sheet = ui::ActionSheet::visibleSheets().first();
+    QCOMPARE(sheet->tag(), CarInfoEditViewController::PhotoSheetTag);
+    editor->popBack();
+    QVERIFY(f.settle(1));
+    QVERIFY(ui::ActionSheet::visibleSheets().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet, LongWaitMs);
+    auto *button = new ui::Button(QRectF(20, 200, 100, 40), f.opener->view());
+    QSignalSpy clicked(button, &ui::Button::clicked);
+    QVERIFY(PhoneFixture::tap(button));
+    QCOMPARE(clicked.size(), 1);
 }
 
 void tst_CarInfoEditSend::leavingAfterASendTakesWhatCoversTheEditor_data()
