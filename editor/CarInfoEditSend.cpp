@@ -146,11 +146,17 @@ void CarInfoEditViewController::FabuPressed()
     askBeforeSendingAgain(SaveKindPublish);
 }
 
+void CarInfoEditViewController::dealerTookTheForm()
+{
+    // What he is choosing or typing is not known to be done until he taps "发布" himself.
+    m_upDataWhenLoadFinish = false;
+}
+
 void CarInfoEditViewController::dataTableViewReload()
 {
     const bool photosReady = !m_photos->anyLoading() && !anyUploading();
-    // The automatic publish goes out from the editor in front: a screen over it (a picker the
-    // dealer opened meanwhile) first hands back what was chosen there (viewDidAppear).
+    // The automatic publish goes out from the editor in front, for a dealer who left the form
+    // alone (dealerTookTheForm calls it off): a screen over it that he did not open waits first.
     if (m_upDataWhenLoadFinish && m_loaded && photosReady && isInFront()) {
         m_upDataWhenLoadFinish = false;
         FabuPressed();

@@ -41,6 +41,12 @@ class TableView;
 // editor hands nothing back: every answer to a draft save or publish tells the lists it may have
 // changed (PublishOperations::tellLists, through ListReloadVersion), and after a successful one
 // the editor leaves by itself, with whatever covers it.
+//
+// setUpDataWhenLoadFinish(true) (the drafts' "发布"): once the record and its photos are in and
+// the editor is in front, it publishes by itself, for a dealer who leaves the form alone. The
+// dealer who starts working in the form first (a row that opens a list, sheet or picker, the
+// photo sheet or a photo's, a text field or the description taken for typing, a switch turned)
+// calls it off: nothing goes out under his hands, and "发布" is his to tap, as for any draft.
 class CarInfoEditViewController : public UIBaseViewController, public ListingRowHost
 {
     Q_OBJECT
@@ -241,6 +247,8 @@ private:
 
     // Sends at once, or after the dealer confirms sendAgainQuestion when sendMayHaveArrived.
     void askBeforeSendingAgain(int saveKind);
+    // The dealer began working in the form: the automatic publish is called off.
+    void dealerTookTheForm();
     void subViewsInit();
     void setupBarButtons();
     void loadCarInfo();
