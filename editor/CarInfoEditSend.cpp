@@ -80,7 +80,7 @@ void CarInfoEditViewController::updataButtonPressed()
 
 bool CarInfoEditViewController::sendMayHaveArrived() const
 {
-    return m_carInfo && m_carInfo->isHandedOver();
+    return m_answerLost || (m_carInfo && m_carInfo->isHandedOver());
 }
 
 QString CarInfoEditViewController::sendAgainQuestion() const
@@ -225,23 +225,23 @@ void CarInfoEditViewController::updataToServer(int saveKind)
     NewCarBeanPtr request = PublishPreparation::request(*m_carInfo, piclistText());
     const int operation = m_carInfo->OperationType().toInt();
     const ListingState after = statusAfter(saveKind);
-    const ListingState before = m_carStatus;
     // The outbox row this listing was opened from is finished by the publish once the service
-    // accepts the listing, also when the editor is gone by the time the answer comes.
+    // accepts the listing, and the lists hear the answer from the publish, also when the editor is
+    // gone by the time it comes.
     const QString outboxRowId = m_listing.outboxRowId();
     PublishOperations::publish(
-        request, operation, outboxRowId,
-        [this, before, after](const Result<PublishOutcome> &result) {
+        request, operation, outboxRowId, m_carStatus,
+        [this, after](const Result<PublishOutcome> &result) {
             m_sending = false;
             dismissLoadingView(m_sendWait);
-            PublishOperations::tellLists(before, result);
             if (!result) {
                 QString message = result.message();
                 if (result.failure().is(FailureKind::PhotosRefused))
                     message = QStringLiteral("请确认所有图片均已上传");
-                // The listing may be on the service now: another send of it asks first.
-                if (result.failure().is(FailureKind::ResultUnknown) && m_carInfo)
-                    m_carInfo->setMayHaveBeenSent(QStringLiteral("1"));
+                // The listing may be on the service now: another send of it asks first (the mark
+                // of the outbox row it came from is the publish's to write).
+                if (result.failure().is(FailureKind::ResultUnknown))
+                    m_answerLost = true;
                 showToast(message);
                 Q_EMIT sendFinished(false, message);
                 return;

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void publishWhenLoadedLeavesTheFormToTheDealer_data();
     void publishWhenLoadedLeavesTheFormToTheDealer();
     void photoSheetGoesWithTheEditor();
+    void listsHearAPublishWhoseEditorIsGone();
     void leavingAfterASendTakesWhatCoversTheEditor_data();
     void leavingAfterASendTakesWhatCoversTheEditor();
     void photoTaps();
@@ -1058,6 +1059,31 @@ void tst_CarInfoEditSend::photoSheetGoesWithTheEditor()
     QSignalSpy clicked(button, &ui::Button::clicked);
     QVERIFY(PhoneFixture::tap(button));
     QCOMPARE(clicked.size(), 1);
+}
+
+// A publish whose editor is gone before the answer comes: the lists hear the answer all the same.
+void tst_CarInfoEditSend::listsHearAPublishWhoseEditorIsGone()
+{
+    EditorFixture f;
+    QPointer<CarInfoEditViewController> editor = openNew(f);
+    QVERIFY(f.settle(2));
+    fillValid(*editor->carInfo(), seededListing(f.harness, 1, false));
+    addPhotos(editor, 4);
+    QVERIFY(photosSettled(editor, 4));
+    auto release = qScopeGuard([&f] { f.harness->sim().releaseHeld(); });
+    f.harness->sim().failNext(PublishRoute, sim::SimFault::holdThenAnswer());
+    const int before = f.harness->sim().requestCount(PublishRoute);
+    publish(editor);
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, LongWaitMs);
+    // The editor goes (its stack taken down) while the service holds the publish.
+    f.nav->popToViewController(f.opener, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor, LongWaitMs);
+    const quint64 onSaleBefore = ListReloadVersion::current(ListingState::OnSale);
+    release.dismiss();
+    f.harness->sim().releaseHeld();
+    // A new listing goes on sale: that list loads again.
+    QTRY_VERIFY_WITH_TIMEOUT(ListReloadVersion::current(ListingState::OnSale) > onSaleBefore, LongWaitMs);
+    QCOMPARE(f.harness->sim().requestCount(PublishRoute), before + 1);
 }
 
 void tst_CarInfoEditSend::leavingAfterASendTakesWhatCoversTheEditor_data()
