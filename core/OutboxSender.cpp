@@ -70,7 +70,7 @@ void OutboxSender::finished(const OutboxRow &row, const Result<PublishOutcome> &
     // The news is the signed-in dealer's only: another dealer signed in since hears nothing of
     // it. The row's own list and the lists the listing is or may be in now are out of date.
     if (row.owner.isSignedIn())
-        PublishOperations::tellLists(m_statusType, result);
+        PublishOperations::tellLists(ListingRef::outboxRow(row.id), m_statusType, result);
     Q_EMIT sendFinished(row, result);
     // The dealer queued the rest; they go on even when no list is open any more.
     OutboxStore::waitingRows(m_statusType, this, [this](const Result<QList<OutboxRow>> &waiting) {

@@ -59,13 +59,17 @@ QString PublishOperations::sendAgainQuestion(ListingState state)
         .arg(list);
 }
 
-void PublishOperations::tellLists(ListingState sentFrom, const Result<PublishOutcome> &result)
+void PublishOperations::tellLists(const ListingRef &sent, ListingState sentFrom,
+                                  const Result<PublishOutcome> &result)
 {
     const auto tell = [sentFrom](ListingState state) {
         if (state.isValid() && state != sentFrom)
             ListReloadVersion::bump(state);
     };
-    if (sentFrom.isValid())
+    const bool serviceMayHaveChanged = result || result.failure().is(FailureKind::ResultUnknown);
+    // A listing of the service that the service did not take is as its list shows it; an outbox
+    // row changed whatever the result.
+    if (sentFrom.isValid() && (serviceMayHaveChanged || sent.isOutboxRow()))
         ListReloadVersion::bump(sentFrom);
     if (result) {
         if (!result->listingState.isValid())
@@ -207,7 +211,7 @@ FormFields PublishOperations::formOf(const BaseBean &listing)
 }
 
 void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType, const QString &outboxRowId,
-                                ResultBlock<PublishOutcome> done, QObject *guard)
+                                ListingState sentFrom, ResultBlock<PublishOutcome> done, QObject *guard)
 {
     if (!listing) {
         deliverApiResult(guard, outcomeCompletion(std::move(done)), ApiResult::failure(FailureText));
@@ -243,10 +247,22 @@ void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType,
         if (!failedRow.isEmpty())
             OutboxStore::markFailed(failedRow, mayHaveArrived);
     };
-    call->done = rowId.isEmpty() && outboxRowId.isEmpty()
-                     ? outcomeCompletion(std::move(done))
-                     : afterOutboxWrites(outcomeCompletion(std::move(done)), guard);
-    call->setGuard(guard);
+    // A stored row the answer may change makes the listing an outbox row for the lists.
+    const ListingRef sent =
+        failedRow.isEmpty() ? ListingRef::onService(listing->DadiId()) : ListingRef::outboxRow(failedRow);
+    const OutboxOwner owner = OutboxOwner::signedIn();
+    const MainQueue::Guard caller(guard);
+    // The lists hear the answer whoever waits for it; the completion only while its guard lives.
+    ResultBlock<PublishOutcome> heard = [sent, sentFrom, owner, caller,
+                                         done = std::move(done)](const Result<PublishOutcome> &result) {
+        // The news is the dealer's who asked for the publish, while still signed in.
+        if (owner.isSignedIn())
+            tellLists(sent, sentFrom, result);
+        if (done && !caller.isGone())
+            done(result);
+    };
+    call->done = failedRow.isEmpty() ? outcomeCompletion(std::move(heard))
+                                     : afterOutboxWrites(outcomeCompletion(std::move(heard)), {});
     if (outboxRowId.isEmpty()) {
         HttpRequest::sharedHttpRequest()->send(std::move(*call));
         return;

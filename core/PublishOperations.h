@@ -3,6 +3,7 @@
 #include "ApiResult.h"
 #include "FormEncoder.h"
 #include "ImageHttpRequest.h"
+#include "ListingRef.h"
 #include "ListingState.h"
 #include "NewCarBean.h"
 #include "OutboxRow.h"
@@ -43,8 +44,13 @@ public:
     // service accepts the listing that row is finished as the lists' sender finishes a sent row
     // (never offered again, whatever its clean-up gives), before the completion and also when the
     // guard is gone by then.
+    // `sentFrom`: the state of the list the listing was sent from (None for a new listing). The
+    // answer tells the lists (tellLists; a listing with a stored row, `outboxRowId` or one of its
+    // own id, as that outbox row) before the completion, also when the guard is gone by then,
+    // while the dealer signed in when the publish was asked for still is: a dealer signed out
+    // since hears nothing, and another dealer's lists are not told.
     static void publish(const NewCarBeanPtr &listing, int operationType, const QString &outboxRowId,
-                        ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
+                        ListingState sentFrom, ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
 
     // Stores the image as a photo file and posts it as the multipart field "pic" to
     // "dadibasic/uploadpic.api" (POST signature). Success: the photo's names on the service.
@@ -101,16 +107,19 @@ public:
     // Reads and encodes the changed photos' files (any thread).
     static void encodePhotos(PhotoFields &fields);
 
-    // What a send's result tells the listing lists (ListReloadVersion), `sentFrom` being the
-    // state of the list the listing was sent from (None for a new listing). That list is out of
-    // date whatever the result (the listing left it, or its outbox row changed); besides it:
-    //   accepted: the list of the state the service gave the listing, every list when it did
-    //             not say which;
-    //   result unknown (FailureKind::ResultUnknown): every list a send may have put it in: the
-    //             drafts (a draft save), on sale and under review (a publish, as the service
-    //             decides);
-    //   any other failure: no other list (the service did not take it).
-    static void tellLists(ListingState sentFrom, const Result<PublishOutcome> &result);
+    // What a send's result tells the listing lists (ListReloadVersion). `sent`: the listing sent,
+    // an outbox row or a listing of the service (or a new one); `sentFrom`: the state of the list
+    // it was sent from (None for a new listing).
+    //   accepted: the list it was sent from (it left that list or changed there) and the list of
+    //             the state the service gave it; every list when the service did not say which;
+    //   result unknown (FailureKind::ResultUnknown): the list it was sent from and every list a
+    //             send may have put it in: the drafts (a draft save), on sale and under review (a
+    //             publish, as the service decides);
+    //   any other failure (refused, or never sent): the service did not take it. An outbox row's
+    //             list is out of date all the same (the row is marked failed, or waits again);
+    //             a listing of the service is as it was, and no list is told.
+    static void tellLists(const ListingRef &sent, ListingState sentFrom,
+                          const Result<PublishOutcome> &result);
 
     // The failure text of a send whose answer was lost (FailureKind::ResultUnknown): the listing
     // may be on the service already, in the lists a send asking for `statusType` may have put it

@@ -116,8 +116,10 @@ void CarInfoEditCell::buildSwitch()
     textLabel()->setFont(ui::Fonts::system(16));
     m_switch = new ui::Switch(contentView());
     m_switch->setObjectName(QStringLiteral("Button_switch"));
-    connect(m_switch, &ui::Switch::valueChanged, this,
-            [this](bool on) { changeData(on ? QStringLiteral("1") : QStringLiteral("0")); });
+    connect(m_switch, &ui::Switch::valueChanged, this, [this](bool on) {
+        Q_EMIT dealerBegan();
+        changeData(on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
     addLine();
 }
 
@@ -142,6 +144,7 @@ void CarInfoEditCell::buildText()
     connect(m_textField, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_acceptedText = text; });
     connect(m_textField, &QLineEdit::textEdited, this, &CarInfoEditCell::textEdited);
+    connect(m_textField, &ui::TextField::editingBegan, this, &CarInfoEditCell::dealerBegan);
     connect(m_textField, &ui::TextField::editingEnded, this, &CarInfoEditCell::textEditingEnded);
     connect(&ui::Keyboard::instance(), &ui::Keyboard::willShow, this, &CarInfoEditCell::keyboardWillShow);
     connect(&ui::Keyboard::instance(), &ui::Keyboard::willHide, this, &CarInfoEditCell::keyboardWillHide);
@@ -197,6 +200,7 @@ void CarInfoEditCell::buildDescription()
 
     connect(m_textView, &QPlainTextEdit::textChanged, this, &CarInfoEditCell::descriptionChanged);
     connect(m_textView, &ui::TextView::editingBegan, this, [this] {
+        Q_EMIT dealerBegan();
         m_tishiLabel->hide();
         if (ui::TableView *table = tableView()) {
             const QRectF row = ui::frameIn(this, table->contentView());
@@ -534,6 +538,7 @@ void CarInfoEditCell::descriptionChanged()
 
 void CarInfoEditCell::showTemplateSheet()
 {
+    Q_EMIT dealerBegan();
     auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(),
                                       {QStringLiteral("使用模板内容"), QStringLiteral("编辑我的模板")});
     sheet->showInView(this, [guard = QPointer<CarInfoEditCell>(this)](int index) {

@@ -102,6 +102,11 @@ public:
 
     void layoutSubviews() override;
 
+Q_SIGNALS:
+    // The dealer began working in the row: its text field or description box took the focus for
+    // typing, he turned its switch or opened its template sheet.
+    void dealerBegan();
+
 private:
     void buildDetail();
     void buildSwitch();

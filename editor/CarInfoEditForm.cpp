@@ -130,8 +130,10 @@ ui::TableViewCell *CarInfoEditViewController::cellForRow(ui::TableView *table, c
     const int style =
         indexPath.section == PhotoSection ? int(CarInfoEditCell::PhotoGridStyle) : styleFor(editType);
     auto *cell = qobject_cast<CarInfoEditCell *>(table->dequeueReusableCell(identifierFor(style)));
-    if (!cell)
+    if (!cell) {
         cell = new CarInfoEditCell(style, identifierFor(style));
+        connect(cell, &CarInfoEditCell::dealerBegan, this, &CarInfoEditViewController::dealerTookTheForm);
+    }
     if (indexPath.section == PhotoSection) {
         cell->addImage([this](ui::Button *) { showActionSheet(); });
     } else {
@@ -349,8 +351,10 @@ void CarInfoEditViewController::didSelectRow(ui::TableView *table, const ui::Ind
     if (!isRowSelectable(editType))
         return;
     const ListingRow *row = ListingRows::find(editType);
-    if (row && row->picker)
+    if (row && row->picker) {
+        dealerTookTheForm();
         row->picker(*this, *m_carInfo);
+    }
 }
 
 void CarInfoEditViewController::showPicker(KXPickerView *picker, int editType)

@@ -99,6 +99,7 @@ void CarInfoEditViewController::getImageArray()
 
 void CarInfoEditViewController::showActionSheet()
 {
+    dealerTookTheForm();
     hideKeyBoard();
     hidePicker();
     auto *sheet = new ui::ActionSheet(
@@ -165,6 +166,7 @@ void CarInfoEditViewController::imageSelect(int index)
     const PicEditItemPtr item = items.at(index);
     if (item->loading || item->canUpdate == PicEditItem::Uploading)
         return;
+    dealerTookTheForm();
     QPointer<CarInfoEditViewController> self(this);
     // A failed upload, and a photo whose image could not be loaded, may be deleted.
     if (item->canUpdate == PicEditItem::UploadFailed || item->image.isNull()) {

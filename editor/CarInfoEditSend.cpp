@@ -72,7 +72,7 @@ void CarInfoEditViewController::updataButtonPressed()
     auto *alert = new ui::AlertView(QString(), question, QStringLiteral("取消"), {QStringLiteral("确定")});
     alert->setTag(PublishAlertTag);
     QPointer<CarInfoEditViewController> self(this);
-    alert->show([self](int index) {
+    alert->show(view(), [self](int index) {
         if (self && index == 1)
             self->saveBeanToDb(SaveKindPublish, OutboxState::Waiting);
     });
@@ -80,7 +80,7 @@ void CarInfoEditViewController::updataButtonPressed()
 
 bool CarInfoEditViewController::sendMayHaveArrived() const
 {
-    return m_carInfo && m_carInfo->isHandedOver();
+    return m_answerLost || (m_carInfo && m_carInfo->isHandedOver());
 }
 
 QString CarInfoEditViewController::sendAgainQuestion() const
@@ -99,7 +99,7 @@ void CarInfoEditViewController::askBeforeSendingAgain(int saveKind)
         new ui::AlertView(QString(), sendAgainQuestion(), QStringLiteral("取消"), {QStringLiteral("确定")});
     alert->setTag(PublishAlertTag);
     QPointer<CarInfoEditViewController> self(this);
-    alert->show([self, saveKind](int index) {
+    alert->show(view(), [self, saveKind](int index) {
         if (self && index == 1)
             self->saveBeanToDb(saveKind, OutboxState::Waiting);
     });
@@ -146,11 +146,17 @@ void CarInfoEditViewController::FabuPressed()
     askBeforeSendingAgain(SaveKindPublish);
 }
 
+void CarInfoEditViewController::dealerTookTheForm()
+{
+    // What he is choosing or typing is not known to be done until he taps "发布" himself.
+    m_upDataWhenLoadFinish = false;
+}
+
 void CarInfoEditViewController::dataTableViewReload()
 {
     const bool photosReady = !m_photos->anyLoading() && !anyUploading();
-    // The automatic publish goes out from the editor in front: a screen over it (a picker the
-    // dealer opened meanwhile) first hands back what was chosen there (viewDidAppear).
+    // The automatic publish goes out from the editor in front, for a dealer who left the form
+    // alone (dealerTookTheForm calls it off): a screen over it that he did not open waits first.
     if (m_upDataWhenLoadFinish && m_loaded && photosReady && isInFront()) {
         m_upDataWhenLoadFinish = false;
         FabuPressed();
@@ -219,23 +225,23 @@ void CarInfoEditViewController::updataToServer(int saveKind)
     NewCarBeanPtr request = PublishPreparation::request(*m_carInfo, piclistText());
     const int operation = m_carInfo->OperationType().toInt();
     const ListingState after = statusAfter(saveKind);
-    const ListingState before = m_carStatus;
     // The outbox row this listing was opened from is finished by the publish once the service
-    // accepts the listing, also when the editor is gone by the time the answer comes.
+    // accepts the listing, and the lists hear the answer from the publish, also when the editor is
+    // gone by the time it comes.
     const QString outboxRowId = m_listing.outboxRowId();
     PublishOperations::publish(
-        request, operation, outboxRowId,
-        [this, before, after](const Result<PublishOutcome> &result) {
+        request, operation, outboxRowId, m_carStatus,
+        [this, after](const Result<PublishOutcome> &result) {
             m_sending = false;
             dismissLoadingView(m_sendWait);
-            PublishOperations::tellLists(before, result);
             if (!result) {
                 QString message = result.message();
                 if (result.failure().is(FailureKind::PhotosRefused))
                     message = QStringLiteral("请确认所有图片均已上传");
-                // The listing may be on the service now: another send of it asks first.
-                if (result.failure().is(FailureKind::ResultUnknown) && m_carInfo)
-                    m_carInfo->setMayHaveBeenSent(QStringLiteral("1"));
+                // The listing may be on the service now: another send of it asks first (the mark
+                // of the outbox row it came from is the publish's to write).
+                if (result.failure().is(FailureKind::ResultUnknown))
+                    m_answerLost = true;
                 showToast(message);
                 Q_EMIT sendFinished(false, message);
                 return;

@@ -58,8 +58,8 @@ void CarInfoEditViewController::viewWillAppear(bool animated)
 void CarInfoEditViewController::viewDidAppear(bool animated)
 {
     UIBaseViewController::viewDidAppear(animated);
-    // An automatic publish whose photos came while a screen covered the editor goes out now, with
-    // what the dealer chose there.
+    // An automatic publish whose photos came while a screen covered the editor (one the dealer did
+    // not open from the form: that calls it off) goes out now.
     if (m_upDataWhenLoadFinish && m_loaded)
         dataTableViewReload();
 }
@@ -282,7 +282,7 @@ void CarInfoEditViewController::onBack()
                                         QStringLiteral("取消 "), {QStringLiteral("确定")});
         alert->setTag(LeaveAlertTag);
         QPointer<CarInfoEditViewController> self(this);
-        alert->show([self](int index) {
+        alert->show(view(), [self](int index) {
             if (!self)
                 return;
             if (index == 1)

@@ -38,9 +38,16 @@ class TableView;
 //
 // listing: a listing of the service, an outbox row, or none (ListingRef()) for a new listing.
 // carStatus: the listing state of the list that opened the editor, None for a new listing. The
-// editor hands nothing back: every answer to a draft save or publish tells the lists it may have
-// changed (PublishOperations::tellLists, through ListReloadVersion), and after a successful one
-// the editor leaves by itself, with whatever covers it.
+// editor hands nothing back: a draft save or publish tells the lists what its answer may have
+// changed from the publish's own completion (PublishOperations::publish, through tellLists and
+// ListReloadVersion), also when the editor is gone by then; after a successful one the editor
+// leaves by itself, with whatever covers it.
+//
+// setUpDataWhenLoadFinish(true) (the drafts' "发布"): once the record and its photos are in and
+// the editor is in front, it publishes by itself, for a dealer who leaves the form alone. The
+// dealer who starts working in the form first (a row that opens a list, sheet or picker, the
+// photo sheet or a photo's, a text field or the description taken for typing, a switch turned)
+// calls it off: nothing goes out under his hands, and "发布" is his to tap, as for any draft.
 class CarInfoEditViewController : public UIBaseViewController, public ListingRowHost
 {
     Q_OBJECT
@@ -188,7 +195,7 @@ public:
     void saveButtonPressed();
     void FabuPressed();
     // An earlier send of this listing may have reached the service: its outbox row is marked so,
-    // or this editor's last send lost its answer. Then a publish or draft save first asks
+    // or a send of this editor lost its answer. Then a publish or draft save first asks
     // sendAgainQuestion (the lists' question for a marked row) instead of the usual confirmation.
     bool sendMayHaveArrived() const;
     QString sendAgainQuestion() const;
@@ -241,6 +248,8 @@ private:
 
     // Sends at once, or after the dealer confirms sendAgainQuestion when sendMayHaveArrived.
     void askBeforeSendingAgain(int saveKind);
+    // The dealer began working in the form: the automatic publish is called off.
+    void dealerTookTheForm();
     void subViewsInit();
     void setupBarButtons();
     void loadCarInfo();
@@ -272,6 +281,8 @@ private:
     bool m_formSignalled = false;
     bool m_shownSignalled = false;
     bool m_sending = false;
+    // A send of this editor lost its answer: the listing may be on the service.
+    bool m_answerLost = false;
     LoadingWait m_sendWait; // the popup of the send under way
     bool m_reloadScheduled = false;
     bool m_photoRefreshScheduled = false;

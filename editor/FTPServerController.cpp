@@ -188,7 +188,7 @@ void FTPServerController::closeStep()
     auto *alert = new ui::AlertView(QString(), QStringLiteral("返回将关闭共享服务，是否退出？"),
                                     QStringLiteral("取消"), {QStringLiteral("退出")});
     QPointer<FTPServerController> self(this);
-    alert->show([self](int index) {
+    alert->show(view(), [self](int index) {
         if (!self || index != 1)
             return;
         self->stopServer();

@@ -144,7 +144,7 @@ void ImageCell::askToDelete(const QString &path)
     auto *alert = new ui::AlertView(QStringLiteral("是否确定删除照片"), QString(), QStringLiteral("取消"),
                                     {QStringLiteral("确定")});
     QPointer<ImageCell> self(this);
-    alert->show([self, path](int index) {
+    alert->show(this, [self, path](int index) {
         if (index != 1)
             return;
         ImageHelperManager::sharedImageHelperManager().deleteImageFromHelperPath(path);

@@ -244,7 +244,8 @@ std::vector<Consumer> &consumers()
         op("getDealerCarCountCanRefresh",
            [](ApiCompletion d) { ListingOperations::getDealerCarCountCanRefresh(relay<int>(d)); });
         op("publish", [](ApiCompletion d) {
-            PublishOperations::publish(NewCarBean::create(), 1, QString(), relay<PublishOutcome>(d));
+            PublishOperations::publish(NewCarBean::create(), 1, QString(), ListingState::None,
+                                       relay<PublishOutcome>(d));
         });
         op("uploadpic", [](ApiCompletion d) {
             ImageHttpRequest::uploadpic(QByteArrayLiteral("\xff\xd8\xff\xd9"), relay<UploadedPhoto>(d));

@@ -237,7 +237,7 @@ void CarListTypeCell::cancelSubmit()
     QPointer<CarListTypeCell> self(this);
     auto *alert = new ui::AlertView(QString(), QStringLiteral("取消后该车源及其照片将从本机删除,是否确认?"),
                                     QStringLiteral("取消"), {QStringLiteral("确定")});
-    alert->show([self, rowId](int index) {
+    alert->show(this, [self, rowId](int index) {
         if (index != 1)
             return;
         // Deleted also when the row is gone from the screen by then.
@@ -261,7 +261,7 @@ void CarListTypeCell::sendAgainPressed()
     auto *alert = new ui::AlertView(
         QString(), PublishOperations::sendAgainQuestion(ListingState::fromId(row->DadiStatus().toInt())),
         QStringLiteral("取消"), {QStringLiteral("确定")});
-    alert->show([self, row](int index) {
+    alert->show(this, [self, row](int index) {
         // Still the same outbox row (a reload meanwhile gives the cell its record anew).
         if (index != 1 || !self || !self->carInfo() || self->carInfo()->id() != row->id())
             return;

@@ -1,8 +1,10 @@
 #include "ConfirmAlert.h"
 
 #include "ui/AlertView.h"
+#include "ui/ViewController.h"
 
 #include <QPointer>
+#include <QWidget>
 
 void confirmThen(QObject *owner, const QString &message, int tag, std::function<void()> onConfirm)
 {
@@ -15,7 +17,10 @@ ui::AlertView *confirmThen(QObject *owner, const QString &message, int tag, cons
     auto *alert = new ui::AlertView(QString(), message, QStringLiteral("取消"), {confirmTitle});
     alert->setTag(tag);
     QPointer<QObject> guard(owner);
-    alert->show([guard, onConfirm = std::move(onConfirm)](int index) {
+    QWidget *ownerView = qobject_cast<QWidget *>(owner);
+    if (auto *screen = qobject_cast<ui::ViewController *>(owner); screen && screen->isViewLoaded())
+        ownerView = screen->view();
+    alert->show(ownerView, [guard, onConfirm = std::move(onConfirm)](int index) {
         if (guard && index == 1 && onConfirm)
             onConfirm();
     });

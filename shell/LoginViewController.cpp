@@ -232,7 +232,7 @@ void LoginViewController::versionArrived(const Result<AppVersionRecord> &result)
         auto *alert = new ui::AlertView(QStringLiteral("您的版本过低"), shownText(note), QString(),
                                         {QStringLiteral("确定")});
         alert->setTag(LowVersionAlertTag);
-        alert->show([url](int) { UrlOpener::openWeb(url); });
+        alert->show(view(), [url](int) { UrlOpener::openWeb(url); });
         Q_EMIT updatePromptShown(LowVersionAlertTag);
         return;
     }
@@ -241,7 +241,7 @@ void LoginViewController::versionArrived(const Result<AppVersionRecord> &result)
                                         {QStringLiteral("确定")});
         alert->setTag(NewVersionAlertTag);
         QPointer<LoginViewController> self(this);
-        alert->show([self, url](int index) {
+        alert->show(view(), [self, url](int index) {
             if (!self)
                 return;
             if (index == 0) {
@@ -358,7 +358,7 @@ void LoginViewController::reminderType(int kind, const QString &message)
     case Refused:
     case MissingPassword: {
         auto *alert = new ui::AlertView(FailedTitle, shownText(message), QStringLiteral("我知道了"));
-        alert->show();
+        alert->show(view());
         break;
     }
     default:

@@ -84,8 +84,9 @@ void ActionSheet::layoutSheet()
     m_group->setVisible(y > 0);
 }
 
-void ActionSheet::showInView(QWidget *, std::function<void(int)> completion)
+void ActionSheet::showInView(QWidget *view, std::function<void(int)> completion)
 {
+    setOwner(view);
     showOverlay(std::move(completion));
 }
 

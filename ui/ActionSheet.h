@@ -23,7 +23,8 @@ public:
 
     int destructiveButtonIndex() const { return m_destructiveIndex; }
 
-    // Shows the sheet in the application's window; `view` only names the screen it belongs to.
+    // Shows the sheet in the application's window for the screen `view` lies in, which owns it
+    // (setOwner): the sheet goes with that screen.
     void showInView(QWidget *view, std::function<void(int)> completion = {});
 
     static QList<ActionSheet *> visibleSheets() { return visibleOverlays<ActionSheet>(); }

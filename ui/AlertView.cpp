@@ -119,6 +119,12 @@ void AlertView::show(std::function<void(int)> completion)
     showOverlay(std::move(completion));
 }
 
+void AlertView::show(QWidget *owner, std::function<void(int)> completion)
+{
+    setOwner(owner);
+    showOverlay(std::move(completion));
+}
+
 void AlertView::showInView(QWidget *view, std::function<void(int)> completion)
 {
     showOverlayIn(view, std::move(completion));

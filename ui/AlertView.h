@@ -19,7 +19,7 @@ class Label;
 //
 //     auto *alert = new ui::AlertView("登录失败", message, "我知道了");
 //     alert->setTag(40001);
-//     alert->show([](int index) { ... });
+//     alert->show(view(), [](int index) { ... });   // the screen's question: goes with the screen
 class AlertView : public ButtonOverlay
 {
     Q_OBJECT
@@ -33,8 +33,12 @@ public:
     static constexpr qsizetype MaxMessageLength = 1000;
     static constexpr qsizetype MaxTitleLength = 200;
 
-    // Shows the alert in the application's window (above every screen).
+    // Shows the alert in the application's window (above every screen), the application's own:
+    // it stays until it is answered.
     void show(std::function<void(int)> completion = {});
+    // Shows the alert in the application's window for the screen `owner` lies in, which owns it
+    // (setOwner): the alert goes with that screen.
+    void show(QWidget *owner, std::function<void(int)> completion = {});
     // Shows the alert over `view` only (a web page under its navigation bar), which owns it.
     void showInView(QWidget *view, std::function<void(int)> completion = {});
 

@@ -1,5 +1,7 @@
 #include "ButtonOverlay.h"
 
+#include "ViewTree.h"
+
 #include <QEvent>
 #include <QPointer>
 
@@ -59,6 +61,17 @@ void ButtonOverlay::clickButton(int index)
         completion(index);
     if (self)
         dismiss();
+}
+
+void ButtonOverlay::setOwner(QWidget *owner)
+{
+    if (!owner)
+        return;
+    // Not yet shown or shown: either way it is not left behind.
+    whenRemoved(screenViewOf(owner), this, [this] {
+        dismiss();
+        deleteLater();
+    });
 }
 
 void ButtonOverlay::dismiss()

@@ -32,6 +32,11 @@ public:
     // Takes the overlay away without calling the completion.
     void dismiss();
     bool isShown() const { return m_shown; }
+    // The screen the overlay belongs to, named by its view or any view inside it: the overlay goes
+    // with that screen, without its completion, once the screen's view leaves the window (the
+    // screen popped, also from under another screen, dismissed or replaced) or is destroyed. An
+    // overlay given no owner belongs to the application and stays until it is answered.
+    void setOwner(QWidget *owner);
 
 Q_SIGNALS:
     void clicked(int index);

@@ -48,8 +48,11 @@ void ViewController::loadView()
 void ViewController::setView(View *view)
 {
     m_view = view;
-    if (view)
+    if (view) {
         view->setObjectName(metaObject()->className());
+        // The popups this screen opens find it from any view inside it (ButtonOverlay::setOwner).
+        markScreenView(view);
+    }
 }
 
 void ViewController::viewDidLoad() { }

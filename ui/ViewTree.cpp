@@ -5,10 +5,55 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
+#include <utility>
+
 namespace ui {
+
+namespace {
+
+constexpr const char *ScreenViewProperty = "_ui_screenView";
+
+// A view whose leaving the tree someone waits for (whenRemoved).
+struct RemovalWatch
+{
+    quint64 id = 0;
+    QPointer<QWidget> view;
+    QPointer<QObject> guard;
+    std::function<void()> removed;
+};
+
+QList<RemovalWatch> &removalWatches()
+{
+    static QList<RemovalWatch> watches;
+    return watches;
+}
+
+// Takes out of the list the watches `due` picks (and those whose guard is gone), and gives back
+// what the picked ones wait to run.
+template<typename Due>
+QList<std::function<void()>> takeWatches(Due due)
+{
+    QList<std::function<void()>> out;
+    QList<RemovalWatch> &watches = removalWatches();
+    for (qsizetype i = 0; i < watches.size();) {
+        RemovalWatch &w = watches[i];
+        const bool picked = due(w);
+        if (!picked && w.guard) {
+            ++i;
+            continue;
+        }
+        if (picked && w.guard)
+            out.append(std::move(w.removed));
+        watches.removeAt(i);
+    }
+    return out;
+}
+
+} // namespace
 
 QRect frameRect(qreal x, qreal y, qreal w, qreal h)
 {
@@ -71,10 +116,46 @@ void removeFromSuperview(QWidget *w)
     // shows unless it was hidden before.
     const bool explicitlyHidden =
         w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
+    // What waits for w, or a view inside it, to leave the tree runs once w is out.
+    const QList<std::function<void()>> due = takeWatches([w](const RemovalWatch &watch) {
+        return watch.view && (watch.view == w || w->isAncestorOf(watch.view));
+    });
     w->hide();
     w->setParent(nullptr);
     if (!explicitlyHidden)
         w->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+    for (const std::function<void()> &removed : due)
+        removed();
+}
+
+void whenRemoved(QWidget *view, QObject *guard, std::function<void()> removed)
+{
+    if (!view || !guard || !removed)
+        return;
+    static quint64 lastId = 0;
+    const quint64 id = ++lastId;
+    removalWatches().append({id, view, guard, std::move(removed)});
+    QObject::connect(view, &QObject::destroyed, guard, [id] {
+        const QList<std::function<void()>> due =
+            takeWatches([id](const RemovalWatch &watch) { return watch.id == id; });
+        for (const std::function<void()> &removed : due)
+            removed();
+    });
+}
+
+void markScreenView(QWidget *view)
+{
+    if (view)
+        view->setProperty(ScreenViewProperty, true);
+}
+
+QWidget *screenViewOf(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget()) {
+        if (p->property(ScreenViewProperty).toBool())
+            return p;
+    }
+    return w;
 }
 
 void bringToFront(QWidget *w)

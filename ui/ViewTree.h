@@ -4,6 +4,9 @@
 #include <QRect>
 #include <QRectF>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 // Helpers that give every QWidget what the screens read and set on a phone view: a tag, an
@@ -30,6 +33,15 @@ T *viewWithTag(QWidget *w, int t)
 void addSubview(QWidget *parent, QWidget *child);
 // Detaches w from its parent and hides it; the caller owns it afterwards.
 void removeFromSuperview(QWidget *w);
+// Runs `removed` once, when `view` leaves the view tree: it, or a view holding it, is taken out
+// with removeFromSuperview (a screen popped, dismissed or replaced), or it is destroyed. Nothing
+// runs once `guard` is gone.
+void whenRemoved(QWidget *view, QObject *guard, std::function<void()> removed);
+// Marks the root view of a screen (ViewController does, for its view).
+void markScreenView(QWidget *view);
+// The root view of the innermost screen that holds w (w itself when it is one); w when no screen
+// holds it.
+QWidget *screenViewOf(QWidget *w);
 void bringToFront(QWidget *w);
 void sendToBack(QWidget *w);
 // The widget's direct subviews in back-to-front order.

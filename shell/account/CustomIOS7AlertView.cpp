@@ -139,6 +139,19 @@ void CustomIOS7AlertView::showFeedbackForm()
     m_textViewFankui->becomeFirstResponder();
 }
 
+void CustomIOS7AlertView::setOwner(QWidget *owner)
+{
+    if (!owner)
+        return;
+    ui::whenRemoved(ui::screenViewOf(owner), this, [this] {
+        // Also a dialog fading out after a tap: it goes at once.
+        m_closing = true;
+        ui::endEditing(this);
+        ui::removeFromSuperview(this);
+        deleteLater();
+    });
+}
+
 void CustomIOS7AlertView::showAnimal()
 {
     ui::setAlpha(m_dialogView, 0.5);

@@ -42,6 +42,10 @@ public:
 
     // Lays out the feedback form, shows it and puts the keyboard on the text area.
     void showFeedbackForm();
+    // The screen the dialog belongs to, named by its view or any view inside it: the dialog goes
+    // with that screen, at once and without telling its delegate, once the screen leaves the
+    // window (popped, dismissed, replaced) or is destroyed.
+    void setOwner(QWidget *owner);
     // Closes (animated) and removes the dialog.
     void close();
     // The action of every button: closes the dialog and tells the delegate; a tap on a dialog

@@ -187,6 +187,7 @@ void SetViewController::didSelectRow(ui::TableView *table, const ui::IndexPath &
     case FeedbackRow: {
         auto *dialog = new CustomIOS7AlertView(QString(), QString(), this,
                                                {QStringLiteral("取消"), QStringLiteral("提交")});
+        dialog->setOwner(view());
         dialog->showFeedbackForm();
         break;
     }

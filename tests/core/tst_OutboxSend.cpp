@@ -492,7 +492,7 @@ void tst_OutboxSend::publishFromTheEditor()
     form->setColor(QString());
     QVERIFY(form->Color().isNull());
     Reply r;
-    PublishOperations::publish(form, 1, QString(), into(r));
+    PublishOperations::publish(form, 1, QString(), ListingState::None, into(r));
     QVERIFY(!form->Color().isNull()); // set to the empty text on the caller's record
     QCOMPARE(form->Color(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
@@ -532,7 +532,8 @@ void tst_OutboxSend::publishAcceptedFinishesItsOutboxRow()
     QCOMPARE(submitTypeOf(rowId), QStringLiteral("4"));
     auto caller = std::make_unique<QObject>();
     Reply r;
-    PublishOperations::publish(NewCarBean::initWithCarDeatilBean(*listing), 1, rowId, into(r), caller.get());
+    PublishOperations::publish(NewCarBean::initWithCarDeatilBean(*listing), 1, rowId, ListingState::None,
+                               into(r), caller.get());
     if (callerGone)
         caller.reset();
     // Accepted: the row it was opened from is gone and never offered again.
@@ -570,7 +571,7 @@ void tst_OutboxSend::publishFailureKinds()
     s.sim().failNext(kPublish, fault);
     Reply r;
     PublishOperations::publish(NewCarBean::initWithCarDeatilBean(*sendableListing("编辑器发布", "3", "")), 1,
-                               QString(), into(r));
+                               QString(), ListingState::None, into(r));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY(!r.succ);
     QCOMPARE(int(r.failure.kind), kind);
@@ -604,7 +605,7 @@ void tst_OutboxSend::publishTransportFailureMarksTheRow()
     else
         s.sim().failNext(kPublish, sim::SimFault::refusal("请完善车辆信息"));
     Reply r;
-    PublishOperations::publish(form, 5, QString(), into(r));
+    PublishOperations::publish(form, 5, QString(), ListingState::None, into(r));
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY(!r.succ);
     QCOMPARE(r.text(), transport ? PublishOperations::unknownText(ListingState::Draft)

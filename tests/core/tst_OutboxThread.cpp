@@ -172,7 +172,7 @@ void tst_OutboxThread::endsOfASendWriteOffTheMainThread()
     if (operation == QLatin1String("send"))
         PublishOperations::AddOrUpdateDadi(form, row->OperationType().toInt(), done);
     else // the editor's publish of a listing opened from this outbox row
-        PublishOperations::publish(form, row->OperationType().toInt(), row->id(), done);
+        PublishOperations::publish(form, row->OperationType().toInt(), row->id(), ListingState::None, done);
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QCOMPARE(r.succ, fault.isEmpty());
     QCOMPARE(stateWhenDone, after);

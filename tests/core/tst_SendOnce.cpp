@@ -116,7 +116,7 @@ QString startChange(const QString &operation, Heard &heard)
     if (operation == QLatin1String("publish")) {
         auto form = NewCarBean::create();
         form->setCarName(QStringLiteral("once"));
-        PublishOperations::publish(form, 5, QString(), into<PublishOutcome>(heard));
+        PublishOperations::publish(form, 5, QString(), ListingState::None, into<PublishOutcome>(heard));
         return PublishOperations::FailureText;
     }
     if (operation == QLatin1String("outbox send")) {

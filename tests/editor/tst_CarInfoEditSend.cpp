@@ -29,6 +29,7 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "screens/DLImageView.h"
+#include "screens/KXPickerView.h"
 #include "sim/SimContactBook.h"
 #include "sim/SimFault.h"
 #include "sim/SimListingBook.h"
@@ -36,7 +37,9 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
+#include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/TextField.h"
 #include "ui/TextView.h"
 
 #include <QBuffer>
@@ -88,7 +91,10 @@ private Q_SLOTS:
     void draftSave();
     void publishWhenLoaded_data();
     void publishWhenLoaded();
-    void publishWhenLoadedWaitsForTheEditorInFront();
+    void publishWhenLoadedLeavesTheFormToTheDealer_data();
+    void publishWhenLoadedLeavesTheFormToTheDealer();
+    void photoSheetGoesWithTheEditor();
+    void listsHearAPublishWhoseEditorIsGone();
     void leavingAfterASendTakesWhatCoversTheEditor_data();
     void leavingAfterASendTakesWhatCoversTheEditor();
     void photoTaps();
@@ -797,82 +803,287 @@ void tst_CarInfoEditSend::publishWhenLoaded()
     QCOMPARE(book.listing(DemoDvaId, id)->value(QStringLiteral("DadiStatus")).toInt(), 1);
 }
 
-// 草稿 → 发布 whose photos come while the dealer has the colour list open over the editor: nothing
-// goes out under the list; the publish waits until the editor is in front again and sends the
-// colour chosen there, and then the editor itself is gone, not only the screen on top.
-void tst_CarInfoEditSend::publishWhenLoadedWaitsForTheEditorInFront()
+namespace {
+
+// A draft of the service with everything a publish needs, photos included, whose photos the
+// service holds until released (release() lets them go). Opens the editor on it as the drafts'
+// "发布" does and waits until the form is there and every photo is asked for.
+struct DraftWithHeldPhotos
 {
-    EditorFixture f;
-    // A draft of the service with everything a publish needs, photos included.
-    QJsonObject draft = seededListing(f.harness, 1, false);
-    QVERIFY(!draft.isEmpty());
+    QJsonObject draft;
+    QString id;
+    int photoRoutes = 0;
+    CarInfoEditViewController *editor = nullptr;
+};
+
+DraftWithHeldPhotos openDraftWithHeldPhotos(EditorFixture &f)
+{
+    DraftWithHeldPhotos d;
+    d.draft = seededListing(f.harness, 1, false);
+    if (d.draft.isEmpty())
+        return d;
     {
         sim::SimListingBook book(f.harness->sim().store());
         std::lock_guard lock(f.harness->sim().store().mutex());
-        draft.insert(QStringLiteral("DadiID"), book.newListingId());
-        draft.insert(QStringLiteral("DadiStatus"), 3);
-        book.put(draft);
+        d.draft.insert(QStringLiteral("DadiID"), book.newListingId());
+        d.draft.insert(QStringLiteral("DadiStatus"), 3);
+        book.put(d.draft);
     }
-    const QString id = idOf(draft);
+    d.id = idOf(d.draft);
     QStringList routes;
-    for (const QJsonValue photo : draft.value(QStringLiteral("Photos")).toArray()) {
+    for (const QJsonValue photo : d.draft.value(QStringLiteral("Photos")).toArray()) {
         const QString route =
             QStringLiteral("photos/") + photo.toObject().value(QStringLiteral("PictureName")).toString();
         if (!routes.contains(route))
             routes.append(route);
     }
-    QVERIFY(!routes.isEmpty());
-    auto release = qScopeGuard([&f] { f.harness->sim().releaseHeld(); });
     // The photos do not come until the test lets them.
     for (const QString &route : std::as_const(routes))
         f.harness->sim().failNext(route, sim::SimFault::holdThenAnswer());
+    d.photoRoutes = int(routes.size());
     ImageCache::instance()->clear();
-    const int publishesBefore = f.harness->sim().requestCount(PublishRoute);
+    d.editor = new CarInfoEditViewController(ListingRef::onService(d.id), ListingState::Draft);
+    d.editor->setUpDataWhenLoadFinish(true);
+    f.push(d.editor);
+    if (!f.settle(2) || !QTest::qWaitFor([&] { return d.editor->isFormShown(); }, LongWaitMs) ||
+        !QTest::qWaitFor([&] { return f.harness->sim().heldCount() == d.photoRoutes; }, LongWaitMs))
+        d.editor = nullptr;
+    return d;
+}
 
-    auto *editor = new CarInfoEditViewController(ListingRef::onService(id), ListingState::Draft);
-    editor->setUpDataWhenLoadFinish(true);
+} // namespace
+
+void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::newRow("a screen over the editor he did not open") << "covered";
+    QTest::newRow("the colour list open") << "colour";
+    QTest::newRow("the maintenance options open") << "maintenance";
+    QTest::newRow("15 of 15.5 typed into the price") << "price";
+    QTest::newRow("the photo sheet open") << "photos";
+}
+
+// 草稿 → 发布 whose photos come late. A dealer who leaves the form alone has it published once
+// every photo is in and the editor is in front (a screen over it that he did not open waits
+// first). A dealer who starts working in the form meanwhile (a list, an option sheet, the price,
+// the photo sheet) keeps it: nothing goes out when the photos come, what he opened stays open
+// with what he chose or typed, and "发布" is his; his publish carries what he finished.
+void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
+{
+    QFETCH(QString, work);
+    EditorFixture f;
+    QTemporaryDir pictures;
+    QVERIFY(photo(20).save(pictures.filePath(QStringLiteral("IMG_0001.JPG")), "JPG"));
+    PhotoLibrary::setFolderOverride(pictures.path());
+    auto album = qScopeGuard([] { PhotoLibrary::setFolderOverride(QString()); });
+    auto release = qScopeGuard([&f] { f.harness->sim().releaseHeld(); });
+    const int publishesBefore = f.harness->sim().requestCount(PublishRoute);
+    const DraftWithHeldPhotos d = openDraftWithHeldPhotos(f);
+    CarInfoEditViewController *editor = d.editor;
+    QVERIFY(editor);
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     QSignalSpy finished(editor, &CarInfoEditViewController::loadFinished);
-    f.push(editor);
-    QVERIFY(f.settle(2));
-    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), int(routes.size()), LongWaitMs);
+    const int photosBefore = int(editor->imageEditArray().size());
 
-    // The colour list over the editor, the photos let through meanwhile.
-    EditorFixture::tapRow(editor->DataTableview(),
-                          editor->indexPathOfEditType(CarInfoEditViewController::ColorRow));
+    // The dealer's work, begun while the photos are on their way.
+    ui::ViewController *cover = nullptr;
     CarColorViewController *colours = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((colours = qobject_cast<CarColorViewController *>(f.nav->topViewController())) &&
-                                 colours->view()->isVisible(),
-                             LongWaitMs);
-    QVERIFY(f.settle(3));
+    KXPickerView *options = nullptr;
+    ui::TextField *price = nullptr;
+    ui::ActionSheet *photoSheet = nullptr;
+    if (work == QLatin1String("covered")) {
+        cover = new OpenerScreen;
+        f.push(cover);
+        QVERIFY(f.settle(3));
+    } else if (work == QLatin1String("colour")) {
+        EditorFixture::tapRow(editor->DataTableview(),
+                              editor->indexPathOfEditType(CarInfoEditViewController::ColorRow));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (colours = qobject_cast<CarColorViewController *>(f.nav->topViewController())) &&
+                colours->view()->isVisible(),
+            LongWaitMs);
+    } else if (work == QLatin1String("maintenance")) {
+        EditorFixture::tapRow(editor->DataTableview(),
+                              editor->indexPathOfEditType(CarInfoEditViewController::MaintainRow));
+        QTRY_VERIFY_WITH_TIMEOUT((options = editor->pickerview()) && !options->isSheetHidden() &&
+                                     options->isVisible(),
+                                 LongWaitMs);
+        QCOMPARE(options->title(), QStringLiteral("定期保养"));
+    } else if (work == QLatin1String("price")) {
+        CarInfoEditCell *cell = cellOf(editor, CarInfoEditViewController::PriceRow);
+        QVERIFY(cell && cell->textField());
+        price = cell->textField();
+        QVERIFY(PhoneFixture::tap(price));
+        QTRY_VERIFY_WITH_TIMEOUT(price->isEditing(), LongWaitMs);
+        price->selectAll();
+        QTest::keyClicks(price, QStringLiteral("15"));
+        QCOMPARE(price->text(), QStringLiteral("15"));
+    } else {
+        auto *cell = qobject_cast<CarInfoEditCell *>(
+            editor->DataTableview()->cellForRow(ui::IndexPath(CarInfoEditViewController::PhotoSection, 0)));
+        QVERIFY(cell && cell->addImageButton());
+        QVERIFY(PhoneFixture::tap(cell->addImageButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
+        photoSheet = ui::ActionSheet::visibleSheets().first();
+        QCOMPARE(photoSheet->buttonTitle(1), QStringLiteral("从手机相册选择"));
+    }
+
+    // Every photo comes.
     release.dismiss();
     f.harness->sim().releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), LongWaitMs);
     QVERIFY(!editor->photos()->anyLoading());
-    // Every photo is in, yet nothing goes out under the list: the publish is still due.
-    QVERIFY(editor->upDataWhenLoadFinish());
+    QVERIFY(mainQueueTurn());
+    // Nothing goes out and the editor stays, with what the dealer has open as he left it.
+    QVERIFY(sent.isEmpty());
+    QCOMPARE(editor->openLoadingWaits(), 0);
+    QCOMPARE(f.harness->sim().requestCount(PublishRoute), publishesBefore);
+    QVERIFY(f.nav->viewControllers().contains(editor));
+
+    if (work == QLatin1String("covered")) {
+        // Still due: it goes once the editor is in front again, without a question.
+        QVERIFY(editor->upDataWhenLoadFinish());
+        QCOMPARE(f.nav->topViewController(), cover);
+        f.nav->popViewController(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
+        QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
+        QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
+        QCOMPARE(formValue(f.harness->sim().lastRequest(PublishRoute), QStringLiteral("DadiId")), d.id);
+        QVERIFY(f.settle(1));
+        QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(f.opener));
+        return;
+    }
+    QVERIFY(!editor->upDataWhenLoadFinish());
+    QString field;
+    QString expected;
+    if (work == QLatin1String("colour")) {
+        QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(colours));
+        // A colour other than the draft's.
+        const QList<CarColorViewController::Entry> entries = CarColorViewController::colorArray();
+        int row = 0;
+        while (row < entries.size() && entries.at(row).title == fieldOf(d.draft, QStringLiteral("Color")))
+            ++row;
+        QVERIFY(row < entries.size());
+        field = QStringLiteral("Color");
+        expected = entries.at(row).title;
+        EditorFixture::tapRow(colours->ListTableView(), ui::IndexPath(0, row));
+        QTRY_COMPARE_WITH_TIMEOUT(f.nav->topViewController(), static_cast<ui::ViewController *>(editor),
+                                  LongWaitMs);
+        QVERIFY(f.settle(2));
+        QCOMPARE(editor->carInfo()->Color(), expected);
+    } else if (work == QLatin1String("maintenance")) {
+        QCOMPARE(editor->pickerview(), options);
+        QVERIFY(!options->isSheetHidden());
+        // An option other than the draft's.
+        const QString stored = editor->carInfo()->MaintainRecord();
+        const int at = options->pickerView()->selectedRow(0);
+        const int other = at == 0 ? 1 : 0;
+        options->pickerView()->turn(0, other - at);
+        QCOMPARE(options->pickerView()->selectedRow(0), other);
+        field = QStringLiteral("MaintainRecord");
+        expected = ListingForm::maintenanceValue(options->dataArray().at(other).toString());
+        QVERIFY(expected != stored);
+        QVERIFY(PhoneFixture::tap(options->doneButton()));
+        QCOMPARE(editor->carInfo()->MaintainRecord(), expected);
+    } else if (work == QLatin1String("price")) {
+        QVERIFY(price->isEditing());
+        QCOMPARE(price->text(), QStringLiteral("15"));
+        QTest::keyClicks(price, QStringLiteral(".5"));
+        field = QStringLiteral("SalePrice");
+        expected = QStringLiteral("15.5");
+    } else {
+        QCOMPARE(ui::ActionSheet::visibleSheets(), QList<ui::ActionSheet *>{photoSheet});
+        QVERIFY(PhoneFixture::tap(photoSheet->button(1))); // 从手机相册选择
+        ImageHelperPickerController *picker = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (picker =
+                 [&] {
+                     auto *nav =
+                         qobject_cast<ui::NavigationController *>(f.phone.window->topViewController());
+                     return nav ? qobject_cast<ImageHelperPickerController *>(nav->topViewController())
+                                : nullptr;
+                 }()) &&
+                picker->ListTableView()->isVisible(),
+            LongWaitMs);
+        auto *day = qobject_cast<ImagePickerCell *>(picker->ListTableView()->cellForRow(ui::IndexPath(0, 0)));
+        QVERIFY(day && day->thumbnails().size() == 1);
+        QVERIFY(PhoneFixture::tap(day->thumbnails().first()));
+        QVERIFY(PhoneFixture::tap(EditorFixture::rightButton(picker))); // 完成
+        QVERIFY(photosSettled(editor, photosBefore + 1));
+        const PicEditItemPtr added = editor->imageEditArray().last();
+        QCOMPARE(added->canUpdate, int(PicEditItem::Uploaded));
+        QVERIFY(f.settle(2));
+        field = QStringLiteral("piclist");
+        expected = added->picName;
+    }
+    // Still nothing went out by itself.
     QVERIFY(sent.isEmpty());
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), publishesBefore);
-    QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(colours));
 
-    // A colour other than the draft's.
-    const QList<CarColorViewController::Entry> entries = CarColorViewController::colorArray();
-    const QString before = fieldOf(draft, QStringLiteral("Color"));
-    int row = 0;
-    while (row < entries.size() && entries.at(row).title == before)
-        ++row;
-    QVERIFY(row < entries.size());
-    const QString chosen = entries.at(row).title;
-    EditorFixture::tapRow(colours->ListTableView(), ui::IndexPath(0, row));
+    // He publishes: what he finished goes out, once, and the editor leaves.
+    publish(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), publishesBefore + 1);
     const sim::SimRecordedRequest request = f.harness->sim().lastRequest(PublishRoute);
-    QCOMPARE(formValue(request, QStringLiteral("DadiId")), id);
-    QCOMPARE(formValue(request, QStringLiteral("Color")), chosen);
-    // The screen under the editor is on top.
+    QCOMPARE(formValue(request, QStringLiteral("DadiId")), d.id);
+    if (field == QLatin1String("piclist"))
+        QVERIFY2(formValue(request, field).split(QLatin1Char('|')).contains(expected),
+                 qPrintable(formValue(request, field)));
+    else
+        QCOMPARE(formValue(request, field), expected);
     QVERIFY(f.settle(1));
     QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(f.opener));
+    QVERIFY(ui::ActionSheet::visibleSheets().isEmpty());
+}
+
+// The editor leaves (popBack, as after a send) while the dealer has its photo sheet open: the
+// sheet goes with it, unanswered, and the screen under the editor takes taps again.
+void tst_CarInfoEditSend::photoSheetGoesWithTheEditor()
+{
+    EditorFixture f;
+    auto *editor = openNew(f);
+    QVERIFY(f.settle(2));
+    auto *cell = qobject_cast<CarInfoEditCell *>(
+        editor->DataTableview()->cellForRow(ui::IndexPath(CarInfoEditViewController::PhotoSection, 0)));
+    QVERIFY(cell && cell->addImageButton());
+    QVERIFY(PhoneFixture::tap(cell->addImageButton()));
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
+    QPointer<ui::ActionSheet> sheet = ui::ActionSheet::visibleSheets().first();
+    QCOMPARE(sheet->tag(), CarInfoEditViewController::PhotoSheetTag);
+    editor->popBack();
+    QVERIFY(f.settle(1));
+    QVERIFY(ui::ActionSheet::visibleSheets().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet, LongWaitMs);
+    auto *button = new ui::Button(QRectF(20, 200, 100, 40), f.opener->view());
+    QSignalSpy clicked(button, &ui::Button::clicked);
+    QVERIFY(PhoneFixture::tap(button));
+    QCOMPARE(clicked.size(), 1);
+}
+
+// A publish whose editor is gone before the answer comes: the lists hear the answer all the same.
+void tst_CarInfoEditSend::listsHearAPublishWhoseEditorIsGone()
+{
+    EditorFixture f;
+    QPointer<CarInfoEditViewController> editor = openNew(f);
+    QVERIFY(f.settle(2));
+    fillValid(*editor->carInfo(), seededListing(f.harness, 1, false));
+    addPhotos(editor, 4);
+    QVERIFY(photosSettled(editor, 4));
+    auto release = qScopeGuard([&f] { f.harness->sim().releaseHeld(); });
+    f.harness->sim().failNext(PublishRoute, sim::SimFault::holdThenAnswer());
+    const int before = f.harness->sim().requestCount(PublishRoute);
+    publish(editor);
+    QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, LongWaitMs);
+    // The editor goes (its stack taken down) while the service holds the publish.
+    f.nav->popToViewController(f.opener, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor, LongWaitMs);
+    const quint64 onSaleBefore = ListReloadVersion::current(ListingState::OnSale);
+    release.dismiss();
+    f.harness->sim().releaseHeld();
+    // A new listing goes on sale: that list loads again.
+    QTRY_VERIFY_WITH_TIMEOUT(ListReloadVersion::current(ListingState::OnSale) > onSaleBefore, LongWaitMs);
+    QCOMPARE(f.harness->sim().requestCount(PublishRoute), before + 1);
 }
 
 void tst_CarInfoEditSend::leavingAfterASendTakesWhatCoversTheEditor_data()

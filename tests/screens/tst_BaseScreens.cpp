@@ -1,11 +1,12 @@
 // The base screens: the rights check over the stored `Resource` dictionary, the bar-button
 // factory, the look every screen gives the bar, ending editing, the tab switch after a listing
-// changed, the list screen's placeholder, screens that go while their work runs, and the
-// loading popup of several waits and of a screen that is not in front.
+// changed, the list screen's placeholder, screens that go while their work runs (with their
+// popups), and the loading popup of several waits and of a screen that is not in front.
 #include "tests/support/PhoneFixture.h"
 
 #include "platform/TextMeasure.h"
 #include "platform/UserDefaults.h"
+#include "screens/ConfirmAlert.h"
 #include "screens/MTableViewController.h"
 #include "screens/MyLoadingView.h"
 #include "screens/PQLabel.h"
@@ -14,6 +15,8 @@
 #include "screens/StatePager.h"
 #include "screens/Toast.h"
 #include "screens/UIBaseViewController.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Images.h"
@@ -95,6 +98,7 @@ private Q_SLOTS:
     void placeholderKinds_data();
     void placeholderKinds();
     void poppedScreenTakesItsPopupAndTimersAlong();
+    void screenLeavingAfterAnAnswerTakesItsQuestions();
     void loadPopupOnlyWhenTheAnswerTakesAFrame_data();
     void loadPopupOnlyWhenTheAnswerTakesAFrame();
     void popupGoesWithTheLastWait_data();
@@ -446,6 +450,38 @@ void tst_BaseScreens::poppedScreenTakesItsPopupAndTimersAlong()
     QVERIFY(!late);
     // The screen below takes touches again.
     auto *below = nav->topViewController();
+    auto *button = new ui::Button(QRectF(20, 200, 100, 40), below->view());
+    int clicks = 0;
+    connect(button, &ui::Button::clicked, [&] { ++clicks; });
+    PhoneFixture::tapAt(m_phone->window, ui::frameIn(button).center());
+    QCOMPARE(clicks, 1);
+}
+
+// A screen that leaves once its work is answered (popSelf) while another screen lies over it and
+// its question and sheet are still open: they go with it, unanswered, and the screen under it
+// takes taps again.
+void tst_BaseScreens::screenLeavingAfterAnAnswerTakesItsQuestions()
+{
+    auto *screen = new PlainScreen;
+    ui::NavigationController *nav = pushOnStack(screen);
+    ui::ViewController *below = nav->viewControllers().first();
+    QTRY_VERIFY_WITH_TIMEOUT(screen->isVisible(), LongWaitMs);
+    int confirmed = 0;
+    QList<int> chosen;
+    confirmThen(screen, QStringLiteral("是否确认将该车售出"), 40003, [&confirmed] { ++confirmed; });
+    auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(), {QStringLiteral("分享")});
+    sheet->showInView(screen->view(), [&chosen](int index) { chosen << index; });
+    QCOMPARE(ui::AlertView::visibleAlerts().size(), 1);
+    QCOMPARE(ui::ActionSheet::visibleSheets().size(), 1);
+    nav->pushViewController(new PlainScreen, false);
+    screen->popSelf();
+    QCOMPARE(nav->topViewController(), below);
+    QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
+    QVERIFY(ui::ActionSheet::visibleSheets().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_phone->window->overlays().isEmpty());
+    QCOMPARE(confirmed, 0);
+    QVERIFY(chosen.isEmpty());
     auto *button = new ui::Button(QRectF(20, 200, 100, 40), below->view());
     int clicks = 0;
     connect(button, &ui::Button::clicked, [&] { ++clicks; });

@@ -1,6 +1,7 @@
 // The settings screen: its layout, the cache row (sizes measured without following links,
 // clearing that never reaches outside the caches folder and says when it failed), the feedback
-// dialog (its box, keyboard moves and what "提交" and "取消" post) and the share screen.
+// dialog (its box, keyboard moves, what "提交" and "取消" post, and its going with the screen) and
+// the share screen.
 #include "AccountFixture.h"
 
 #include "screens/PQLabel.h"
@@ -15,6 +16,7 @@
 #include "tests/support/Waits.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -334,6 +337,30 @@ private Q_SLOTS:
                  QStringLiteral("北京恒信达二手车经纪有限公司：") + text);
         QCOMPARE(post.value(QStringLiteral("contact")).toMap(),
                  QVariantMap({{QStringLiteral("phone"), phone}}));
+    }
+
+    // The settings screen leaves (popped, as when its stack is taken down) while the feedback box
+    // is open: the box goes with it at once, nothing is posted, and the screen under it takes taps.
+    void feedbackBoxGoesWithTheScreen()
+    {
+        AccountStack stack;
+        QVERIFY(stack.signedIn);
+        auto *screen = stack.push(new SetViewController);
+        screen->tableview()->tapRow(ui::IndexPath(0, 0));
+        QPointer<CustomIOS7AlertView> dialog = shownDialog(stack.window.get());
+        QVERIFY(dialog);
+        dialog->textView_fankui()->insertPlainText(QStringLiteral("希望能批量刷新车源"));
+        const qsizetype posts = FeedbackClient::instance()->posts().size();
+        stack.nav->popViewController(false);
+        QVERIFY(!shownDialog(stack.window.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!dialog);
+        QCOMPARE(FeedbackClient::instance()->posts().size(), posts);
+        QVERIFY(!ui::Keyboard::instance().isVisible());
+        auto *button = new ui::Button(QRectF(20, 200, 100, 40), stack.root->view());
+        QSignalSpy clicked(button, &ui::Button::clicked);
+        QVERIFY(PhoneFixture::tap(button));
+        QCOMPARE(clicked.size(), 1);
     }
 
     void sharingTheApplication()

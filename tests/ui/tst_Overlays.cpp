@@ -1,13 +1,16 @@
 // Alerts, action sheets and the picker wheel: button indices as the screens rely on them,
-// presses through the real buttons, one completion per alert, and the wheel's rows and turns.
+// presses through the real buttons, one completion per alert, a screen's popups going with the
+// screen, and the wheel's rows and turns.
 #include "tests/support/PhoneFixture.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/NavigationController.h"
 #include "ui/PhoneWindow.h"
 #include "ui/PickerView.h"
 #include "ui/ViewTree.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -43,6 +46,8 @@ private Q_SLOTS:
     void alertLiesAboveScreensAndSwallowsTouches();
     void actionSheetIndices();
     void actionSheetPressByMouse();
+    void popupsGoWithTheirScreen_data();
+    void popupsGoWithTheirScreen();
     void pickerRowsSelectionAndTurns();
     void pickerDragMovesByWholeRows();
 
@@ -159,6 +164,112 @@ void tst_Overlays::actionSheetPressByMouse()
     QVERIFY(PhoneFixture::tap(sheet->button(2)));
     QCOMPARE(pressed, QList<int>({2}));
     QVERIFY(ui::ActionSheet::visibleSheets().isEmpty());
+}
+
+void tst_Overlays::popupsGoWithTheirScreen_data()
+{
+    QTest::addColumn<bool>("sheet"); // an action sheet, else an alert
+    QTest::addColumn<QString>("owner"); // "screen", "inside" (a view in it) or "none"
+    QTest::addColumn<QString>("then"); // what becomes of the screen
+    QTest::addColumn<bool>("goes");
+    QTest::newRow("sheet, screen popped") << true << "screen"
+                                          << "popped" << true;
+    QTest::newRow("alert, screen popped from under another") << false << "screen"
+                                                             << "popped from under another" << true;
+    QTest::newRow("sheet of a view inside, popped from under another") << true << "inside"
+                                                                       << "popped from under another" << true;
+    QTest::newRow("alert, its stack dismissed") << false << "screen"
+                                                << "stack dismissed" << true;
+    QTest::newRow("sheet of a view inside, screen destroyed") << true << "inside"
+                                                              << "destroyed" << true;
+    QTest::newRow("alert of a view inside, root replaced") << false << "inside"
+                                                           << "root replaced" << true;
+    QTest::newRow("sheet, another screen pushed over it") << true << "screen"
+                                                          << "covered" << false;
+    QTest::newRow("alert of a view inside, another screen pushed over it") << false << "inside"
+                                                                           << "covered" << false;
+    QTest::newRow("the application's alert, screen popped") << false << "none"
+                                                            << "popped" << false;
+}
+
+// A screen's sheet or alert goes, unanswered, once the screen leaves the window however it
+// leaves, also from under a screen pushed over it; while the screen is only covered, or for the
+// application's own alert, it stays for the dealer to answer.
+void tst_Overlays::popupsGoWithTheirScreen()
+{
+    QFETCH(bool, sheet);
+    QFETCH(QString, owner);
+    QFETCH(QString, then);
+    QFETCH(bool, goes);
+    QObject keeper; // the screen belongs to it: a pop takes it off screen without deleting it
+    auto *base = new ui::ViewController;
+    auto *screen = new ui::ViewController(&keeper);
+    auto *nav = new ui::NavigationController(base);
+    if (then == QLatin1String("stack dismissed")) {
+        auto *presenter = new ui::ViewController;
+        m_window->setRootViewController(presenter);
+        presenter->presentViewController(nav, false);
+    } else {
+        m_window->setRootViewController(nav);
+    }
+    nav->pushViewController(screen, false);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->isVisible() && screen->view()->isVisible(), LongWaitMs);
+    auto *inside = new ui::Button(QRectF(20, 200, 100, 40), screen->view());
+    QWidget *ownerView = owner == QLatin1String("screen")   ? static_cast<QWidget *>(screen->view())
+                         : owner == QLatin1String("inside") ? static_cast<QWidget *>(inside)
+                                                            : nullptr;
+    QList<int> answered;
+    const auto answer = [&answered](int index) { answered << index; };
+    ui::ButtonOverlay *popup = nullptr;
+    if (sheet) {
+        auto *s = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(),
+                                      {QStringLiteral("拍照"), QStringLiteral("从手机相册选择")});
+        s->showInView(ownerView, answer);
+        popup = s;
+    } else {
+        auto *a = new ui::AlertView(QString(), QStringLiteral("是否确认将该车发布"), QStringLiteral("取消"),
+                                    {QStringLiteral("确定")});
+        if (ownerView)
+            a->show(ownerView, answer);
+        else
+            a->show(answer);
+        popup = a;
+    }
+    QPointer<ui::ButtonOverlay> shown(popup);
+    const auto showing = [&] {
+        return sheet ? ui::ActionSheet::visibleSheets().size() : ui::AlertView::visibleAlerts().size();
+    };
+    QCOMPARE(showing(), 1);
+
+    if (then == QLatin1String("popped")) {
+        nav->popViewController(false);
+    } else if (then == QLatin1String("popped from under another") || then == QLatin1String("covered")) {
+        auto *cover = new ui::ViewController;
+        nav->pushViewController(cover, false);
+        QTRY_VERIFY_WITH_TIMEOUT(cover->isVisible(), LongWaitMs);
+        if (then == QLatin1String("popped from under another"))
+            nav->popToViewController(base, false);
+    } else if (then == QLatin1String("stack dismissed")) {
+        screen->dismissViewController(false);
+    } else if (then == QLatin1String("destroyed")) {
+        delete screen;
+    } else if (then == QLatin1String("root replaced")) {
+        m_window->setRootViewController(new ui::ViewController);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    if (goes) {
+        QCOMPARE(showing(), 0);
+        QVERIFY(!shown);
+        QVERIFY(answered.isEmpty());
+        return;
+    }
+    // Still there, and the dealer's answer still reaches whoever asked.
+    QCOMPARE(showing(), 1);
+    QVERIFY(shown);
+    QVERIFY(PhoneFixture::tap(shown->button(1)));
+    QCOMPARE(answered, QList<int>{1});
+    QCOMPARE(showing(), 0);
 }
 
 void tst_Overlays::pickerRowsSelectionAndTurns()
