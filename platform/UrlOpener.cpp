@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QStringList>
 
 namespace {
 UrlOpener::Handler &handler()
@@ -34,29 +33,55 @@ bool hand(const QUrl &url)
     return handler() ? handler()(url) : defaultOpen(url);
 }
 
-// The number written as the host of a "tel://" address. QUrl reads a host of digits alone that
-// fits in 32 bits as an IPv4 address and keeps it dotted ("tel://4008108888" has the host
-// "238.230.227.88"), reading a leading "0" as octal ("tel://02154321234"). Such a host gives its
-// value in decimal, or in octal after a "0" where that is as long as a landline with its area code
-// (11 or 12 digits) and the decimal is no 400 line: no number of another kind is that long in
-// decimal below 2^32. Any other host is the number as written.
-QString hostNumber(const QString &host)
+bool isCallCharacter(QChar c)
 {
-    const QStringList parts = host.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return host;
-    quint32 value = 0;
-    for (const QString &part : parts) {
-        bool ok = false;
-        const uint byte = part.toUInt(&ok);
-        if (!ok || byte > 255)
-            return host;
-        value = value << 8 | byte;
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+           c == QLatin1Char('-') || c == QLatin1Char(' ') || c == QLatin1Char('(') || c == QLatin1Char(')') ||
+           c == QLatin1Char('*') || c == QLatin1Char('#');
+}
+
+// Whether the text is a number the telephone takes: call characters alone, a digit among them.
+bool isCallNumber(const QString &number)
+{
+    bool digit = false;
+    for (const QChar c : number) {
+        if (!isCallCharacter(c))
+            return false;
+        digit = digit || c.isDigit();
     }
-    const QString decimal = QString::number(value);
-    const QString octal = QLatin1Char('0') + QString::number(value, 8);
-    const bool serviceLine = decimal.size() == 10 && decimal.startsWith(QLatin1String("400"));
-    return octal.size() >= 11 && !serviceLine ? octal : decimal;
+    return digit;
+}
+
+// The full-width forms of ASCII (U+FF01 to U+FF5E) and the ideographic space, which Chinese
+// input methods type, as their ASCII forms; anything else as it is.
+QString halfWidth(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(char16_t(u - 0xFEE0));
+        else if (u == 0x3000)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+// The call address of a number read from a call link or address; invalid when it is no number.
+QUrl callTo(const QString &decoded)
+{
+    const QString number = halfWidth(decoded).trimmed();
+    if (!isCallNumber(number))
+        return QUrl();
+    QUrl call;
+    call.setScheme(QStringLiteral("tel"));
+    call.setPath(number, QUrl::DecodedMode); // a "#" stays in the number, not a fragment
+    return call;
+}
+
+// Whether a character is one a browser drops around an address (C0 controls and the space).
+bool isStrippedAround(QChar c)
+{
+    return c.unicode() <= 0x20;
 }
 } // namespace
 
@@ -72,35 +97,42 @@ bool UrlOpener::isAllowed(const QUrl &url)
 {
     if (isWebAddress(url))
         return true;
-    if (url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) != 0)
+    if (!url.isValid() || url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) != 0)
         return false;
-    // tel: carries a number: digits, "+", and the usual separators only.
-    const QString number = url.path();
-    if (number.isEmpty())
+    // "tel:<number>" alone: an address written "tel://..." has a host or a path from "/".
+    if (url.hasQuery() || url.hasFragment() || !url.authority().isEmpty())
         return false;
-    for (const QChar c : number) {
-        if (!(c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char(' ') ||
-              c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('*') ||
-              c == QLatin1Char('#')))
-            return false;
-    }
-    return true;
+    return isCallNumber(url.path(QUrl::FullyDecoded));
+}
+
+QUrl UrlOpener::callAddressOfLink(const QString &written)
+{
+    // As a browser reads an address: what surrounds it and the tabs and line breaks inside go.
+    qsizetype begin = 0;
+    qsizetype end = written.size();
+    while (begin < end && isStrippedAround(written.at(begin)))
+        ++begin;
+    while (end > begin && isStrippedAround(written.at(end - 1)))
+        --end;
+    QString text = written.mid(begin, end - begin);
+    text.remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    const QLatin1String scheme("tel:");
+    if (!text.startsWith(scheme, Qt::CaseInsensitive))
+        return QUrl();
+    qsizetype first = scheme.size();
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char('/'))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char('/'))
+        --last;
+    return callTo(QUrl::fromPercentEncoding(text.mid(first, last - first).toUtf8()));
 }
 
 QUrl UrlOpener::callAddress(const QUrl &url)
 {
-    if (url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) != 0)
-        return url;
-    const QString path = url.path();
-    if (url.host().isEmpty() && !path.startsWith(QLatin1Char('/')))
-        return url; // "tel:<number>"
-    if (!url.userInfo().isEmpty() || url.port() != -1)
+    if (!isAllowed(url) || isWebAddress(url))
         return QUrl();
-    QString number = hostNumber(url.host()) + path;
-    number.remove(QLatin1Char('/'));
-    if (number.isEmpty())
-        return QUrl();
-    return QUrl(QStringLiteral("tel:") + number);
+    return callTo(url.path(QUrl::FullyDecoded));
 }
 
 bool UrlOpener::open(const QUrl &url)

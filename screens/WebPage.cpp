@@ -1,6 +1,7 @@
 #include "WebPage.h"
 
 #include "ConfirmAlert.h"
+#include "Toast.h"
 
 #include "platform/AnalyticsClient.h"
 #include "platform/Settings.h"
@@ -59,6 +60,11 @@ QString callQuestionText(const QUrl &tel)
     return QStringLiteral("拨打 %1?").arg(tel.path(QUrl::FullyDecoded));
 }
 
+QString unreadableCallText()
+{
+    return QStringLiteral("无法识别电话号码,无法拨打");
+}
+
 void askBeforeCalling()
 {
     WebView::setCallQuestion([](WebView *view, const QUrl &url) {
@@ -68,6 +74,7 @@ void askBeforeCalling()
         asking = confirmThen(view, callQuestionText(url), CallAlertTag, QStringLiteral("呼叫"),
                              [url] { UrlOpener::open(url); });
     });
+    WebView::setUnreadableCall([](WebView *view) { Toast::makeToast(view, unreadableCallText()); });
 }
 
 } // namespace WebPage

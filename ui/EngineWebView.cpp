@@ -60,6 +60,11 @@ struct EngineWebView::Hooks
 
     static bool navigate(void *context, const QUrl &url) { return view(context)->shouldStartLoad(url); }
 
+    static void callLink(void *context, const QString &writtenAddress)
+    {
+        view(context)->callLinkTapped(writtenAddress);
+    }
+
     static void loadStarted(void *context)
     {
         view(context)->m_loading = true;
@@ -135,6 +140,7 @@ WebView *EngineWebView::fromModule(QWidget *parent)
     Client client;
     client.context = view;
     client.navigate = &Hooks::navigate;
+    client.callLink = &Hooks::callLink;
     client.loadStarted = &Hooks::loadStarted;
     client.loadFinished = &Hooks::loadFinished;
     client.titleChanged = &Hooks::titleChanged;

@@ -45,3 +45,12 @@ bool FakeWebView::clickLink(const QUrl &url)
     loadUrl(url);
     return true;
 }
+
+bool FakeWebView::tapLink(const QString &href)
+{
+    if (href.trimmed().startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) {
+        callLinkTapped(href);
+        return false;
+    }
+    return clickLink(QUrl(href.trimmed()));
+}

@@ -23,8 +23,13 @@ public:
     QList<QUrl> loadedUrls() const { return m_loaded; }
     // Ends the current load with the given outcome.
     void finishLoad(bool ok = true);
-    // Simulates the page asking to open url (a link tap); returns whether it loaded.
+    // Simulates the page asking to open url, parsed (a page's script, or a link tap the engine
+    // could not send as written); returns whether it loaded.
     bool clickLink(const QUrl &url);
+    // Simulates the dealer's tap on a link the page wrote `href`: a tel: link (any case, spaces
+    // around) reaches callLinkTapped() as written, as the engine sends it; any other goes as
+    // clickLink(). Returns whether it loaded.
+    bool tapLink(const QString &href);
 
 private:
     QLabel *m_label = nullptr;

@@ -37,8 +37,14 @@ struct Client
     void *context = nullptr;
     // Whether the page may go to `url` (the application's own loads, link taps, redirects,
     // scripts). An address of another scheme (tel:) is asked for only when the dealer tapped a
-    // link to it.
+    // link to it, or a page's script went to it right after his tap; it is never followed.
     bool (*navigate)(void *context, const QUrl &url) = nullptr;
+    // The dealer tapped a tel: link in the page or a frame of it (or the page clicked one while
+    // his tap was fresh), `writtenAddress` its href as the page wrote it, unparsed: the link is
+    // not followed, and no navigate() comes for it. A tap the page's own handlers kept for
+    // themselves (preventDefault) is not sent. A tap the module does not see as written (a frame
+    // its script does not reach) goes on as a navigation (navigate()).
+    void (*callLink)(void *context, const QString &writtenAddress) = nullptr;
     // A load of the page started and ended. A navigation that was refused, or an address of
     // another scheme, starts and ends no load: the page stays as it was.
     void (*loadStarted)(void *context) = nullptr;

@@ -4,6 +4,8 @@
 #include "WebEngine.h"
 #include "platform/UrlOpener.h"
 
+#include <QDebug>
+
 namespace {
 std::unique_ptr<WebEngine> &engine()
 {
@@ -48,11 +50,22 @@ WebView::CallQuestion &callQuestion()
     static WebView::CallQuestion question;
     return question;
 }
+
+WebView::UnreadableCall &unreadableCall()
+{
+    static WebView::UnreadableCall tell;
+    return tell;
+}
 } // namespace
 
 void WebView::setCallQuestion(CallQuestion question)
 {
     callQuestion() = std::move(question);
+}
+
+void WebView::setUnreadableCall(UnreadableCall tell)
+{
+    unreadableCall() = std::move(tell);
 }
 
 WebView::WebView(QWidget *parent) : QWidget(parent) { }
@@ -63,14 +76,32 @@ bool WebView::shouldStartLoad(const QUrl &url)
         return m_policy(url);
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("tel")) {
-        const QUrl call = UrlOpener::callAddress(url);
-        if (!callQuestion())
-            UrlOpener::open(call);
-        else if (UrlOpener::isAllowed(call))
-            callQuestion()(this, call);
+        offerCall(UrlOpener::callAddress(url));
         return false;
     }
     if (scheme == QLatin1String("about") || scheme == QLatin1String("data"))
         return true;
     return UrlOpener::isWebAddress(url);
+}
+
+void WebView::callLinkTapped(const QString &writtenAddress)
+{
+    if (m_policy) {
+        m_policy(QUrl(writtenAddress.trimmed()));
+        return;
+    }
+    offerCall(UrlOpener::callAddressOfLink(writtenAddress));
+}
+
+void WebView::offerCall(const QUrl &call)
+{
+    if (!call.isValid()) {
+        qInfo().noquote() << "a page's call was not made: its number cannot be read";
+        if (unreadableCall())
+            unreadableCall()(this);
+    } else if (callQuestion()) {
+        callQuestion()(this, call);
+    } else {
+        UrlOpener::open(call);
+    }
 }

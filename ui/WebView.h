@@ -10,11 +10,19 @@
 // FakeWebView, which loads nothing and is what unit tests drive.
 //
 // Navigation: every address the page asks to open goes through shouldStartLoad(); by default
-// http, https, about and data addresses load in the view, tel: goes to the call question the
-// application installs (setCallQuestion: the dealer is asked, and the phone dials only when he
-// agrees) or, with none installed, straight to UrlOpener (the phone dials), and anything else is
-// refused. A call address written "tel://<number>" goes on as "tel:<number>"
-// (UrlOpener::callAddress).
+// http, https, about and data addresses load in the view, a tel: address is a call (below), and
+// anything else is refused.
+//
+// A call: a call link the dealer taps reaches callLinkTapped() with its address as the page wrote
+// it (the engine sends it before anything parsed it), and its number is read from that text
+// (UrlOpener::callAddressOfLink: "tel://+86-138-0013-8000" calls +86-138-0013-8000). A tel:
+// address that reaches shouldStartLoad() parsed (a page's script went to it, or a tap the engine
+// could not send as written) is read only where the parse kept the number as written
+// (UrlOpener::callAddress: "tel:13800138000", never "tel://..."). A number read goes to the call
+// question the application installs (setCallQuestion: the dealer is asked, and the phone dials
+// only when he agrees) or, with none installed, straight to UrlOpener (the phone dials). A call
+// whose number cannot be read is never dialled: it goes to what setUnreadableCall installs (the
+// dealer is told), with none installed nothing happens.
 class WebView : public QWidget
 {
     Q_OBJECT
@@ -27,11 +35,14 @@ public:
     // The installed engine's WebEngine::startNewSession; the light fake keeps nothing anyway.
     static void startNewSession();
 
-    // Asks the dealer before a tel: address a view was asked to open is dialled, whatever asked
-    // for it (a tapped link, a page's script): the question dials (UrlOpener::open) only when he
-    // agrees. Only addresses UrlOpener allows are asked about.
-    using CallQuestion = std::function<void(WebView *view, const QUrl &url)>;
+    // Asks the dealer before a call a view was asked for is dialled, whatever asked for it (a
+    // tapped link, a page's script), with its call address "tel:<number>" (one UrlOpener allows):
+    // the question dials (UrlOpener::open) only when he agrees.
+    using CallQuestion = std::function<void(WebView *view, const QUrl &call)>;
     static void setCallQuestion(CallQuestion question);
+    // Tells the dealer a call a view was asked for is not made: its number cannot be read.
+    using UnreadableCall = std::function<void(WebView *view)>;
+    static void setUnreadableCall(UnreadableCall tell);
 
     explicit WebView(QWidget *parent = nullptr);
 
@@ -42,8 +53,12 @@ public:
 
     // Replaces the default navigation decision (see above); return false to refuse.
     void setNavigationPolicy(NavigationPolicy policy) { m_policy = std::move(policy); }
-    // Decides one navigation and hands tel: addresses on (see above); engines call this.
+    // Decides one navigation and hands tel: addresses on as calls (see above); engines call this.
     bool shouldStartLoad(const QUrl &url);
+    // A call link the dealer tapped, its address as the page wrote it (see above); engines call
+    // this in place of shouldStartLoad() for such a link. With a navigation policy the policy
+    // decides the parsed address alone, as for any navigation.
+    void callLinkTapped(const QString &writtenAddress);
 
 Q_SIGNALS:
     void loadStarted();
@@ -51,5 +66,8 @@ Q_SIGNALS:
     void titleChanged(const QString &title);
 
 private:
+    // Asks about the call to `call`, or tells that its number cannot be read (invalid).
+    void offerCall(const QUrl &call);
+
     NavigationPolicy m_policy;
 };

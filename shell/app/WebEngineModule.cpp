@@ -17,6 +17,15 @@
 // storage, cache and visited links live in memory only); a sign-out starts a new session, and
 // the profile before it is dropped once its last page has gone.
 //
+// A tel: link the dealer taps is sent to the application as the page wrote it (its href): the
+// number in it would not survive the address being parsed (a number written after "tel://" is a
+// host, which QUrl reads as an IPv4 address where it is digits alone). A script in the
+// application's own world of every frame (the page's scripts cannot see it) sees the tap once the
+// page's handlers have had it, keeps the link from being followed, and sends its href
+// (Client::callLink): over the page's web channel from the main frame, and from any other frame,
+// where Qt WebEngine gives no channel, as an address of the module's own scheme (CallLinkScheme)
+// that the frame goes to and the module reads back and refuses.
+//
 // A page opens no window of the desktop: its alert() and confirm() are shown by the application
 // inside the phone (or refused), its prompt(), file and colour choosers and a server's question
 // for a password are refused.
@@ -27,6 +36,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
@@ -34,21 +44,138 @@
 #include <QQuickWindow>
 #include <QStringList>
 #include <QUrl>
+#include <QWebChannel>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcWeb, "morvaline.web")
 
+namespace WebEngineModule {
+
+// What the call link script of a page's frames calls over the page's web channel ("calls").
+class CallLinks : public QObject
+{
+    Q_OBJECT
+public:
+    using Tapped = std::function<void(const QString &writtenAddress)>;
+    CallLinks(Tapped tapped, QObject *parent) : QObject(parent), m_tapped(std::move(tapped)) { }
+
+public Q_SLOTS:
+    void tapped(const QString &writtenAddress) { m_tapped(writtenAddress); }
+
+private:
+    Tapped m_tapped;
+};
+
+} // namespace WebEngineModule
+
 namespace {
 using namespace WebEngineModule;
+
+// The scheme of the address a frame without the web channel hands a call link on as:
+// "morvaline-call:" and the href percent-encoded.
+const QString CallLinkScheme = QStringLiteral("morvaline-call");
+
+// The script of the application's world in every frame of a page: Qt's web channel client, and
+// the tap of a tel: link sent as written. It listens on the window: its listener of the bubble
+// phase is added as the tap reaches the window in the capture phase, so it runs after every
+// handler of the page, and a tap the page kept for itself (preventDefault) or stopped on its way
+// is left to the page. A tap the dealer made (or a page's click on a link while his tap is fresh)
+// on a tel: link, found along the event's path (inside shadow trees too), is kept from being
+// followed and its href sent: in the main frame over the channel (a tap before the channel is
+// connected waits for it), in any other frame as an address of CallLinkScheme.
+QString callLinkScript()
+{
+    QFile channelClient(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!channelClient.open(QIODevice::ReadOnly)) {
+        qCWarning(lcWeb) << "the web channel's client is missing: tel: links are read as parsed";
+        return QString();
+    }
+    return QString::fromUtf8(channelClient.readAll()) + QStringLiteral(R"JS(
+(function () {
+    'use strict';
+    var hasChannel = typeof qt !== 'undefined' && !!qt.webChannelTransport;
+    var calls = null;
+    var waiting = [];
+    if (hasChannel) {
+        new QWebChannel(qt.webChannelTransport, function (channel) {
+            calls = channel.objects.calls;
+            waiting.splice(0).forEach(function (href) { calls.tapped(href); });
+        });
+    }
+    function send(href) {
+        if (!hasChannel)
+            location.href = '%1:' + encodeURIComponent(href);
+        else if (calls)
+            calls.tapped(href);
+        else
+            waiting.push(href);
+    }
+    // The href of the link the tap follows, when it is a tel: link; null otherwise.
+    function telLink(event) {
+        var path = event.composedPath();
+        for (var i = 0; i < path.length; ++i) {
+            var node = path[i];
+            if (node.nodeType !== 1 || (node.localName !== 'a' && node.localName !== 'area'))
+                continue;
+            var href = node.getAttribute('href');
+            if (href === null)
+                href = node.getAttributeNS('http://www.w3.org/1999/xlink', 'href');
+            if (href === null)
+                continue;
+            var address = href.replace(/^[\u0000-\u0020]+/, '').replace(/[\t\n\r]/g, '');
+            return /^tel:/i.test(address) ? href : null;
+        }
+        return null;
+    }
+    // Whether the text can be percent-encoded (a lone surrogate cannot).
+    function encodes(text) {
+        try {
+            encodeURIComponent(text);
+            return true;
+        } catch (e) {
+            return false;
+        }
+    }
+    var last = null;
+    window.addEventListener('click', function () {
+        if (last)
+            window.removeEventListener('click', last);
+        last = function (event) {
+            last = null;
+            if (event.defaultPrevented)
+                return;
+            if (!event.isTrusted && !(navigator.userActivation && navigator.userActivation.isActive))
+                return;
+            var href = telLink(event);
+            if (href === null || (!hasChannel && !encodes(href)))
+                return;
+            event.preventDefault();
+            send(href);
+        };
+        window.addEventListener('click', last, {once: true});
+    }, true);
+})();
+)JS")
+                                                            .arg(CallLinkScheme);
+}
+
+const QString &callLinkSource()
+{
+    static const QString source = callLinkScript();
+    return source;
+}
 
 // A page's dialog while the page waits for its answer.
 struct PendingDialog
@@ -125,6 +252,7 @@ public:
             if (m_client.titleChanged)
                 m_client.titleChanged(m_client.context, title);
         });
+        readCallLinksAsWritten();
     }
 
     bool isInDialog() const { return m_dialogTicket != 0; }
@@ -146,7 +274,11 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
         bool accepted = false;
-        if (isOutsideAddress(url)) {
+        if (url.scheme() == CallLinkScheme) {
+            // A call link tapped in a frame, as the page wrote it (the call link script).
+            if (type == NavigationTypeLinkClicked && m_client.callLink)
+                m_client.callLink(m_client.context, url.path(QUrl::FullyDecoded));
+        } else if (isOutsideAddress(url)) {
             // Only a link the dealer tapped hands such an address on (the engine asks only for
             // those, and never for a script's own navigation); the application opens it itself.
             if (type == NavigationTypeLinkClicked && m_client.navigate)
@@ -194,6 +326,30 @@ protected:
     }
 
 private:
+    // The call link script in the application's world of every frame, and the channel it sends
+    // the taps over.
+    void readCallLinksAsWritten()
+    {
+        if (callLinkSource().isEmpty())
+            return;
+        auto *calls = new CallLinks(
+            [this](const QString &writtenAddress) {
+                if (m_client.callLink)
+                    m_client.callLink(m_client.context, writtenAddress);
+            },
+            this);
+        auto *channel = new QWebChannel(this);
+        channel->registerObject(QStringLiteral("calls"), calls);
+        setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+        QWebEngineScript script;
+        script.setName(QStringLiteral("morvaline-call-links"));
+        script.setSourceCode(callLinkSource());
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setRunsOnSubFrames(true);
+        scripts().insert(script);
+    }
+
     // An address of another scheme than the pages' own (tel:, mailto:, an application's scheme):
     // never shown in the page.
     static bool isOutsideAddress(const QUrl &url)
@@ -374,3 +530,5 @@ extern "C" Q_DECL_EXPORT void morvalineStartWebSession()
     profile->clearHttpCache();
     profile->clearAllVisitedLinks();
 }
+
+#include "WebEngineModule.moc"

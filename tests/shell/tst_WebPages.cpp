@@ -162,6 +162,44 @@ QStringList toastTexts()
     return texts;
 }
 
+// Every toast shown in a window while it lives, by its texts: a toast shows for a moment only.
+class ToastsSeen : public QObject
+{
+public:
+    explicit ToastsSeen(QWidget *window) { window->installEventFilter(this); }
+    QStringList texts() const { return m_texts; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->objectName() == QLatin1String("ToastHost"))
+                for (ui::Label *label : child->findChildren<ui::Label *>())
+                    m_texts.append(label->text());
+        }
+        return false;
+    }
+
+private:
+    QStringList m_texts;
+};
+
+// Whether the web view shows the page's colour at a point: the page has been laid out and drawn
+// there, and a tap there lands on what has that colour.
+bool drawnAt(QWidget *webView, const QPoint &point, QRgb colour)
+{
+    return webView && (webView->grab().toImage().pixelColor(point).rgb() & 0xFFFFFF) == colour;
+}
+
+// A link of a page that is tapped in the tests: 150 px high at the top, green when drawn.
+const QRgb LinkColour = 0x00A000;
+QString linkHtml(const QString &href)
+{
+    return QStringLiteral("<a href='%1' style='display:block;height:150px;background:#00a000'>拨打电话</a>")
+        .arg(href);
+}
+
 // The micro shop at an address, on a shown phone window's stack.
 struct MicroShop
 {
@@ -426,37 +464,109 @@ private Q_SLOTS:
 
     // A "call us" link of the micro shop: the dealer's tap asks "拨打 <number>?" in the phone, and
     // "呼叫" hands the number to the telephone, as a lead's call does; the page stays as it was
-    // (no failure told); a web link beside it opens its page. The link's number is read whether
-    // the page writes it "tel:<number>", "tel://<number>" or "tel:///<number>". (A page's script
-    // launches nothing without a tap: tst_EngineWebView; with one, it is asked about:
-    // aPagesCallIsAskedAbout.)
+    // (no failure told); a web link beside it opens its page. The number is the one the page
+    // wrote, however it wrote it ("tel:", "tel://", "tel:///", any case, percent-encoded,
+    // full-width, with a country code, dashes, spaces or brackets), in a frame of the page or in
+    // a shadow tree as in the page: never one read back from a parsed address (after "tel://" a
+    // number is a host, which QUrl reads as an IPv4 address where it is digits alone that fit 32
+    // bits). (A page's script launches nothing without a tap: tst_EngineWebView; with one, it is
+    // asked about: aPagesCallIsAskedAbout.)
     void aTappedTelLinkGoesToTheTelephone_data()
     {
         QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("where"); // "page", "frame" (of another origin) or "shadow"
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("dialled");
 
         QTest::newRow("tel:") << "tel:010-62345678"
+                              << "page"
                               << "拨打 010-62345678?"
                               << "tel:010-62345678";
+        QTest::newRow("tel: mobile") << "tel:13800138000"
+                                     << "page"
+                                     << "拨打 13800138000?"
+                                     << "tel:13800138000";
         QTest::newRow("tel://") << "tel://4008108888"
+                                << "page"
                                 << "拨打 4008108888?"
                                 << "tel:4008108888";
         QTest::newRow("tel:// with a path") << "tel:///4008108888"
+                                            << "page"
                                             << "拨打 4008108888?"
                                             << "tel:4008108888";
+        QTest::newRow("tel:// country code") << "tel://+8613800138000"
+                                             << "page"
+                                             << "拨打 +8613800138000?"
+                                             << "tel:+8613800138000";
+        QTest::newRow("tel:// country code with dashes") << "tel://+86-138-0013-8000"
+                                                         << "page"
+                                                         << "拨打 +86-138-0013-8000?"
+                                                         << "tel:+86-138-0013-8000";
+        QTest::newRow("tel:// area code in brackets") << "tel://(010)62345678"
+                                                      << "page"
+                                                      << "拨打 (010)62345678?"
+                                                      << "tel:(010)62345678";
+        QTest::newRow("tel:// 12 digits from 0") << "tel://035671561530"
+                                                 << "page"
+                                                 << "拨打 035671561530?"
+                                                 << "tel:035671561530";
+        QTest::newRow("tel:// 10 digits") << "tel://2125551234"
+                                          << "page"
+                                          << "拨打 2125551234?"
+                                          << "tel:2125551234";
+        QTest::newRow("upper case with spaces") << "TEL:+86 138 0013 8000"
+                                                << "page"
+                                                << "拨打 +86 138 0013 8000?"
+                                                << "tel:+86 138 0013 8000";
+        QTest::newRow("percent-encoded plus") << "tel:%2B8613800138000"
+                                              << "page"
+                                              << "拨打 +8613800138000?"
+                                              << "tel:+8613800138000";
+        QTest::newRow("full-width digits") << "tel:４００８１０８８８８"
+                                           << "page"
+                                           << "拨打 4008108888?"
+                                           << "tel:4008108888";
+        QTest::newRow("in a frame") << "tel://2125551234"
+                                    << "frame"
+                                    << "拨打 2125551234?"
+                                    << "tel:2125551234";
+        QTest::newRow("in a frame, tel:") << "tel:010-62345678"
+                                          << "frame"
+                                          << "拨打 010-62345678?"
+                                          << "tel:010-62345678";
+        QTest::newRow("in a shadow tree") << "tel://035671561530"
+                                          << "shadow"
+                                          << "拨打 035671561530?"
+                                          << "tel:035671561530";
     }
     void aTappedTelLinkGoesToTheTelephone()
     {
         QFETCH(QString, link);
+        QFETCH(QString, where);
         QFETCH(QString, question);
         QFETCH(QString, dialled);
-        m_pages.page("/shop",
-                     QStringLiteral("<title>微店</title><body style='margin:0'>"
-                                    "<a href='%1' style='display:block;height:150px'>拨打电话</a>"
-                                    "<a href='/cars' style='display:block;height:150px'>车源</a></body>")
-                             .arg(link) +
-                         DrawnMark);
+        QString callLink = linkHtml(link);
+        if (where == QLatin1String("frame")) {
+            // Another origin: the frame is a page of its own.
+            QUrl frame = m_pages.url(QStringLiteral("/frame"));
+            frame.setHost(QStringLiteral("localhost"));
+            m_pages.page("/frame",
+                         QStringLiteral("<body style='margin:0'>") + callLink + QStringLiteral("</body>"));
+            callLink =
+                QStringLiteral("<iframe src='%1' style='display:block;border:0;width:320px;height:150px'>"
+                               "</iframe>")
+                    .arg(frame.toString());
+        } else if (where == QLatin1String("shadow")) {
+            callLink =
+                QStringLiteral("<div id='host'></div><script>"
+                               "document.getElementById('host').attachShadow({mode: 'open'}).innerHTML = "
+                               "\"%1\";</script>")
+                    .arg(callLink);
+        }
+        m_pages.page("/shop", QStringLiteral("<title>微店</title><body style='margin:0'>") + callLink +
+                                  QStringLiteral(
+                                      "<a href='/cars' style='display:block;height:150px'>车源</a></body>") +
+                                  DrawnMark);
         m_pages.page("/cars", QStringLiteral("<title>车源</title><p>在售车源</p>"));
         const int carsBefore = m_pages.requestCount("/cars");
         MicroShop micro(m_pages.url(QStringLiteral("/shop")));
@@ -468,6 +578,8 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
         QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
+        ToastsSeen toasts(micro.phone.window);
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
         QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
@@ -477,6 +589,7 @@ private Q_SLOTS:
         QVERIFY(UrlOpener::openedUrls().isEmpty());
         QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
         QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), QList<QUrl>{QUrl(dialled)}, 30000);
+        QCOMPARE(UrlOpener::openedUrls().constFirst().path(QUrl::FullyDecoded), QUrl(dialled).path());
         QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/shop")));
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
@@ -484,10 +597,127 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && loaded.last().at(0).toBool(), 30000);
         QCOMPARE(m_pages.requestCount("/cars"), carsBefore + 1);
         QCOMPARE(UrlOpener::openedUrls().size(), 1);
-        // No load failed meanwhile: the call told the dealer of no failure.
+        // No load failed meanwhile: the call told the dealer of no failure, nor anything else.
         for (const QList<QVariant> &load : std::as_const(loaded))
             QVERIFY(load.at(0).toBool());
-        QVERIFY(!toastTexts().contains(QStringLiteral("加载失败")));
+        QCOMPARE(toasts.texts(), QStringList());
+    }
+
+    // A tap on a call link the dealer cannot be asked about is never dialled and never silent: a
+    // tel: link of no phone number (letters, "javascript:" inside, user info, a query), and a
+    // page's script that goes to a number it wrote after "tel://" (parsed, the number is a host:
+    // no number is read back from it) say that the number cannot be read. A call link tapped
+    // next is asked about with its own number.
+    void aCallThatCannotBeReadIsToldSo_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("script"); // a button whose script goes to the address
+
+        QTest::newRow("letters") << "tel:abc" << false;
+        QTest::newRow("javascript inside") << "tel:javascript:alert(1)" << false;
+        QTest::newRow("javascript after the number") << "tel:13800138000;javascript:alert(1)" << false;
+        QTest::newRow("user info") << "tel://a@13800138000" << false;
+        QTest::newRow("a query") << "tel:13800138000?body=1" << false;
+        QTest::newRow("a script, tel://") << "tel://2125551234" << true;
+        QTest::newRow("a script, tel:// with a plus") << "tel://+8613800138000" << true;
+    }
+    void aCallThatCannotBeReadIsToldSo()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, script);
+        const QString first =
+            script
+                ? QStringLiteral("<button onclick=\"location.href='%1'\" "
+                                 "style='display:block;width:100%;height:150px;border:0;background:#00a000'>"
+                                 "拨打电话</button>")
+                      .arg(link)
+                : linkHtml(link);
+        m_pages.page("/unread",
+                     QStringLiteral("<title>微店</title><body style='margin:0'>") + first +
+                         QStringLiteral("<a href='tel:13800138000' style='display:block;height:150px'>"
+                                        "客服电话</a></body>") +
+                         DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/unread")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
+        QVERIFY(loaded.wait(60000));
+        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
+        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
+        ToastsSeen toasts(micro.phone.window);
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.texts(), QStringList{WebPage::unreadableCallText()}, 30000);
+        QVERIFY(!callQuestion());
+        QVERIFY(UrlOpener::openedUrls().isEmpty());
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
+        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
+        QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
+        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(),
+                                  QList<QUrl>{QUrl(QStringLiteral("tel:13800138000"))}, 30000);
+        QCOMPARE(toasts.texts(), QStringList{WebPage::unreadableCallText()});
+        QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/unread")));
+    }
+
+    // A call link the dealer did not tap for a call calls nothing: a page that keeps the tap of
+    // its call link for itself (its handler on the link, or one on the window it added after the
+    // page loaded, calls preventDefault) is left to it, and a page's script that clicks its call
+    // link without his tap is not heard. Nothing is asked, dialled or told; a call link tapped next
+    // is asked about with its own number, and alone.
+    void aCallLinkNotTappedForACallCallsNothing_data()
+    {
+        QTest::addColumn<QString>("script"); // sets the title "留" once it has had the first link's click
+        QTest::addColumn<bool>("tapFirst"); // the dealer taps the first link
+
+        QTest::newRow("kept on the link") << "document.getElementById('kept').addEventListener('click', "
+                                             "function (e) { e.preventDefault(); document.title = '留'; })"
+                                          << true;
+        QTest::newRow("kept on the window")
+            << "window.addEventListener('click', function (e) {"
+               " if (e.target.id === 'kept') { e.preventDefault(); document.title = '留'; } })"
+            << true;
+        QTest::newRow("clicked by the page's script")
+            << "setTimeout(function () { document.getElementById('kept').click(); document.title = '留'; }, "
+               "0)"
+            << false;
+    }
+    void aCallLinkNotTappedForACallCallsNothing()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, tapFirst);
+        m_pages.page("/kept",
+                     QStringLiteral("<title>微店</title><body style='margin:0'>"
+                                    "<a id='kept' href='tel://2125551234' "
+                                    "style='display:block;height:150px;background:#00a000'>拨打电话</a>"
+                                    "<a href='tel:13800138000' style='display:block;height:150px'>"
+                                    "客服电话</a><script>%1</script></body>")
+                             .arg(script) +
+                         DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/kept")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy titles(shop->webView(), &WebView::titleChanged);
+        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
+        QVERIFY(loaded.wait(60000));
+        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
+        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
+        ToastsSeen toasts(micro.phone.window);
+
+        if (tapFirst)
+            QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("留")}), 30000);
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
+        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
+        QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
+        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(),
+                                  QList<QUrl>{QUrl(QStringLiteral("tel:13800138000"))}, 30000);
+        QCOMPARE(toasts.texts(), QStringList());
+        QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/kept")));
     }
 
     // A page whose script goes to a tel: address on a timer: the engine lets it through once the
