@@ -50,6 +50,8 @@ bool CarInfoEditViewController::checkInternet(int)
 
 void CarInfoEditViewController::updataButtonPressed()
 {
+    // His own "发布", whatever he answers to it, is his work on the form.
+    dealerTookTheForm();
     if (!m_carInfo || m_sending)
         return;
     hideKeyBoard();
@@ -107,6 +109,8 @@ void CarInfoEditViewController::askBeforeSendingAgain(int saveKind)
 
 void CarInfoEditViewController::saveButtonPressed()
 {
+    // His draft save is his work on the form too, whatever comes of it.
+    dealerTookTheForm();
     if (!m_carInfo || m_sending)
         return;
     hideKeyBoard();

@@ -46,7 +46,8 @@ class TableView;
 // setUpDataWhenLoadFinish(true) (the drafts' "发布"): once the record and its photos are in and
 // the editor is in front, it publishes by itself, for a dealer who leaves the form alone. The
 // dealer who starts working in the form first (a row that opens a list, sheet or picker, the
-// photo sheet or a photo's, a text field or the description taken for typing, a switch turned)
+// photo sheet or a photo's, a text field or the description taken for typing, a switch turned,
+// his own "发布" or "保存" tapped, whatever he answers and whatever the service says)
 // calls it off: nothing goes out under his hands, and "发布" is his to tap, as for any draft.
 class CarInfoEditViewController : public UIBaseViewController, public ListingRowHost
 {

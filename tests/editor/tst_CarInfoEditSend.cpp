@@ -861,13 +861,18 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer_data()
     QTest::newRow("the maintenance options open") << "maintenance";
     QTest::newRow("15 of 15.5 typed into the price") << "price";
     QTest::newRow("the photo sheet open") << "photos";
+    // His own "发布" or "保存" is his work on the form too, whatever comes of it.
+    QTest::newRow("his 发布 answered 取消") << "publish cancelled";
+    QTest::newRow("his 发布 still asking") << "publish asking";
+    QTest::newRow("his 保存 refused") << "save refused";
 }
 
 // 草稿 → 发布 whose photos come late. A dealer who leaves the form alone has it published once
 // every photo is in and the editor is in front (a screen over it that he did not open waits
 // first). A dealer who starts working in the form meanwhile (a list, an option sheet, the price,
-// the photo sheet) keeps it: nothing goes out when the photos come, what he opened stays open
-// with what he chose or typed, and "发布" is his; his publish carries what he finished.
+// the photo sheet, his own "发布" or "保存") keeps it: nothing goes out when the photos come, what
+// he opened stays open with what he chose or typed, and "发布" is his; his publish carries what he
+// finished.
 void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
 {
     QFETCH(QString, work);
@@ -877,7 +882,7 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
     PhotoLibrary::setFolderOverride(pictures.path());
     auto album = qScopeGuard([] { PhotoLibrary::setFolderOverride(QString()); });
     auto release = qScopeGuard([&f] { f.harness->sim().releaseHeld(); });
-    const int publishesBefore = f.harness->sim().requestCount(PublishRoute);
+    int publishesBefore = f.harness->sim().requestCount(PublishRoute);
     const DraftWithHeldPhotos d = openDraftWithHeldPhotos(f);
     CarInfoEditViewController *editor = d.editor;
     QVERIFY(editor);
@@ -891,6 +896,7 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
     KXPickerView *options = nullptr;
     ui::TextField *price = nullptr;
     ui::ActionSheet *photoSheet = nullptr;
+    QPointer<ui::AlertView> question;
     if (work == QLatin1String("covered")) {
         cover = new OpenerScreen;
         f.push(cover);
@@ -918,6 +924,24 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
         price->selectAll();
         QTest::keyClicks(price, QStringLiteral("15"));
         QCOMPARE(price->text(), QStringLiteral("15"));
+    } else if (work.startsWith(QLatin1String("publish"))) {
+        QVERIFY(PhoneFixture::tap(editor->publishButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
+        question = ui::AlertView::visibleAlerts().first();
+        QCOMPARE(question->tag(), CarInfoEditViewController::PublishAlertTag);
+        if (work == QLatin1String("publish cancelled")) {
+            QVERIFY(PhoneFixture::tap(question->button(0)));
+            QTRY_VERIFY_WITH_TIMEOUT(ui::AlertView::visibleAlerts().isEmpty(), LongWaitMs);
+        }
+    } else if (work == QLatin1String("save refused")) {
+        f.harness->sim().failNext(PublishRoute,
+                                  sim::SimFault::refusal(QStringLiteral("系统繁忙,请稍后再试")));
+        QVERIFY(PhoneFixture::tap(editor->saveButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
+        QCOMPARE(sent.first().at(0).toBool(), false);
+        QCOMPARE(sent.first().at(1).toString(), QStringLiteral("系统繁忙,请稍后再试"));
+        sent.clear();
+        ++publishesBefore; // the refused save
     } else {
         auto *cell = qobject_cast<CarInfoEditCell *>(
             editor->DataTableview()->cellForRow(ui::IndexPath(CarInfoEditViewController::PhotoSection, 0)));
@@ -991,6 +1015,13 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
         QTest::keyClicks(price, QStringLiteral(".5"));
         field = QStringLiteral("SalePrice");
         expected = QStringLiteral("15.5");
+    } else if (work.startsWith(QLatin1String("publish")) || work == QLatin1String("save refused")) {
+        // His question is still his to answer, or he answered it.
+        QCOMPARE(ui::AlertView::visibleAlerts().size(), work == QLatin1String("publish asking") ? 1 : 0);
+        if (work == QLatin1String("publish asking"))
+            QCOMPARE(ui::AlertView::visibleAlerts().first(), question.data());
+        field = QStringLiteral("DadiId");
+        expected = d.id;
     } else {
         QCOMPARE(ui::ActionSheet::visibleSheets(), QList<ui::ActionSheet *>{photoSheet});
         QVERIFY(PhoneFixture::tap(photoSheet->button(1))); // 从手机相册选择
@@ -1021,7 +1052,10 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), publishesBefore);
 
     // He publishes: what he finished goes out, once, and the editor leaves.
-    publish(editor);
+    if (work == QLatin1String("publish asking"))
+        QVERIFY(PhoneFixture::tap(question->button(1)));
+    else
+        publish(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), publishesBefore + 1);
