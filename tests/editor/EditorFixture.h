@@ -6,8 +6,8 @@
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
 
-#include "screens/Toast.h"
 #include "screens/UIBaseViewController.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -34,6 +34,7 @@ class EditorFixture
 public:
     EditorFixture()
     {
+        ToastRecord::clear();
         harness = s_harness.get();
         serviceUp = harness && s_signedIn;
         opener = new OpenerScreen;
@@ -78,16 +79,6 @@ public:
     {
         ui::BarButtonItem *item = screen->navigationItem()->rightBarButtonItem();
         return item ? qobject_cast<ui::Button *>(item->customView()) : nullptr;
-    }
-
-    static QStringList toastTexts()
-    {
-        QStringList texts;
-        for (ui::View *box : Toast::visibleToasts()) {
-            for (auto *label : box->findChildren<ui::Label *>())
-                texts << label->text();
-        }
-        return texts;
     }
 
     PhoneFixture phone;

@@ -18,10 +18,10 @@
 #include "platform/ShareClient.h"
 #include "screens/KXNavigationController.h"
 #include "screens/MyLoadingView.h"
-#include "screens/Toast.h"
 #include "tests/support/MainQueueTurn.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -38,15 +38,6 @@
 #include <memory>
 
 namespace {
-QStringList toastTexts()
-{
-    QStringList texts;
-    for (ui::View *box : Toast::visibleToasts())
-        for (auto *label : box->findChildren<ui::Label *>())
-            texts << label->text();
-    return texts;
-}
-
 // The share screen on top of the window, if it is there.
 FTPServerController *shownShareScreen(ui::PhoneWindow *window)
 {
@@ -120,6 +111,7 @@ void tst_AlbumScreens::init()
     FTPServerController::setServerPort(0);
     m_phone = std::make_unique<PhoneFixture>();
     ShareClient::instance()->clearRequests();
+    ToastRecord::clear();
 }
 
 void tst_AlbumScreens::cleanup()
@@ -263,13 +255,14 @@ void tst_AlbumScreens::saveToPhotoLibrary()
     ImageCell *cell = dayCell(0);
     QSignalSpy saved(cell, &ImageCell::savedToPhotoLibrary);
     for (ImageThumbView *thumb : cell->thumbnails()) {
+        ToastRecord::clear(); // what this photo's save says
         QVERIFY(PhoneFixture::tap(thumb));
         QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
         QVERIFY(press<ui::ActionSheet>(0));
         QTRY_COMPARE_WITH_TIMEOUT(saved.size(), int(cell->thumbnails().indexOf(thumb)) + 1, LongWaitMs);
         const bool ok = saved.last().at(0).toBool();
         QCOMPARE(ok, thumb->path() == paths.first());
-        QVERIFY(toastTexts().contains(ok ? QStringLiteral("保存成功") : QStringLiteral("保存失败")));
+        QVERIFY(ToastRecord::texts().contains(ok ? QStringLiteral("保存成功") : QStringLiteral("保存失败")));
     }
     const QDir library(PhotoLibrary::folder());
     QCOMPARE(library.entryList(QDir::Files), QStringList{QStringLiteral("photo001.jpg")});
@@ -333,7 +326,7 @@ void tst_AlbumScreens::pickerChoosesUpToTheFreeCount()
     QCOMPARE(picker->title(), QStringLiteral("已选择3张照片"));
     QVERIFY(thumbs.at(2)->chooseImage()->isVisible());
     QVERIFY(PhoneFixture::tap(thumbs.at(1))); // a fourth: the limit
-    QVERIFY(toastTexts().contains(QStringLiteral("添加照片数量已达上限")));
+    QVERIFY(ToastRecord::texts().contains(QStringLiteral("添加照片数量已达上限")));
     QVERIFY(!thumbs.at(1)->chooseImage()->isVisible());
     QVERIFY(PhoneFixture::tap(thumbs.at(0))); // a chosen one leaves the choice
     QVERIFY(!thumbs.at(0)->chooseImage()->isVisible());
@@ -470,7 +463,7 @@ void tst_AlbumScreens::anEditThatCannotBeSavedKeepsTheAlbum()
     SafeFile::setBeforeCommitHook({});
     QVERIFY(saved.first().at(0).toStringList().isEmpty());
     QVERIFY(!saved.first().at(1).toString().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("照片保存失败，请检查存储空间")),
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("照片保存失败，请检查存储空间")),
                              LongWaitMs);
     QVERIFY(QFile::exists(original));
     // Nothing half written is left in the album.
@@ -508,7 +501,7 @@ void tst_AlbumScreens::photosTheEditorCannotOpenAreRefused()
     QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, LongWaitMs);
     QVERIFY2(refused.first().at(0).toString().startsWith(toastStart),
              qPrintable(refused.first().at(0).toString()));
-    QVERIFY(toastTexts().contains(refused.first().at(0).toString()));
+    QVERIFY(ToastRecord::texts().contains(refused.first().at(0).toString()));
     QVERIFY(!qobject_cast<KXEditImageViewController *>(m_phone->window->topViewController()));
     QVERIFY(QFile::exists(path)); // refused, not removed
 }

@@ -5,13 +5,12 @@
 #include "platform/AnalyticsClient.h"
 #include "screens/DLImageView.h"
 #include "screens/PQLabel.h"
-#include "screens/Toast.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
-#include "ui/Label.h"
 #include "ui/Switch.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -52,15 +51,6 @@ void key(QWidget *field, Qt::Key k)
 {
     QTest::keyClick(field, k);
     QCoreApplication::processEvents();
-}
-
-bool toastShown(const QString &text)
-{
-    for (ui::View *box : Toast::visibleToasts())
-        for (const ui::Label *label : box->findChildren<ui::Label *>())
-            if (label->text() == text)
-                return true;
-    return false;
 }
 
 } // namespace
@@ -173,9 +163,10 @@ void tst_CarInfoEditCell::typingIntoNumberField()
     field->becomeFirstResponder();
     type(field, QStringLiteral("0012345678"));
     QCOMPARE(field->text(), QStringLiteral("0012345678"));
+    ToastRecord::clear();
     key(field, Qt::Key_9);
     QCOMPARE(field->text(), QStringLiteral("0012345678"));
-    QVERIFY(toastShown(QStringLiteral("您输入的字符长度超出上限")));
+    QVERIFY(ToastRecord::texts().contains(QStringLiteral("您输入的字符长度超出上限")));
     key(field, Qt::Key_Backspace);
     QCOMPARE(field->text(), QStringLiteral("001234567"));
     type(field, QStringLiteral(".5.6"));
@@ -252,9 +243,10 @@ void tst_CarInfoEditCell::modelNameField()
     field->paste();
     QCoreApplication::processEvents();
     QCOMPARE(field->text().size(), 22);
+    ToastRecord::clear();
     key(field, Qt::Key_E);
     QCOMPARE(field->text().size(), 22);
-    QVERIFY(toastShown(QStringLiteral("您输入的字符长度超出上限")));
+    QVERIFY(ToastRecord::texts().contains(QStringLiteral("您输入的字符长度超出上限")));
     key(field, Qt::Key_Backspace);
     QCOMPARE(field->text().size(), 21);
     field->resignFirstResponder();
@@ -393,9 +385,10 @@ void tst_CarInfoEditCell::descriptionLimitAndPlaceholder()
     view->becomeFirstResponder();
     QVERIFY(!cell->tishiLabel()->isVisible());
     QGuiApplication::clipboard()->setText(QString(1001, QChar(0x8f66)));
+    ToastRecord::clear();
     view->paste();
     QCOMPARE(view->text().size(), 1000);
-    QVERIFY(toastShown(QStringLiteral("字符串长度不得大于1000个字符")));
+    QVERIFY(ToastRecord::texts().contains(QStringLiteral("字符串长度不得大于1000个字符")));
     view->selectAll();
     QTest::keyClick(view, Qt::Key_Backspace);
     view->resignFirstResponder();

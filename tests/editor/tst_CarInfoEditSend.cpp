@@ -33,6 +33,7 @@
 #include "sim/SimContactBook.h"
 #include "sim/SimFault.h"
 #include "sim/SimListingBook.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -466,8 +467,7 @@ void tst_CarInfoEditSend::minimumFour()
     QVERIFY(photosSettled(editor, 3));
     const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api"));
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("请添加4-15张图片")),
-                             LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("请添加4-15张图片")), LongWaitMs);
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api")), before);
     QCOMPARE(editor->carStatus(), ListingState(ListingState::None));
@@ -486,8 +486,9 @@ void tst_CarInfoEditSend::photoLimit()
     QCOMPARE(editor->countedPhotos(), 15);
     // The sheet opens nothing once the list is full, whatever the button.
     for (int button : {0, 1, 2}) {
+        ToastRecord::clear(); // what this button says
         editor->photoSheetChosen(button);
-        QVERIFY(EditorFixture::toastTexts().contains(QStringLiteral("照片已达15张上限，不可再添加")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("照片已达15张上限，不可再添加")));
         QCOMPARE(f.phone.window->topViewController(), static_cast<ui::ViewController *>(f.nav));
     }
 }
@@ -512,7 +513,7 @@ void tst_CarInfoEditSend::brokenPhoto()
     fillValid(*editor->carInfo(), seededListing(f.harness, 1, false));
     // It is not sent as a missing name: the publish asks for it to be dealt with.
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("请确认图片均已上传成功")),
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("请确认图片均已上传成功")),
                              LongWaitMs);
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     // The dealer may delete it.
@@ -544,7 +545,7 @@ void tst_CarInfoEditSend::uploadFailingHalfway()
     // Neither a publish nor a draft goes out with it.
     const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api"));
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("请确认图片均已上传成功")),
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("请确认图片均已上传成功")),
                              LongWaitMs);
     editor->saveButtonPressed();
     QCOMPARE(f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api")), before);
@@ -780,11 +781,10 @@ void tst_CarInfoEditSend::publishWhenLoaded()
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     f.push(editor);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty() || !EditorFixture::toastTexts().isEmpty(), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty() || !ToastRecord::texts().isEmpty(), LongWaitMs);
     if (!complete) {
         // A check failed: it stays open and does not try again by itself.
-        QCOMPARE(EditorFixture::toastTexts(),
-                 QStringList{QStringLiteral("请填写正确的行驶公里数(0~60公里)")});
+        QCOMPARE(ToastRecord::texts(), QStringList{QStringLiteral("请填写正确的行驶公里数(0~60公里)")});
         QVERIFY(!editor->upDataWhenLoadFinish());
         const int before = f.harness->sim().requestCount(QStringLiteral("dadibasic/publish.api"));
         editor->dataTableViewReload();
@@ -792,7 +792,7 @@ void tst_CarInfoEditSend::publishWhenLoaded()
         QCOMPARE(f.nav->viewControllers().size(), 2);
         return;
     }
-    QVERIFY2(!sent.isEmpty(), qPrintable(EditorFixture::toastTexts().join(QLatin1Char(','))));
+    QVERIFY2(!sent.isEmpty(), qPrintable(ToastRecord::texts().join(QLatin1Char(','))));
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty()); // no question
     QVERIFY(sent.first().at(0).toBool());
     const sim::SimRecordedRequest request =
@@ -1194,7 +1194,7 @@ void tst_CarInfoEditSend::photoTaps()
     // While it uploads, neither a draft nor a publish goes out.
     editor->carInfo()->setCarId(QStringLiteral("1"));
     editor->saveButtonPressed();
-    QVERIFY(EditorFixture::toastTexts().contains(QStringLiteral("照片正在上传，请稍候再试")));
+    QVERIFY(ToastRecord::texts().contains(QStringLiteral("照片正在上传，请稍候再试")));
     QTRY_COMPARE_WITH_TIMEOUT(f.harness->sim().heldCount(), 1, LongWaitMs); // released once it is held
     f.harness->sim().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().at(3)->canUpdate, int(PicEditItem::UploadFailed),
@@ -1209,7 +1209,7 @@ void tst_CarInfoEditSend::noNetwork()
     editor->carInfo()->setCarId(QStringLiteral("1"));
     Reachability::setOverride(false, false);
     editor->saveButtonPressed();
-    QVERIFY(EditorFixture::toastTexts().contains(QStringLiteral("当前环境没有网络")));
+    QVERIFY(ToastRecord::texts().contains(QStringLiteral("当前环境没有网络")));
     QCOMPARE(editor->carStatus(), ListingState(ListingState::None));
 }
 
@@ -1783,7 +1783,7 @@ void tst_CarInfoEditSend::templateAndDescriptionAgree()
     QVERIFY(cell);
     QCOMPARE(cell->textView()->text(), description);
     QCOMPARE(editor->carInfo()->CarIntroduction(), description);
-    QCOMPARE(EditorFixture::toastTexts().contains(QStringLiteral("您还没有设置模板")), noTemplate);
+    QCOMPARE(ToastRecord::texts().contains(QStringLiteral("您还没有设置模板")), noTemplate);
 
     // What the dealer sees is what is sent.
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);

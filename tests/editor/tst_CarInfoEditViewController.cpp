@@ -22,6 +22,7 @@
 #include "screens/DLImageView.h"
 #include "screens/PinPaiController.h"
 #include "sim/SimContactBook.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -463,8 +464,7 @@ void tst_CarInfoEditViewController::detailFailure()
     EditorFixture f;
     auto *editor = open(f, ListingRef::onService(QStringLiteral("999999")), ListingState::OnSale);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")),
-                             LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("获取车源详情失败")), LongWaitMs);
     QVERIFY(!editor->DataTableview()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!editor->loadingView() || !editor->loadingView()->isVisible(), LongWaitMs);
     // The dealer leaves by the back control.
@@ -512,8 +512,7 @@ void tst_CarInfoEditViewController::outboxRowGone()
     EditorFixture f;
     auto *editor = open(f, ListingRef::outboxRow(QStringLiteral("no-such-row")), ListingState::OnSale);
     QVERIFY(f.settle(2));
-    QTRY_VERIFY_WITH_TIMEOUT(EditorFixture::toastTexts().contains(QStringLiteral("获取车源详情失败")),
-                             LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("获取车源详情失败")), LongWaitMs);
     QVERIFY(!editor->DataTableview()->isVisible());
 }
 
@@ -886,8 +885,9 @@ void tst_CarInfoEditViewController::goneRememberedContactsFreeTheirSlots()
     QTRY_VERIFY_WITH_TIMEOUT(chooser->ListTableView()->cellForRow({0, 0}), LongWaitMs);
 
     // The listed contact takes a freed slot.
+    ToastRecord::clear();
     EditorFixture::tapRow(chooser->ListTableView(), {0, 0});
-    QVERIFY(!EditorFixture::toastTexts().contains(QStringLiteral("添加联系人数量过多")));
+    QVERIFY(!ToastRecord::texts().contains(QStringLiteral("添加联系人数量过多")));
     QCOMPARE(chooser->id_1(), field(2, "DVLId"));
     QVERIFY(chooser->id_2().isEmpty());
     QVERIFY(PhoneFixture::tap(chooser->confirmBar()));
@@ -1130,8 +1130,8 @@ void tst_CarInfoEditViewController::refusedDraftKeepsTheWayBack()
     EditorFixture::tapBack(editor);
     QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
     QVERIFY(PhoneFixture::tap(ui::AlertView::visibleAlerts().first()->button(1))); // 确定
-    QTRY_VERIFY_WITH_TIMEOUT(
-        EditorFixture::toastTexts().contains(QStringLiteral("填写新建车型名称后才可保存草稿")), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("填写新建车型名称后才可保存草稿")),
+                             LongWaitMs);
     QCOMPARE(f.nav->viewControllers().size(), 2);
     // The back control is still there and still works.
     ui::BarButtonItem *back = editor->navigationItem()->leftBarButtonItem();

@@ -10,6 +10,7 @@
 #include "screens/CheXingController.h"
 #include "screens/PQLabel.h"
 #include "screens/PinPaiController.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 
 #include <QJsonDocument>
@@ -425,7 +426,7 @@ void tst_CataloguePickers::failedAndEmptyLists()
     QVERIFY(waitLoaded(picker));
     QCOMPARE(picker->loadState(),
              toast.isEmpty() ? CataloguePicker::LoadState::Loaded : CataloguePicker::LoadState::Failed);
-    QCOMPARE(EditorFixture::toastTexts(), toast.isEmpty() ? QStringList() : QStringList{toast});
+    QCOMPARE(ToastRecord::texts(), toast.isEmpty() ? QStringList() : QStringList{toast});
     QVERIFY(picker->noInfoView());
     const QString text = placeholder == 2 ? QStringLiteral("网络好像有问题哦!~")
                                           : QStringLiteral("抱歉~没有找到相关的内容哦~");
@@ -454,7 +455,7 @@ void tst_CataloguePickers::replyAfterLeavingIsDropped()
     f.harness->sim().releaseHeld();
     QVERIFY(SimHarness::waitUntilAnswered()); // the released reply has come, and was dropped
     QCOMPARE(calls, 0);
-    QVERIFY(EditorFixture::toastTexts().isEmpty());
+    QVERIFY(ToastRecord::texts().isEmpty());
 }
 
 QTEST_MAIN(tst_CataloguePickers)

@@ -11,6 +11,7 @@
 #include "editor/SelectTableViewCell.h"
 #include "platform/UserDefaults.h"
 #include "screens/PQLabel.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ImageView.h"
 
@@ -215,7 +216,7 @@ void tst_OptionLists::contacts()
                  ticked ? QStringLiteral("Checked") : QStringLiteral("Unchecked"));
     }
     tapConfirm(list);
-    QCOMPARE(EditorFixture::toastTexts(), toasts);
+    QCOMPARE(ToastRecord::texts(), toasts);
     if (result == QList<int>{-1}) {
         QVERIFY(got.isEmpty());
         QCOMPARE(int(f.nav->viewControllers().size()), 2);
@@ -241,7 +242,7 @@ void tst_OptionLists::contactsLoadFailure()
     list->chooseLinkMan([&got](const QList<AdressListBeanPtr> &c) { got << c; });
     f.push(list);
     QVERIFY(waitTable(list));
-    QCOMPARE(EditorFixture::toastTexts(), QStringList{QStringLiteral("服务繁忙")});
+    QCOMPARE(ToastRecord::texts(), QStringList{QStringLiteral("服务繁忙")});
     QVERIFY(list->ListTableView()->isHidden());
     // "确定" still works on the preset: no row matches it, so the list is empty.
     tapConfirm(list);
@@ -305,8 +306,7 @@ void tst_OptionLists::configurationLoaded()
     screen->chooseBasicSet([&got](const QList<BasicSetBeanPtr> &items) { got << items; });
     f.push(screen);
     QVERIFY(waitTable(screen));
-    QCOMPARE(EditorFixture::toastTexts(),
-             fails ? QStringList{QStringLiteral("获取配置列表失败")} : QStringList());
+    QCOMPARE(ToastRecord::texts(), fails ? QStringList{QStringLiteral("获取配置列表失败")} : QStringList());
     QCOMPARE(screen->items().isEmpty(), fails);
     if (!fails)
         EditorFixture::tapRow(screen->ListTableView(), {0, 0});

@@ -7,12 +7,11 @@
 #include "editor/SimpleCam.h"
 #include "platform/FolderFrameSource.h"
 #include "screens/DLImageView.h"
-#include "screens/Toast.h"
 #include "tests/support/MainQueueTurn.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
-#include "ui/Label.h"
 #include "ui/ManualScheduler.h"
 #include "ui/Screen.h"
 #include "ui/ViewTree.h"
@@ -55,6 +54,7 @@ private Q_SLOTS:
         frame(Qt::blue).save(m_frames->filePath(QStringLiteral("3.png")));
         m_clock = std::make_unique<ui::ManualScheduler>();
         m_answers = Answers();
+        ToastRecord::clear();
     }
     void cleanup()
     {
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(cam->Button_capture()));
         QVERIFY(!cam->isCapturing());
         QCOMPARE(cam->imageArray().size(), 4);
-        QCOMPARE(toastTexts(), QStringList{QStringLiteral("拍照数量已达上限")});
+        QCOMPARE(ToastRecord::texts(), QStringList{QStringLiteral("拍照数量已达上限")});
 
         QVERIFY(PhoneFixture::tap(cam->Button_save()));
         QCOMPARE(m_answers.calls.size(), 1);
@@ -482,15 +482,6 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(taken.size(), 1, LongWaitMs);
         QCOMPARE(cam->imageArray().size(), before + 1);
         QVERIFY(cam->Button_capture()->isEnabled());
-    }
-
-    static QStringList toastTexts()
-    {
-        QStringList texts;
-        for (ui::View *toast : Toast::visibleToasts())
-            if (auto *label = toast->findChild<ui::Label *>(QStringLiteral("ToastMessage")))
-                texts << label->text();
-        return texts;
     }
 
     std::unique_ptr<TempHome> m_home;

@@ -6,6 +6,7 @@
 #include "core/ContactOperations.h"
 #include "editor/TemplateController.h"
 #include "sim/SimFault.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 
 #include <QScopeGuard>
@@ -167,8 +168,8 @@ void tst_TemplateController::save()
         QCOMPARE(saved, QStringList{text});
         QCOMPARE(storedTemplate(), text);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(!EditorFixture::toastTexts().isEmpty(), LongWaitMs);
-        QCOMPARE(EditorFixture::toastTexts(), QStringList{toast});
+        QTRY_VERIFY_WITH_TIMEOUT(!ToastRecord::texts().isEmpty(), LongWaitMs);
+        QCOMPARE(ToastRecord::texts(), QStringList{toast});
         QCOMPARE(f.nav->topViewController(), screen);
         QCOMPARE(screen->textView()->text(), text);
         QVERIFY(saved.isEmpty());

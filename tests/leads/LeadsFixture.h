@@ -11,11 +11,10 @@
 #include "core/StatisticsOperations.h"
 #include "leads/SJTableViewController.h"
 #include "platform/UrlOpener.h"
-#include "screens/Toast.h"
 #include "screens/UIBaseViewController.h"
 #include "sim/SimDealerHooks.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
 
 #include <QtTest>
@@ -37,6 +36,7 @@ class LeadsFixture
 public:
     LeadsFixture()
     {
+        ToastRecord::clear();
         harness = s_harness.get();
         serviceUp = harness && s_signedIn;
         home = new LeadsHome;
@@ -123,16 +123,6 @@ public:
                 return true;
             },
             ms);
-    }
-
-    static QStringList toastTexts()
-    {
-        QStringList texts;
-        for (ui::View *box : Toast::visibleToasts()) {
-            for (auto *label : box->findChildren<ui::Label *>())
-                texts << label->text();
-        }
-        return texts;
     }
 
     // Accepts every address handed to the outside-address opener, as a phone's dialler would.

@@ -9,6 +9,7 @@
 #include "leads/SJProvinceViewController.h"
 #include "platform/UserDefaults.h"
 #include "screens/CataloguePicker.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ViewTree.h"
 
@@ -144,7 +145,7 @@ private Q_SLOTS:
                 [&] { return screen->loadState() == SJProvinceViewController::LoadState::Failed; },
                 LongWaitMs));
             QVERIFY(screen->noInfoView());
-            QVERIFY(LeadsFixture::toastTexts().contains(QStringLiteral("获取城市列表失败")));
+            QVERIFY(ToastRecord::texts().contains(QStringLiteral("获取城市列表失败")));
         }
         const int before = f_requests(route);
         {

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "screens/CheXingChoice.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ViewTree.h"
 
@@ -732,8 +733,8 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(UrlOpener::openedUrls().isEmpty());
-        QVERIFY2(LeadsFixture::toastTexts().contains(SJTableViewCell::BadNumberText),
-                 qPrintable(LeadsFixture::toastTexts().join(QLatin1Char('|'))));
+        QVERIFY2(ToastRecord::texts().contains(SJTableViewCell::BadNumberText),
+                 qPrintable(ToastRecord::texts().join(QLatin1Char('|'))));
         QVERIFY(!AnalyticsClient::instance()->events().contains(SJTableViewCell::CallEvent));
         // The page again: the lead is still pending, on the service and in the list.
         list->refreshTableView(1);
@@ -833,7 +834,7 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(list->ListTableView()->deleteConfirmationButton()));
         QVERIFY(finished.wait(LongWaitMs));
         QCOMPARE(finished.first().at(1).toString(), message);
-        QVERIFY(LeadsFixture::toastTexts().contains(message));
+        QVERIFY(ToastRecord::texts().contains(message));
         QVERIFY(LeadsFixture::waitIdle(list));
         // A change whose result is unknown loads the page again, as a done one does: the list
         // shows what the service holds.

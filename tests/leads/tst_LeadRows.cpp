@@ -7,8 +7,8 @@
 #include "platform/UrlOpener.h"
 #include "screens/Color16.h"
 #include "screens/PaomaLabel.h"
-#include "screens/Toast.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/ToastRecord.h"
 #include "ui/ViewTree.h"
 
 #include <QtTest>
@@ -29,16 +29,6 @@ BusinessShowBeanPtr lead(const QString &state, const QString &phone = QStringLit
     return bean;
 }
 
-QStringList toastTexts()
-{
-    QStringList texts;
-    for (ui::View *box : Toast::visibleToasts()) {
-        for (auto *label : box->findChildren<ui::Label *>())
-            texts << label->text();
-    }
-    return texts;
-}
-
 // Every label of the row that shows the text, with its colour.
 QList<ui::Label *> labelsShowing(QWidget *row, const QString &text)
 {
@@ -56,6 +46,7 @@ class tst_LeadRows : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { ToastRecord::clear(); }
     void cleanup()
     {
         UrlOpener::setHandler({});
@@ -624,9 +615,10 @@ private Q_SLOTS:
         QCOMPARE(AnalyticsClient::instance()->events().contains(SJTableViewCell::CallEvent),
                  !opened.isEmpty());
         if (toast.isEmpty())
-            QVERIFY(toastTexts().isEmpty());
+            QVERIFY(ToastRecord::texts().isEmpty());
         else
-            QVERIFY2(toastTexts().contains(toast), qPrintable(toastTexts().join(QLatin1Char('|'))));
+            QVERIFY2(ToastRecord::texts().contains(toast),
+                     qPrintable(ToastRecord::texts().join(QLatin1Char('|'))));
         QCOMPARE(int(row->phoneButtonPressed()), outcome); // the same again, by the action itself
     }
 

@@ -13,8 +13,8 @@
 #include "listings/KXTableViewController.h"
 #include "listings/ListingEntries.h"
 #include "platform/UserDefaults.h"
-#include "screens/Toast.h"
 #include "sim/SimDealerHooks.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -31,16 +31,6 @@
 namespace liststest {
 
 using outboxtest::SimOutbox;
-
-inline QStringList toastTexts()
-{
-    QStringList texts;
-    for (ui::View *box : Toast::visibleToasts()) {
-        if (auto *label = box->findChild<ui::Label *>(QStringLiteral("ToastMessage")))
-            texts.append(label->text());
-    }
-    return texts;
-}
 
 // Takes a right away from (or gives it back to) the signed-in dealer.
 inline void setRight(const QString &resourceId, bool granted)
@@ -133,7 +123,7 @@ inline int stateOnService(SimOutbox &s, const QString &dadiId)
 class ListsFixture
 {
 public:
-    ListsFixture() = default;
+    ListsFixture() { ToastRecord::clear(); }
     ~ListsFixture()
     {
         ListingEntries::reset();

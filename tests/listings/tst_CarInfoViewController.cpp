@@ -15,6 +15,7 @@
 #include "screens/PQLabel.h"
 #include "screens/PaomaLabel.h"
 #include "screens/ResourceId.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ScrollView.h"
 
@@ -342,7 +343,7 @@ void tst_CarInfoViewController::actions()
     QVERIFY(detail);
     const QString dadiId = detail->carID();
     const int before = f.sim.sim().requestCount(route);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().isEmpty(), LongWaitMs);
+    ToastRecord::clear(); // what the action says
 
     if (kind == QStringLiteral("no right"))
         setRight(right, false);
@@ -356,7 +357,7 @@ void tst_CarInfoViewController::actions()
 
     if (kind == QStringLiteral("no right")) {
         QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
-        QCOMPARE(toastTexts(), QStringList{toast});
+        QCOMPARE(ToastRecord::texts(), QStringList{toast});
         QCOMPARE(f.sim.sim().requestCount(route), before);
         setRight(right, true);
         return;
@@ -371,11 +372,11 @@ void tst_CarInfoViewController::actions()
     QPointer<CarInfoViewController> screen(detail);
     if (kind == QStringLiteral("refused")) {
         QCOMPARE(f.sim.sim().requestCount(route), before);
-        QVERIFY(toastTexts().isEmpty());
+        QVERIFY(ToastRecord::texts().isEmpty());
         QCOMPARE(f.nav->topViewController(), detail);
     } else {
         QVERIFY(detail->loadingView() && detail->loadingView()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(toast), LongWaitMs);
         QCOMPARE(f.sim.sim().requestCount(route), before + 1);
         if (leaves) {
             // Back on the pager, which shows the list of the listing's state, reloaded.
@@ -410,7 +411,7 @@ void tst_CarInfoViewController::changeAnsweredUnderAnotherScreen()
     QTRY_VERIFY_WITH_TIMEOUT(cover->isVisible(), LongWaitMs);
     release.dismiss();
     f.sim.sim().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("删除车辆成功")), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("删除车辆成功")), LongWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(f.nav->topViewController(), f.pager.data(), LongWaitMs);
     QVERIFY(f.settle());
     QCOMPARE(stateOnService(f.sim, dadiId), 0);
@@ -429,9 +430,10 @@ void tst_CarInfoViewController::sellAsksTheSellRightNotTheEditRight()
     QVERIFY(answerAlert(0));
     setRight(ResourceId::EditOffShelf, true);
     setRight(ResourceId::SellOffShelf, false);
+    ToastRecord::clear();
     QVERIFY(PhoneFixture::tap(detail->toolBarButton(QStringLiteral("售出"))));
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
-    QCOMPARE(toastTexts(), QStringList{QStringLiteral("您没有相应权限")});
+    QCOMPARE(ToastRecord::texts(), QStringList{QStringLiteral("您没有相应权限")});
     setRight(ResourceId::SellOffShelf, true);
 }
 
@@ -486,9 +488,10 @@ void tst_CarInfoViewController::editOpensTheEditorOnThisListing()
         return new ui::ViewController;
     };
     setRight(ResourceId::EditProblem, false);
+    ToastRecord::clear();
     QVERIFY(PhoneFixture::tap(detail->editButton()));
     QVERIFY(editors.isEmpty());
-    QCOMPARE(toastTexts(), QStringList{QStringLiteral("您没有相应权限")});
+    QCOMPARE(ToastRecord::texts(), QStringList{QStringLiteral("您没有相应权限")});
     setRight(ResourceId::EditProblem, true);
     QVERIFY(PhoneFixture::tap(detail->editButton()));
     QCOMPARE(editors.size(), 1);
@@ -505,13 +508,14 @@ void tst_CarInfoViewController::failedDetailLeavesTheActionsInert()
     registerDetail();
     f.sim.sim().failNext(QStringLiteral("dadibasic/GetCarDetail.api"),
                          sim::SimFault::refusal(QStringLiteral("车源不存在")));
+    ToastRecord::clear();
     f.list(0)->ListTableView()->tapRow(ui::IndexPath(0, 0));
     auto *detail = qobject_cast<CarInfoViewController *>(f.nav->topViewController());
     QVERIFY(detail);
     QSignalSpy loaded(detail, &CarInfoViewController::carInfoLoaded);
     QVERIFY(loaded.wait(LongWaitMs));
     QCOMPARE(loaded.first().first().toBool(), false);
-    QCOMPARE(toastTexts(), QStringList{QStringLiteral("获取车源详情失败")});
+    QCOMPARE(ToastRecord::texts(), QStringList{QStringLiteral("获取车源详情失败")});
     QVERIFY(!detail->Label_carName());
     const int requests = f.sim.sim().requestCount(kStateRoute) + f.sim.sim().requestCount(kRefreshRoute);
     for (ui::Button *b :
@@ -523,7 +527,7 @@ void tst_CarInfoViewController::failedDetailLeavesTheActionsInert()
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
     QVERIFY(ShareClient::instance()->requests().isEmpty());
     QCOMPARE(f.sim.sim().requestCount(kStateRoute) + f.sim.sim().requestCount(kRefreshRoute), requests);
-    QCOMPARE(toastTexts(), QStringList{QStringLiteral("获取车源详情失败")});
+    QCOMPARE(ToastRecord::texts(), QStringList{QStringLiteral("获取车源详情失败")});
 }
 
 void tst_CarInfoViewController::priceText_data()

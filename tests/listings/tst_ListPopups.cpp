@@ -10,6 +10,7 @@
 #include "listings/CarListTypeCell.h"
 #include "listings/SearchController.h"
 #include "screens/MyLoadingView.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/Animation.h"
 #include "ui/BarButtonItem.h"
@@ -116,7 +117,7 @@ void tst_ListPopups::actionPopupOutlastsAPageThatArrives()
 
     // The sale's answer ends its wait.
     f.sim.sim().releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
                              LongWaitMs);
     QVERIFY(f.settle());
     QTRY_VERIFY_WITH_TIMEOUT(!popupShown(list) && !anyMaskShown(f.phone->window), LongWaitMs);

@@ -18,6 +18,7 @@
 #include "shell/HomeEntries.h"
 #include "shell/app/ScreenWiring.h"
 #include "sim/SimListingBook.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 
 using namespace liststest;
@@ -139,11 +140,12 @@ void tst_ListRowActions::rowActions()
 
     ui::Button *button = rowButton(list, 0, tag);
     QVERIFY(button);
+    ToastRecord::clear(); // what the action says
     QVERIFY(PhoneFixture::tap(button));
 
     if (kind == QStringLiteral("no right")) {
         QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
-        QCOMPARE(toastTexts(), QStringList{toast});
+        QCOMPARE(ToastRecord::texts(), QStringList{toast});
         QCOMPARE(f.sim.sim().requestCount(route), requestsBefore);
         setRight(right, true);
         return;
@@ -158,7 +160,7 @@ void tst_ListRowActions::rowActions()
         // answer has been through the event loop: nothing was sent, nothing was said.
         QTRY_VERIFY_WITH_TIMEOUT(!list->loadingView() || !list->loadingView()->isVisible(), LongWaitMs);
         QVERIFY(f.load(list, 1));
-        QVERIFY(toastTexts().isEmpty());
+        QVERIFY(ToastRecord::texts().isEmpty());
     } else {
         // The popup shows with the press (or the confirmation), before any answer can come.
         QVERIFY(list->loadingView() && list->loadingView()->isVisible());
@@ -166,10 +168,10 @@ void tst_ListRowActions::rowActions()
             // And it stays while the service has the request and has not answered.
             QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs);
             QVERIFY(list->loadingView() && list->loadingView()->isVisible());
-            QVERIFY(toastTexts().isEmpty());
+            QVERIFY(ToastRecord::texts().isEmpty());
             f.sim.sim().releaseHeld();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(toast), LongWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!list->loadingView() || !list->loadingView()->isVisible() ||
                                      list->loadsInFlight() > 0,
                                  LongWaitMs);
@@ -246,6 +248,7 @@ void tst_ListRowActions::aLostAnswerShowsWhatTheServiceHolds()
                                      : sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>502</html>"),
                                                                    QByteArrayLiteral("text/html")));
     list->ListTableView()->scrollToRow(ui::IndexPath(0, row), ui::TableView::PositionTop, false);
+    ToastRecord::clear(); // what the action says
     QVERIFY(PhoneFixture::tap(rowButton(list, row, tag)));
     if (confirms)
         QVERIFY(answerAlert(1));
@@ -253,8 +256,8 @@ void tst_ListRowActions::aLostAnswerShowsWhatTheServiceHolds()
         QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs);
         f.sim.sim().releaseHeld();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!toastTexts().isEmpty(), LongWaitMs);
-    QCOMPARE(toastTexts(), QStringList{HttpRequest::ResultUnknownText});
+    QTRY_VERIFY_WITH_TIMEOUT(!ToastRecord::texts().isEmpty(), LongWaitMs);
+    QCOMPARE(ToastRecord::texts(), QStringList{HttpRequest::ResultUnknownText});
     QVERIFY(f.settle());
 
     // The service made the change, and the list shows it.
@@ -374,7 +377,7 @@ void tst_ListRowActions::actionActsOnTheListingPressedNotTheOneShownAtConfirmati
     const QString shownAtConfirmation = list->carListArray().first()->DadiID();
     QVERIFY(shownAtConfirmation != pressed);
     QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
                              LongWaitMs);
     QVERIFY(f.settle());
     QCOMPARE(f.sim.hooks().listing(f.sim.dvaId, pressed)->value(QStringLiteral("DadiStatus")).toInt(), 4);
@@ -420,7 +423,7 @@ void tst_ListRowActions::deletingTheLastRowOfTheLastPageFallsBack()
     // Delete is not an on-sale action: sell the last one, which leaves page 3 empty.
     QVERIFY(PhoneFixture::tap(rowButton(list, 0, CarListTypeCell::Sell)));
     QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
                              LongWaitMs);
     QVERIFY(f.settle());
     // A sale goes back to page 1; a reload of page 3 that no longer exists shows page 2.
@@ -446,8 +449,9 @@ void tst_ListRowActions::addButtonChecksRightsThenOpensTheEditor()
     QVERIFY(add);
     const int asks = f.sim.sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api"));
     setRight(ResourceId::PublishNewListing, false);
+    ToastRecord::clear();
     QVERIFY(PhoneFixture::tap(add));
-    QCOMPARE(toastTexts(), QStringList{QStringLiteral("您没有相应权限")});
+    QCOMPARE(ToastRecord::texts(), QStringList{QStringLiteral("您没有相应权限")});
     QCOMPARE(f.sim.sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api")), asks);
     setRight(ResourceId::PublishNewListing, true);
     QVERIFY(PhoneFixture::tap(add));

@@ -12,6 +12,7 @@
 #include "core/OutboxStore.h"
 #include "core/PublishOperations.h"
 #include "listings/CarListTypeCell.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 
 #include <QSemaphore>
@@ -122,7 +123,7 @@ void tst_OutboxSender::stateGivenAsTextShowsItsToast()
     QSignalSpy finished(OutboxSender::forState(ListingState::Draft), &OutboxSender::sendFinished);
     QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")),
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("上传成功,请在草稿列表中查看")),
                              LongWaitMs);
     QVERIFY(f.settle());
     QCOMPARE(sentNamed(f.sim, QStringLiteral("text state")), 0); // the answer was the one above
@@ -185,7 +186,7 @@ void tst_OutboxSender::sendsTheWaitingRowsOneAfterTheOther()
 
     f.sim.sim().releaseHeld(); // the first fails, the second goes
     QTRY_COMPARE_WITH_TIMEOUT(sentNamed(f.sim, QStringLiteral("second")), 1, LongWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("上传成功,请在草稿列表中查看")),
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("上传成功,请在草稿列表中查看")),
                              LongWaitMs);
     QVERIFY(f.settle());
     QVERIFY(!CarDBControl::getCarBeanFromDb(second));
@@ -241,7 +242,7 @@ void tst_OutboxSender::failedSendIsShownAsFailed()
     const QString id = storeWaitingDraft(QStringLiteral("refused"));
     f.sim.sim().failNext(kSendRoute, sim::SimFault::refusal(QStringLiteral("车型信息不完整")));
     QVERIFY(f.openPager(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("车型信息不完整")), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("车型信息不完整")), LongWaitMs);
     QVERIFY(f.settle());
     const CarListBeanPtr row = f.list(1)->carListArray().first();
     QCOMPARE(row->id(), id);
@@ -306,12 +307,13 @@ void tst_OutboxSender::sendResultIsToldToItsOwnDealerOnly()
     QSignalSpy loaded(drafts, &KXTableViewController::pageLoaded);
     QSignalSpy finished(OutboxSender::forState(ListingState::Draft), &OutboxSender::sendFinished);
     QTRY_COMPARE_WITH_TIMEOUT(f.sim.sim().heldCount(), 1, LongWaitMs); // released once it is held
+    ToastRecord::clear(); // what A's answer tells B
     f.sim.sim().releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
-    QCOMPARE(toastTexts(), QStringList());
+    QCOMPARE(ToastRecord::texts(), QStringList());
     QVERIFY(f.settle());
     QCOMPARE(loaded.size(), 0);
-    QCOMPARE(toastTexts(), QStringList());
+    QCOMPARE(ToastRecord::texts(), QStringList());
     QCOMPARE(sentNamedFor(f.sim, dvaA, QStringLiteral("told")), 1);
     QCOMPARE(sentNamedFor(f.sim, dvaB, QStringLiteral("told")), 0);
 }
@@ -359,8 +361,8 @@ void tst_OutboxSender::lostAnswerAsksBeforeSendingAgain()
     QSignalSpy finished(OutboxSender::forState(ListingState::Draft), &OutboxSender::sendFinished);
     QVERIFY(f.openPager(1));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs + AnswerLossProxy::AnswerLostWithinMs);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(ListingState::Draft)),
-                             LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ToastRecord::texts().contains(PublishOperations::unknownText(ListingState::Draft)), LongWaitMs);
     QVERIFY(f.settle());
     QCOMPARE(f.sim.sim().requestCount(kSendRoute), 1);
     QCOMPARE(sentNamed(f.sim, QStringLiteral("lost")), 1);
@@ -445,8 +447,8 @@ void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking()
     QSignalSpy finished(OutboxSender::forState(ListingState::OnSale), &OutboxSender::sendFinished);
     QVERIFY(f.openPager(0));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(PublishOperations::unknownText(ListingState::OnSale)),
-                             LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ToastRecord::texts().contains(PublishOperations::unknownText(ListingState::OnSale)), LongWaitMs);
     QVERIFY(PublishOperations::unknownText(ListingState::OnSale).contains(QStringLiteral("在售或待审列表")));
     QCOMPARE(sentNamed(f.sim, QStringLiteral("spoilt")), 1);
     QCOMPARE(
@@ -467,7 +469,8 @@ void tst_OutboxSender::spoiltAnswerAfterTheServiceStoredItKeepsAsking()
     f.sim.sim().failNext(kSendRoute, sim::SimFault::refusal(QStringLiteral("系统繁忙,请稍后再试")));
     QVERIFY(answerAlert(1));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, LongWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("系统繁忙,请稍后再试")), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("系统繁忙,请稍后再试")),
+                             LongWaitMs);
     QVERIFY(f.settle());
     // Still unknown: the first send may be on the service. The next "重新发布" asks again.
     QTRY_VERIFY_WITH_TIMEOUT(rowButton(onSale, 0, CarListTypeCell::SendAgain), LongWaitMs);

@@ -18,6 +18,7 @@
 #include "screens/FooterPageView.h"
 #include "screens/ResourceId.h"
 #include "sim/SimListingBook.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationItem.h"
@@ -315,16 +316,17 @@ void tst_SearchController::saleFromTheResultsSearchesAgain()
     };
     // Without the on-sale sell right nothing is asked.
     setRight(ResourceId::SellOnSale, false);
+    ToastRecord::clear();
     QVERIFY(PhoneFixture::tap(sellButton()));
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
-    QCOMPARE(toastTexts(), QStringList{QStringLiteral("您没有相应权限")});
+    QCOMPARE(ToastRecord::texts(), QStringList{QStringLiteral("您没有相应权限")});
     setRight(ResourceId::SellOnSale, true);
     QVERIFY(PhoneFixture::tap(sellButton()));
     QCOMPARE(ui::AlertView::visibleAlerts().size(), 1);
     QSignalSpy done(search, &SearchController::searchFinished);
     QVERIFY(answerAlert(1));
     QVERIFY(done.wait(LongWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
                              LongWaitMs);
     QCOMPARE(stateOnService(f.sim, sold), 4);
     QVERIFY(!dadiIds(search->results()).contains(sold));
@@ -357,7 +359,7 @@ void tst_SearchController::saleFromTheResultsReloadsTheOnSaleListBehind()
     }
     QVERIFY(PhoneFixture::tap(sell));
     QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
                              LongWaitMs);
     QVERIFY(f.waitIdle());
     QTRY_VERIFY_WITH_TIMEOUT(onSale->loadsInFlight() == 0 && !dadiIds(onSale->carListArray()).contains(sold),
@@ -404,7 +406,7 @@ void tst_SearchController::saleEmptyingTheLastPageShowsTheLastPageLeft()
     }
     QVERIFY(PhoneFixture::tap(sell));
     QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("请在已售列表查看已售车辆信息")),
                              LongWaitMs);
     QVERIFY(f.waitIdle());
     QCOMPARE(stateOnService(f.sim, sold), 4);
@@ -495,10 +497,11 @@ void tst_SearchController::theResultsFollowASaleFromTheirDetail()
         f.sim.sim().failNext(QStringLiteral("dadibasic/UpdateDadiState.api"),
                              sim::SimFault::actThenReply(502, QByteArrayLiteral("<html>502</html>"),
                                                          QByteArrayLiteral("text/html")));
+    ToastRecord::clear(); // the sale's toast comes first
     QVERIFY(PhoneFixture::tap(detail->toolBarButton(QStringLiteral("售出"))));
     QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(!toastTexts().isEmpty(), LongWaitMs);
-    QCOMPARE(toastTexts().first(),
+    QTRY_VERIFY_WITH_TIMEOUT(!ToastRecord::texts().isEmpty(), LongWaitMs);
+    QCOMPARE(ToastRecord::texts().first(),
              answerLost ? HttpRequest::ResultUnknownText : QStringLiteral("请在已售列表查看已售车辆信息"));
     QCOMPARE(stateOnService(f.sim, sold), 4);
     if (answerLost) {

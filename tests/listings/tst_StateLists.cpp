@@ -12,6 +12,7 @@
 #include "core/ListingState.h"
 #include "listings/CarListTypeCell.h"
 #include "screens/FooterPageView.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ViewTree.h"
 
@@ -158,10 +159,11 @@ void tst_StateLists::failedLoadKeepsRetryReachable()
     QVERIFY(f.openPager(0));
     KXTableViewController *list = f.list(0);
     f.sim.sim().failNext(QStringLiteral("dadibasic/getcarlist.api"), sim::SimFault::html500());
+    ToastRecord::clear();
     QVERIFY(f.load(list, 1));
     QVERIFY(list->noInfoView());
     QCOMPARE(list->noInfoView()->findChild<ui::Label *>()->text(), QStringLiteral("网络好像有问题哦!~"));
-    QVERIFY(toastTexts().isEmpty());
+    QVERIFY(ToastRecord::texts().isEmpty());
     // The table stays, empty, under the placeholder: a pull reaches it and loads again.
     QVERIFY(list->ListTableView()->isVisible());
     QCOMPARE(list->ListTableView()->numberOfRows(0), 0);

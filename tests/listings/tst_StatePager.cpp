@@ -8,6 +8,7 @@
 #include "core/ListingState.h"
 #include "listings/CarListTypeCell.h"
 
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -240,7 +241,7 @@ void tst_StatePager::listChangedByAnActionLoadsWhenShown()
     const QString moved = from->carListArray().at(row)->DadiID();
     QVERIFY(PhoneFixture::tap(rowButton(from, row, tag)));
     QVERIFY(answerAlert(1));
-    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(toast), LongWaitMs);
     QVERIFY(f.settle());
     QCOMPARE(stateOnService(f.sim, moved), kStateOfTab[toTab]);
 

@@ -8,6 +8,7 @@
 #include "listings/QMBCarImageView.h"
 #include "screens/DLImageView.h"
 #include "screens/MyLoadingView.h"
+#include "screens/Toast.h"
 #include "tests/support/HitTargets.h"
 #include "tests/support/Waits.h"
 #include "ui/ScrollView.h"

@@ -9,6 +9,7 @@
 #include "core/SubmitJindu.h"
 #include "listings/KXTableViewCell.h"
 #include "screens/MyLoadingView.h"
+#include "screens/Toast.h"
 #include "tests/support/HitTargets.h"
 #include "tests/support/Waits.h"
 #include "ui/Snapshot.h"

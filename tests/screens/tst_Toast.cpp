@@ -1,7 +1,9 @@
 // The toast: its box is the measured text with 10 points around it, centred on the screen
 // whichever view asked, fading in 0.2 s, staying 1.0 s, fading out 0.2 s; toasts are not
-// queued. And the activity box, one per view.
+// queued. And the activity box, one per view. And the tests' record of the toasts shown, which
+// keeps a toast after it has gone.
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/ToastRecord.h"
 
 #include "platform/TextMeasure.h"
 #include "screens/Toast.h"
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void titleAndImageLayout();
     void toastLetsTouchesThrough();
     void activityBoxOncePerView();
+    void aToastThatCameAndWentIsInTheRecord();
+    void theRecordHoldsEveryToastShownUntilCleared();
 
 private:
     QRect boxFrame(int i = -1) const
@@ -204,6 +208,52 @@ void tst_Toast::activityBoxOncePerView()
     clock.advance(200);
     QCOMPARE(Toast::toastActivity(m_root), nullptr);
     Toast::hideToastActivity(m_root); // nothing left to hide
+}
+
+// A toast stays about 1.4 s: a test that looks for it after that (a busy machine, a long step
+// between) finds it gone from the screen, and in the record.
+void tst_Toast::aToastThatCameAndWentIsInTheRecord()
+{
+    ToastRecord::clear();
+    Toast::makeToast(m_root, QStringLiteral("上传成功,请在草稿列表中查看"));
+    QCOMPARE(Toast::visibleToasts().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(Toast::visibleToasts().isEmpty(), LongWaitMs);
+    QCOMPARE(ToastRecord::texts(), QStringList{QStringLiteral("上传成功,请在草稿列表中查看")});
+}
+
+// The record holds every toast shown, in the order shown, a title before its message, whatever
+// window shows it; a toast that is never shown (no text, no window) is not in it. A clear empties
+// it, so a toast of an earlier test never stands for a later one.
+void tst_Toast::theRecordHoldsEveryToastShownUntilCleared()
+{
+    ui::ManualScheduler clock;
+    Toast::makeToast(m_root, QStringLiteral("修改成功"));
+    ToastRecord::clear();
+    QVERIFY(ToastRecord::texts().isEmpty());
+    QCOMPARE(ToastRecord::lastMessage(), QString());
+
+    Toast::makeToast(m_root, QStringLiteral("删除车辆成功"));
+    clock.advance(50);
+    Toast::makeToast(m_root, QStringLiteral("12.5万 已保存"), 1.0, QStringLiteral("top"),
+                     QStringLiteral("提示"));
+    Toast::makeToast(m_root, QString()); // nothing to show
+    clock.advance(1400);
+    QVERIFY(Toast::visibleToasts().isEmpty());
+    {
+        PhoneFixture other; // the window shown last takes the toasts
+        Toast::makeToast(other.plainScreen(), QStringLiteral("刷新成功"));
+        QCOMPARE(Toast::visibleToasts().size(), 1);
+    }
+    delete m_phone; // no window at all: nothing is shown
+    m_phone = nullptr;
+    Toast::makeToast(nullptr, QStringLiteral("加载失败"));
+    QCOMPARE(ToastRecord::texts(),
+             (QStringList{QStringLiteral("删除车辆成功"), QStringLiteral("提示"),
+                          QStringLiteral("12.5万 已保存"), QStringLiteral("刷新成功")}));
+    QCOMPARE(ToastRecord::lastMessage(), QStringLiteral("刷新成功"));
+
+    ToastRecord::clear();
+    QVERIFY(ToastRecord::texts().isEmpty());
 }
 
 QTEST_MAIN(tst_Toast)

@@ -5,14 +5,11 @@
 // root is a navigation stack, as the home screen's stack is.
 #include "tests/support/AppFixture.h"
 
-#include "screens/Toast.h"
-
 #include "tests/support/SimHarness.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/PhoneWindow.h"
-#include "ui/View.h"
 #include "ui/ViewController.h"
 
 #include <QTest>
@@ -25,21 +22,12 @@ inline SimHarness *&accountHarness()
     return harness;
 }
 
-// The texts of the toasts on screen now.
-inline QStringList toastTexts()
-{
-    QStringList texts;
-    for (ui::View *box : Toast::visibleToasts())
-        for (ui::Label *label : box->findChildren<ui::Label *>())
-            texts.append(label->text());
-    return texts;
-}
-
 class AccountStack
 {
 public:
     explicit AccountStack(const QString &userName = QStringLiteral("demo"))
     {
+        ToastRecord::clear();
         signedIn = accountHarness()->signIn(userName);
         window = std::make_unique<ui::PhoneWindow>();
         root = new ui::ViewController;

@@ -5,7 +5,6 @@
 // tool bar the micro shop, whose page the local service serves.
 #include "tests/support/AppFixture.h"
 
-#include "screens/Toast.h"
 #include "shell/AppDelegate.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
@@ -29,6 +28,7 @@
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -49,15 +49,6 @@
 namespace {
 SimHarness *s_harness = nullptr;
 
-QStringList toastTexts()
-{
-    QStringList texts;
-    for (ui::View *box : Toast::visibleToasts())
-        for (ui::Label *label : box->findChildren<ui::Label *>())
-            texts.append(label->text());
-    return texts;
-}
-
 ui::Button *barButton(ui::ViewController *screen, bool right)
 {
     ui::BarButtonItem *item = right ? screen->navigationItem()->rightBarButtonItem()
@@ -71,6 +62,7 @@ class RunningApp
 public:
     RunningApp()
     {
+        ToastRecord::clear();
         ok = FreshHome::storeCredentials(QStringLiteral("demo"), QStringLiteral("demo1234"));
         app = std::make_unique<AppDelegate>();
         ScreenWiring::connectAll(app.get()); // as main() does
@@ -178,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(account->logOutButton()));
         QVERIFY(signedOut.wait(LongWaitMs));
         QVERIFY(!run.app->login()->presentedViewController());
-        QVERIFY(toastTexts().contains(QStringLiteral("成功退出登录")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("成功退出登录")));
         QCOMPARE(FreshHome::readSecret(SecretStore::LoginUserName), QStringLiteral("demo"));
         QCOMPARE(FreshHome::readSecret(SecretStore::LoginPassword), QStringLiteral("demo1234"));
     }
@@ -218,7 +210,7 @@ private Q_SLOTS:
         QSignalSpy cleared(settings, &SetViewController::cacheCleared);
         QVERIFY(PhoneFixture::tap(settings->tableview()->cellForRow(ui::IndexPath(0, 1))));
         QVERIFY(cleared.wait(LongWaitMs));
-        QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("缓存清理完成")));
         QCOMPARE(settings->tableview()->cellForRow(ui::IndexPath(0, 1))->detailTextLabel()->text(),
                  QStringLiteral("0.00M"));
 

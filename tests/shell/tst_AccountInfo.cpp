@@ -14,6 +14,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
@@ -171,7 +172,7 @@ private Q_SLOTS:
         auto *screen = stack.push(new AccountInfoViewController);
         screen->infoTableView()->tapRow(ui::IndexPath(0, 2));
         QCOMPARE(stack.top(), screen);
-        QVERIFY(toastTexts().contains(QStringLiteral("无最新活动")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("无最新活动")));
     }
 
     // A past advertisement still opens: the dates are not consulted on a tap.
@@ -207,7 +208,7 @@ private Q_SLOTS:
         screen->infoTableView()->tapRow(ui::IndexPath(0, row));
         if (opens.isEmpty()) {
             QCOMPARE(stack.top(), screen);
-            QVERIFY(toastTexts().contains(QStringLiteral("您没有相应权限")));
+            QVERIFY(ToastRecord::texts().contains(QStringLiteral("您没有相应权限")));
         } else {
             QCOMPARE(QString::fromLatin1(stack.top()->metaObject()->className()), opens);
         }
@@ -251,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(screen->logOutButton()));
         QVERIFY(signedOut.wait(LongWaitMs));
         QVERIFY(!stack.root->presentedViewController());
-        QVERIFY(toastTexts().contains(QStringLiteral("成功退出登录")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("成功退出登录")));
         QCOMPARE(signInSnapshot(), before);
     }
 

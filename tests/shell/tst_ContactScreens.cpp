@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
 #include "sim/SimContactBook.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/TextField.h"
 #include "ui/ViewTree.h"
@@ -204,7 +205,8 @@ private Q_SLOTS:
         QVERIFY(list->contactsArray().isEmpty());
         QVERIFY(ui::isHidden(list->infoTableView()));
         if (!message.isEmpty())
-            QVERIFY2(toastTexts().contains(message), qPrintable(toastTexts().join(QLatin1Char('|'))));
+            QVERIFY2(ToastRecord::texts().contains(message),
+                     qPrintable(ToastRecord::texts().join(QLatin1Char('|'))));
     }
 
     void aDeadServiceLeavesTheListHidden()
@@ -220,7 +222,7 @@ private Q_SLOTS:
         Settings::setOverride(Settings::DealerApiHost, accountHarness()->hostText());
         QVERIFY(list);
         QVERIFY(ui::isHidden(list->infoTableView()));
-        QVERIFY(toastTexts().contains(QStringLiteral("获取联系人失败,请检查网络")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("获取联系人失败,请检查网络")));
     }
 
     void theFormsChecks_data()
@@ -286,8 +288,9 @@ private Q_SLOTS:
         fill(screen, name, mobile, weChat);
         const int sent = service().requestCount(EditRoute);
         if (!message.isEmpty()) {
+            ToastRecord::clear();
             screen->doneButtonPressed();
-            QCOMPARE(toastTexts(), QStringList{message});
+            QCOMPARE(ToastRecord::texts(), QStringList{message});
             QCOMPARE(service().requestCount(EditRoute), sent);
             QVERIFY(screen->isEditing());
             return;
@@ -314,7 +317,7 @@ private Q_SLOTS:
         fill(screen, QStringLiteral("李 & 娜"), QStringLiteral("13911223355"), QStringLiteral("a&b=c"));
         QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
         QVERIFY(saveAndWait(screen));
-        QVERIFY(toastTexts().contains(QStringLiteral("修改联系人成功")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("修改联系人成功")));
         QVERIFY(reloaded.wait(LongWaitMs));
         QTRY_COMPARE_WITH_TIMEOUT(stack.top(), list, LongWaitMs);
         QCOMPARE(storedContact(QStringLiteral("9002")).value(QStringLiteral("LinkmanName")).toString(),
@@ -431,7 +434,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs);
         QVERIFY(!finished.first().at(0).toBool());
         QCOMPARE(finished.first().at(1).toString(), EditUnknownText);
-        QVERIFY(toastTexts().contains(EditUnknownText));
+        QVERIFY(ToastRecord::texts().contains(EditUnknownText));
         QCOMPARE(stack.top(), screen);
         QVERIFY(screen->isEditing());
         QCOMPARE(screen->cellAt(0)->textField()->text(), QStringLiteral("王小磊"));
@@ -476,8 +479,9 @@ private Q_SLOTS:
         QVERIFY(list);
         ContactInfoViewController *screen = editRow(stack, list, 2);
         QVERIFY(screen);
+        ToastRecord::clear();
         screen->doneButtonPressed();
-        QCOMPARE(toastTexts(), QStringList{QStringLiteral("联系人电话格式不正确")});
+        QCOMPARE(ToastRecord::texts(), QStringList{QStringLiteral("联系人电话格式不正确")});
     }
 
     void cancelDropsTheTyping()
@@ -504,9 +508,10 @@ private Q_SLOTS:
         list->infoTableView()->tapRow(ui::IndexPath(0, 0));
         auto *screen = qobject_cast<ContactInfoViewController *>(stack.top());
         QVERIFY(screen);
+        ToastRecord::clear();
         screen->editContactInfo();
         QVERIFY(!screen->isEditing());
-        QVERIFY(toastTexts().isEmpty()); // says nothing
+        QVERIFY(ToastRecord::texts().isEmpty()); // says nothing
         list->addNewContact();
         QVERIFY(!stack.nav->presentedViewController());
     }
@@ -532,7 +537,7 @@ private Q_SLOTS:
         if (opens)
             QTRY_VERIFY_WITH_TIMEOUT(stack.nav->presentedViewController(), LongWaitMs);
         QCOMPARE(bool(stack.nav->presentedViewController()), opens);
-        QCOMPARE(toastTexts().contains(QStringLiteral("联系人不得多于10个")), !opens);
+        QCOMPARE(ToastRecord::texts().contains(QStringLiteral("联系人不得多于10个")), !opens);
     }
 
     void aNewContactIsCreated()
@@ -549,7 +554,7 @@ private Q_SLOTS:
         fill(form, QStringLiteral("陈晨"), QStringLiteral("13722223333"), QString());
         QSignalSpy reloaded(list, &ContactsViewController::contactsLoaded);
         QVERIFY(saveAndWait(form));
-        QVERIFY(toastTexts().contains(QStringLiteral("新建联系人成功")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("新建联系人成功")));
         QVERIFY(reloaded.wait(LongWaitMs));
         QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), LongWaitMs);
         QCOMPARE(listedNames(list), QStringList({"王磊", "李娜", "张伟", "陈晨"}));
@@ -603,7 +608,7 @@ private Q_SLOTS:
         QVERIFY(finished.wait(LongWaitMs));
         QVERIFY(!finished.first().at(0).toBool());
         QCOMPARE(finished.first().at(1).toString(), NewContactUnknownText);
-        QVERIFY(toastTexts().contains(NewContactUnknownText));
+        QVERIFY(ToastRecord::texts().contains(NewContactUnknownText));
         QVERIFY(reloaded.wait(LongWaitMs));
         QTRY_VERIFY_WITH_TIMEOUT(!stack.nav->presentedViewController(), LongWaitMs);
         QCOMPARE(listedNames(list), QStringList({"王磊", "李娜", "张伟", "陈晨"}));

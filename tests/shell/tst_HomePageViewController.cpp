@@ -5,7 +5,6 @@
 
 #include "screens/AppHolder.h"
 #include "screens/PQLabel.h"
-#include "screens/Toast.h"
 #include "shell/HPNavigationController.h"
 #include "shell/HomeEntries.h"
 #include "shell/HomePageButton.h"
@@ -17,6 +16,7 @@
 #include "tests/support/HomeTip.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ImageView.h"
 #include "ui/ManualScheduler.h"
@@ -160,14 +160,6 @@ struct HomeStack
     }
 };
 
-QStringList toastTexts()
-{
-    QStringList texts;
-    for (ui::View *box : Toast::visibleToasts())
-        for (ui::Label *label : box->findChildren<ui::Label *>())
-            texts.append(label->text());
-    return texts;
-}
 } // namespace
 
 class tst_HomePageViewController : public QObject
@@ -182,6 +174,7 @@ private Q_SLOTS:
     void cleanupTestCase() { delete s_harness; }
     void init()
     {
+        ToastRecord::clear();
         s_harness->sim().clearFaults();
         s_entries.clear();
         registerEntries();
@@ -208,7 +201,7 @@ private Q_SLOTS:
         s_harness->sim().releaseHeld();
         QVERIFY(applied.wait(LongWaitMs));
         QVERIFY(!applied.first().at(0).toBool());
-        QVERIFY(toastTexts().contains(QStringLiteral("加载失败")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("加载失败")));
         QCOMPARE(stack.tileTexts(), QStringList(6, QStringLiteral("--")));
         QVERIFY(!stack.screen->state());
     }
@@ -302,7 +295,7 @@ private Q_SLOTS:
         s_harness->sim().failNext(StatisticsRoute, sim::SimFault::html500());
         QSignalSpy applied(stack.screen, &HomePageViewController::statisticsApplied);
         QVERIFY(stack.reappearAndWait());
-        QVERIFY(toastTexts().contains(QStringLiteral("加载失败")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("加载失败")));
         QCOMPARE(stack.tileTexts(), QStringList({"12", "4", "0", "7", "99", "99+"}));
         QCOMPARE(stack.screen->Label_RefreshTime()->text(), QStringLiteral("更新时间：05-01 10:15"));
         QCOMPARE(stack.screen->state(), second);
@@ -442,7 +435,7 @@ private Q_SLOTS:
             QCOMPARE(s_entries, withEditor ? QStringList{QStringLiteral("editor")} : QStringList());
             QCOMPARE(stack.nav->viewControllers().size(), withEditor ? 2 : 1);
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(toast), LongWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(toast), LongWaitMs);
             QCOMPARE(allowed.count(), 0);
             QVERIFY(s_entries.isEmpty());
             QCOMPARE(stack.nav->viewControllers().size(), 1);
@@ -479,7 +472,7 @@ private Q_SLOTS:
         const int asked = s_harness->sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api"));
         QVERIFY(stack.tapButton(HomePageViewController::PublishTag));
         if (!granted) {
-            QVERIFY(toastTexts().contains(QStringLiteral("您没有相应权限")));
+            QVERIFY(ToastRecord::texts().contains(QStringLiteral("您没有相应权限")));
             QVERIFY(SimHarness::waitUntilAnswered()); // a question sent would have come by now
             QCOMPARE(s_harness->sim().requestCount(QStringLiteral("dadibasic/IsCanPublishCar.api")), asked);
             QVERIFY(s_entries.isEmpty());

@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "screens/MyLoadingView.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/FakeWebView.h"
@@ -102,8 +103,7 @@ private Q_SLOTS:
         QSignalSpy loaded(page, &WeidianViewController::pageLoaded);
         web(page)->finishLoad(false);
         QCOMPARE(loaded.size(), 1);
-        // The toast is seen while it shows (a second or so), before the popup's fade is waited for.
-        QVERIFY(toastTexts().contains(QStringLiteral("加载失败")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("加载失败")));
         QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), LongWaitMs);
         QVERIFY(!page->firstBaseView());
         QCOMPARE(stack.top(), page);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(stack.signedIn);
         WeidianViewController *page = openShop(stack, address);
         QVERIFY(web(page)->loadedUrls().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("加载失败")), LongWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), LongWaitMs);
     }
 

@@ -13,6 +13,7 @@
 #include "platform/Folders.h"
 #include "platform/ShareClient.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(screen->tableview()->cellForRow(ui::IndexPath(0, 1))));
         QTRY_VERIFY_WITH_TIMEOUT(workStarted(2), LongWaitMs);
         QCOMPARE(cacheRowText(screen), QString());
-        QVERIFY(!toastTexts().contains(QStringLiteral("缓存清理完成")));
+        QVERIFY(!ToastRecord::texts().contains(QStringLiteral("缓存清理完成")));
         // A second tap while the first clearing runs starts nothing more.
         QVERIFY(PhoneFixture::tap(screen->tableview()->cellForRow(ui::IndexPath(0, 1))));
         turned = false;
@@ -182,7 +183,7 @@ private Q_SLOTS:
         held.release();
         QVERIFY(cleared.wait(LongWaitMs));
         QVERIFY(cleared.first().at(0).toBool());
-        QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("缓存清理完成")));
         QCOMPARE(cacheRowText(screen), QStringLiteral("0.00M"));
         QVERIFY(!QFileInfo::exists(cacheDir()));
 
@@ -214,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(cleared.wait(LongWaitMs));
         QCOMPARE(cleared.size(), 1);
         QVERIFY(cleared.first().at(0).toBool());
-        QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("缓存清理完成")));
         QCOMPARE(cacheRowText(screen), QStringLiteral("0.00M"));
         QVERIFY(!QFileInfo::exists(cacheDir()));
         QCOMPARE(QFileInfo(outside.path() + QStringLiteral("/big")).size(), qint64(4 << 20));
@@ -234,7 +235,7 @@ private Q_SLOTS:
         QSignalSpy cleared(screen, &SetViewController::cacheCleared);
         screen->tableview()->tapRow(ui::IndexPath(0, 1));
         QVERIFY(cleared.wait(LongWaitMs));
-        QVERIFY(toastTexts().contains(QStringLiteral("缓存清理完成")));
+        QVERIFY(ToastRecord::texts().contains(QStringLiteral("缓存清理完成")));
         QVERIFY(QFile::exists(outside.path() + QStringLiteral("/big")));
         QVERIFY(!QFileInfo(cacheDir()).isSymLink());
     }
@@ -253,7 +254,7 @@ private Q_SLOTS:
         QSignalSpy cleared(screen, &SetViewController::cacheCleared);
         screen->tableview()->tapRow(ui::IndexPath(0, 1));
         const bool answered = cleared.wait(LongWaitMs);
-        const QStringList toasts = toastTexts();
+        const QStringList toasts = ToastRecord::texts();
         const bool restored = makeUndeletable(stuck, false);
         QVERIFY(answered);
         QVERIFY(restored);

@@ -7,18 +7,17 @@
 
 #include "platform/UrlOpener.h"
 #include "screens/MyLoadingView.h"
-#include "screens/Toast.h"
 #include "screens/WebPage.h"
 #include "shell/app/ScreenWiring.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/PageServer.h"
 #include "tests/support/PhoneFixture.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/EngineWebView.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/WebEngine.h"
@@ -153,38 +152,6 @@ ui::AlertView *callQuestion()
     return nullptr;
 }
 
-QStringList toastTexts()
-{
-    QStringList texts;
-    for (ui::View *box : Toast::visibleToasts())
-        for (ui::Label *label : box->findChildren<ui::Label *>())
-            texts.append(label->text());
-    return texts;
-}
-
-// Every toast shown in a window while it lives, by its texts: a toast shows for a moment only.
-class ToastsSeen : public QObject
-{
-public:
-    explicit ToastsSeen(QWidget *window) { window->installEventFilter(this); }
-    QStringList texts() const { return m_texts; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ChildAdded) {
-            QObject *child = static_cast<QChildEvent *>(event)->child();
-            if (child->objectName() == QLatin1String("ToastHost"))
-                for (ui::Label *label : child->findChildren<ui::Label *>())
-                    m_texts.append(label->text());
-        }
-        return false;
-    }
-
-private:
-    QStringList m_texts;
-};
-
 // Whether the web view shows the page's colour at a point: the page has been laid out and drawn
 // there, and a tap there lands on what has that colour.
 bool drawnAt(QWidget *webView, const QPoint &point, QRgb colour)
@@ -267,7 +234,11 @@ private Q_SLOTS:
         UrlOpener::setHandler({});
         WebEngine::install(nullptr);
     }
-    void init() { UrlOpener::clearOpenedUrls(); }
+    void init()
+    {
+        UrlOpener::clearOpenedUrls();
+        ToastRecord::clear();
+    }
 
     // A page that asks and asks: each alert shows inside the phone over the page alone, never
     // as a desktop window; from the second on it offers to stop the page; "返回" leaves the page,
@@ -579,7 +550,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
-        ToastsSeen toasts(micro.phone.window);
+        ToastRecord::clear(); // what the taps below show
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
         QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
@@ -600,7 +571,7 @@ private Q_SLOTS:
         // No load failed meanwhile: the call told the dealer of no failure, nor anything else.
         for (const QList<QVariant> &load : std::as_const(loaded))
             QVERIFY(load.at(0).toBool());
-        QCOMPARE(toasts.texts(), QStringList());
+        QCOMPARE(ToastRecord::texts(), QStringList());
     }
 
     // A tap on a call link the dealer cannot be asked about is never dialled and never silent: a
@@ -645,10 +616,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
-        ToastsSeen toasts(micro.phone.window);
+        ToastRecord::clear(); // what the taps below show
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
-        QTRY_COMPARE_WITH_TIMEOUT(toasts.texts(), QStringList{WebPage::unreadableCallText()}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(ToastRecord::texts(), QStringList{WebPage::unreadableCallText()}, 30000);
         QVERIFY(!callQuestion());
         QVERIFY(UrlOpener::openedUrls().isEmpty());
 
@@ -658,7 +629,7 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
         QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(),
                                   QList<QUrl>{QUrl(QStringLiteral("tel:13800138000"))}, 30000);
-        QCOMPARE(toasts.texts(), QStringList{WebPage::unreadableCallText()});
+        QCOMPARE(ToastRecord::texts(), QStringList{WebPage::unreadableCallText()});
         QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/unread")));
     }
 
@@ -705,7 +676,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
-        ToastsSeen toasts(micro.phone.window);
+        ToastRecord::clear(); // what the taps below show
 
         if (tapFirst)
             QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
@@ -716,7 +687,7 @@ private Q_SLOTS:
         QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
         QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(),
                                   QList<QUrl>{QUrl(QStringLiteral("tel:13800138000"))}, 30000);
-        QCOMPARE(toasts.texts(), QStringList());
+        QCOMPARE(ToastRecord::texts(), QStringList());
         QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/kept")));
     }
 
@@ -777,7 +748,7 @@ private Q_SLOTS:
         m_pages.answer("/private", 401, QByteArrayLiteral("<h1>401 Authorization Required</h1>"),
                        {{QByteArrayLiteral("WWW-Authenticate"), QByteArrayLiteral("Basic realm=\"desk\"")}});
         ScannedPage page(m_pages.url(QStringLiteral("/private")));
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("加载失败")), 60000);
         QCOMPARE(m_pages.requestCount("/private"), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!page.screen->loadingView() || !page.screen->loadingView()->isShown(),
                                  LongWaitMs);
@@ -818,7 +789,7 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(page.screen->title(), pageTitle, LongWaitMs);
             QCOMPARE(page.screen->shareTitle(), pageTitle);
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("加载失败")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("加载失败")), 30000);
             QCOMPARE(page.screen->title(), QStringLiteral("Morvaline"));
             QCOMPARE(page.screen->shareTitle(), QString());
         }

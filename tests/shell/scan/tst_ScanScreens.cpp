@@ -11,17 +11,16 @@
 #include "platform/FolderFrameSource.h"
 #include "platform/Settings.h"
 #include "platform/UrlOpener.h"
-#include "screens/Toast.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/CodeImages.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/SimHarness.h"
+#include "tests/support/ToastRecord.h"
 #include "tests/support/Waits.h"
 #include "ui/ActionSheet.h"
 #include "ui/BarButtonItem.h"
 #include "ui/FakeWebView.h"
 #include "ui/ImageView.h"
-#include "ui/Label.h"
 #include "ui/ManualScheduler.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -37,15 +36,6 @@
 
 namespace {
 SimHarness *s_harness = nullptr;
-
-QString lastToast()
-{
-    const QList<ui::View *> toasts = Toast::visibleToasts();
-    if (toasts.isEmpty())
-        return QString();
-    auto *label = toasts.last()->findChild<ui::Label *>(QStringLiteral("ToastMessage"));
-    return label ? label->text() : QString();
-}
 
 QString webDeskCode(const QString &loginUrl, const QString &clientId)
 {
@@ -146,6 +136,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_frames));
         UrlOpener::clearOpenedUrls();
         AnalyticsClient::instance()->clearEvents();
+        ToastRecord::clear();
     }
     void cleanup()
     {
@@ -254,7 +245,7 @@ private Q_SLOTS:
             QCOMPARE(web->geometry(), result->view()->rect());
             QVERIFY(result->loadingView() && result->loadingView()->isShown());
             web->finishLoad(false);
-            QCOMPARE(lastToast(), QStringLiteral("加载失败"));
+            QCOMPARE(ToastRecord::lastMessage(), QStringLiteral("加载失败"));
             stack.clock.advance(400);
             QVERIFY(!result->loadingView() || !result->loadingView()->isShown());
             // Links lead to web pages only.
@@ -485,7 +476,7 @@ private Q_SLOTS:
             QCOMPARE(finished.size(), press);
             QCOMPARE(finished.last().at(0).toBool(), false);
             QCOMPARE(finished.last().at(1).toString(), message);
-            QCOMPARE(lastToast(), message);
+            QCOMPARE(ToastRecord::lastMessage(), message);
             QCOMPARE(result->loginButton()->title(), SaoMiaoLoginViewController::failedTitle());
             QCOMPARE(result->stateLabel()->text(), SaoMiaoLoginViewController::preparingText());
             stack.clock.advance(3000); // the toast goes; nothing returns by itself
@@ -571,7 +562,7 @@ private Q_SLOTS:
         auto *web = qobject_cast<FakeWebView *>(result->showWebView());
         QVERIFY(web);
         clock.runDue();
-        QCOMPARE(lastToast(), QStringLiteral("加载失败"));
+        QCOMPARE(ToastRecord::lastMessage(), QStringLiteral("加载失败"));
         clock.advance(400);
         QVERIFY(!result->loadingView() || !result->loadingView()->isShown());
         QVERIFY(web->loadedUrls().isEmpty());
