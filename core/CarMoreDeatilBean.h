@@ -48,6 +48,9 @@ public:
     void setOutboxState(OutboxState state) { setSubmitType(OutboxStates::stored(state)); }
     // The last send may have reached the service (mayHaveBeenSent "1").
     bool isHandedOver() const { return OutboxStates::isHandedOver(mayHaveBeenSent()); }
+    // Marks the record: a send of it may have reached the service (its answer was lost). A save
+    // of the record into the outbox keeps the mark.
+    void markHandedOver() { setMayHaveBeenSent(OutboxStates::handedOverMark()); }
 
     // Writes the record's PicListStr and BasicSetStr (the JSON texts of PicList and BasicSet;
     // nothing for a value that is not a list) and hands back the very record it was given.

@@ -20,5 +20,10 @@ QString OutboxStates::stored(OutboxState state)
 
 bool OutboxStates::isHandedOver(const QString &mayHaveBeenSent)
 {
-    return mayHaveBeenSent == QLatin1String("1");
+    return mayHaveBeenSent == handedOverMark();
+}
+
+QString OutboxStates::handedOverMark()
+{
+    return QStringLiteral("1");
 }

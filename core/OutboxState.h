@@ -26,4 +26,6 @@ OutboxState fromStored(const QString &submitType);
 QString stored(OutboxState state);
 // Whether a stored may-have-been-sent mark says the last send may have reached the service ("1").
 bool isHandedOver(const QString &mayHaveBeenSent);
+// The stored may-have-been-sent mark ("1").
+QString handedOverMark();
 } // namespace OutboxStates

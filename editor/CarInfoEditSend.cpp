@@ -82,7 +82,7 @@ void CarInfoEditViewController::updataButtonPressed()
 
 bool CarInfoEditViewController::sendMayHaveArrived() const
 {
-    return m_answerLost || (m_carInfo && m_carInfo->isHandedOver());
+    return m_carInfo && m_carInfo->isHandedOver();
 }
 
 QString CarInfoEditViewController::sendAgainQuestion() const
@@ -242,10 +242,10 @@ void CarInfoEditViewController::updataToServer(int saveKind)
                 QString message = result.message();
                 if (result.failure().is(FailureKind::PhotosRefused))
                     message = QStringLiteral("请确认所有图片均已上传");
-                // The listing may be on the service now: another send of it asks first (the mark
-                // of the outbox row it came from is the publish's to write).
-                if (result.failure().is(FailureKind::ResultUnknown))
-                    m_answerLost = true;
+                // The listing may be on the service now: another send of the record asks first
+                // (the stored mark of the outbox row it came from is the publish's to write).
+                if (result.failure().is(FailureKind::ResultUnknown) && m_carInfo)
+                    m_carInfo->markHandedOver();
                 showToast(message);
                 Q_EMIT sendFinished(false, message);
                 return;

@@ -195,9 +195,10 @@ public:
     void updataButtonPressed();
     void saveButtonPressed();
     void FabuPressed();
-    // An earlier send of this listing may have reached the service: its outbox row is marked so,
-    // or a send of this editor lost its answer. Then a publish or draft save first asks
-    // sendAgainQuestion (the lists' question for a marked row) instead of the usual confirmation.
+    // An earlier send of this listing may have reached the service: the record is marked so
+    // (isHandedOver), by its outbox row or by a send of this editor that lost its answer. Then a
+    // publish or draft save first asks sendAgainQuestion (the lists' question for a marked row)
+    // instead of the usual confirmation.
     bool sendMayHaveArrived() const;
     QString sendAgainQuestion() const;
     // Prepares the record for sending; false (with a toast) when a photo file cannot be written.
@@ -282,8 +283,6 @@ private:
     bool m_formSignalled = false;
     bool m_shownSignalled = false;
     bool m_sending = false;
-    // A send of this editor lost its answer: the listing may be on the service.
-    bool m_answerLost = false;
     LoadingWait m_sendWait; // the popup of the send under way
     bool m_reloadScheduled = false;
     bool m_photoRefreshScheduled = false;
