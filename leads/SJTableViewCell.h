@@ -61,9 +61,9 @@ public:
     // The call action (the button's touch-up-inside).
     CallOutcome phoneButtonPressed();
 
-    // The number a lead's Phone dials, found and formed as platform/PhoneNumbers.h says: a number
-    // libphonenumber finds valid, a local line, or a short service or emergency number that is
-    // the whole text; an extension is not dialled. Empty when none is dialled (the button then
+    // The number a lead's Phone dials, read as platform/PhoneNumbers.h says: always one written
+    // there (a valid number dialled with its written digits, a local line, or a short service or
+    // emergency number that is the whole text); an extension is not dialled. Empty when none is dialled (the button then
     // tells BadNumberText and the lead stays as it was).
     static QString dialNumber(const QString &phone);
     // Whether a lead's Phone can be dialled (dialNumber is not empty).

@@ -1,20 +1,10 @@
 #pragma once
 
-// The entry points of the phone number module (shell/app/PhoneNumberModule.cpp), which
+// The entry point of the phone number module (shell/app/PhoneNumberModule.cpp), which
 // PhoneNumbers loads on the first number read: plain C, no Qt, so that the module links
 // libphonenumber alone (with the Protocol Buffers and Abseil libraries it brings) and start-up loads
 // none of them.
 namespace PhoneNumberModule {
-
-// Finds the first phone number libphonenumber's matcher accepts as a valid number in `size` bytes
-// of UTF-8 `text`, read as written in `region` (two letters, "CN"). Writes the number as it is
-// dialled into `number` (NUL-terminated, at most `numberSize` bytes with the NUL): its
-// international form ("+8613800138000") when the text gave a country code, with "+", "00" or
-// without either, and its national dialling digits ("01062345678") otherwise; an extension is
-// left out. Returns the byte offset of the number in `text`, -1 when there is none.
-using FindNumber = int (*)(const char *text, int size, const char *region, char *number, int numberSize);
-
-inline constexpr const char *FindName = "morvalineFindPhoneNumber";
 
 // What libphonenumber's metadata says of a number written as digits alone: the bits JudgeNumber
 // returns.
@@ -39,8 +29,10 @@ enum Judgement : int {
 
 // Judges `number` (NUL-terminated ASCII digits, perhaps after a "+"), read as written in `region`
 // (two letters, "CN"). For a valid number writes the number as it is dialled into `dialled`
-// (NUL-terminated, at most `dialledSize` bytes with the NUL), as FindNumber writes it; otherwise
-// `dialled` is left empty. Returns the Judgement bits, -1 when libphonenumber reads no number.
+// (NUL-terminated, at most `dialledSize` bytes with the NUL): its international form
+// ("+8613800138000") when the number gave a country code (with "+", "00" or without either), its
+// national dialling digits ("01062345678", "13800138000") otherwise, an extension left out;
+// otherwise `dialled` is left empty. Returns the Judgement bits, -1 when libphonenumber reads no number.
 using JudgeNumber = int (*)(const char *number, const char *region, char *dialled, int dialledSize);
 
 inline constexpr const char *JudgeName = "morvalineJudgePhoneNumber";

@@ -1,12 +1,12 @@
 // The phone number reader, built as a module that the application loads on the first number read,
 // so libphonenumber and the libraries it brings (Protocol Buffers, Abseil) cost nothing at
-// start-up. Plain C entry points, no Qt: the first number in a text and how it is dialled, and what
-// the library's metadata says of a number written as digits alone.
+// start-up. A plain C entry point, no Qt: what the library's metadata says of a number written as
+// digits alone, and how it would dial it. Which digits of a text are a number is read by our own
+// reader (platform/PhoneNumbers.cpp); the library's matcher is not used: it reads letters as
+// keypad digits and drops or adds digits to make a number valid.
 #include "platform/PhoneNumberEntryPoints.h"
 
 #include <phonenumbers/phonenumber.pb.h>
-#include <phonenumbers/phonenumbermatch.h>
-#include <phonenumbers/phonenumbermatcher.h>
 #include <phonenumbers/phonenumberutil.h>
 #include <phonenumbers/shortnumberinfo.h>
 
@@ -14,19 +14,14 @@
 #include <string>
 
 using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberMatch;
-using i18n::phonenumbers::PhoneNumberMatcher;
 using i18n::phonenumbers::PhoneNumberUtil;
 using i18n::phonenumbers::ShortNumberInfo;
 
 namespace {
-// Candidates the matcher tries in one text at most (its own default).
-constexpr int kMaxTries = 65535;
-
-// The number as dialled: with its country code when the text gave one, else as dialled at home.
+// The number as dialled: with its country code when the number gave one, else as dialled at home.
 std::string dialledForm(const PhoneNumberUtil &util, const std::string &raw, const std::string &region)
 {
-    // The matcher forgets how the number was written; read it again keeping that.
+    // Read keeping how the country code was given.
     PhoneNumber number;
     if (util.ParseAndKeepRawInput(raw, region, &number) != PhoneNumberUtil::NO_PARSING_ERROR)
         return {};
@@ -48,28 +43,6 @@ bool copyOut(const std::string &text, char *out, int size)
     return true;
 }
 } // namespace
-
-extern "C" __attribute__((visibility("default"))) int
-morvalineFindPhoneNumber(const char *text, int size, const char *region, char *number, int numberSize)
-{
-    if (!text || size < 0 || !region || !number || numberSize <= 0)
-        return -1;
-    try {
-        // Made on the first call; the metadata of every region is read then.
-        const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
-        const std::string regionCode(region);
-        PhoneNumberMatcher matcher(util, std::string(text, size_t(size)), regionCode,
-                                   PhoneNumberMatcher::VALID, kMaxTries);
-        PhoneNumberMatch match;
-        if (!matcher.HasNext() || !matcher.Next(&match))
-            return -1;
-        if (!copyOut(dialledForm(util, match.raw_string(), regionCode), number, numberSize))
-            return -1;
-        return match.start();
-    } catch (...) {
-        return -1;
-    }
-}
 
 extern "C" __attribute__((visibility("default"))) int
 morvalineJudgePhoneNumber(const char *number, const char *region, char *dialled, int dialledSize)

@@ -693,6 +693,17 @@ private Q_SLOTS:
                                              << "tel:110";
         QTest::newRow("two short numbers") << "110/120"
                                            << "";
+        // The number dialled is one that was written, never one rewritten from its digits.
+        QTest::newRow("a local line whose first digits are an area code") << "2395-1234"
+                                                                          << "tel:23951234";
+        QTest::newRow("a day of a month, then a mobile") << "12-16 15987654321"
+                                                         << "tel:15987654321";
+        QTest::newRow("a QQ number, then a mobile") << "QQ 2851234567 手机 18611112222"
+                                                    << "tel:18611112222";
+        QTest::newRow("ext is no keypad digits") << "234 5678 ext. 801"
+                                                 << "tel:2345678";
+        QTest::newRow("only a QQ number") << "QQ 2851234567"
+                                          << "";
     }
     void callingReadsTheNumber()
     {

@@ -402,8 +402,11 @@ private Q_SLOTS:
                                                       << "";
         QTest::newRow("short service number one digit short") << "9555"
                                                               << "";
-        QTest::newRow("short service number one digit long") << "955555"
-                                                             << "";
+        // Six digits: a 95 number libphonenumber's short-number data of China holds.
+        QTest::newRow("six-digit short service number") << "955555"
+                                                        << "tel:955555";
+        QTest::newRow("short number one digit long") << "1100"
+                                                     << "";
         QTest::newRow("one digit") << "0"
                                    << "";
         QTest::newRow("two digits") << "24"
@@ -430,8 +433,8 @@ private Q_SLOTS:
                                                                      << "tel:82345678";
         QTest::newRow("an index, then a local line") << "1、8234-5678"
                                                      << "tel:82345678";
-        QTest::newRow("a number one digit long, then a short service number") << "955555/95555"
-                                                                              << "";
+        QTest::newRow("two short service numbers") << "955555/95555"
+                                                   << "";
         QTest::newRow("Tel before the number") << "Tel13800138000"
                                                << "tel:13800138000";
         QTest::newRow("TEL: before a landline") << "TEL: 0755-82345678"
@@ -472,7 +475,7 @@ private Q_SLOTS:
                                                     << "tel:8234567";
         QTest::newRow("local line in two groups of four") << "8234 5678"
                                                           << "tel:82345678";
-        // A valid number the matcher finds is dialled before a local line read ahead of it.
+        // A valid number is dialled before a local line written ahead of it.
         QTest::newRow("a local line, then a mobile") << "82345678 13900139000"
                                                      << "tel:13900139000";
         // Prices, dates, times and decimals are no number: their digits are never joined into
@@ -511,8 +514,9 @@ private Q_SLOTS:
                                                  << "";
         QTest::newRow("a decimal after a local line") << "8234-5678.5"
                                                       << "";
+        // What follows an extension word is never dialled, whatever it is.
         QTest::newRow("a decimal as an extension") << "8234-5678转12.5"
-                                                   << "";
+                                                   << "tel:82345678";
         QTest::newRow("a price, then the number") << "12.5万 13800138000"
                                                   << "tel:13800138000";
         QTest::newRow("a price with a currency sign, then the number") << "¥12.5万 13800138000"
@@ -537,6 +541,49 @@ private Q_SLOTS:
                                                                   << "tel:13800138000";
         QTest::newRow("a mobile, then a price") << "13800138000 12.5万"
                                                 << "tel:13800138000";
+        // The number dialled is one that was written: never one libphonenumber makes of the digits
+        // by adding a trunk "0", dropping a prefix or reading letters as keypad digits.
+        QTest::newRow("a local line whose first digits are an area code") << "2395-1234"
+                                                                          << "tel:23951234";
+        QTest::newRow("such a local line, then a mobile") << "2395-1234 13900139000"
+                                                          << "tel:13900139000";
+        QTest::newRow("a day of a month with a dash, then a mobile") << "12-16 15987654321"
+                                                                     << "tel:15987654321";
+        QTest::newRow("a day of a month with a dot, then a mobile") << "12.16 15987654321"
+                                                                    << "tel:15987654321";
+        QTest::newRow("a day of a month with a slash, then a mobile") << "12/16 18611112222"
+                                                                      << "tel:18611112222";
+        QTest::newRow("a QQ number, then a mobile") << "QQ 2851234567 手机 18611112222"
+                                                    << "tel:18611112222";
+        QTest::newRow("a QQ number alone") << "QQ 2851234567"
+                                           << "";
+        QTest::newRow("ext is no keypad digits") << "234 5678 ext. 801"
+                                                 << "tel:2345678";
+        QTest::newRow("a carrier prefix, then a mobile") << "17951 13800138000"
+                                                         << "tel:13800138000";
+        QTest::newRow("a landline without its trunk zero") << "10-62345678"
+                                                           << "";
+        // Plainly written numbers among what people write beside them.
+        QTest::newRow("a time, then a grouped mobile") << "20:30 189 1234 5678"
+                                                       << "tel:18912345678";
+        QTest::newRow("a plate, then a grouped mobile") << "京A12345 189 1234 5678"
+                                                        << "tel:18912345678";
+        QTest::newRow("a VIN, then a grouped mobile") << "LSVAU2180N2183294 189 1234 5678"
+                                                      << "tel:18912345678";
+        QTest::newRow("a grouped mobile, then a date") << "189 1234 5678 2024-12-16"
+                                                       << "tel:18912345678";
+        QTest::newRow("letters right after a mobile") << "18611112222QQ同号"
+                                                      << "tel:18611112222";
+        QTest::newRow("Tel, a mobile and a remark") << "Tel13800138000（微信同号）"
+                                                    << "tel:13800138000";
+        QTest::newRow("a word, then a local line in groups") << "座机 8234 5678"
+                                                             << "tel:82345678";
+        QTest::newRow("a word, then a local line") << "电话 62345678"
+                                                   << "tel:62345678";
+        QTest::newRow("an ID card number, then a local line") << "110101199003074518 8234 5678"
+                                                              << "tel:82345678";
+        QTest::newRow("a mobile the data does not know, in groups") << "100 8234 5678"
+                                                                    << "";
     }
     void dialAddresses()
     {
