@@ -17,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <optional>
 
 #include <memory>
@@ -210,11 +211,31 @@ FormFields PublishOperations::formOf(const BaseBean &listing)
     return form;
 }
 
+bool PublishOperations::photoNameMissing(const NewCarBean &listing)
+{
+    const QStringList types = CarMoreDeatilBean::photoEntries(listing.PictureEditTypeStr());
+    const QStringList files = CarMoreDeatilBean::photoEntries(listing.PictureFilePathStr());
+    for (qsizetype i = 0; i < std::max(types.size(), files.size()); ++i) {
+        if (entryAt(types, i) != QLatin1String("2") && entryAt(files, i).isEmpty())
+            return true;
+    }
+    const QStringList names = CarMoreDeatilBean::photoEntries(listing.piclist());
+    return std::any_of(names.cbegin(), names.cend(), [](const QString &name) { return name.isEmpty(); });
+}
+
 void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType, const QString &outboxRowId,
                                 ListingState sentFrom, ResultBlock<PublishOutcome> done, QObject *guard)
 {
     if (!listing) {
         deliverApiResult(guard, outcomeCompletion(std::move(done)), ApiResult::failure(FailureText));
+        return;
+    }
+    // A listing without one of its photos never goes out: the service would keep it without it.
+    if (photoNameMissing(*listing)) {
+        ApiLog::warning(QStringLiteral("发布车失败 ===图片名为空 %1|%2")
+                            .arg(listing->PictureFilePathStr(), listing->piclist()));
+        deliverApiResult(guard, outcomeCompletion(std::move(done)),
+                         ApiResult::failure(MissingPhotoText, FailureKind::MissingPhoto));
         return;
     }
     if (IsEmptyValue(listing->Color()))

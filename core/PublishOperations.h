@@ -44,6 +44,8 @@ public:
     // service accepts the listing that row is finished as the lists' sender finishes a sent row
     // (never offered again, whatever its clean-up gives), before the completion and also when the
     // guard is gone by then.
+    // A listing whose photo fields leave a photo without its name (photoNameMissing) is not sent:
+    // it fails as FailureKind::MissingPhoto (MissingPhotoText), nothing marked.
     // `sentFrom`: the state of the list the listing was sent from (None for a new listing). The
     // answer tells the lists (tellLists; a listing with a stored row, `outboxRowId` or one of its
     // own id, as that outbox row) before the completion, also when the guard is gone by then,
@@ -87,6 +89,11 @@ public:
     // sent also when the guard is gone by then.
     static void sendWaitingRow(const OutboxRow &row, ResultBlock<bool> started,
                                ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
+
+    // Whether the listing's photo fields leave a photo without its name: an empty entry of
+    // PictureFilePathStr for a photo not deleted (edit type other than "2"), or an empty entry of
+    // piclist. Sent so, the listing would lose that photo (or its cover) on the service.
+    static bool photoNameMissing(const NewCarBean &listing);
 
     // The form of a listing: its declared fields, absent ones without a value (sent as "<null>").
     static FormFields formOf(const BaseBean &listing);

@@ -42,10 +42,11 @@ double leadingNumber(const QString &text)
 }
 
 // Shows a photo of the grid in its slot: its small copy or the photo itself, the photo placeholder
-// while it is still on its way (so the grid shows where every photo will be), nothing for a photo
-// that could not be loaded.
+// while it is still on its way (so the grid shows where every photo will be), the placeholder with
+// the failure mark for a photo that could not be loaded.
 void showPhoto(DLImageView *thumb, const PicEditItem &item)
 {
+    thumb->setLoadFailed(item.loadFailed);
     const QImage &image = item.thumbnail.isNull() ? item.image : item.thumbnail;
     if (!image.isNull()) {
         thumb->setImage(image);
@@ -53,7 +54,7 @@ void showPhoto(DLImageView *thumb, const PicEditItem &item)
     }
     ui::ImageView *shown = thumb->imageView();
     shown->setContentMode(ui::ImageView::AspectFill);
-    shown->setImageNamed(item.loading ? QStringLiteral("image_carDefault") : QString());
+    shown->setImageNamed(item.loading || item.loadFailed ? QStringLiteral("image_carDefault") : QString());
 }
 
 } // namespace

@@ -164,11 +164,32 @@ void CarInfoEditViewController::imageSelect(int index)
     if (index < 0 || index >= items.size())
         return;
     const PicEditItemPtr item = items.at(index);
-    if (item->loading || item->canUpdate == PicEditItem::Uploading)
-        return;
+    // Any tap on a photo is his work on the form, also one the photo cannot answer yet.
     dealerTookTheForm();
+    if (item->loading) {
+        showToast(ListingPhotos::loadingText());
+        return;
+    }
+    if (item->canUpdate == PicEditItem::Uploading) {
+        showToast(ListingPhotos::uploadingText());
+        return;
+    }
     QPointer<CarInfoEditViewController> self(this);
-    // A failed upload, and a photo whose image could not be loaded, may be deleted.
+    // A photo that could not be loaded is loaded again or deleted.
+    if (item->loadFailed) {
+        const QStringList buttons = {QStringLiteral("重新加载"), QStringLiteral("删除")};
+        auto *sheet = new ui::ActionSheet(QString(), QStringLiteral("取消"), QString(), buttons);
+        sheet->showInView(view(), [self, item](int i) {
+            if (!self)
+                return;
+            if (i == 0)
+                self->m_photos->reload(item);
+            else if (i == 1)
+                self->removePhoto(item);
+        });
+        return;
+    }
+    // A failed upload, and a photo without an image, may be deleted.
     if (item->canUpdate == PicEditItem::UploadFailed || item->image.isNull()) {
         QStringList buttons;
         if (item->canUpdate == PicEditItem::UploadFailed && !item->image.isNull())

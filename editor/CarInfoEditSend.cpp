@@ -12,9 +12,6 @@
 
 namespace {
 
-const QString UploadFailedText = QStringLiteral("请确认图片均已上传成功");
-const QString UploadingText = QStringLiteral("照片正在上传，请稍候再试");
-
 bool empty(const QString &text)
 {
     return IsEmptyValue(text);
@@ -55,14 +52,12 @@ void CarInfoEditViewController::updataButtonPressed()
     if (!m_carInfo || m_sending)
         return;
     hideKeyBoard();
-    if (anyUploadFailed() || photosMissingNames()) {
-        showToast(UploadFailedText);
+    if (failedPhotosHoldTheSend(SaveKindPublish))
         return;
-    }
     if (!checkData() || !checkInternet(SaveKindPublish))
         return;
     if (anyUploading()) {
-        showToast(UploadingText);
+        showToast(ListingPhotos::uploadingText());
         return;
     }
     const bool upload = m_carStatus == ListingState::Expired || m_carStatus == ListingState::Problem ||
@@ -124,13 +119,11 @@ void CarInfoEditViewController::saveButtonPressed()
     }
     if (!checkInternet(SaveKindDraft))
         return;
-    // A draft keeps its photos too: none may be lost to a running or failed upload.
-    if (anyUploading()) {
-        showToast(UploadingText);
-        return;
-    }
-    if (anyUploadFailed() || photosMissingNames()) {
-        showToast(UploadFailedText);
+    // A draft keeps its photos too: none may be lost to a photo not loaded, or to a running or
+    // failed upload.
+    const QString photosHeld = m_photos->unsendableText(true);
+    if (!photosHeld.isNull()) {
+        showToast(photosHeld);
         return;
     }
     askBeforeSendingAgain(SaveKindDraft);
@@ -141,13 +134,27 @@ void CarInfoEditViewController::FabuPressed()
     if (!m_carInfo || m_sending)
         return;
     hideKeyBoard();
-    if (anyUploadFailed() || photosMissingNames()) {
-        showToast(UploadFailedText);
+    if (failedPhotosHoldTheSend(SaveKindPublish))
         return;
-    }
     if (!checkData() || !checkInternet(SaveKindPublish))
         return;
     askBeforeSendingAgain(SaveKindPublish);
+}
+
+bool CarInfoEditViewController::failedPhotosHoldTheSend(int saveKind)
+{
+    // What the dealer must deal with himself comes before the form's checks and the question; a
+    // photo still on its way or uploading is waited for (the question may be answered meanwhile,
+    // and saveBeanToDb looks again).
+    if (m_photos->anyNotLoaded()) {
+        showToast(ListingPhotos::notLoadedText(saveKind == SaveKindDraft));
+        return true;
+    }
+    if (anyUploadFailed() || photosMissingNames()) {
+        showToast(ListingPhotos::uploadFailedText());
+        return true;
+    }
+    return false;
 }
 
 void CarInfoEditViewController::dealerTookTheForm()
@@ -200,9 +207,12 @@ bool CarInfoEditViewController::saveBeanToDb(int saveKind, OutboxState sendType)
 {
     if (!m_carInfo || m_sending)
         return false;
-    // Every photo that is not deleted must have its name on the service.
-    if (anyUploading() || photosMissingNames()) {
-        showToast(anyUploading() ? UploadingText : UploadFailedText);
+    // Every photo that is not deleted goes out as its file and its name on the service: none may
+    // be missing, whoever started the send (his buttons, the automatic publish, an answered
+    // question).
+    const QString photosHeld = m_photos->unsendableText(saveKind == SaveKindDraft);
+    if (!photosHeld.isNull()) {
+        showToast(photosHeld);
         return false;
     }
     m_sending = true;

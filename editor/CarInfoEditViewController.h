@@ -46,9 +46,15 @@ class TableView;
 // setUpDataWhenLoadFinish(true) (the drafts' "发布"): once the record and its photos are in and
 // the editor is in front, it publishes by itself, for a dealer who leaves the form alone. The
 // dealer who starts working in the form first (a row that opens a list, sheet or picker, the
-// photo sheet or a photo's, a text field or the description taken for typing, a switch turned,
-// his own "发布" or "保存" tapped, whatever he answers and whatever the service says)
-// calls it off: nothing goes out under his hands, and "发布" is his to tap, as for any draft.
+// photo sheet, a tap on a photo, also one still on its way, a text field or the description taken
+// for typing, a switch turned, his own "发布" or "保存" tapped, whatever he answers and whatever
+// the service says) calls it off: nothing goes out under his hands, and "发布" is his to tap, as
+// for any draft.
+//
+// Nothing goes out, by itself or from his buttons, while a photo of the listing has no image (the
+// file a send writes) or no name on the service: a photo still on its way asks him to wait, one
+// that could not be loaded shows so in the grid and asks him to load it again (a tap on it) or
+// remove it.
 class CarInfoEditViewController : public UIBaseViewController, public ListingRowHost
 {
     Q_OBJECT
@@ -201,7 +207,8 @@ public:
     // instead of the usual confirmation.
     bool sendMayHaveArrived() const;
     QString sendAgainQuestion() const;
-    // Prepares the record for sending; false (with a toast) when a photo file cannot be written.
+    // Prepares the record for sending; false (with a toast) while a photo is not ready to go out
+    // (ListingPhotos::unsendableText).
     bool saveBeanToDb(int saveKind, OutboxState sendType);
     void setNewCarInfoOperationType();
     void updataToServer(int saveKind);
@@ -211,7 +218,8 @@ public:
     ListingState statusAfter(int saveKind) const;
     // The id sent as DadiId: an outbox row keeps its record's own listing id.
     QString listingIdForSend() const;
-    // The piclist value of the send: every photo not deleted, by its service name.
+    // The piclist value of the send: every photo not deleted, by its service name (empty when it
+    // has none, which the publish refuses).
     QString piclistText() const;
     // Test hook: network reachability for checkInternet (default: the platform's answer).
     static void setNetworkCheck(std::function<bool()> check);
@@ -250,6 +258,9 @@ private:
 
     // Sends at once, or after the dealer confirms sendAgainQuestion when sendMayHaveArrived.
     void askBeforeSendingAgain(int saveKind);
+    // True, with its toast, while a photo could not be loaded or its upload failed: the dealer's
+    // to deal with before anything is asked.
+    bool failedPhotosHoldTheSend(int saveKind);
     // The dealer began working in the form: the automatic publish is called off.
     void dealerTookTheForm();
     void subViewsInit();

@@ -48,6 +48,27 @@ QString ListingPhotos::limitText()
     return QStringLiteral("照片已达15张上限，不可再添加");
 }
 
+QString ListingPhotos::loadingText()
+{
+    return QStringLiteral("照片正在加载，请稍候");
+}
+
+QString ListingPhotos::notLoadedText(bool draft)
+{
+    return draft ? QStringLiteral("有照片未加载成功，请重新加载或删除后再保存")
+                 : QStringLiteral("有照片未加载成功，请重新加载或删除后再发布");
+}
+
+QString ListingPhotos::uploadingText()
+{
+    return QStringLiteral("照片正在上传，请稍候再试");
+}
+
+QString ListingPhotos::uploadFailedText()
+{
+    return QStringLiteral("请确认图片均已上传成功");
+}
+
 int ListingPhotos::countedPhotos() const
 {
     const auto counted = std::count_if(m_items.cbegin(), m_items.cend(),
@@ -90,6 +111,30 @@ bool ListingPhotos::photosMissingNames() const
     });
 }
 
+bool ListingPhotos::anyNotLoaded() const
+{
+    return std::any_of(m_items.cbegin(), m_items.cend(),
+                       [](const PicEditItemPtr &item) { return !item->isDeleted() && item->loadFailed; });
+}
+
+QString ListingPhotos::unsendableText(bool draft) const
+{
+    // A send writes every photo's image as its file and names it on the service: a photo without
+    // either would go out as an empty name, or not at all.
+    if (anyNotLoaded())
+        return notLoadedText(draft);
+    const bool loading = std::any_of(m_items.cbegin(), m_items.cend(), [](const PicEditItemPtr &item) {
+        return !item->isDeleted() && (item->loading || item->image.isNull());
+    });
+    if (loading)
+        return loadingText();
+    if (anyUploading())
+        return uploadingText();
+    if (anyUploadFailed() || photosMissingNames())
+        return uploadFailedText();
+    return QString();
+}
+
 // ---- the listing's own photos -------------------------------------------------------------------
 
 void ListingPhotos::listingPhotoLoaded(const PicEditItemPtr &item, const QImage &image)
@@ -101,6 +146,7 @@ void ListingPhotos::listingPhotoLoaded(const PicEditItemPtr &item, const QImage 
     else
         item->image = image;
     item->loading = false;
+    item->loadFailed = image.isNull();
     --m_pendingLoads;
     Q_EMIT redrawWanted(Redraw::Thumbnails);
 }
@@ -182,6 +228,7 @@ void ListingPhotos::loadPhotoFiles(const QStringList &editTypes, const QStringLi
                 items.at(i)->image = images.at(i);
                 items.at(i)->thumbnail = thumbnails.at(i);
                 items.at(i)->loading = false;
+                items.at(i)->loadFailed = images.at(i).isNull() && !items.at(i)->isDeleted();
                 // The service knows these photos only once they are uploaded from here.
                 if (!jpegs.at(i).isEmpty() && self->m_items.contains(items.at(i)))
                     self->startUpload(items.at(i), jpegs.at(i));
@@ -319,6 +366,46 @@ void ListingPhotos::reupload(const PicEditItemPtr &item)
                     return;
                 }
                 self->startUpload(item, jpeg);
+            });
+        },
+        QThread::HighPriority);
+}
+
+void ListingPhotos::reload(const PicEditItemPtr &item)
+{
+    if (!item->loadFailed || !item->picBean || !m_items.contains(item))
+        return;
+    item->loadFailed = false;
+    item->loading = true;
+    ++m_pendingLoads;
+    Q_EMIT redrawWanted(Redraw::Now);
+    Q_EMIT changed();
+    const QString address = item->picBean->PicturePathBig();
+    if (!address.isEmpty()) {
+        ImageCache::instance()->load(QUrl(address), this,
+                                     [this, item](const QImage &image) { listingPhotoLoaded(item, image); });
+        return;
+    }
+    // A photo file of an outbox row: read again, and uploaded once it is read.
+    QPointer<ListingPhotos> self(this);
+    const QString file = item->picBean->PicturePath();
+    photoPool()->start(
+        [self, item, file] {
+            const QImage image = ImageDBControl::sharedImageDBControl()->getPicByFileName(file);
+            const QImage thumbnail = PicEditItem::thumbnailOf(image);
+            const QByteArray jpeg = getPicData(image);
+            MainQueue::post(self.data(), [self, item, image, thumbnail, jpeg] {
+                if (!self)
+                    return;
+                item->image = image;
+                item->thumbnail = thumbnail;
+                item->loading = false;
+                item->loadFailed = jpeg.isEmpty();
+                --self->m_pendingLoads;
+                if (!jpeg.isEmpty() && self->m_items.contains(item))
+                    self->startUpload(item, jpeg);
+                Q_EMIT self->redrawWanted(Redraw::Soon);
+                Q_EMIT self->changed();
             });
         },
         QThread::HighPriority);

@@ -42,6 +42,11 @@ public:
     static QByteArray getPicData(const QImage &image);
     // The toast when no more photos may be added.
     static QString limitText();
+    // What the dealer is told of a photo that is not ready for a send, or that he tapped too early.
+    static QString loadingText(); // a listing photo still on its way
+    static QString notLoadedText(bool draft); // a photo that could not be loaded
+    static QString uploadingText();
+    static QString uploadFailedText();
 
     // Number of photos that count towards the limit (not deleted), those still being prepared
     // included.
@@ -62,6 +67,13 @@ public:
     // A photo that is not deleted and not uploading has no name on the service (its upload
     // failed, or its file could not be read).
     bool photosMissingNames() const;
+    // A photo that is not deleted could not be loaded (loadFailed).
+    bool anyNotLoaded() const;
+    // Why the photos keep a draft save or publish from going out now, or a null text when every
+    // photo that is not deleted has its image (the file the send writes) and its name on the
+    // service: one could not be loaded, one is still on its way, an upload runs, or one has no name.
+    // Every send of the editor asks this before it writes anything.
+    QString unsendableText(bool draft) const;
 
     // The service's photos of a listing: the grid's list, each photo loading (its slot shows
     // the placeholder); loadSmallCopies fetches a small copy of each for the grid, and
@@ -81,6 +93,9 @@ public:
     void addImages(const QList<QImage> &images);
     void addImageFiles(const QStringList &paths);
     void reupload(const PicEditItemPtr &item);
+    // Loads a photo that could not be loaded once more: a listing photo from the service, a photo
+    // file from the phone (then uploaded, as loadPhotoFiles does).
+    void reload(const PicEditItemPtr &item);
     void removePhoto(const PicEditItemPtr &item);
     void moveToFront(const PicEditItemPtr &item);
     // The photo editor's result for a photo: null deletes it, otherwise the photo is replaced

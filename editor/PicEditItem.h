@@ -27,6 +27,9 @@ public:
     QString picName;
     // The photo's image is still being downloaded or read from its file.
     bool loading = false;
+    // Its download or file read gave no image: the grid shows it failed, a tap loads it again
+    // (ListingPhotos::reload) or removes it, and no send goes out while it stays so.
+    bool loadFailed = false;
     // The grid's copy of the image, made once (null: the grid scales the image itself).
     QImage thumbnail;
 

@@ -87,9 +87,11 @@ QString PublishPreparation::listingId(const CarMoreDeatilBean &record, const QSt
 
 QString PublishPreparation::piclist(const QList<PicEditItemPtr> &photos)
 {
+    // Every photo keeps its place: one without its name is an empty entry, which the publish
+    // refuses (PublishOperations::photoNameMissing), never a photo left out unseen.
     QStringList names;
     for (const PicEditItemPtr &item : photos) {
-        if (!item->isDeleted() && !item->picName.isEmpty())
+        if (!item->isDeleted())
             names.append(item->picName);
     }
     return names.isEmpty() ? QStringLiteral("") : names.join(QLatin1Char('|'));

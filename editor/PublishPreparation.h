@@ -37,7 +37,7 @@ public:
     static ListingState statusAfter(ListingState carStatus, bool draft);
     // The id sent as DadiId: an outbox row keeps its record's own listing id; "0" for none.
     static QString listingId(const CarMoreDeatilBean &record, const QString &carID, bool opensOutboxRow);
-    // Every photo not deleted, by its service name, joined by "|".
+    // Every photo not deleted, by its service name (empty when it has none), joined by "|".
     static QString piclist(const QList<PicEditItemPtr> &photos);
 
     // Writes the send's fields into the record (the defaults are applied by the caller first).

@@ -78,17 +78,29 @@ void DLImageView::setImageWithURL(const QUrl &url, const QImage &placeholder, co
         }
         // The placeholder stays; the spinner stops and the failure shows.
         removeActivity();
-        m_failed = true;
-        m_failureMark = new ui::ImageView(QRectF((width() - 24) / 2.0, (height() - 24) / 2.0, 24, 24), this);
-        m_failureMark->setObjectName(QStringLiteral("failureMark"));
-        m_failureMark->setImageNamed(QStringLiteral("imageLoadFailed"));
-        m_failureMark->show();
-        m_failureMark->raise();
+        setLoadFailed(true);
     };
     if (decodeAtLeast.isValid())
         ImageCache::instance()->loadPreview(url, decodeAtLeast, this, loaded);
     else
         ImageCache::instance()->load(url, this, loaded);
+}
+
+void DLImageView::setLoadFailed(bool failed)
+{
+    m_failed = failed;
+    if (!failed) {
+        removeFailureMark();
+        return;
+    }
+    if (!m_failureMark) {
+        m_failureMark = new ui::ImageView(QRectF((width() - 24) / 2.0, (height() - 24) / 2.0, 24, 24), this);
+        m_failureMark->setObjectName(QStringLiteral("failureMark"));
+        m_failureMark->setImageNamed(QStringLiteral("imageLoadFailed"));
+        m_failureMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_failureMark->show();
+    m_failureMark->raise();
 }
 
 bool DLImageView::isLoading() const

@@ -38,6 +38,9 @@ public:
                          const QSize &decodeAtLeast = QSize());
     bool isLoading() const;
     bool loadFailed() const { return m_failed; }
+    // Shows the failure mark of a photo that could not be loaded (over what the view shows), or
+    // takes it away.
+    void setLoadFailed(bool failed);
 
     // Runs on a tap. Without one, a tap goes on to the view's owner.
     void TouchImage(TouchBlock block) { m_touchImage = std::move(block); }

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void pictureFieldsWithoutChangedPhotos_data();
     void pictureFieldsWithoutChangedPhotos();
     void missingPhotoFailsTheSendWithoutPosting();
+    void sendWithoutAPhotoNameIsNotPosted_data();
+    void sendWithoutAPhotoNameIsNotPosted();
     void fieldsWithoutValueGoAsNullMarker();
     void failedSends_data();
     void failedSends();
@@ -213,6 +215,69 @@ void tst_OutboxSend::missingPhotoFailsTheSendWithoutPosting()
     QCOMPARE(submitTypeOf(l->id()), QStringLiteral("4"));
     QVERIFY(photoExists(kept));
     QVERIFY(photoExists(after));
+}
+
+void tst_OutboxSend::sendWithoutAPhotoNameIsNotPosted_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("editTypes");
+    QTest::addColumn<QString>("files"); // "f" a photo file, "" none
+    QTest::addColumn<QString>("piclist");
+    // The editor's publish and draft save, of a listing of the service or an outbox row.
+    QTest::newRow("publish, a photo without its file") << kPublish << "0|0|0"
+                                                       << "f||f"
+                                                       << "a,1|b,2|c,3";
+    QTest::newRow("publish, the cover without its file") << kPublish << "0|1"
+                                                         << "|f"
+                                                         << "a,1|b,2";
+    QTest::newRow("publish, a photo without its service name") << kPublish << "0|0|0"
+                                                               << "f|f|f"
+                                                               << "a,1||c,3";
+    QTest::newRow("publish, the last without its service name") << kPublish << "0|0"
+                                                                << "f|f"
+                                                                << "a,1|";
+    // The outbox send of a stored row: a changed photo without its file.
+    QTest::newRow("outbox send, a new photo without its file") << kSend << "1|1"
+                                                               << "f|"
+                                                               << "";
+}
+
+// A send whose photo fields leave a photo without its name never goes out: the listing would lose
+// the photo on the service. It fails as a missing photo, and a stored row stays, marked failed.
+void tst_OutboxSend::sendWithoutAPhotoNameIsNotPosted()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, editTypes);
+    QFETCH(QString, files);
+    QFETCH(QString, piclist);
+    SimOutbox s;
+    QVERIFY(s.start());
+    auto l = sendableListing("少一张照片", "3", "2");
+    QStringList names = files.split('|');
+    for (QString &name : names)
+        name = name.isEmpty() ? QString() : storePhoto();
+    l->setPictureFilePathStr(names.join('|'));
+    l->setPictureEditTypeStr(editTypes);
+    QVERIFY(CarDBControl::SaveCarBeanToDb(l));
+    Reply r;
+    if (route == kSend) {
+        QVERIFY(sendWaitingRow(l->id(), into(r)));
+    } else {
+        auto form = NewCarBean::initWithCarDeatilBean(*l);
+        form->setPiclist(piclist);
+        PublishOperations::publish(form, 3, l->id(), ListingState::Draft, into(r));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
+    QVERIFY(!r.succ);
+    QCOMPARE(int(r.failure.kind), int(FailureKind::MissingPhoto));
+    QCOMPARE(r.text(), PublishOperations::MissingPhotoText);
+    QCOMPARE(s.sim().requestCount(route), 0);
+    // The row is kept with its photos.
+    QVERIFY(!submitTypeOf(l->id()).isEmpty());
+    for (const QString &name : std::as_const(names)) {
+        if (!name.isEmpty())
+            QVERIFY(photoExists(name));
+    }
 }
 
 void tst_OutboxSend::fieldsWithoutValueGoAsNullMarker()

@@ -511,17 +511,28 @@ void tst_CarInfoEditSend::brokenPhoto()
     QVERIFY(broken->image.isNull());
     QVERIFY(broken->picName.isEmpty());
     fillValid(*editor->carInfo(), seededListing(f.harness, 1, false));
+    QVERIFY(broken->loadFailed);
     // It is not sent as a missing name: the publish asks for it to be dealt with.
     QVERIFY(PhoneFixture::tap(editor->publishButton()));
-    QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("请确认图片均已上传成功")),
-                             LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ToastRecord::texts().contains(QStringLiteral("有照片未加载成功，请重新加载或删除后再发布")),
+        LongWaitMs);
     QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
-    // The dealer may delete it.
+    // The dealer may load it again (the file is still damaged) or delete it.
     editor->imageSelect(2);
     QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
     ui::ActionSheet *sheet = ui::ActionSheet::visibleSheets().first();
-    QCOMPARE(sheet->buttonTitle(0), QStringLiteral("删除"));
+    QCOMPARE(sheet->buttonTitle(0), QStringLiteral("重新加载"));
+    QCOMPARE(sheet->buttonTitle(1), QStringLiteral("删除"));
+    QSignalSpy changed(editor->photos(), &ListingPhotos::changed); // as it starts, and as it ends
     QVERIFY(PhoneFixture::tap(sheet->button(0)));
+    QTRY_VERIFY_WITH_TIMEOUT(changed.size() >= 2 && !broken->loading, LongWaitMs);
+    QVERIFY(broken->loadFailed);
+    QVERIFY(ui::ActionSheet::visibleSheets().isEmpty());
+    editor->imageSelect(2);
+    QTRY_COMPARE_WITH_TIMEOUT(ui::ActionSheet::visibleSheets().size(), 1, LongWaitMs);
+    sheet = ui::ActionSheet::visibleSheets().first();
+    QVERIFY(PhoneFixture::tap(sheet->button(1)));
     QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().size(), 4, LongWaitMs);
     QVERIFY(!editor->imageEditArray().contains(broken));
     QCOMPARE(editor->checkMessage(), QString());
@@ -864,7 +875,7 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer_data()
     // His own "发布" or "保存" is his work on the form too, whatever comes of it.
     QTest::newRow("his 发布 answered 取消") << "publish cancelled";
     QTest::newRow("his 发布 still asking") << "publish asking";
-    QTest::newRow("his 保存 refused") << "save refused";
+    QTest::newRow("his 保存 held for the photos") << "save held";
 }
 
 // 草稿 → 发布 whose photos come late. A dealer who leaves the form alone has it published once
@@ -933,15 +944,12 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
             QVERIFY(PhoneFixture::tap(question->button(0)));
             QTRY_VERIFY_WITH_TIMEOUT(ui::AlertView::visibleAlerts().isEmpty(), LongWaitMs);
         }
-    } else if (work == QLatin1String("save refused")) {
-        f.harness->sim().failNext(PublishRoute,
-                                  sim::SimFault::refusal(QStringLiteral("系统繁忙,请稍后再试")));
+    } else if (work == QLatin1String("save held")) {
+        // A draft goes out with its photos: he is asked to wait for them.
         QVERIFY(PhoneFixture::tap(editor->saveButton()));
-        QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
-        QCOMPARE(sent.first().at(0).toBool(), false);
-        QCOMPARE(sent.first().at(1).toString(), QStringLiteral("系统繁忙,请稍后再试"));
-        sent.clear();
-        ++publishesBefore; // the refused save
+        QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("照片正在加载，请稍候")),
+                                 LongWaitMs);
+        QVERIFY(sent.isEmpty());
     } else {
         auto *cell = qobject_cast<CarInfoEditCell *>(
             editor->DataTableview()->cellForRow(ui::IndexPath(CarInfoEditViewController::PhotoSection, 0)));
@@ -1015,7 +1023,7 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
         QTest::keyClicks(price, QStringLiteral(".5"));
         field = QStringLiteral("SalePrice");
         expected = QStringLiteral("15.5");
-    } else if (work.startsWith(QLatin1String("publish")) || work == QLatin1String("save refused")) {
+    } else if (work.startsWith(QLatin1String("publish")) || work == QLatin1String("save held")) {
         // His question is still his to answer, or he answered it.
         QCOMPARE(ui::AlertView::visibleAlerts().size(), work == QLatin1String("publish asking") ? 1 : 0);
         if (work == QLatin1String("publish asking"))
