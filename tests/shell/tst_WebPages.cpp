@@ -435,9 +435,10 @@ private Q_SLOTS:
 
     // A "call us" link of the micro shop: the dealer's tap asks "拨打 <number>?" in the phone, and
     // "呼叫" hands the number to the telephone, as a lead's call does; the page stays as it was
-    // (no failure told); a web link beside it opens its page. The number is the one the page
-    // wrote, however it wrote it ("tel:", "tel://", "tel:///", any case, percent-encoded,
-    // full-width, with a country code, dashes, spaces or brackets), in a frame of the page or in
+    // (no failure told); a web link beside it opens its page. The question names the number as
+    // "呼叫" dials it: the digits the page wrote, without separators, however it wrote them
+    // ("tel:", "tel://", "tel:///", any case, percent-encoded, full-width, with a country code,
+    // dashes, spaces or brackets, an extension or pauses left out), in a frame of the page or in
     // a shadow tree as in the page: never one read back from a parsed address (after "tel://" a
     // number is a host, which QUrl reads as an IPv4 address where it is digits alone that fit 32
     // bits). (A page's script launches nothing without a tap: tst_EngineWebView; with one, it is
@@ -451,8 +452,8 @@ private Q_SLOTS:
 
         QTest::newRow("tel:") << "tel:010-62345678"
                               << "page"
-                              << "拨打 010-62345678?"
-                              << "tel:010-62345678";
+                              << "拨打 01062345678?"
+                              << "tel:01062345678";
         QTest::newRow("tel: mobile") << "tel:13800138000"
                                      << "page"
                                      << "拨打 13800138000?"
@@ -471,12 +472,12 @@ private Q_SLOTS:
                                              << "tel:+8613800138000";
         QTest::newRow("tel:// country code with dashes") << "tel://+86-138-0013-8000"
                                                          << "page"
-                                                         << "拨打 +86-138-0013-8000?"
-                                                         << "tel:+86-138-0013-8000";
+                                                         << "拨打 +8613800138000?"
+                                                         << "tel:+8613800138000";
         QTest::newRow("tel:// area code in brackets") << "tel://(010)62345678"
                                                       << "page"
-                                                      << "拨打 (010)62345678?"
-                                                      << "tel:(010)62345678";
+                                                      << "拨打 01062345678?"
+                                                      << "tel:01062345678";
         QTest::newRow("tel:// 12 digits from 0") << "tel://035671561530"
                                                  << "page"
                                                  << "拨打 035671561530?"
@@ -487,8 +488,8 @@ private Q_SLOTS:
                                           << "tel:2125551234";
         QTest::newRow("upper case with spaces") << "TEL:+86 138 0013 8000"
                                                 << "page"
-                                                << "拨打 +86 138 0013 8000?"
-                                                << "tel:+86 138 0013 8000";
+                                                << "拨打 +8613800138000?"
+                                                << "tel:+8613800138000";
         QTest::newRow("percent-encoded plus") << "tel:%2B8613800138000"
                                               << "page"
                                               << "拨打 +8613800138000?"
@@ -503,8 +504,8 @@ private Q_SLOTS:
                                     << "tel:2125551234";
         QTest::newRow("in a frame, tel:") << "tel:010-62345678"
                                           << "frame"
-                                          << "拨打 010-62345678?"
-                                          << "tel:010-62345678";
+                                          << "拨打 01062345678?"
+                                          << "tel:01062345678";
         QTest::newRow("in a shadow tree") << "tel://035671561530"
                                           << "shadow"
                                           << "拨打 035671561530?"
