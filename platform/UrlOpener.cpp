@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace {
 UrlOpener::Handler &handler()
 {
@@ -33,11 +35,21 @@ bool hand(const QUrl &url)
     return handler() ? handler()(url) : defaultOpen(url);
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return isAsciiDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
 bool isCallCharacter(QChar c)
 {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
-           c == QLatin1Char('-') || c == QLatin1Char(' ') || c == QLatin1Char('(') || c == QLatin1Char(')') ||
-           c == QLatin1Char('*') || c == QLatin1Char('#');
+    return isAsciiDigit(c) || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char(' ') ||
+           c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('*') || c == QLatin1Char('#');
 }
 
 // Whether the text is a number the telephone takes: call characters alone, a digit among them.
@@ -50,6 +62,26 @@ bool isCallNumber(const QString &number)
         digit = digit || c.isDigit();
     }
     return digit;
+}
+
+// What a call dials: the digits, "*" and "#".
+bool isDialled(QChar c)
+{
+    return isAsciiDigit(c) || c == QLatin1Char('*') || c == QLatin1Char('#');
+}
+
+// What a written number groups its digits with: RFC 3966's visual separators and the space.
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char(' ') || c == QLatin1Char('(') ||
+           c == QLatin1Char(')');
+}
+
+// A pause before menu keys: "," (a pause) and "p" or "w" (a wait), as phones write them.
+bool isPause(QChar c)
+{
+    return c == QLatin1Char(',') || c == QLatin1Char('p') || c == QLatin1Char('P') || c == QLatin1Char('w') ||
+           c == QLatin1Char('W');
 }
 
 // The full-width forms of ASCII (U+FF01 to U+FF5E) and the ideographic space, which Chinese
@@ -66,15 +98,153 @@ QString halfWidth(QString text)
     return text;
 }
 
-// The call address of a number read from a call link or address; invalid when it is no number.
-QUrl callTo(const QString &decoded)
+// What a written number dials (see UrlOpener::callAddressOfLink): its "+" where it begins with
+// one, then its digits, "*" and "#" in order; empty where it is no number the telephone takes.
+QString dialledNumber(const QString &written)
 {
-    const QString number = halfWidth(decoded).trimmed();
-    if (!isCallNumber(number))
+    const QString text = written.trimmed();
+    QString dialled;
+    bool plus = false;
+    int separators = 0; // in a row
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (isDialled(c)) {
+            dialled.append(c);
+            separators = 0;
+        } else if (c == QLatin1Char('+') && !plus && dialled.isEmpty()) {
+            plus = true;
+            separators = 0;
+        } else if (isSeparator(c)) {
+            if (++separators > UrlOpener::MaxSeparatorsInARow)
+                return QString();
+        } else if (isPause(c) && !dialled.isEmpty()) {
+            break;
+        } else {
+            return QString();
+        }
+    }
+    // After a pause, the menu keys: not dialled with the number.
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!isDialled(c) && !isPause(c) && !isSeparator(c))
+            return QString();
+    }
+    const qsizetype most =
+        UrlOpener::MaxDialledDigits +
+        (dialled.startsWith(QLatin1String("00")) ? UrlOpener::InternationalPrefixDigits : 0);
+    if (dialled.size() > most || !std::any_of(dialled.cbegin(), dialled.cend(), isAsciiDigit))
+        return QString();
+    return plus ? QLatin1Char('+') + dialled : dialled;
+}
+
+// Whether the text is RFC 3966's "pct-encoded" at `at`.
+bool isPercentEncodedAt(QStringView text, qsizetype at)
+{
+    const auto isHex = [](QChar c) {
+        return isAsciiDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+               (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    };
+    return at + 2 < text.size() && text.at(at) == QLatin1Char('%') && isHex(text.at(at + 1)) &&
+           isHex(text.at(at + 2));
+}
+
+// RFC 3966's "1*paramchar" (unreserved, param-unreserved or pct-encoded characters), as written.
+bool isParameterValue(QStringView value)
+{
+    static const QLatin1String others("-_.!~*'()[]/:&+$");
+    if (value.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (isAsciiLetterOrDigit(c) || others.contains(c))
+            continue;
+        if (!isPercentEncodedAt(value, i))
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
+// RFC 3966's "domainname": labels of letters, digits and inner dashes, apart by dots.
+bool isDomainName(QStringView text)
+{
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text.isEmpty())
+        return false;
+    for (QStringView label : text.split(QLatin1Char('.'))) {
+        if (label.isEmpty() || label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-')))
+            return false;
+        for (const QChar c : label)
+            if (!isAsciiLetterOrDigit(c) && c != QLatin1Char('-'))
+                return false;
+    }
+    return true;
+}
+
+// RFC 3966's "1*phonedigit" with a digit among them: digits and visual separators.
+bool isPhoneDigits(QStringView text, bool global)
+{
+    if (global) {
+        if (!text.startsWith(QLatin1Char('+')))
+            return false;
+        text = text.mid(1);
+    }
+    bool digit = false;
+    for (const QChar c : text) {
+        if (!isAsciiDigit(c) && c != QLatin1Char('-') && c != QLatin1Char('.') && c != QLatin1Char('(') &&
+            c != QLatin1Char(')'))
+            return false;
+        digit = digit || isAsciiDigit(c);
+    }
+    return digit;
+}
+
+// Whether what follows a number's ";" is RFC 3966 parameters: ";"-separated, each a name of
+// letters, digits and dashes with a value of parameter characters or none; an extension ("ext")
+// of phone digits and a phone context ("phone-context") of a domain or a global number.
+bool areParameters(QStringView text)
+{
+    for (QStringView parameter : text.split(QLatin1Char(';'))) {
+        const qsizetype equals = parameter.indexOf(QLatin1Char('='));
+        const QStringView name = equals < 0 ? parameter : parameter.left(equals);
+        if (name.isEmpty() || !std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+                return isAsciiLetterOrDigit(c) || c == QLatin1Char('-');
+            }))
+            return false;
+        if (equals < 0)
+            continue;
+        const QStringView value = parameter.mid(equals + 1);
+        if (!isParameterValue(value))
+            return false;
+        if (name.compare(QLatin1String("ext"), Qt::CaseInsensitive) == 0 && !isPhoneDigits(value, false))
+            return false;
+        if (name.compare(QLatin1String("phone-context"), Qt::CaseInsensitive) == 0 && !isDomainName(value) &&
+            !isPhoneDigits(value, true))
+            return false;
+    }
+    return true;
+}
+
+// The call address ("tel:<number>", the number as dialledNumber gives it) of what follows "tel:"
+// in a call link or address as written (percent-encoded or not); invalid when it is no number.
+QUrl readCall(QStringView written)
+{
+    while (written.startsWith(QLatin1Char('/')))
+        written = written.mid(1);
+    const qsizetype semicolon = written.indexOf(QLatin1Char(';'));
+    QStringView number = semicolon < 0 ? written : written.left(semicolon);
+    while (number.endsWith(QLatin1Char('/')))
+        number.chop(1);
+    if (semicolon >= 0 && !areParameters(written.mid(semicolon + 1)))
+        return QUrl();
+    const QString dialled = dialledNumber(halfWidth(QUrl::fromPercentEncoding(number.toUtf8())));
+    if (dialled.isEmpty())
         return QUrl();
     QUrl call;
     call.setScheme(QStringLiteral("tel"));
-    call.setPath(number, QUrl::DecodedMode); // a "#" stays in the number, not a fragment
+    call.setPath(dialled, QUrl::DecodedMode); // a "#" stays in the number, not a fragment
     return call;
 }
 
@@ -107,6 +277,8 @@ bool UrlOpener::isAllowed(const QUrl &url)
 
 QUrl UrlOpener::callAddressOfLink(const QString &written)
 {
+    if (written.size() > MaxCallLinkLength)
+        return QUrl();
     // As a browser reads an address: what surrounds it and the tabs and line breaks inside go.
     qsizetype begin = 0;
     qsizetype end = written.size();
@@ -119,20 +291,20 @@ QUrl UrlOpener::callAddressOfLink(const QString &written)
     const QLatin1String scheme("tel:");
     if (!text.startsWith(scheme, Qt::CaseInsensitive))
         return QUrl();
-    qsizetype first = scheme.size();
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char('/'))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char('/'))
-        --last;
-    return callTo(QUrl::fromPercentEncoding(text.mid(first, last - first).toUtf8()));
+    return readCall(QStringView(text).mid(scheme.size()));
 }
 
 QUrl UrlOpener::callAddress(const QUrl &url)
 {
-    if (!isAllowed(url) || isWebAddress(url))
+    if (!url.isValid() || url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) != 0)
         return QUrl();
-    return callTo(url.path(QUrl::FullyDecoded));
+    // "tel:<number>" alone: an address written "tel://..." has a host or a path from "/".
+    if (url.hasQuery() || url.hasFragment() || !url.authority().isEmpty())
+        return QUrl();
+    const QString path = url.path(QUrl::FullyEncoded);
+    if (path.size() > MaxCallLinkLength || path.startsWith(QLatin1Char('/')))
+        return QUrl();
+    return readCall(path);
 }
 
 bool UrlOpener::open(const QUrl &url)

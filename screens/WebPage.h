@@ -39,9 +39,10 @@ void share(QObject *presenter, const Shared &page);
 
 // The question before a page's call is dialled, as the phone asks for a web page's call link,
 // whatever asked for it (a tapped link, a page's script): "拨打 <number>?" with "取消" and "呼叫"
-// in the application's window, the number as the page wrote it (WebView reads it); only "呼叫"
-// dials "tel:<number>" (UrlOpener::open), and only while the page's view is there. One question at
-// a time: a page that asks again while one is up is not asked about. A call whose number cannot be
+// in the application's window, the number exactly as "呼叫" dials it, "tel:<number>"
+// (UrlOpener::open), and only while the page's view is there: the digits the page wrote, read by
+// WebView without separators. One question at a time: a call that comes while one is up is not
+// asked about (nor dialled, nor kept for later). A call whose number cannot be
 // read (a tel: link of no number, a number a page's script wrote after "tel://") is never dialled:
 // the dealer is told unreadableCallText() ("无法识别电话号码,无法拨打") in a toast over the page.
 // askBeforeCalling installs both for every web view (WebView::setCallQuestion,

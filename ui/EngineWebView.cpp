@@ -4,6 +4,7 @@
 #include "FakeWebView.h"
 #include "WebEngine.h"
 #include "WebEngineEntryPoints.h"
+#include "platform/UrlOpener.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -14,6 +15,9 @@
 #include <memory>
 
 using namespace WebEngineModule;
+
+static_assert(CallLinkSentLength == UrlOpener::MaxCallLinkLength + 1,
+              "the module sends a tapped call link's href cut one character over what is read");
 
 namespace {
 struct Module

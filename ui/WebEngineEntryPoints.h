@@ -30,6 +30,11 @@ struct Dialog
 // Answers the dialog a ticket names; a ticket already answered, or of a page gone, is ignored.
 using AnswerDialog = void (*)(quint64 ticket, DialogAnswer answer);
 
+// The most characters of a tapped call link's href the module sends (Client::callLink): one more
+// than the application reads (UrlOpener::MaxCallLinkLength), so that a longer href is refused as
+// such, whatever its size.
+inline constexpr int CallLinkSentLength = 513;
+
 // What the application does for one view; `context` comes back with every call. No call is made
 // once the view has been destroyed.
 struct Client
@@ -40,10 +45,12 @@ struct Client
     // link to it, or a page's script went to it right after his tap; it is never followed.
     bool (*navigate)(void *context, const QUrl &url) = nullptr;
     // The dealer tapped a tel: link in the page or a frame of it (or the page clicked one while
-    // his tap was fresh), `writtenAddress` its href as the page wrote it, unparsed: the link is
-    // not followed, and no navigate() comes for it. A tap the page's own handlers kept for
-    // themselves (preventDefault) is not sent. A tap the module does not see as written (a frame
-    // its script does not reach) goes on as a navigation (navigate()).
+    // his tap was fresh, once per tap), `writtenAddress` its href as the page wrote it, unparsed,
+    // its first CallLinkSentLength characters at most: the link is not followed, and no
+    // navigate() comes for it. A tap the page's own handlers kept for themselves
+    // (preventDefault) is not sent; one they only stopped on its way (stopPropagation) is. A tap
+    // the module does not see as written (a frame its script does not reach, a handler that
+    // stops the click before the script can follow it) goes on as a navigation (navigate()).
     void (*callLink)(void *context, const QString &writtenAddress) = nullptr;
     // A load of the page started and ended. A navigation that was refused, or an address of
     // another scheme, starts and ends no load: the page stays as it was.

@@ -86,10 +86,8 @@ bool WebView::shouldStartLoad(const QUrl &url)
 
 void WebView::callLinkTapped(const QString &writtenAddress)
 {
-    if (m_policy) {
-        m_policy(QUrl(writtenAddress.trimmed()));
+    if (m_policy)
         return;
-    }
     offerCall(UrlOpener::callAddressOfLink(writtenAddress));
 }
 

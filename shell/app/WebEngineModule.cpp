@@ -21,10 +21,13 @@
 // number in it would not survive the address being parsed (a number written after "tel://" is a
 // host, which QUrl reads as an IPv4 address where it is digits alone). A script in the
 // application's own world of every frame (the page's scripts cannot see it) sees the tap once the
-// page's handlers have had it, keeps the link from being followed, and sends its href
-// (Client::callLink): over the page's web channel from the main frame, and from any other frame,
-// where Qt WebEngine gives no channel, as an address of the module's own scheme (CallLinkScheme)
-// that the frame goes to and the module reads back and refuses.
+// page's handlers have had it, also where one of them stopped it on its way, keeps the link from
+// being followed, and sends its href (Client::callLink). The main frame sends it over the page's
+// web channel, which moves nothing in the page; a frame inside it, which Qt WebEngine 6.4 gives
+// no channel, goes to an address of the module's own scheme (CallLinkScheme) that the module
+// reads back and refuses, as a navigation that starts and is refused in that frame alone. (The
+// main frame going to such an address would start and end a load of the page itself while the
+// dealer uses it.)
 //
 // A page opens no window of the desktop: its alert() and confirm() are shown by the application
 // inside the phone (or refused), its prompt(), file and colour choosers and a server's question
@@ -88,13 +91,29 @@ using namespace WebEngineModule;
 const QString CallLinkScheme = QStringLiteral("morvaline-call");
 
 // The script of the application's world in every frame of a page: Qt's web channel client, and
-// the tap of a tel: link sent as written. It listens on the window: its listener of the bubble
-// phase is added as the tap reaches the window in the capture phase, so it runs after every
-// handler of the page, and a tap the page kept for itself (preventDefault) or stopped on its way
-// is left to the page. A tap the dealer made (or a page's click on a link while his tap is fresh)
-// on a tel: link, found along the event's path (inside shadow trees too), is kept from being
-// followed and its href sent: in the main frame over the channel (a tap before the channel is
-// connected waits for it), in any other frame as an address of CallLinkScheme.
+// the tap of a tel: link sent as written.
+//
+// It decides once the page's handlers have had the tap. As the click reaches the window in the
+// capture phase (its listener there comes before the page's), it adds a listener of its own to
+// every node of the click's path, in both phases, after the page's listeners there: the click's
+// dispatch ends at the node where a handler of the page stopped it (stopPropagation; the listener
+// sees cancelBubble) or back at the window, and the listener there decides. A tap the page kept
+// for itself (preventDefault) is left to it; any other is kept from being followed (the engine
+// would read the number as parsed) and, when it is the dealer's, its href is sent: in the main
+// frame over the channel (a tap before the channel is connected waits for it), in any other frame
+// as an address of CallLinkScheme. (A handler that stops the click before the script's listener on
+// its node can follow it, stopImmediatePropagation or a stop on the window as the click goes down,
+// leaves the link to the engine: the application then reads the address as parsed.)
+//
+// A tap is the dealer's when he tapped the link itself (a trusted click), or when a page's click
+// on a call link comes while his last tap still counts in the engine (its user activation) and
+// is the first call since that tap: each release of his press (pointer, touch, key) lets one
+// call through, and a trusted click on a call link uses the one of its own press. So one tap of
+// his gives a page that clicks call links by itself one call at most.
+//
+// The href sent is its first CallLinkSentLength characters at most (lone surrogates, which a cut
+// may leave, as U+FFFD): the application reads fewer and refuses a longer one, so neither the
+// channel nor an address carries more, whatever the page wrote.
 QString callLinkScript()
 {
     QFile channelClient(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -122,7 +141,12 @@ QString callLinkScript()
         else
             waiting.push(href);
     }
-    // The href of the link the tap follows, when it is a tel: link; null otherwise.
+    // The text with any lone surrogate as U+FFFD.
+    function wellFormed(text) {
+        return text.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD');
+    }
+    // The first %2 characters of the href of the link the tap follows, when it is a tel: link;
+    // null otherwise.
     function telLink(event) {
         var path = event.composedPath();
         for (var i = 0; i < path.length; ++i) {
@@ -134,41 +158,70 @@ QString callLinkScript()
                 href = node.getAttributeNS('http://www.w3.org/1999/xlink', 'href');
             if (href === null)
                 continue;
+            href = wellFormed(href.slice(0, %2));
             var address = href.replace(/^[\u0000-\u0020]+/, '').replace(/[\t\n\r]/g, '');
             return /^tel:/i.test(address) ? href : null;
         }
         return null;
     }
-    // Whether the text can be percent-encoded (a lone surrogate cannot).
-    function encodes(text) {
-        try {
-            encodeURIComponent(text);
+    // The dealer's presses released and not yet used by a call: one at most; -1 after a trusted
+    // click that came before its release (a key's click comes as it goes down).
+    var taps = 0;
+    ['pointerup', 'mouseup', 'touchend', 'keyup'].forEach(function (type) {
+        window.addEventListener(type, function (event) {
+            if (event.isTrusted)
+                taps = Math.min(taps + 1, 1);
+        }, true);
+    });
+    function takesTap(event) {
+        if (event.isTrusted) {
+            taps = Math.max(taps - 1, -1);
             return true;
-        } catch (e) {
-            return false;
         }
+        if (taps < 1 || !navigator.userActivation || !navigator.userActivation.isActive)
+            return false;
+        taps = 0;
+        return true;
     }
-    var last = null;
-    window.addEventListener('click', function () {
-        if (last)
-            window.removeEventListener('click', last);
-        last = function (event) {
-            last = null;
-            if (event.defaultPrevented)
+    // The listeners of each click on a call link under way (a page's click may come inside another).
+    var underWay = [];
+    function forget(entry) {
+        entry.path.forEach(function (node) {
+            node.removeEventListener('click', entry.decide, true);
+            node.removeEventListener('click', entry.decide, false);
+        });
+        underWay.splice(underWay.indexOf(entry), 1);
+    }
+    window.addEventListener('click', function (event) {
+        // Those of a click whose dispatch has ended undecided (stopped at once) go.
+        underWay.filter(function (entry) { return entry.event.eventPhase === Event.NONE; }).forEach(forget);
+        var href = telLink(event);
+        if (href === null)
+            return;
+        var entry = {event: event, path: event.composedPath()};
+        entry.decide = function (e) {
+            if (e !== event)
                 return;
-            if (!event.isTrusted && !(navigator.userActivation && navigator.userActivation.isActive))
+            var last = e.cancelBubble || (e.currentTarget === window && e.eventPhase === Event.BUBBLING_PHASE);
+            if (!last)
                 return;
-            var href = telLink(event);
-            if (href === null || (!hasChannel && !encodes(href)))
+            forget(entry);
+            if (e.defaultPrevented)
                 return;
-            event.preventDefault();
-            send(href);
+            e.preventDefault();
+            if (takesTap(e))
+                send(href);
         };
-        window.addEventListener('click', last, {once: true});
+        entry.path.forEach(function (node) {
+            node.addEventListener('click', entry.decide, true);
+            node.addEventListener('click', entry.decide, false);
+        });
+        underWay.push(entry);
     }, true);
 })();
 )JS")
-                                                            .arg(CallLinkScheme);
+                                                            .arg(CallLinkScheme)
+                                                            .arg(CallLinkSentLength);
 }
 
 const QString &callLinkSource()
@@ -275,12 +328,15 @@ protected:
     {
         bool accepted = false;
         if (url.scheme() == CallLinkScheme) {
-            // A call link tapped in a frame, as the page wrote it (the call link script).
+            // A call link tapped in a frame, as the page wrote it: the call link script's own
+            // navigation, which the engine asks about as a link click (as any script's navigation).
             if (type == NavigationTypeLinkClicked && m_client.callLink)
                 m_client.callLink(m_client.context, url.path(QUrl::FullyDecoded));
         } else if (isOutsideAddress(url)) {
-            // Only a link the dealer tapped hands such an address on (the engine asks only for
-            // those, and never for a script's own navigation); the application opens it itself.
+            // The engine asks about an address of another scheme only while the page has the
+            // dealer's user activation (the view's policy below), as a link click, whether a link
+            // he tapped or a page's script or click right after his tap went to it; it is never
+            // followed: the application opens it itself.
             if (type == NavigationTypeLinkClicked && m_client.navigate)
                 m_client.navigate(m_client.context, url);
         } else {
@@ -442,9 +498,10 @@ public:
     {
         m_page = new GuardedPage(client, session(), this);
         setPage(m_page);
-        // An address of another scheme (tel:, mailto:, an app's scheme) is asked for only when the
-        // dealer tapped a link to it, never for a script's own navigation; the page hands none to
-        // the desktop: the application opens those itself, through its navigation rule.
+        // An address of another scheme (tel:, mailto:, an app's scheme) is asked for only while the
+        // page has the dealer's user activation (his tap, and for a few seconds what the page does
+        // after it: its own clicks and navigations), never else; the page hands none to the
+        // desktop: the application opens those itself, through its navigation rule.
         settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
     }
     ~GuardedView() override

@@ -435,9 +435,10 @@ private Q_SLOTS:
 
     // A "call us" link of the micro shop: the dealer's tap asks "拨打 <number>?" in the phone, and
     // "呼叫" hands the number to the telephone, as a lead's call does; the page stays as it was
-    // (no failure told); a web link beside it opens its page. The number is the one the page
-    // wrote, however it wrote it ("tel:", "tel://", "tel:///", any case, percent-encoded,
-    // full-width, with a country code, dashes, spaces or brackets), in a frame of the page or in
+    // (no failure told); a web link beside it opens its page. The question names the number as
+    // "呼叫" dials it: the digits the page wrote, without separators, however it wrote them
+    // ("tel:", "tel://", "tel:///", any case, percent-encoded, full-width, with a country code,
+    // dashes, spaces or brackets, an extension or pauses left out), in a frame of the page or in
     // a shadow tree as in the page: never one read back from a parsed address (after "tel://" a
     // number is a host, which QUrl reads as an IPv4 address where it is digits alone that fit 32
     // bits). (A page's script launches nothing without a tap: tst_EngineWebView; with one, it is
@@ -451,8 +452,8 @@ private Q_SLOTS:
 
         QTest::newRow("tel:") << "tel:010-62345678"
                               << "page"
-                              << "拨打 010-62345678?"
-                              << "tel:010-62345678";
+                              << "拨打 01062345678?"
+                              << "tel:01062345678";
         QTest::newRow("tel: mobile") << "tel:13800138000"
                                      << "page"
                                      << "拨打 13800138000?"
@@ -471,12 +472,12 @@ private Q_SLOTS:
                                              << "tel:+8613800138000";
         QTest::newRow("tel:// country code with dashes") << "tel://+86-138-0013-8000"
                                                          << "page"
-                                                         << "拨打 +86-138-0013-8000?"
-                                                         << "tel:+86-138-0013-8000";
+                                                         << "拨打 +8613800138000?"
+                                                         << "tel:+8613800138000";
         QTest::newRow("tel:// area code in brackets") << "tel://(010)62345678"
                                                       << "page"
-                                                      << "拨打 (010)62345678?"
-                                                      << "tel:(010)62345678";
+                                                      << "拨打 01062345678?"
+                                                      << "tel:01062345678";
         QTest::newRow("tel:// 12 digits from 0") << "tel://035671561530"
                                                  << "page"
                                                  << "拨打 035671561530?"
@@ -487,8 +488,24 @@ private Q_SLOTS:
                                           << "tel:2125551234";
         QTest::newRow("upper case with spaces") << "TEL:+86 138 0013 8000"
                                                 << "page"
-                                                << "拨打 +86 138 0013 8000?"
-                                                << "tel:+86 138 0013 8000";
+                                                << "拨打 +8613800138000?"
+                                                << "tel:+8613800138000";
+        QTest::newRow("an extension") << "tel:+86-571-8765-4321;ext=802"
+                                      << "page"
+                                      << "拨打 +8657187654321?"
+                                      << "tel:+8657187654321";
+        QTest::newRow("a phone context") << "tel:8765-4321;phone-context=+86-571"
+                                         << "page"
+                                         << "拨打 87654321?"
+                                         << "tel:87654321";
+        QTest::newRow("pauses before a menu key") << "tel:4006998888,,2"
+                                                  << "page"
+                                                  << "拨打 4006998888?"
+                                                  << "tel:4006998888";
+        QTest::newRow("a pause p") << "tel:4006998888p2"
+                                   << "page"
+                                   << "拨打 4006998888?"
+                                   << "tel:4006998888";
         QTest::newRow("percent-encoded plus") << "tel:%2B8613800138000"
                                               << "page"
                                               << "拨打 +8613800138000?"
@@ -503,8 +520,12 @@ private Q_SLOTS:
                                     << "tel:2125551234";
         QTest::newRow("in a frame, tel:") << "tel:010-62345678"
                                           << "frame"
-                                          << "拨打 010-62345678?"
-                                          << "tel:010-62345678";
+                                          << "拨打 01062345678?"
+                                          << "tel:01062345678";
+        QTest::newRow("in a frame, an extension") << "tel://+86-571-8765-4321;ext=802"
+                                                  << "frame"
+                                                  << "拨打 +8657187654321?"
+                                                  << "tel:+8657187654321";
         QTest::newRow("in a shadow tree") << "tel://035671561530"
                                           << "shadow"
                                           << "拨打 035671561530?"
@@ -575,34 +596,58 @@ private Q_SLOTS:
     }
 
     // A tap on a call link the dealer cannot be asked about is never dialled and never silent: a
-    // tel: link of no phone number (letters, "javascript:" inside, user info, a query), and a
-    // page's script that goes to a number it wrote after "tel://" (parsed, the number is a host:
-    // no number is read back from it) say that the number cannot be read. A call link tapped
-    // next is asked about with its own number.
+    // tel: link of no phone number (letters, "javascript:" inside, user info, a query, more digits
+    // than a phone number has, digits hidden after a run of spaces, an href too long to be read),
+    // and a page's script that goes to a number it wrote after "tel://" (parsed, the number is a
+    // host: no number is read back from it) say that the number cannot be read. A call link
+    // tapped next is asked about with its own number.
     void aCallThatCannotBeReadIsToldSo_data()
     {
         QTest::addColumn<QString>("link");
-        QTest::addColumn<bool>("script"); // a button whose script goes to the address
+        QTest::addColumn<QString>("how"); // "link"; "script": a button whose script goes to the
+            // address; "long": a link whose href the page's script
+            // sets to the address and 10 MB of eights after it
 
-        QTest::newRow("letters") << "tel:abc" << false;
-        QTest::newRow("javascript inside") << "tel:javascript:alert(1)" << false;
-        QTest::newRow("javascript after the number") << "tel:13800138000;javascript:alert(1)" << false;
-        QTest::newRow("user info") << "tel://a@13800138000" << false;
-        QTest::newRow("a query") << "tel:13800138000?body=1" << false;
-        QTest::newRow("a script, tel://") << "tel://2125551234" << true;
-        QTest::newRow("a script, tel:// with a plus") << "tel://+8613800138000" << true;
+        QTest::newRow("letters") << "tel:abc"
+                                 << "link";
+        QTest::newRow("javascript inside") << "tel:javascript:alert(1)"
+                                           << "link";
+        QTest::newRow("javascript after the number") << "tel:13800138000;javascript:alert(1)"
+                                                     << "link";
+        QTest::newRow("user info") << "tel://a@13800138000"
+                                   << "link";
+        QTest::newRow("a query") << "tel:13800138000?body=1"
+                                 << "link";
+        QTest::newRow("16 digits") << "tel:+86-138-0013-8000-123"
+                                   << "link";
+        QTest::newRow("a number and another after 300 spaces")
+            << QStringLiteral("tel:19005550000") + QString(300, QLatin1Char(' ')) + QStringLiteral("10086")
+            << "link";
+        QTest::newRow("a number and 10 MB of digits") << "tel:13800138000"
+                                                      << "long";
+        QTest::newRow("a script, tel://") << "tel://2125551234"
+                                          << "script";
+        QTest::newRow("a script, tel:// with a plus") << "tel://+8613800138000"
+                                                      << "script";
     }
     void aCallThatCannotBeReadIsToldSo()
     {
         QFETCH(QString, link);
-        QFETCH(bool, script);
-        const QString first =
-            script
-                ? QStringLiteral("<button onclick=\"location.href='%1'\" "
-                                 "style='display:block;width:100%;height:150px;border:0;background:#00a000'>"
-                                 "拨打电话</button>")
-                      .arg(link)
-                : linkHtml(link);
+        QFETCH(QString, how);
+        QString first = linkHtml(link);
+        if (how == QLatin1String("script")) {
+            first =
+                QStringLiteral("<button onclick=\"location.href='%1'\" "
+                               "style='display:block;width:100%;height:150px;border:0;background:#00a000'>"
+                               "拨打电话</button>")
+                    .arg(link);
+        } else if (how == QLatin1String("long")) {
+            first = linkHtml(QStringLiteral("tel:")) +
+                    QStringLiteral(
+                        "<script>document.querySelector('a').href = '%1' + '8'.repeat(10 * 1024 * 1024);"
+                        "</script>")
+                        .arg(link);
+        }
         m_pages.page("/unread",
                      QStringLiteral("<title>微店</title><body style='margin:0'>") + first +
                          QStringLiteral("<a href='tel:13800138000' style='display:block;height:150px'>"
@@ -689,6 +734,175 @@ private Q_SLOTS:
                                   QList<QUrl>{QUrl(QStringLiteral("tel:13800138000"))}, 30000);
         QCOMPARE(ToastRecord::texts(), QStringList());
         QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/kept")));
+    }
+
+    // A tapped call link whose page stops the tap on its way (stopPropagation: on the link, on an
+    // element around it as the tap goes down or comes back up, on the document) without keeping
+    // it is still the dealer's call of the number the page wrote: it is asked about as written,
+    // once, and nothing is told (the browser's own reading of the link, "tel://" and a host, would
+    // be unreadable). One that the page keeps as well (preventDefault) calls nothing. In the page
+    // and in a frame of another origin alike; the page says when its handler has had the tap
+    // (the title "留"), and a call link tapped next is asked about with its own number, alone.
+    void aCallLinkStoppedOnItsWayIsAskedAsWritten_data()
+    {
+        QTest::addColumn<QString>("where"); // "page" or "frame"
+        QTest::addColumn<QString>("handler"); // adds the page's click handler that stops the tap
+        QTest::addColumn<bool>("asked");
+
+        const QList<std::pair<const char *, QString>> stops{
+            {"on the link", QStringLiteral("byId('call').addEventListener('click', function (e) { %1 })")},
+            {"around it, going up",
+             QStringLiteral("byId('around').addEventListener('click', function (e) { %1 })")},
+            {"around it, going down",
+             QStringLiteral("byId('around').addEventListener('click', function (e) { %1 }, true)")},
+            {"on the document", QStringLiteral("document.addEventListener('click', function (e) { %1 })")},
+        };
+        for (const char *where : {"page", "frame"}) {
+            for (const auto &[name, handler] : stops) {
+                QTest::addRow("%s, stopped %s", where, name)
+                    << where << handler.arg(QStringLiteral("e.stopPropagation(); told();")) << true;
+            }
+            QTest::addRow("%s, kept and stopped on the link", where)
+                << where
+                << stops.at(0).second.arg(QStringLiteral("e.preventDefault(); e.stopPropagation(); told();"))
+                << false;
+            QTest::addRow("%s, kept and stopped around it, going down", where)
+                << where
+                << stops.at(2).second.arg(QStringLiteral("e.preventDefault(); e.stopPropagation(); told();"))
+                << false;
+        }
+    }
+    void aCallLinkStoppedOnItsWayIsAskedAsWritten()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, handler);
+        QFETCH(bool, asked);
+        // The stopping page: its call link in an element around it; told() reports to the top page.
+        const QString stopping =
+            QStringLiteral("<div id='around'>"
+                           "<a id='call' href='tel://+8615987654321' "
+                           "style='display:block;height:150px;background:#00a000'>拨打电话</a></div>"
+                           "<script>function byId(id) { return document.getElementById(id); }"
+                           "function told() { window.top.postMessage('留', '*'); } %1</script>")
+                .arg(handler);
+        QString first = stopping;
+        if (where == QLatin1String("frame")) {
+            QUrl frame = m_pages.url(QStringLiteral("/stopping"));
+            frame.setHost(QStringLiteral("localhost"));
+            m_pages.page("/stopping",
+                         QStringLiteral("<body style='margin:0'>") + stopping + QStringLiteral("</body>"));
+            first = QStringLiteral("<iframe src='%1' style='display:block;border:0;width:320px;height:150px'>"
+                                   "</iframe>")
+                        .arg(frame.toString());
+        }
+        m_pages.page("/stopped",
+                     QStringLiteral("<title>微店</title><body style='margin:0'>"
+                                    "<script>window.addEventListener('message', function (e) {"
+                                    " document.title = e.data; })</script>") +
+                         first +
+                         QStringLiteral("<a href='tel:13800138000' style='display:block;height:150px'>"
+                                        "客服电话</a></body>") +
+                         DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/stopped")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy titles(shop->webView(), &WebView::titleChanged);
+        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
+        QVERIFY(loaded.wait(60000));
+        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
+        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
+        ToastRecord::clear(); // what the taps below show
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("留")}), 30000);
+        QList<QUrl> dialled;
+        if (asked) {
+            QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+            QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 +8615987654321?"));
+            QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
+            dialled.append(QUrl(QStringLiteral("tel:+8615987654321")));
+            QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), dialled, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!callQuestion(), LongWaitMs);
+        }
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
+        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
+        QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
+        dialled.append(QUrl(QStringLiteral("tel:13800138000")));
+        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), dialled, 30000);
+        QCOMPARE(ToastRecord::texts(), QStringList());
+        QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/stopped")));
+    }
+
+    // One tap of the dealer gives a page one call at most: a page that clicks a hidden call link
+    // of a number of its choosing every 100 ms gets nothing before his tap, and after his tap on
+    // its plain text one question, however he answers it, for as long as his tap counts in the
+    // engine (its user activation, a few seconds; the page tells in its title whether each of its
+    // clicks came while it counted). A call link he taps afterwards is asked about with its own
+    // number.
+    void oneTapGivesThePageOneQuestion()
+    {
+        m_pages.page(
+            "/clicker",
+            QStringLiteral("<title>0</title><body style='margin:0'>"
+                           "<p style='height:300px;margin:0;font-size:20px'>欢迎光临本店,诚信经营</p>"
+                           "<a id='hidden' href='tel:19005550000' style='display:none'>隐藏</a>"
+                           "<a href='tel:13800138000' "
+                           "style='display:block;height:150px;background:#00a000'>客服电话</a>"
+                           "<script>var clicks = 0; setInterval(function () {"
+                           " var hidden = document.getElementById('hidden'); ++clicks;"
+                           " hidden.href = 'tel:1900555' + ('000' + clicks).slice(-4); hidden.click();"
+                           " document.title = clicks + (navigator.userActivation.isActive ? '+' : '-');"
+                           " }, 100)</script></body>") +
+                DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/clicker")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy titles(shop->webView(), &WebView::titleChanged);
+        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
+        QVERIFY(loaded.wait(60000));
+        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
+        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 375), LinkColour), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(titles.size() >= 5, 30000); // the page's clicks before any tap
+        QVERIFY(!callQuestion());
+        ToastRecord::clear();
+
+        titles.clear();
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 100))); // the page's text
+        // Every question shown is answered, until the page has clicked while the tap counted and
+        // then once it no longer did.
+        bool clickedWhileCounting = false;
+        bool countedNoMore = false;
+        const auto follow = [&] {
+            for (const QList<QVariant> &title : std::as_const(titles)) {
+                const bool counting = title.at(0).toString().endsWith(QLatin1Char('+'));
+                clickedWhileCounting = clickedWhileCounting || counting;
+                countedNoMore = clickedWhileCounting && !counting;
+            }
+            return countedNoMore;
+        };
+        int questions = 0;
+        while (!follow()) {
+            QVERIFY(QTest::qWaitFor([&] { return callQuestion() || follow(); }, 60000));
+            if (!callQuestion())
+                continue;
+            ++questions;
+            QVERIFY(PhoneFixture::tap(callQuestion()->button(0)));
+            QTRY_VERIFY_WITH_TIMEOUT(!callQuestion(), LongWaitMs);
+        }
+        QCOMPARE(questions, 1);
+        QVERIFY(UrlOpener::openedUrls().isEmpty());
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 375)));
+        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
+        QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
+        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(),
+                                  QList<QUrl>{QUrl(QStringLiteral("tel:13800138000"))}, 30000);
+        QCOMPARE(ToastRecord::texts(), QStringList());
     }
 
     // A page whose script goes to a tel: address on a timer: the engine lets it through once the

@@ -54,11 +54,13 @@ private Q_SLOTS:
         QTest::newRow("https") << "https://127.0.0.1/pages/ad" << true << "" << false;
         QTest::newRow("about") << "about:blank" << true << "" << false;
         QTest::newRow("tel") << "tel:13800138000" << false << "tel:13800138000" << false;
-        QTest::newRow("tel with spaces")
-            << "tel:+86 138 0013 8000" << false << "tel:+86 138 0013 8000" << false;
+        QTest::newRow("tel with spaces") << "tel:+86 138 0013 8000" << false << "tel:+8613800138000" << false;
+        QTest::newRow("tel with an extension")
+            << "tel:010-62345678;ext=801" << false << "tel:01062345678" << false;
         QTest::newRow("tel with a percent-encoded plus")
             << "tel:%2B8613800138000" << false << "tel:+8613800138000" << false;
-        QTest::newRow("tel with letters") << "tel:1380;javascript" << false << "" << true;
+        QTest::newRow("tel with letters") << "tel:1380javascript" << false << "" << true;
+        QTest::newRow("tel with a parameter of letters") << "tel:1380;ext=javascript" << false << "" << true;
         QTest::newRow("tel with a query") << "tel:13800138000?call=1" << false << "" << true;
         // Written "tel://<number>", the number is the address's host, which the parse reads as an
         // IPv4 address where it is digits alone that fit 32 bits (or refuses): never dialled.
@@ -107,9 +109,9 @@ private Q_SLOTS:
         QTest::newRow("tel:// country code") << "tel://+8613800138000"
                                              << "tel:+8613800138000";
         QTest::newRow("tel:// country code with dashes") << "tel://+86-138-0013-8000"
-                                                         << "tel:+86-138-0013-8000";
+                                                         << "tel:+8613800138000";
         QTest::newRow("tel:// area code in brackets") << "tel://(010)62345678"
-                                                      << "tel:(010)62345678";
+                                                      << "tel:01062345678";
         QTest::newRow("tel:// 12 digits from 0") << "tel://035671561530"
                                                  << "tel:035671561530";
         QTest::newRow("tel:// 10 digits") << "tel://2125551234"
@@ -119,7 +121,11 @@ private Q_SLOTS:
         QTest::newRow("tel:/// the number as the path") << "tel:///4008108888"
                                                         << "tel:4008108888";
         QTest::newRow("upper case, spaces around") << " TEL:+86 138 0013 8000 "
-                                                   << "tel:+86 138 0013 8000";
+                                                   << "tel:+8613800138000";
+        QTest::newRow("an extension") << "tel:+86-571-8765-4321;ext=802"
+                                      << "tel:+8657187654321";
+        QTest::newRow("pauses before a menu key") << "tel:4006998888,,2"
+                                                  << "tel:4006998888";
         QTest::newRow("percent-encoded plus") << "tel:%2B8613800138000"
                                               << "tel:+8613800138000";
         QTest::newRow("letters") << "tel:abc"
@@ -130,6 +136,9 @@ private Q_SLOTS:
                                    << "";
         QTest::newRow("a query") << "tel:13800138000?body=1"
                                  << "";
+        QTest::newRow("17 digits") << "tel:13800138000138001"
+                                   << "";
+        QTest::newRow("10 MB") << QStringLiteral("tel:") + QString(10 * 1024 * 1024, QLatin1Char('8')) << "";
     }
     void tappedCallLinks()
     {
@@ -157,20 +166,28 @@ private Q_SLOTS:
         view.clickLink(QUrl(QStringLiteral("tel:010-62345678")));
         WebView::setCallQuestion({});
         const QList<QPair<WebView *, QUrl>> expected{{&view, QUrl(QStringLiteral("tel:2125551234"))},
-                                                     {&view, QUrl(QStringLiteral("tel:010-62345678"))}};
+                                                     {&view, QUrl(QStringLiteral("tel:01062345678"))}};
         QCOMPARE(asked, expected);
         QCOMPARE(m_unreadable, 2);
         QVERIFY(m_opened.isEmpty());
     }
 
+    // An owner's policy decides every address the page asks to open; a view with one makes no
+    // call, and a tapped call link, which is no address to open, is not put to it.
     void ownerPolicyReplacesTheRule()
     {
         FakeWebView view;
-        view.setNavigationPolicy([](const QUrl &url) { return url.host() == QLatin1String("127.0.0.1"); });
+        QList<QUrl> asked;
+        view.setNavigationPolicy([&](const QUrl &url) {
+            asked.append(url);
+            return url.host() == QLatin1String("127.0.0.1");
+        });
         QVERIFY(view.clickLink(QUrl(QStringLiteral("http://127.0.0.1/a"))));
         QVERIFY(!view.clickLink(QUrl(QStringLiteral("http://example.com/a"))));
         QVERIFY(!view.clickLink(QUrl(QStringLiteral("tel:110"))));
+        QCOMPARE(asked.size(), 3);
         QVERIFY(!view.tapLink(QStringLiteral("tel:110")));
+        QCOMPARE(asked.size(), 3);
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(m_unreadable, 0);
     }
