@@ -42,10 +42,12 @@ struct Client
     void *context = nullptr;
     // Whether the page may go to `url` (the application's own loads, link taps, redirects,
     // scripts). An address of another scheme (tel:) is asked for only when the dealer tapped a
-    // link to it, or a page's script went to it right after his tap; it is never followed.
+    // link to it, or a page's script went to it right after his tap, and only while that press
+    // of his has brought no call yet (callLink() or this); it is never followed.
     bool (*navigate)(void *context, const QUrl &url) = nullptr;
     // The dealer tapped a tel: link in the page or a frame of it (or the page clicked one while
-    // his tap was fresh, once per tap), `writtenAddress` its href as the page wrote it, unparsed,
+    // his tap was fresh, once per tap, and only while that press of his has brought no call yet),
+    // `writtenAddress` its href as the page wrote it, unparsed,
     // its first CallLinkSentLength characters at most: the link is not followed, and no
     // navigate() comes for it. A tap the page's own handlers kept for themselves
     // (preventDefault) is not sent; one they only stopped on its way (stopPropagation) is. A tap

@@ -29,6 +29,10 @@
 // main frame going to such an address would start and end a load of the page itself while the
 // dealer uses it.)
 //
+// Each press of the dealer on the view lets one call of the page through, whichever way it comes
+// (a tapped call link, a tel: address a page's script goes to): a page that has his tap calls
+// once, however it calls and however he answers.
+//
 // A page opens no window of the desktop: its alert() and confirm() are shown by the application
 // inside the phone (or refused), its prompt(), file and colour choosers and a server's question
 // for a password are refused.
@@ -41,6 +45,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QPointer>
@@ -310,6 +315,14 @@ public:
 
     bool isInDialog() const { return m_dialogTicket != 0; }
 
+    // The dealer pressed in the view (a tap or a click released, a touch ended, Enter or the space
+    // bar released). Each press lets one call of the page through, whichever way it comes (a
+    // tapped call link over the channel or the module's own scheme, a tel: address the page goes
+    // to): the engine's user activation lasts seconds and survives a call, and the call link
+    // script's own count sees the page's clicks only, so neither alone keeps a page that calls
+    // both ways, or again once the dealer has answered, to one question for his tap.
+    void dealerPressed() { m_pressUnused = true; }
+
     // The view goes: nothing more reaches the application, and a dialog still up is dismissed.
     // The page is waiting for that dialog inside the engine, deeper in the same call stack, so
     // it must outlive the wait: it is then deleted once the dialog has returned to the engine.
@@ -330,14 +343,14 @@ protected:
         if (url.scheme() == CallLinkScheme) {
             // A call link tapped in a frame, as the page wrote it: the call link script's own
             // navigation, which the engine asks about as a link click (as any script's navigation).
-            if (type == NavigationTypeLinkClicked && m_client.callLink)
+            if (type == NavigationTypeLinkClicked && m_client.callLink && takePress())
                 m_client.callLink(m_client.context, url.path(QUrl::FullyDecoded));
         } else if (isOutsideAddress(url)) {
             // The engine asks about an address of another scheme only while the page has the
             // dealer's user activation (the view's policy below), as a link click, whether a link
             // he tapped or a page's script or click right after his tap went to it; it is never
             // followed: the application opens it itself.
-            if (type == NavigationTypeLinkClicked && m_client.navigate)
+            if (type == NavigationTypeLinkClicked && m_client.navigate && takePress())
                 m_client.navigate(m_client.context, url);
         } else {
             accepted = m_client.navigate && m_client.navigate(m_client.context, url);
@@ -390,7 +403,7 @@ private:
             return;
         auto *calls = new CallLinks(
             [this](const QString &writtenAddress) {
-                if (m_client.callLink)
+                if (m_client.callLink && takePress())
                     m_client.callLink(m_client.context, writtenAddress);
             },
             this);
@@ -489,6 +502,10 @@ private:
     bool m_dialogsStopped = false;
     quint64 m_dialogTicket = 0;
     bool m_deleteAfterDialog = false;
+    bool m_pressUnused = false;
+
+    // Whether a press of the dealer is left for a call, which then uses it up.
+    bool takePress() { return std::exchange(m_pressUnused, false); }
 };
 
 class GuardedView : public QWebEngineView, public View
@@ -527,6 +544,8 @@ protected:
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (m_page && isDealersPress(event))
+            m_page->dealerPressed();
         if (event->type() == QEvent::Show) {
             if (auto *dialog = qobject_cast<QColorDialog *>(watched)) {
                 dialog->setWindowModality(Qt::NonModal); // blocks nothing meanwhile
@@ -539,6 +558,22 @@ protected:
     }
 
 private:
+    // What ends a press of the dealer on the page (the engine's widget receives the input).
+    static bool isDealersPress(const QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::TouchEnd:
+            return true;
+        case QEvent::KeyRelease: {
+            const int key = static_cast<const QKeyEvent *>(event)->key();
+            return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        }
+        default:
+            return false;
+        }
+    }
+
     QPointer<GuardedPage> m_page;
 };
 

@@ -836,14 +836,30 @@ private Q_SLOTS:
         QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/stopped")));
     }
 
-    // One tap of the dealer gives a page one call at most: a page that clicks a hidden call link
-    // of a number of its choosing every 100 ms gets nothing before his tap, and after his tap on
-    // its plain text one question, however he answers it, for as long as his tap counts in the
-    // engine (its user activation, a few seconds; the page tells in its title whether each of its
-    // clicks came while it counted). A call link he taps afterwards is asked about with its own
-    // number.
+    // One tap of the dealer gives a page one call at most: a page that calls a number of its
+    // choosing every 100 ms (clicking a hidden call link, and in turn going to a tel: address from
+    // its script) gets nothing before his tap, and after his tap on its plain text one question,
+    // however he answers it, for as long as his tap counts in the engine (its user activation, a
+    // few seconds; the page tells in its title whether its calls come while it counts). A call
+    // link he taps afterwards on the page that only clicks is asked about with its own number (on
+    // the page that also goes to tel: addresses his tap is the page's too, and which call comes
+    // first is the page's to choose).
+    void oneTapGivesThePageOneQuestion_data()
+    {
+        QTest::addColumn<QString>("call"); // the page's script, with the address in `address`
+        QTest::addColumn<bool>("linkAfter");
+        QTest::newRow("clicking a hidden call link")
+            << "var hidden = document.getElementById('hidden'); hidden.href = address; hidden.click();"
+            << true;
+        QTest::newRow("clicking it and going to a tel: address in turn")
+            << "if (clicks % 2) { var hidden = document.getElementById('hidden'); hidden.href = address;"
+               " hidden.click(); } else location.href = address;"
+            << false;
+    }
     void oneTapGivesThePageOneQuestion()
     {
+        QFETCH(QString, call);
+        QFETCH(bool, linkAfter);
         m_pages.page(
             "/clicker",
             QStringLiteral("<title>0</title><body style='margin:0'>"
@@ -852,10 +868,10 @@ private Q_SLOTS:
                            "<a href='tel:13800138000' "
                            "style='display:block;height:150px;background:#00a000'>客服电话</a>"
                            "<script>var clicks = 0; setInterval(function () {"
-                           " var hidden = document.getElementById('hidden'); ++clicks;"
-                           " hidden.href = 'tel:1900555' + ('000' + clicks).slice(-4); hidden.click();"
-                           " document.title = clicks + (navigator.userActivation.isActive ? '+' : '-');"
-                           " }, 100)</script></body>") +
+                           " ++clicks; var address = 'tel:1900555' + ('000' + clicks).slice(-4);"
+                           " document.title = clicks + (navigator.userActivation.isActive ? '+' : '-'); %1"
+                           " }, 100)</script></body>")
+                    .arg(call) +
                 DrawnMark);
         MicroShop micro(m_pages.url(QStringLiteral("/clicker")));
         WeidianViewController *shop = micro.shop;
@@ -872,29 +888,36 @@ private Q_SLOTS:
 
         titles.clear();
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 100))); // the page's text
-        // Every question shown is answered, until the page has clicked while the tap counted and
-        // then once it no longer did.
-        bool clickedWhileCounting = false;
-        bool countedNoMore = false;
-        const auto follow = [&] {
+        // Every question shown is answered, until the page has called while the tap counted and
+        // then ten times once it no longer did (a call's question comes after the page's title
+        // has told of it).
+        const auto callsSinceCounting = [&] {
+            bool counted = false;
+            int since = 0;
             for (const QList<QVariant> &title : std::as_const(titles)) {
                 const bool counting = title.at(0).toString().endsWith(QLatin1Char('+'));
-                clickedWhileCounting = clickedWhileCounting || counting;
-                countedNoMore = clickedWhileCounting && !counting;
+                counted = counted || counting;
+                since = counted && !counting ? since + 1 : 0;
             }
-            return countedNoMore;
+            return since;
         };
         int questions = 0;
-        while (!follow()) {
-            QVERIFY(QTest::qWaitFor([&] { return callQuestion() || follow(); }, 60000));
+        while (callsSinceCounting() < 10) {
+            QVERIFY(QTest::qWaitFor([&] { return callQuestion() || callsSinceCounting() >= 10; }, 60000));
             if (!callQuestion())
                 continue;
             ++questions;
             QVERIFY(PhoneFixture::tap(callQuestion()->button(0)));
             QTRY_VERIFY_WITH_TIMEOUT(!callQuestion(), LongWaitMs);
         }
-        QCOMPARE(questions, 1);
+        // The page's clicks alone bring their one question; where it also goes to tel: addresses,
+        // one at most.
+        QVERIFY2(questions <= 1, qPrintable(QString::number(questions)));
+        if (linkAfter)
+            QCOMPARE(questions, 1);
         QVERIFY(UrlOpener::openedUrls().isEmpty());
+        if (!linkAfter)
+            return;
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 375)));
         QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
