@@ -315,6 +315,21 @@ public:
 
     bool isInDialog() const { return m_dialogTicket != 0; }
 
+    // The first address of a window the page opened: a call is asked about as a navigation of
+    // this page would be, an http or https address loads in this page (through the application's
+    // rule like any load). Nothing else: a data: or blob: page the page made is never loaded as
+    // the application's own.
+    void openedInNewWindow(const QUrl &url)
+    {
+        const QString scheme = url.scheme().toLower();
+        if (isOutsideAddress(url)) {
+            if (m_client.navigate && takePress())
+                m_client.navigate(m_client.context, url);
+        } else if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+            setUrl(url);
+        }
+    }
+
     // The dealer pressed in the view (a tap or a click released, a touch ended, Enter or the space
     // bar released). Each press lets one call of the page through, whichever way it comes (a
     // tapped call link over the channel or the module's own scheme, a tel: address the page goes
@@ -360,11 +375,12 @@ protected:
         return accepted;
     }
 
-    QWebEnginePage *createWindow(WebWindowType) override
-    {
-        // A link that asks for a new window opens in the same page, as on the phone.
-        return this;
-    }
+    // A window the page asks for (a link to a new window, window.open) opens in the same view, as
+    // on the phone: the engine gets a page of its own for it, whose first address is then taken
+    // here (openedInNewWindow). The page itself stays as it is until then: given this page, the
+    // engine would first empty it for the new window, and a call, which loads nothing, would leave
+    // it blank.
+    QWebEnginePage *createWindow(WebWindowType) override;
 
     void javaScriptAlert(const QUrl &origin, const QString &message) override
     {
@@ -507,6 +523,47 @@ private:
     // Whether a press of the dealer is left for a call, which then uses it up.
     bool takePress() { return std::exchange(m_pressUnused, false); }
 };
+
+// The page of a window a page asked for: it loads nothing, it only hands its first address (past
+// the blank page a new window begins with) to the page that asked, and goes.
+class NewWindowPage : public QWebEnginePage
+{
+public:
+    // Its own tel: address is asked about only as the page's is, while it has the dealer's
+    // activation (window.open("tel:...") from his tap); one the page that asked sets in it from
+    // outside ("w.location = 'tel:...'") is not, and calls nothing.
+    explicit NewWindowPage(GuardedPage *opener) : QWebEnginePage(opener->profile(), opener), m_opener(opener)
+    {
+        settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        if (!isMainFrame || m_taken || url.scheme() == QLatin1String("about"))
+            return false;
+        m_taken = true;
+        // Decided after the engine's question has returned, and the page goes then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, url] {
+                if (m_opener)
+                    m_opener->openedInNewWindow(url);
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QPointer<GuardedPage> m_opener;
+    bool m_taken = false;
+};
+
+QWebEnginePage *GuardedPage::createWindow(WebWindowType)
+{
+    return new NewWindowPage(this);
+}
 
 class GuardedView : public QWebEngineView, public View
 {

@@ -736,6 +736,75 @@ private Q_SLOTS:
         QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/kept")));
     }
 
+    // A page that opens a new window from the dealer's tap: a window of a call is asked about as
+    // any call and leaves the page as it was, whatever he answers (it left it blank); a window of
+    // a web page opens in the same view, as on the phone.
+    void aNewWindowOfTheDealersTap_data()
+    {
+        QTest::addColumn<QString>("open"); // the tapped link's onclick
+        QTest::addColumn<QString>("question"); // empty: none
+        QTest::addColumn<bool>("call");
+        QTest::addColumn<QString>("then"); // the page the view shows then
+        QTest::newRow("a call, 取消") << "window.open('tel:+8613900139000')"
+                                      << "拨打 +8613900139000?" << false << "/opener";
+        QTest::newRow("a call, 呼叫") << "window.open('tel:+8613900139000')"
+                                      << "拨打 +8613900139000?" << true << "/opener";
+        // A call the page sets in the window from outside has not the dealer's tap: not asked.
+        QTest::newRow("a blank window sent to a call")
+            << "var w = window.open('about:blank'); w.location.href = 'tel:13900139000'"
+            << "" << false << "/opener";
+        QTest::newRow("a web page") << "window.open('/opened')"
+                                    << "" << false << "/opened";
+        QTest::newRow("a page of data") << "window.open('data:text/html,<body style=background:#00a000>')"
+                                        << "" << false << "/opener";
+    }
+    void aNewWindowOfTheDealersTap()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, question);
+        QFETCH(bool, call);
+        QFETCH(QString, then);
+        m_pages.page("/opened", QStringLiteral("<title>新页</title><body style='margin:0;background:#00a000'>"
+                                               "<p style='height:300px'>新页</p></body>") +
+                                    DrawnMark);
+        m_pages.page("/opener",
+                     QStringLiteral("<title>微店</title><body style='margin:0'>"
+                                    "<a href='#' onclick=\"%1; return false\" "
+                                    "style='display:block;height:150px;background:#00a000'>联系我们</a>"
+                                    "<p style='height:300px'>欢迎光临本店</p></body>")
+                             .arg(open) +
+                         DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/opener")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
+        QVERIFY(loaded.wait(60000));
+        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
+        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
+        ToastRecord::clear();
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        if (!question.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+            QCOMPARE(callQuestion()->message(), question);
+            QVERIFY(PhoneFixture::tap(callQuestion()->button(call ? 1 : 0)));
+            QTRY_VERIFY_WITH_TIMEOUT(!callQuestion(), LongWaitMs);
+            if (call)
+                QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls().size(), 1, 30000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(shop->webView()->url(), m_pages.url(then), 30000);
+        // The page the view shows is drawn: the opener's link, or the new page's colour.
+        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
+        if (then == QLatin1String("/opener"))
+            QTRY_VERIFY_WITH_TIMEOUT(!drawnAt(shop->webView(), QPoint(160, 225), LinkColour), 30000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 225), LinkColour), 30000);
+        QCOMPARE(ToastRecord::texts(), QStringList());
+        if (!call)
+            QVERIFY(UrlOpener::openedUrls().isEmpty());
+    }
+
     // A tapped call link whose page stops the tap on its way (stopPropagation: on the link, on an
     // element around it as the tap goes down or comes back up, on the document) without keeping
     // it is still the dealer's call of the number the page wrote: it is asked about as written,
