@@ -689,7 +689,7 @@ void tst_CarInfoEditSend::lostAnswerIsAFailureNotARepeat()
         versionsBefore.append(ListReloadVersion::current(state));
     QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
     publish(editor);
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs + AnswerLossProxy::AnswerLostWithinMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), AnswerLossProxy::lostAnswerWaitMs());
     QCOMPARE(sent.first().at(0).toBool(), false);
     // Every list the service may have put the listing in loads again.
     for (qsizetype i = 0; i < mayLandIn.size(); ++i)

@@ -360,7 +360,7 @@ void tst_OutboxSender::lostAnswerAsksBeforeSendingAgain()
     proxy.loseAnswers(kSendRoute);
     QSignalSpy finished(OutboxSender::forState(ListingState::Draft), &OutboxSender::sendFinished);
     QVERIFY(f.openPager(1));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LongWaitMs + AnswerLossProxy::AnswerLostWithinMs);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, AnswerLossProxy::lostAnswerWaitMs());
     QTRY_VERIFY_WITH_TIMEOUT(
         ToastRecord::texts().contains(PublishOperations::unknownText(ListingState::Draft)), LongWaitMs);
     QVERIFY(f.settle());

@@ -17,10 +17,13 @@
 //
 // The application mostly hears the closed connection at once; where the network layer does not
 // pass it on, the request ends by its no-progress timeout, which the proxy sets short while it
-// runs. A test waiting for a lost answer waits longer than that: LongWaitMs + AnswerLostWithinMs.
+// runs, and at the latest by its deadline (a loaded machine can keep a request making slow
+// progress). A test waiting for a lost answer waits past both: lostAnswerWaitMs().
 
+#include "core/ApiSettings.h"
 #include "core/HttpRequest.h"
 #include "platform/Settings.h"
+#include "tests/support/Waits.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -33,6 +36,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -41,6 +45,13 @@ class AnswerLossProxy
 public:
     // The application's request timeout while the proxy runs (HttpRequest::setRequestTimeoutMs).
     static constexpr int AnswerLostWithinMs = 10000;
+    // How long a test waits for a lost answer: the request's deadline (by which the application
+    // ends any request, heard or not, AnswerLostWithinMs and less as a rule) and LongWaitMs for the
+    // rest of the test's path.
+    static int lostAnswerWaitMs()
+    {
+        return LongWaitMs + int(std::max<qint64>(AnswerLostWithinMs, ApiSettings::requestDeadlineMs()));
+    }
 
     explicit AnswerLossProxy(quint16 servicePort) : m_servicePort(servicePort) { }
     ~AnswerLossProxy()
