@@ -30,6 +30,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 const QString StopPage = QStringLiteral("阻止此页面继续弹出对话框");
@@ -187,6 +188,21 @@ struct MicroShop
     ui::NavigationController *nav = nullptr;
     QPointer<WeidianViewController> shop;
 };
+
+// The micro shop's page loaded, the first visit's guide tapped away and the page drawn, with its
+// link drawn at `link` where one is given: the page is ready for the dealer's taps. The test has
+// failed where it is not (QTest::currentTestFailed()).
+void showForTaps(WeidianViewController *shop, std::optional<QPoint> link)
+{
+    QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
+    QVERIFY(loaded.wait(60000));
+    QVERIFY(shop->firstBaseView()); // the first visit's guide, tapped away
+    QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
+    QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
+    if (link)
+        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), *link, LinkColour), 30000);
+}
 
 // A shown phone window whose stack holds a root screen and the result of a scanned address.
 struct ScannedPage
@@ -655,12 +671,9 @@ private Q_SLOTS:
                          DrawnMark);
         MicroShop micro(m_pages.url(QStringLiteral("/unread")));
         WeidianViewController *shop = micro.shop;
-        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
-        QVERIFY(loaded.wait(60000));
-        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
-        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
+        showForTaps(shop, QPoint(160, 75));
+        if (QTest::currentTestFailed())
+            return;
         ToastRecord::clear(); // what the taps below show
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
@@ -715,12 +728,9 @@ private Q_SLOTS:
         MicroShop micro(m_pages.url(QStringLiteral("/kept")));
         WeidianViewController *shop = micro.shop;
         QSignalSpy titles(shop->webView(), &WebView::titleChanged);
-        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
-        QVERIFY(loaded.wait(60000));
-        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
-        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
+        showForTaps(shop, QPoint(160, 75));
+        if (QTest::currentTestFailed())
+            return;
         ToastRecord::clear(); // what the taps below show
 
         if (tapFirst)
@@ -776,12 +786,9 @@ private Q_SLOTS:
                          DrawnMark);
         MicroShop micro(m_pages.url(QStringLiteral("/opener")));
         WeidianViewController *shop = micro.shop;
-        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
-        QVERIFY(loaded.wait(60000));
-        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
-        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
+        showForTaps(shop, QPoint(160, 75));
+        if (QTest::currentTestFailed())
+            return;
         ToastRecord::clear();
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
@@ -875,12 +882,9 @@ private Q_SLOTS:
         MicroShop micro(m_pages.url(QStringLiteral("/stopped")));
         WeidianViewController *shop = micro.shop;
         QSignalSpy titles(shop->webView(), &WebView::titleChanged);
-        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
-        QVERIFY(loaded.wait(60000));
-        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
-        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 75), LinkColour), 30000);
+        showForTaps(shop, QPoint(160, 75));
+        if (QTest::currentTestFailed())
+            return;
         ToastRecord::clear(); // what the taps below show
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
@@ -945,12 +949,9 @@ private Q_SLOTS:
         MicroShop micro(m_pages.url(QStringLiteral("/clicker")));
         WeidianViewController *shop = micro.shop;
         QSignalSpy titles(shop->webView(), &WebView::titleChanged);
-        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
-        QVERIFY(loaded.wait(60000));
-        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
-        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(drawnAt(shop->webView(), QPoint(160, 375), LinkColour), 30000);
+        showForTaps(shop, QPoint(160, 375));
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(titles.size() >= 5, 30000); // the page's clicks before any tap
         QVERIFY(!callQuestion());
         ToastRecord::clear();
@@ -1018,12 +1019,9 @@ private Q_SLOTS:
                          DrawnMark);
         MicroShop micro(m_pages.url(QStringLiteral("/dialler")));
         WeidianViewController *shop = micro.shop;
-        QSignalSpy loaded(shop, &WeidianViewController::pageLoaded);
-        QVERIFY(loaded.wait(60000));
-        QVERIFY(shop->firstBaseView()); // the first visit's guide, tapped away
-        QVERIFY(PhoneFixture::tap(shop->firstBaseView()));
-        QTRY_VERIFY_WITH_TIMEOUT(!shop->firstBaseView(), LongWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(pageDrawn(shop->webView()), 30000);
+        showForTaps(shop, std::nullopt);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!callQuestion());
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 100))); // the page's text
