@@ -4,8 +4,11 @@
 // so every reading asks the phone number module afresh.
 //  - Typical: a mobile, a landline with an extension, a text with a price, a date and a mobile.
 //  - Worst within the bound: 160 characters of one-digit groups apart by spaces (every group may
-//    begin a number), and 160 characters of ids, dates and numbers mixed.
-//  - Past the bound: a megabyte of digit groups and of text, of which 160 characters are read.
+//    begin a number), of four-digit groups (every pair of them is a local line, and each contests
+//    the next), of amounts and groups mixed (read again as all digits), and of ids, dates and
+//    numbers mixed.
+//  - Past the bound: a megabyte of text, of which 160 characters are read, and a megabyte of digit
+//    groups, of which none is: the bound cuts its one run of groups, which goes whole.
 //
 //     build/bench/bench_phone_numbers
 #include "platform/PhoneNumbers.h"
@@ -59,6 +62,16 @@ void BM_MixedToTheBound(benchmark::State &state)
     read(state, repeatedTo(QStringLiteral("京A12345 12-16 2 3 4 5 86 "), PhoneNumbers::kMaxTextLength));
 }
 
+void BM_FourDigitGroupsToTheBound(benchmark::State &state)
+{
+    read(state, repeatedTo(QStringLiteral("8234 "), PhoneNumbers::kMaxTextLength));
+}
+
+void BM_AmountsAndGroupsToTheBound(benchmark::State &state)
+{
+    read(state, repeatedTo(QStringLiteral("5,678 8234 56元 9 "), PhoneNumbers::kMaxTextLength));
+}
+
 void BM_MegabyteOfGroups(benchmark::State &state)
 {
     read(state, repeatedTo(QStringLiteral("1 2 "), 1 << 20));
@@ -75,6 +88,8 @@ BENCHMARK(BM_LandlineWithExtension)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PriceDateAndMobile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneDigitGroupsToTheBound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixedToTheBound)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FourDigitGroupsToTheBound)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AmountsAndGroupsToTheBound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MegabyteOfGroups)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MegabyteOfText)->Unit(benchmark::kMicrosecond);
 

@@ -17,14 +17,9 @@ enum Judgement : int {
     ValidShortNumber = 1 << 1,
     // An emergency number of the region (ShortNumberInfo::IsEmergencyNumber: "110", "120").
     EmergencyNumber = 1 << 2,
-    // Its length is that of the region's numbers (PhoneNumberUtil::IS_POSSIBLE).
-    PossibleLength = 1 << 3,
-    // Its length is that of the region's local numbers only, dialled without an area code
-    // (PhoneNumberUtil::IS_POSSIBLE_LOCAL_ONLY).
-    LocalOnlyLength = 1 << 4,
     // Longer than every number of its country (PhoneNumberUtil::TOO_LONG): no more digits make it
     // a number.
-    TooLong = 1 << 5,
+    TooLong = 1 << 3,
 };
 
 // Judges `number` (NUL-terminated ASCII digits, perhaps after a "+"), read as written in `region`

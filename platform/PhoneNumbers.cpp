@@ -36,7 +36,8 @@ constexpr qsizetype kMinShortDigits = 3;
 constexpr qsizetype kMaxShortDigits = 6;
 // A local line (a landline without its area code) has seven or eight digits and does not begin
 // with "0" (the trunk prefix) or "1" (mobiles and service numbers). libphonenumber cannot tell one
-// apart: for China it finds any seven or eight digits a possible length of a whole number.
+// apart (for China it finds any seven or eight digits a possible length), so it is not asked: the
+// reader tells a local line by its digits and by what stands around it.
 constexpr qsizetype kMinLocalDigits = 7;
 constexpr qsizetype kMaxLocalDigits = 8;
 
@@ -104,12 +105,14 @@ private:
 // ---- The text as read ----------------------------------------------------------------------
 
 // The forms people type the same character in, read as one: full-width ASCII and the ideographic
-// space (Chinese input methods type them), every space, the dashes, the full-width yen sign.
-// One UTF-16 unit for one, so positions stay those of the text.
+// space (Chinese input methods type them), every space, the dashes below, the full-width yen sign.
+// The full-width comma stays as it is: it is what a Chinese text puts between two numbers, and
+// also a thousands mark ("８９，８００"). One UTF-16 unit for one, so positions stay those of the
+// text.
 QChar plainForm(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= 0xFF01 && u <= 0xFF5E && u != 0xFF0C) // the full-width comma stays: no thousands mark
+    if (u >= 0xFF01 && u <= 0xFF5E && u != 0xFF0C)
         return QChar(char16_t(u - 0xFEE0));
     if (c.isSpace())
         return QLatin1Char(' ');
@@ -162,12 +165,30 @@ Join markJoin(QChar c)
         return Join::Dash;
     case u'(':
     case u')':
+    case u'[':
+    case u']':
+    case u'【':
+    case u'】':
+    case u'〔':
+    case u'〕':
+    case u'〖':
+    case u'〗':
         return Join::Bracket;
     case u'.':
         return Join::Dot;
     default:
         return Join::Start;
     }
+}
+
+bool isJoinMark(QChar c)
+{
+    return markJoin(c) != Join::Start;
+}
+
+bool isOpeningBracket(QChar c)
+{
+    return c == QLatin1Char('(') || c == QLatin1Char('[') || c == u'【' || c == u'〔' || c == u'〖';
 }
 
 // The label that may stand right before a number's digits ("Tel13800138000", "TEL: 0755-...").
@@ -226,16 +247,41 @@ QStringView labelBefore(const QString &plain, qsizetype at)
     return QStringView(plain).left(at);
 }
 
-// Dates, times, prices, decimals and plates: digits that are no part of a number. Their characters are
-// marked in `off`, so no number is read from them or across them.
-void markNoNumbers(const QString &plain, std::vector<bool> &off)
+// Why a character of the text is no part of a number.
+enum class Off : char {
+    No, // it may be
+    // A date, a time, a decimal, a plate: something of its own, written whole.
+    Whole,
+    // An id, an account, an extension, a price, an amount with its unit or in thousands, what
+    // follows a "+" after a digit: something of its own read from digits alone, which may as well
+    // be a part of a number written against it ("…S157 9876 5432", "20，136 9876 5432").
+    Loose,
+};
+
+using OffMarks = std::vector<Off>;
+
+void markOff(OffMarks &off, qsizetype from, qsizetype to, Off why)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (off[size_t(i)] == Off::No)
+            off[size_t(i)] = why;
+    }
+}
+
+// Dates, times, decimals, plates, prices and amounts: digits that are no part of a number. Their
+// characters are marked in `off`, so no number is read from them or across them.
+void markNoNumbers(const QString &plain, OffMarks &off)
 {
     // Written with the plain forms (full-width digits and marks are ASCII by now).
     static const QList<QRegularExpression> patterns{
-        // A date with its year: "2024-12-16", "2024/12/16", "2024.12.16", "2024年12月16日", and a
-        // month of a year ("2024-12").
+        // A date with its year first: "2024-12-16", "2024/12/16", "2024.12.16", "2024年12月16日", and
+        // a month of a year ("2024-12").
         QRegularExpression(QStringLiteral(
             R"((?<![\d.\-/+])(?:19|20)\d\d *[-/.年] *\d{1,2}(?: *[-/.月] *\d{1,2} *[日号]?| *月)?(?![\d]|[-/.]\d))")),
+        // A date with its year last or its year in two digits, in any order of day and month:
+        // "16/12/2024", "12-16-2024", "24/12/16", "16.12.24". The same mark between its parts.
+        QRegularExpression(
+            QStringLiteral(R"((?<![\d.\-/+])\d{1,2}([-/.])\d{1,2}\1(?:(?:19|20)\d\d|\d\d)(?![\d]|[-/.]\d))")),
         // A day of a month: "12-16", "12.16", "12/16", "12月16日".
         QRegularExpression(QStringLiteral(
             R"((?<![\d.\-/+])(?:0?[1-9]|1[0-2]) *[-/.月] *(?:0?[1-9]|[12]\d|3[01]) *[日号]?(?![\d]|[-/.]\d))")),
@@ -248,99 +294,173 @@ void markNoNumbers(const QString &plain, std::vector<bool> &off)
         // "沪A 12345").
         QRegularExpression(QStringLiteral(
             R"([京津沪渝冀豫云辽黑湘皖鲁新苏浙赣鄂桂甘晋蒙陕吉闽贵粤青藏川宁琼][A-Za-z][ ·•.\-]?[A-Za-z0-9]{5,6}(?![A-Za-z0-9]))")),
+    };
+    // Read once the above are marked, and only where none of their digits are: a date or a time
+    // before a comma is no amount ("12/16，138 0013 8000"). Read from digits alone (Off::Loose).
+    static const QList<QRegularExpression> amounts{
         // A price with its currency sign: "¥128000", "$12,800". (An amount with its unit, "12万",
         // "128000元", needs none: the unit stands between it and any number.)
         QRegularExpression(QStringLiteral(R"([\x{A5}$] *(?:\d{1,3}(?:,\d{3})+(?!\d)|\d+)(?:\.\d+)?)")),
+        // An amount in thousands, the same mark between them: "89,800", "８９，８００", "1,280,000" (a
+        // comma that stands between two numbers has more digits before it or after it:
+        // "13800138000，13900139000").
+        QRegularExpression(
+            QStringLiteral(R"((?<![\d.,，'’\-/:+])\d{1,3}([,，'’])\d{3}(?:\1\d{3})*(?!\d|[-.]\d))")),
+        // An amount with its unit: "128000元", "12万", "3台", "1201室", "50%".
+        QRegularExpression(QStringLiteral(
+            R"((?<![\d.])\d+(?:万|元|块|千|百|亿|公里|米|吨|台|辆|次|天|年|月|日|号|款|室|厅|个|位|人|岁|%|％|折|成|度|秒|小时|周|期|层|楼|栋|排|km|KM|Km))")),
     };
-    for (const QRegularExpression &pattern : patterns) {
-        QRegularExpressionMatchIterator matches = pattern.globalMatch(plain);
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch match = matches.next();
-            for (qsizetype i = match.capturedStart(); i < match.capturedEnd(); ++i)
-                off[size_t(i)] = true;
+    const auto mark = [&](const QList<QRegularExpression> &list, bool overOff, Off why) {
+        for (const QRegularExpression &pattern : list) {
+            QRegularExpressionMatchIterator matches = pattern.globalMatch(plain);
+            while (matches.hasNext()) {
+                const QRegularExpressionMatch match = matches.next();
+                const qsizetype from = match.capturedStart();
+                const qsizetype to = match.capturedEnd();
+                if (!overOff &&
+                    std::any_of(off.cbegin() + from, off.cbegin() + to, [](Off o) { return o != Off::No; }))
+                    continue;
+                markOff(off, from, to, why);
+            }
         }
-    }
+    };
+    mark(patterns, true, Off::Whole);
+    mark(amounts, false, Off::Loose);
 }
 
-// Ids written with letters and digits (a plate "京A12345", a VIN "LSVAU2180N2183294"): a run of
-// digits right after letters (but a phone label's: "Tel13800138000") or between letters and more
-// digits is no number. Marked in `off`. A run of digits right before letters alone
-// ("18611112222QQ同号") stays a number.
-void markIds(const QString &plain, std::vector<bool> &off)
+// The characters of an id written with letters and digits: "_", and a "-" or "." between two of
+// them ("wang_8234567", "LSVAU2180N2183294", "A1-8234567").
+bool isWordCharacter(QChar c)
 {
-    // A "+" right after a digit begins no country code: it and the digits after it are no number
-    // ("86+13812345678").
+    return isLetter(c) || isDigit(c) || c == QLatin1Char('_');
+}
+
+// Ids written with letters and digits (a plate "京A12345", a VIN "LSVAU2180N2183294", a user name
+// "wang_8234567"): in a word of letters, digits, "_" and inner "-" or ".", a run of digits after
+// letters (but after a phone label alone: "Tel13800138000", "Tel-0755-82345678") or between letters
+// and more digits is no number. Marked in `off`. A run of digits right before letters alone
+// ("18611112222QQ同号") stays a number.
+void markIds(const QString &plain, OffMarks &off)
+{
+    // A "+" right after a digit begins no country code: it and the groups of digits after it
+    // (joined by spaces, dashes, dots and brackets) are no number ("86+13812345678",
+    // "4191+852 2345 6789").
     for (qsizetype i = 1; i + 1 < plain.size(); ++i) {
         if (plain.at(i) != QLatin1Char('+') || !isDigit(plain.at(i - 1)))
             continue;
-        off[size_t(i)] = true;
-        for (qsizetype k = i + 1; k < plain.size() && isDigit(plain.at(k)); ++k)
-            off[size_t(k)] = true;
+        qsizetype end = i + 1;
+        for (qsizetype k = i + 1; k < plain.size() && (isDigit(plain.at(k)) || isJoinMark(plain.at(k)));
+             ++k) {
+            if (isDigit(plain.at(k)))
+                end = k + 1;
+        }
+        markOff(off, i, end, Off::Loose);
+        i = end - 1;
     }
+    const auto isConnector = [&plain](qsizetype at) {
+        const QChar c = plain.at(at);
+        return (c == QLatin1Char('-') || c == QLatin1Char('.')) && at > 0 && at + 1 < plain.size() &&
+               isWordCharacter(plain.at(at - 1)) && isWordCharacter(plain.at(at + 1));
+    };
     qsizetype i = 0;
     while (i < plain.size()) {
-        if (!isLetter(plain.at(i)) && !isDigit(plain.at(i))) {
+        if (!isWordCharacter(plain.at(i))) {
             ++i;
             continue;
         }
         qsizetype end = i;
-        while (end < plain.size() && (isLetter(plain.at(end)) || isDigit(plain.at(end))))
+        while (end < plain.size() && (isWordCharacter(plain.at(end)) || isConnector(end)))
             ++end;
-        // The word from i to end, as runs of letters and of digits.
+        // The word from i to end, as runs of letters and of digits; what else stands in it
+        // ("_", "-", ".") only parts them.
+        qsizetype firstLetters = -1; // the word's first run of letters
+        qsizetype firstLettersEnd = -1;
+        int letterRuns = 0;
         qsizetype at = i;
-        qsizetype lettersFrom = -1; // the letter run before the digit run at `at`
         while (at < end) {
-            qsizetype runEnd = at;
-            const bool digits = isDigit(plain.at(at));
-            while (runEnd < end && isDigit(plain.at(runEnd)) == digits)
-                ++runEnd;
-            if (digits) {
-                const bool afterLetters = lettersFrom >= 0;
-                const bool labelled =
-                    afterLetters && lettersFrom == i && isPhoneLabel(QStringView(plain).mid(i, at - i));
-                // Letters then digits after it: an id, unless the letters begin an extension.
-                qsizetype next = runEnd;
-                while (next < end && isLetter(plain.at(next)))
-                    ++next;
-                const bool lettersBetween =
-                    next > runEnd && next < end &&
-                    !endsWithExtensionWord(QStringView(plain).mid(runEnd, next - runEnd));
-                if ((afterLetters && !labelled) || lettersBetween) {
-                    for (qsizetype k = at; k < runEnd; ++k)
-                        off[size_t(k)] = true;
-                }
-            } else {
-                lettersFrom = at;
+            const QChar c = plain.at(at);
+            if (!isLetter(c) && !isDigit(c)) {
+                ++at;
+                continue;
             }
+            qsizetype runEnd = at;
+            const bool digits = isDigit(c);
+            while (runEnd < end && (digits ? isDigit(plain.at(runEnd)) : isLetter(plain.at(runEnd))))
+                ++runEnd;
+            if (!digits) {
+                if (letterRuns++ == 0) {
+                    firstLetters = at;
+                    firstLettersEnd = runEnd;
+                }
+                at = runEnd;
+                continue;
+            }
+            // After letters: an id, unless the only letters before it are a phone label that begins
+            // the word.
+            const bool labelled =
+                letterRuns == 1 && firstLetters == i &&
+                isPhoneLabel(QStringView(plain).mid(firstLetters, firstLettersEnd - firstLetters));
+            // Letters, then digits after it: an id, unless the letters are an extension word.
+            qsizetype lettersEnd = runEnd;
+            while (lettersEnd < end && !isDigit(plain.at(lettersEnd)))
+                ++lettersEnd;
+            QString between;
+            for (qsizetype k = runEnd; k < lettersEnd; ++k) {
+                if (isLetter(plain.at(k)))
+                    between += plain.at(k);
+            }
+            const bool lettersBetween =
+                !between.isEmpty() && lettersEnd < end && !endsWithExtensionWord(between);
+            if ((letterRuns > 0 && !labelled) || lettersBetween)
+                markOff(off, at, runEnd, Off::Loose);
             at = runEnd;
         }
         i = end;
     }
 }
 
-// The digits after a QQ label (an account) and after an extension word (an extension): the one
-// group of digits that follows the label, perhaps after spaces, ":", "." or "号". Marked in `off`.
-void markLabelledDigits(const QString &plain, std::vector<bool> &off)
+// The digits after a QQ label (an account) and after an extension word (an extension): the group
+// of digits that follows the label, perhaps after spaces, ":", "." or "号", with the groups joined
+// to it by dashes, dots or brackets ("QQ 0755-82345678", "分机400-699-8888": none of it is a number
+// to dial, nor a part of one). Marked in `off`.
+void markLabelledDigits(const QString &plain, OffMarks &off)
 {
     for (qsizetype i = 0; i < plain.size(); ++i) {
-        if (!isDigit(plain.at(i)) || off[size_t(i)] || (i > 0 && isDigit(plain.at(i - 1))))
+        if (!isDigit(plain.at(i)) || off[size_t(i)] != Off::No || (i > 0 && isDigit(plain.at(i - 1))))
             continue;
         const QStringView before = labelBefore(plain, i);
         if (!endsWithAccountLabel(before) && !endsWithExtensionWord(before))
             continue;
-        for (qsizetype k = i; k < plain.size() && isDigit(plain.at(k)); ++k)
-            off[size_t(k)] = true;
+        qsizetype end = i;
+        while (end < plain.size()) {
+            if (isDigit(plain.at(end))) {
+                ++end;
+                continue;
+            }
+            // Marks other than spaces, then more digits: still the same account or extension.
+            qsizetype next = end;
+            while (next < plain.size() && isJoinMark(plain.at(next)) && plain.at(next) != QLatin1Char(' '))
+                ++next;
+            if (next == end || next == plain.size() || !isDigit(plain.at(next)))
+                break;
+            end = next;
+        }
+        markOff(off, i, end, Off::Loose);
+        i = end;
     }
 }
 
-// One group of digits as written: its digits, whether a "+" stands right before it, what joins
-// it to the group before, and whether a space stands between them.
+// One group of digits as written: its digits, where it begins in the text, whether a "+" stands
+// right before it, what joins it to the group before, and whether a space stands between them.
 struct Group
 {
     QString digits;
+    qsizetype begin = 0;
     bool plus = false;
     Join join = Join::Start;
     bool spaced = false;
+    bool opens = false; // an opening bracket stands between them: "…(010) …"
+    Off off = Off::No; // in a run read as if nothing were off, why it is no part of a number
 };
 
 // One run of digit groups joined by spaces, dashes, dots and brackets only, with nothing else
@@ -350,39 +470,66 @@ struct Run
     QList<Group> groups;
     qsizetype begin = 0; // in the text, its first digit (or "+")
     qsizetype end = 0; // after its last digit
+    // Digits that are no number (a date, an id, an account) stand right before its first group or
+    // right after its last, with dashes, dots, brackets or a "+" between and no space
+    // ("12-16-13800138000", "8234131(0755万"): the run is a part of what is written there.
+    bool gluedBefore = false;
+    bool gluedAfter = false;
 };
 
+// Whether digits stand next to position `at` of the text, going back (`step` -1) or on (1), with
+// only marks that join groups but a space, or a "+", between.
+bool gluedToDigits(const QString &plain, qsizetype at, int step)
+{
+    for (qsizetype k = at; k >= 0 && k < plain.size(); k += step) {
+        const QChar c = plain.at(k);
+        if (isDigit(c))
+            return true;
+        if (c == QLatin1Char(' ') || (!isJoinMark(c) && c != QLatin1Char('+')))
+            return false;
+    }
+    return false;
+}
+
 // The runs of the text, in order. A "+" right before digits begins a run of its own.
-QList<Run> digitRuns(const QString &plain, const std::vector<bool> &off)
+QList<Run> digitRuns(const QString &plain, const OffMarks &off)
 {
     QList<Run> runs;
     Run run;
     bool inGroup = false;
     Join join = Join::Start;
     bool spaced = false;
+    bool opens = false;
     const auto finish = [&]() {
-        if (!run.groups.isEmpty())
+        if (!run.groups.isEmpty()) {
+            const qsizetype first = run.groups.first().begin - (run.groups.first().plus ? 2 : 1);
+            run.gluedBefore = gluedToDigits(plain, first, -1);
+            run.gluedAfter = gluedToDigits(plain, run.end, 1);
             runs.append(run);
+        }
         run = Run();
         inGroup = false;
     };
     for (qsizetype i = 0; i < plain.size(); ++i) {
         const QChar c = plain.at(i);
-        if (off[size_t(i)]) {
+        if (off[size_t(i)] != Off::No) {
             finish();
         } else if (isDigit(c)) {
             if (!inGroup) {
-                const bool plus = i > 0 && plain.at(i - 1) == QLatin1Char('+') && !off[size_t(i - 1)];
+                const bool plus =
+                    i > 0 && plain.at(i - 1) == QLatin1Char('+') && off[size_t(i - 1)] == Off::No;
                 if (plus)
                     finish(); // a "+" begins another number
                 if (run.groups.isEmpty()) {
                     run.begin = plus ? i - 1 : i;
                     join = Join::Start;
                     spaced = false;
+                    opens = false;
                 }
-                run.groups.append({QString(), plus, join, spaced});
+                run.groups.append({QString(), i, plus, join, spaced, opens});
                 join = Join::Start;
                 spaced = false;
+                opens = false;
             }
             run.groups.last().digits += c;
             run.end = i + 1;
@@ -390,6 +537,7 @@ QList<Run> digitRuns(const QString &plain, const std::vector<bool> &off)
         } else if (const Join mark = markJoin(c); mark != Join::Start && !run.groups.isEmpty()) {
             join = std::max(join, mark);
             spaced = spaced || mark == Join::Space;
+            opens = opens || isOpeningBracket(c);
             inGroup = false;
         } else if (c == QLatin1Char('+') && i + 1 < plain.size() && isDigit(plain.at(i + 1))) {
             inGroup = false; // its digits begin a run (above)
@@ -427,11 +575,19 @@ bool joinedPlainly(const QList<Group> &groups, qsizetype from, qsizetype to)
     return true;
 }
 
+// The country code of China. No Chinese number begins with "0" after it, so a "0" written right
+// after it is the trunk prefix ("+86-0571-…", "0086 0571 …"), left out as the number is dialled.
+// UrlOpener reads a call link by the same rule.
+constexpr QLatin1String kChinaCode("86", 2);
+
 // Whether libphonenumber dials a valid number with the digits written: without a country code,
-// those digits themselves; with one ("+", "00" or the code alone), "+", the code and the national
-// digits written, a trunk "(0)" written after the code left out. Anything else rewrites the
-// number (a trunk "0" or an area code put in front, a prefix dropped) and is not the number
-// written.
+// those digits themselves; with one ("+", "00" or China's code alone), "+", the code and the
+// national digits written, where a trunk prefix written after the code is left out: a "(0)" of its
+// own after the code's group ("+44 (0)20 …", any country) or a "0" right after China's code.
+// Anything else rewrites the number (a trunk "0" or an area code put in front, a prefix dropped)
+// and is not the number written. Where "00" stands alone, the country code is the group after it
+// ("00 852 2345 6789"), never the first digits of a longer group ("00 15012345678" is no call to
+// +1).
 bool dialsAsWritten(const Judged &judged, const QList<Group> &groups, qsizetype from, qsizetype count,
                     const QString &digits)
 {
@@ -442,19 +598,35 @@ bool dialsAsWritten(const Judged &judged, const QList<Group> &groups, qsizetype 
         return true;
     if (!judged.dialled.startsWith(QLatin1Char('+')))
         return false;
-    QStringList written{digits};
-    // A trunk "(0)" after the country code: "+86 (0)10 6234 5678".
-    if (count > 2 && groups.at(from + 1).digits == QLatin1String("0") &&
-        groups.at(from + 1).join == Join::Bracket && groups.at(from + 2).join == Join::Bracket) {
-        written.append(groups.at(from).digits + digits.mid(groups.at(from).digits.size() + 1));
+    // The group the country code is written in, and the digits after "+" or "00".
+    qsizetype codeGroup = from;
+    QString international = digits;
+    if (!plus && digits.startsWith(QLatin1String("00"))) {
+        if (groups.at(from).digits == QLatin1String("00")) {
+            if (count < 3 || groups.at(from + 1).digits.size() > 3)
+                return false;
+            codeGroup = from + 1;
+        }
+        international = digits.mid(2);
     }
-    for (const QString &w : std::as_const(written)) {
-        if (judged.dialled.mid(1) == w)
-            return true;
-        if (!plus && w.startsWith(QLatin1String("00")) && judged.dialled.mid(1) == w.mid(2))
-            return true;
+    const QStringView dialled = QStringView(judged.dialled).mid(1);
+    if (dialled == international)
+        return true;
+    const qsizetype end = from + count;
+    if (codeGroup + 2 < end && groups.at(codeGroup + 1).digits == QLatin1String("0") &&
+        groups.at(codeGroup + 1).join == Join::Bracket && groups.at(codeGroup + 2).join == Join::Bracket) {
+        QString trunkless;
+        for (qsizetype k = codeGroup; k < end; ++k) {
+            if (k != codeGroup + 1)
+                trunkless += groups.at(k).digits;
+        }
+        if (codeGroup == from && !plus && digits.startsWith(QLatin1String("00")))
+            trunkless = trunkless.mid(2);
+        return dialled == trunkless;
     }
-    return false;
+    return international.startsWith(kChinaCode) && international.size() > kChinaCode.size() &&
+           international.at(kChinaCode.size()) == QLatin1Char('0') &&
+           dialled == QString(kChinaCode + international.mid(kChinaCode.size() + 1));
 }
 
 // The number the `count` groups from `from` write, where they write a whole one.
@@ -467,92 +639,229 @@ Reading wholeNumber(Judge &judge, const QList<Group> &groups, qsizetype from, qs
         return {Reading::None, QString(), true};
     if (digits.size() < kMinDigits)
         return {};
-    const bool plus = groups.at(from).plus;
+    // An opening bracket begins a number ("(010) 6234 5678"), or its area code after the country
+    // code ("+86 (10) …", "+86(0571)…", "+86 (0)10 …"); a number never runs on into one
+    // ("15667522(024) 3123 4567" is a number and a landline).
+    const Group &first = groups.at(from);
+    const bool code =
+        first.plus || first.digits == kChinaCode || first.digits.startsWith(QLatin1String("00"));
+    for (qsizetype k = from + 1; k < from + count; ++k) {
+        if (groups.at(k).opens && !(k == from + 1 && code))
+            return {};
+    }
+    const bool plus = first.plus;
     const Judged judged = judge(plus ? QLatin1Char('+') + digits : digits);
     if (dialsAsWritten(judged, groups, from, count, digits))
         return {Reading::Valid, judged.dialled};
-    const bool localLength =
-        judged.has(PhoneNumberModule::PossibleLength) || judged.has(PhoneNumberModule::LocalOnlyLength);
-    // In two groups as a local line is grouped: three or four digits, then four ("823-4567",
-    // "8234 5678"), never an index before it ("5 2355905").
+    // In one group, or in two as a local line is grouped: three or four digits, then four
+    // ("823-4567", "8234 5678").
     const bool localGroups = count == 1 || (count == 2 && groups.at(from).digits.size() >= 3 &&
                                             groups.at(from + 1).digits.size() == 4);
     if (!plus && localGroups && joinedPlainly(groups, from, from + count) &&
         digits.size() >= kMinLocalDigits && digits.size() <= kMaxLocalDigits &&
-        digits.front() >= QLatin1Char('2') && localLength)
+        digits.front() >= QLatin1Char('2'))
         return {Reading::LocalLine, digits};
     return {Reading::None, QString(), judged.has(PhoneNumberModule::TooLong)};
 }
 
-Reading numberFrom(Judge &judge, const QList<Group> &groups, qsizetype from, qsizetype &end);
-
-// Whether the groups from `from` on begin with a whole number.
-bool beginsWithNumber(Judge &judge, const QList<Group> &groups, qsizetype from)
+// One way to read some groups of a run as a number: the groups from `from` to before `to`, and an
+// extension after them up to `extent`.
+struct Candidate
 {
-    qsizetype end = 0;
-    return numberFrom(judge, groups, from, end).kind != Reading::None;
-}
+    qsizetype from = 0;
+    qsizetype to = 0;
+    qsizetype extent = 0;
+    Reading reading;
+    bool contested = false; // another reading takes some of its groups
+};
 
-// The number the groups from `from` begin with: they are read as one number until it is whole;
-// what then follows must be written apart from it (after a space), an extension after a dash,
-// or another number. None otherwise; `end` is the group after the number.
-Reading numberFrom(Judge &judge, const QList<Group> &groups, qsizetype from, qsizetype &end)
+// Every way the groups of a run read as a whole number. One begins where the run begins, after a
+// space, at a "+" or at an opening bracket (never right after a dash, a dot or a closing bracket:
+// a part of what is written there); it ends where the run ends, before a space or an opening
+// bracket, or before an extension (at most six digits after a dash, where the run ends or another
+// number begins: "0755-82345678-801"). More digits joined to it otherwise make it no number
+// ("0755-82345678-1234567"), and so does something of its own glued to the run (Run::gluedBefore,
+// gluedAfter).
+QList<Candidate> candidates(Judge &judge, const Run &run)
 {
-    for (qsizetype count = 1; from + count <= groups.size(); ++count) {
-        const Reading reading = wholeNumber(judge, groups, from, count);
-        if (reading.tooLong)
-            break;
-        if (reading.kind == Reading::None)
+    const QList<Group> &groups = run.groups;
+    QList<Candidate> found;
+    for (qsizetype from = 0; from < groups.size(); ++from) {
+        const Group &first = groups.at(from);
+        if (from == 0 ? run.gluedBefore : !first.spaced && !first.plus && !first.opens)
             continue;
-        const qsizetype next = from + count;
-        end = next;
-        if (next == groups.size() || groups.at(next).spaced)
-            return reading;
-        const Group &after = groups.at(next);
-        const bool extension = after.join == Join::Dash && next + 1 == groups.size() &&
-                               after.digits.size() <= kMaxExtensionDigits;
-        if (extension || beginsWithNumber(judge, groups, next))
-            return reading;
-        return {}; // more digits written onto a whole number: not that number
+        for (qsizetype count = 1; from + count <= groups.size(); ++count) {
+            const Reading reading = wholeNumber(judge, groups, from, count);
+            if (reading.tooLong)
+                break;
+            if (reading.kind == Reading::None)
+                continue;
+            const qsizetype next = from + count;
+            qsizetype extent = next;
+            if (next == groups.size() && run.gluedAfter)
+                continue;
+            if (next < groups.size() && !groups.at(next).spaced && !groups.at(next).opens) {
+                // An extension: at most six digits after a dash, where the run ends or another
+                // number begins after it ("0755-82345678-801 13900139000").
+                const Group &after = groups.at(next);
+                const bool last = next + 1 == groups.size();
+                const bool extension =
+                    after.join == Join::Dash && after.digits.size() <= kMaxExtensionDigits &&
+                    (last ? !run.gluedAfter : groups.at(next + 1).spaced || groups.at(next + 1).opens);
+                if (!extension)
+                    continue;
+                extent = next + 1;
+            }
+            found.append({from, next, extent, reading, false});
+        }
     }
-    return {};
+    return found;
 }
 
-// The numbers of one run: the first valid number, and the first local line. A number begins at
-// the run's start or after a space; a local line only at the start, after a first group of one or
-// two digits (an index or a count) or right after a group of more digits than any number (an id:
-// "110101199003074518 8234 5678"), so no part of a longer number is read as one ("192 8234 5678"
-// never dials 82345678).
+// Where the groups of a run stand in the run of the text's digit groups that holds them, read as
+// if nothing were off (a date, an id, an account are digits there too).
+struct InDigits
+{
+    const Run *run = nullptr; // the run of all digits
+    qsizetype offset = 0; // where the run's first group is in it
+};
+
+// The readings of a run that stand: a reading whose groups all lie in a longer one is a part of
+// that number and goes ("0755 8234 5678" is no local line "8234 5678"; "400-6998-888" no
+// "400-6998" with an extension). Where two readings that remain share a group, the text can be read
+// both ways and nothing in it tells which ("尾号5678 8234 5678", "800 139 1234 5678"): neither is
+// dialled. So where a local line may be a part of a valid number that takes in digits that are
+// something of their own read from digits alone, at one end ("分机 136 9876 5432", "20，136 9876
+// 5432": a mobile, never its last eight digits; "A00852 2345 6789": "+852 2345 6789", never
+// "2345 6789").
+QList<Candidate> standingReadings(Judge &judge, const QList<Group> &groups, const QList<Candidate> &found,
+                                  const InDigits &inDigits)
+{
+    QList<Candidate> standing;
+    for (const Candidate &c : found) {
+        const bool part = std::any_of(found.cbegin(), found.cend(), [&c](const Candidate &other) {
+            return other.from <= c.from && c.to <= other.to && (other.from != c.from || other.to != c.to);
+        });
+        if (!part)
+            standing.append(c);
+    }
+    for (qsizetype a = 0; a < standing.size(); ++a) {
+        for (qsizetype b = a + 1; b < standing.size(); ++b) {
+            Candidate &x = standing[a];
+            Candidate &y = standing[b];
+            if (x.from < y.extent && y.from < x.extent)
+                x.contested = y.contested = true;
+        }
+    }
+    // A local line that a reading of all the digits takes in part.
+    const QList<Group> &digits = inDigits.run->groups;
+    if (digits.size() == groups.size())
+        return standing;
+    const QList<Candidate> inAllDigits = candidates(judge, *inDigits.run);
+    for (Candidate &c : standing) {
+        if (c.contested || c.reading.kind != Reading::LocalLine)
+            continue;
+        const qsizetype from = inDigits.offset + c.from;
+        const qsizetype to = inDigits.offset + c.to;
+        for (const Candidate &other : inAllDigits) {
+            // Digits of something of their own that is read from digits alone may stand at one end
+            // of that number, never inside it.
+            const qsizetype offGroups =
+                std::count_if(digits.cbegin() + other.from, digits.cbegin() + other.to,
+                              [](const Group &g) { return g.off != Off::No; });
+            const Off atAnEnd = digits.at(other.from).off != Off::No ? digits.at(other.from).off
+                                                                     : digits.at(other.to - 1).off;
+            const bool offAtAnEnd = offGroups == 0 || (offGroups == 1 && atAnEnd == Off::Loose);
+            if (other.reading.kind == Reading::Valid && offAtAnEnd && other.from < to && from < other.to &&
+                (other.from != from || other.to != to))
+                c.contested = true;
+        }
+    }
+    return standing;
+}
+
+// The group of digits that stands nearest before position `at` of the text, and whether only
+// the marks that join groups (spaces, dashes, dots, brackets) stand between them.
+struct GroupBefore
+{
+    qsizetype begin = -1; // -1: none
+    qsizetype end = -1;
+    bool joined = false;
+};
+
+GroupBefore groupBefore(const QString &plain, qsizetype at)
+{
+    GroupBefore before;
+    before.joined = true;
+    qsizetype k = at;
+    while (k > 0 && !isDigit(plain.at(k - 1))) {
+        if (!isJoinMark(plain.at(k - 1)))
+            before.joined = false;
+        --k;
+    }
+    if (k == 0)
+        return {};
+    before.end = k;
+    while (k > 0 && isDigit(plain.at(k - 1)))
+        --k;
+    before.begin = k;
+    return before;
+}
+
+// An area code as written: the trunk "0" and two or three digits ("010", "0755").
+bool isAreaCode(QStringView digits)
+{
+    return (digits.size() == 3 || digits.size() == 4) && digits.front() == QLatin1Char('0') &&
+           digits.at(1) != QLatin1Char('0');
+}
+
+// Whether the local line that begins at position `at` of the text is read. Never where the nearest
+// group of digits before it is an area code, whatever stands between ("【0571】87654321" read
+// apart, "Fax0755-82345678", "QQ 0755 82345678", "区号0571，82345678"): a landline whose area code
+// is written is dialled with it or not at all. Where only marks that join groups stand between,
+// that group must be something of its own (a date, a price, an id, an account: "12-16 8234 5678",
+// "QQ 2851234567 2355905"), an index or a count of one or two digits standing alone ("No 5 8234
+// 5678") or more digits than any number ("110101199003074518 8234 5678"): otherwise the line may be
+// the end of a longer number or of a remark's digits ("100 8234 5678").
+bool readsLocalLineAt(Judge &judge, const QString &plain, const OffMarks &off, qsizetype at)
+{
+    const GroupBefore before = groupBefore(plain, at);
+    if (before.begin < 0)
+        return true;
+    const QString digits = plain.mid(before.begin, before.end - before.begin);
+    if (isAreaCode(digits))
+        return false;
+    if (!before.joined || off[size_t(before.begin)] != Off::No)
+        return true;
+    if (digits.size() <= 2 && !groupBefore(plain, before.begin).joined)
+        return true;
+    return digits.size() > kMaxDigits ||
+           (digits.size() >= kMinDigits && judge(digits).has(PhoneNumberModule::TooLong));
+}
+
+// The numbers of one run: the first valid number and the first local line that stand
+// (standingReadings) and are dialled as they stand.
 struct RunNumbers
 {
     QString valid;
     QString localLine;
 };
 
-RunNumbers runNumbers(Judge &judge, const Run &run)
+RunNumbers runNumbers(Judge &judge, const QString &plain, const OffMarks &off, const Run &run,
+                      const InDigits &inDigits)
 {
-    const QList<Group> &groups = run.groups;
+    // In the order they begin in (candidates() finds them so).
+    const QList<Candidate> standing = standingReadings(judge, run.groups, candidates(judge, run), inDigits);
     RunNumbers found;
-    qsizetype from = 0;
-    while (from < groups.size()) {
-        // Where a local line may begin: the run's start, after an index or a count alone before
-        // it ("No.5 8234 5678"), or after an id.
-        const bool localStart = from == 0 || (from == 1 && groups.first().digits.size() <= 2) ||
-                                wholeNumber(judge, groups, from - 1, 1).tooLong;
-        qsizetype end = from + 1;
-        const Reading reading = numberFrom(judge, groups, from, end);
-        if (reading.kind == Reading::Valid) {
-            found.valid = reading.dialled;
+    for (const Candidate &c : std::as_const(standing)) {
+        if (c.contested)
+            continue;
+        if (c.reading.kind == Reading::Valid) {
+            found.valid = c.reading.dialled;
             return found;
         }
-        if (reading.kind == Reading::LocalLine && localStart && found.localLine.isEmpty())
-            found.localLine = reading.dialled;
-        else if (reading.kind != Reading::LocalLine)
-            end = from + 1;
-        // The next number begins after a space, never inside a local line just read.
-        from = std::max(end, from + 1);
-        while (from < groups.size() && !groups.at(from).spaced)
-            ++from;
+        if (found.localLine.isEmpty() && readsLocalLineAt(judge, plain, off, run.groups.at(c.from).begin))
+            found.localLine = c.reading.dialled;
     }
     return found;
 }
@@ -561,7 +870,7 @@ RunNumbers runNumbers(Judge &judge, const Run &run)
 // region knows it ("110", "120", "10086", "95555"): three to six digits in one group, or in two of
 // at least two digits apart by a space or a dash ("95-555"; never "1-10"), perhaps after a
 // phone label ("Tel: 119").
-QString shortNumber(Judge &judge, const QString &plain, const QList<Run> &runs, const std::vector<bool> &off)
+QString shortNumber(Judge &judge, const QString &plain, const QList<Run> &runs, const OffMarks &off)
 {
     if (runs.size() != 1)
         return QString();
@@ -579,7 +888,7 @@ QString shortNumber(Judge &judge, const QString &plain, const QList<Run> &runs, 
         before.chop(1);
     if (!before.isEmpty() && !isPhoneLabel(before.trimmed()))
         return QString();
-    if (std::any_of(off.cbegin(), off.cend(), [](bool o) { return o; }))
+    if (std::any_of(off.cbegin(), off.cend(), [](Off o) { return o != Off::No; }))
         return QString();
     QString digits;
     for (const Group &group : groups) {
@@ -595,21 +904,61 @@ QString shortNumber(Judge &judge, const QString &plain, const QList<Run> &runs, 
     return QString();
 }
 
-// The part of a phone text that is read: its first kMaxTextLength characters, less a word or a
-// number the bound cuts (so no part of a number is read as one).
+// The part of a phone text that is read: its first kMaxTextLength characters, less what the bound
+// cuts in two. A word the bound cuts (letters, digits and "_") goes; where it cuts a run of digit
+// groups (a number, perhaps with more numbers or digits joined to it by spaces, dashes, dots or
+// brackets), the whole run goes, so no part of a number is read as one. A number or a word before
+// it, and the spaces after them, stay ("13800138000 call me after six…" cut in "after" reads
+// "13800138000 call me ").
 QString boundedText(const QString &text)
 {
     if (text.size() <= kMaxTextLength)
         return text;
-    const auto inWord = [](QChar c) {
-        c = plainForm(c);
-        return isDigit(c) || isLetter(c) || markJoin(c) != Join::Start || c == QLatin1Char('+') ||
-               c.isSurrogate();
+    const auto plainAt = [&text](qsizetype at) { return plainForm(text.at(at)); };
+    const auto inWord = [&](qsizetype at) {
+        const QChar c = plainAt(at);
+        return isWordCharacter(c) || c.isSurrogate();
     };
     qsizetype end = kMaxTextLength;
-    if (inWord(text.at(end))) {
-        while (end > 0 && inWord(text.at(end - 1)))
+    // A word or a group of digits cut in two.
+    if (inWord(end - 1) && inWord(end)) {
+        while (end > 0 && inWord(end - 1))
             --end;
+    }
+    // A run of digit groups cut in two: digits on both sides of the bound, with only marks that
+    // join groups between them and the bound.
+    qsizetype after = kMaxTextLength;
+    while (after < text.size() && isJoinMark(plainAt(after)))
+        ++after;
+    const bool digitsAfter =
+        after < text.size() && (isDigit(plainAt(after)) || plainAt(after) == QLatin1Char('+'));
+    qsizetype before = end;
+    while (before > 0 && isJoinMark(plainAt(before - 1)))
+        --before;
+    if (digitsAfter && before > 0 && isDigit(plainAt(before - 1))) {
+        // Back over the run: its digits and the marks between them, and a "+" that begins it.
+        qsizetype k = before;
+        while (k > 0) {
+            const QChar c = plainAt(k - 1);
+            if (isDigit(c)) {
+                --k;
+                continue;
+            }
+            qsizetype m = k;
+            while (m > 0 && isJoinMark(plainAt(m - 1)))
+                --m;
+            if (m < k && m > 0 && isDigit(plainAt(m - 1))) {
+                k = m;
+                continue;
+            }
+            break;
+        }
+        if (k > 0 && plainAt(k - 1) == QLatin1Char('+'))
+            --k;
+        // Letters glued to its first digits are a part of it too ("Tel13800…").
+        while (k > 0 && inWord(k - 1))
+            --k;
+        end = k;
     }
     return text.left(end);
 }
@@ -632,16 +981,28 @@ QString PhoneNumbers::dialNumber(const QString &text)
     QString plain = boundedText(text);
     for (QChar &c : plain)
         c = plainForm(c);
-    std::vector<bool> off(size_t(plain.size()), false);
+    OffMarks off(size_t(plain.size()), Off::No);
     markNoNumbers(plain, off);
     markIds(plain, off);
     markLabelledDigits(plain, off);
     const QList<Run> runs = digitRuns(plain, off);
+    QList<Run> allDigits = digitRuns(plain, OffMarks(off.size(), Off::No));
+    for (Run &digits : allDigits) {
+        for (Group &group : digits.groups)
+            group.off = off[size_t(group.begin)];
+    }
 
     Judge judge;
     QString localLine;
     for (const Run &run : runs) {
-        const RunNumbers numbers = runNumbers(judge, run);
+        InDigits inDigits;
+        for (const Run &digits : allDigits) {
+            for (qsizetype k = 0; k < digits.groups.size() && !inDigits.run; ++k) {
+                if (digits.groups.at(k).begin == run.groups.first().begin)
+                    inDigits = {&digits, k};
+            }
+        }
+        const RunNumbers numbers = runNumbers(judge, plain, off, run, inDigits);
         if (!numbers.valid.isEmpty())
             return numbers.valid;
         if (localLine.isEmpty())

@@ -98,32 +98,77 @@ QString halfWidth(QString text)
     return text;
 }
 
+// The country code of China. No Chinese number begins with "0" after it, so a "0" written right
+// after it is the trunk prefix ("+86-0571-…", "0086 0571 …"): left out as the number is dialled.
+// The call button of a lead reads its number by the same rule (PhoneNumbers).
+constexpr QLatin1String ChinaCode("86", 2);
+
+// One group of a written number's dialled characters: where it begins among them, and whether it
+// stands in brackets of its own ("(0)").
+struct DialledGroup
+{
+    qsizetype begin = 0;
+    qsizetype size = 0;
+    bool bracketed = false;
+};
+
+// An international number's dialled characters (`dialled`, without its "+") with a trunk prefix
+// written after the country code left out: a "(0)" of its own right after the code's group, for any
+// country ("+44 (0)20 7946 0958" dials +442079460958), or a "0" right after China's code.
+// `codeGroup` is the group the code is written in.
+QString withoutTrunkPrefix(const QString &dialled, const QList<DialledGroup> &groups, qsizetype codeGroup,
+                           qsizetype offset)
+{
+    if (codeGroup + 2 < groups.size()) {
+        const DialledGroup &trunk = groups.at(codeGroup + 1);
+        if (trunk.bracketed && trunk.size == 1 && dialled.at(trunk.begin - offset) == QLatin1Char('0'))
+            return dialled.left(trunk.begin - offset) + dialled.mid(trunk.begin - offset + 1);
+    }
+    if (dialled.startsWith(ChinaCode) && dialled.size() > ChinaCode.size() &&
+        dialled.at(ChinaCode.size()) == QLatin1Char('0'))
+        return ChinaCode + dialled.mid(ChinaCode.size() + 1);
+    return dialled;
+}
+
 // What a written number dials (see UrlOpener::callAddressOfLink): its "+" where it begins with
-// one, then its digits, "*" and "#" in order; empty where it is no number the telephone takes.
+// one, then its digits, "*" and "#" in order, a trunk prefix after its country code left out;
+// empty where it is no number the telephone takes.
 QString dialledNumber(const QString &written)
 {
     const QString text = written.trimmed();
     QString dialled;
+    QList<DialledGroup> groups;
     bool plus = false;
     int separators = 0; // in a row
+    bool openBracket = false; // a "(" among the separators since the last group
     qsizetype i = 0;
     for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (isDialled(c)) {
+            if (groups.isEmpty() || separators > 0)
+                groups.append({dialled.size(), 0, openBracket});
+            ++groups.last().size;
             dialled.append(c);
             separators = 0;
+            openBracket = false;
         } else if (c == QLatin1Char('+') && !plus && dialled.isEmpty()) {
             plus = true;
             separators = 0;
         } else if (isSeparator(c)) {
             if (++separators > UrlOpener::MaxSeparatorsInARow)
                 return QString();
+            // A group is in brackets of its own where "(" stands before it and ")" right after it.
+            if (separators == 1 && !groups.isEmpty())
+                groups.last().bracketed = groups.last().bracketed && c == QLatin1Char(')');
+            openBracket = openBracket || c == QLatin1Char('(');
         } else if (isPause(c) && !dialled.isEmpty()) {
             break;
         } else {
             return QString();
         }
     }
+    if (!groups.isEmpty() && separators == 0)
+        groups.last().bracketed = false; // nothing closes it
     // After a pause, the menu keys: not dialled with the number.
     for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -135,7 +180,14 @@ QString dialledNumber(const QString &written)
         (dialled.startsWith(QLatin1String("00")) ? UrlOpener::InternationalPrefixDigits : 0);
     if (dialled.size() > most || !std::any_of(dialled.cbegin(), dialled.cend(), isAsciiDigit))
         return QString();
-    return plus ? QLatin1Char('+') + dialled : dialled;
+    if (plus)
+        return QLatin1Char('+') + withoutTrunkPrefix(dialled, groups, 0, 0);
+    if (dialled.startsWith(QLatin1String("00"))) {
+        // "00" alone is followed by the code's group; otherwise the code follows it in its group.
+        const qsizetype codeGroup = groups.first().size == 2 ? 1 : 0;
+        return QLatin1String("00") + withoutTrunkPrefix(dialled.mid(2), groups, codeGroup, 2);
+    }
+    return dialled;
 }
 
 // Whether the text is RFC 3966's "pct-encoded" at `at`.

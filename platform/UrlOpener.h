@@ -45,7 +45,9 @@ public:
     // browser or QUrl parsed it), which dials what a lead's call button dials for the same
     // number: a "+" where the number begins with one, then its digits, "*" and "#" in order,
     // without separators ("tel:+86 138 0013 8000" and "tel://+86-138-0013-8000" give
-    // "tel:+8613800138000"). The number is the text after "tel:" (any case) and any slashes around
+    // "tel:+8613800138000"), a trunk prefix written after the country code left out as the call
+    // button leaves it out: a "(0)" of its own after the code's group, a "0" right after China's
+    // code ("tel:+86 (0) 571 8765 4321" and "tel:+86-0571-8765-4321" give "tel:+8657187654321"). The number is the text after "tel:" (any case) and any slashes around
     // it, up to its RFC 3966 parameters (";ext=802", ";phone-context=+86", ...: checked, never
     // dialled; an extension is left out, as the call button leaves it out) or a pause before menu
     // keys ("," or "p" or "w": the keys are not dialled), percent-decoded and trimmed, full-width

@@ -69,19 +69,8 @@ morvalineJudgePhoneNumber(const char *number, const char *region, char *dialled,
             if (shortNumbers.IsEmergencyNumber(text, regionCode))
                 judgement |= EmergencyNumber;
         }
-        switch (util.IsPossibleNumberWithReason(parsed)) {
-        case PhoneNumberUtil::IS_POSSIBLE:
-            judgement |= PossibleLength;
-            break;
-        case PhoneNumberUtil::IS_POSSIBLE_LOCAL_ONLY:
-            judgement |= LocalOnlyLength;
-            break;
-        case PhoneNumberUtil::TOO_LONG:
+        if (util.IsPossibleNumberWithReason(parsed) == PhoneNumberUtil::TOO_LONG)
             judgement |= TooLong;
-            break;
-        default:
-            break;
-        }
         return judgement;
     } catch (...) {
         return -1;

@@ -704,6 +704,17 @@ private Q_SLOTS:
                                                  << "tel:2345678";
         QTest::newRow("only a QQ number") << "QQ 2851234567"
                                           << "";
+        // Text beside a number never makes another number.
+        QTest::newRow("a remark's digits, then a local line") << "尾号5678 8234 5678"
+                                                              << "";
+        QTest::newRow("a remark's digits, then a landline") << "尾号5678 0571-87654321"
+                                                            << "tel:057187654321";
+        QTest::newRow("an area code in brackets") << "王先生 【0571】87654321"
+                                                  << "tel:057187654321";
+        QTest::newRow("分机 before a service line") << "分机400-699-8888"
+                                                    << "";
+        QTest::newRow("the trunk zero after +86") << "+86-0571-87654321"
+                                                  << "tel:+8657187654321";
     }
     void callingReadsTheNumber()
     {

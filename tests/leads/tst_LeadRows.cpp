@@ -584,6 +584,58 @@ private Q_SLOTS:
                                                               << "tel:82345678";
         QTest::newRow("a mobile the data does not know, in groups") << "100 8234 5678"
                                                                     << "";
+        // Text beside a number never makes another number: a remark's digits are never joined to
+        // the number after it, nor is a part of the number dialled; a landline whose area code is
+        // written is dialled with it or not at all. Where the text reads two ways, nothing.
+        QTest::newRow("a remark's digits, then a landline") << "尾号5678 0571-87654321"
+                                                            << "tel:057187654321";
+        QTest::newRow("a budget in thousands, then a grouped mobile") << "预算８９，８００ 139 1234 5678"
+                                                                      << "tel:13912345678";
+        QTest::newRow("a date in two-digit years, then an 800 line") << "24/12/16 800-810-2222"
+                                                                     << "tel:8008102222";
+        QTest::newRow("a remark's digits, then a local line in groups") << "尾号5678 8234 5678"
+                                                                        << "";
+        QTest::newRow("a four-digit number, then a local line in groups") << "5000 8234 5678"
+                                                                          << "";
+        QTest::newRow("an 800 line or a mobile, read both ways") << "800 139 1234 5678"
+                                                                 << "";
+        QTest::newRow("an area code in square brackets") << "[021]62345678"
+                                                         << "tel:02162345678";
+        QTest::newRow("an area code in lenticular brackets") << "王先生 【0571】87654321"
+                                                             << "tel:057187654321";
+        QTest::newRow("Fax glued to the area code") << "Fax0755-82345678"
+                                                    << "";
+        QTest::newRow("a QQ label before a landline") << "QQ 0755-82345678"
+                                                      << "";
+        QTest::newRow("an area code apart from its line") << "区号0571，87654321"
+                                                          << "";
+        QTest::newRow("分机 before a service line") << "分机400-699-8888"
+                                                    << "";
+        QTest::newRow("an extension, then a mobile's groups")
+            << QStringLiteral("分机\u3000136 9876 5432") << "";
+        QTest::newRow("a service line grouped 3-4-3") << "400-6998-888"
+                                                      << "tel:4006998888";
+        QTest::newRow("a user name's digits") << "微信号：wang_8234567"
+                                              << "";
+        QTest::newRow("an id's digits after a dash") << "A1-8234567"
+                                                     << "";
+        QTest::newRow("a number opened by a bracket after other digits") << "15667522(024) 3123 4567"
+                                                                         << "tel:02431234567";
+        QTest::newRow("a country code after a digit, then groups") << "4191+852 2345 6789"
+                                                                   << "";
+        // A trunk "0" written after the country code is left out, as "(0)" is.
+        QTest::newRow("+86, a dash and the trunk zero") << "+86-0571-87654321"
+                                                        << "tel:+8657187654321";
+        QTest::newRow("+86 and the area code with its zero in brackets") << "+86(0571)87654321"
+                                                                         << "tel:+8657187654321";
+        QTest::newRow("0086 and the trunk zero") << "0086-0571-87654321"
+                                                 << "tel:+8657187654321";
+        QTest::newRow("+86 (0) apart, in groups") << "+86 (0) 571 8765 4321"
+                                                  << "tel:+8657187654321";
+        QTest::newRow("00 alone, then a mobile's digits") << "00 15012345678"
+                                                          << "tel:15012345678";
+        QTest::newRow("a mobile of a prefix the data added") << "192 8234 5678"
+                                                             << "tel:19282345678";
     }
     void dialAddresses()
     {

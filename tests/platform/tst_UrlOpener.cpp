@@ -109,7 +109,29 @@ private Q_SLOTS:
         QTest::newRow("full-width digits") << "tel:１３８００１３８０００"
                                            << "13800138000";
         QTest::newRow("full-width brackets and plus") << "tel:＋８６（０１０）６２３４５６７８"
-                                                      << "+8601062345678";
+                                                      << "+861062345678";
+        // A trunk prefix written after the country code is not dialled: a "(0)" of its own after
+        // any code, a "0" right after China's.
+        QTest::newRow("+86, (0) and the area code apart") << "tel:+86 (0) 571 8765 4321"
+                                                          << "+8657187654321";
+        QTest::newRow("+86 and the trunk zero after a dash") << "tel:+86-0571-8765-4321"
+                                                             << "+8657187654321";
+        QTest::newRow("+86 and the trunk zero run on") << "tel:+8605718765432"
+                                                       << "+865718765432";
+        QTest::newRow("+86 and the area code in brackets") << "tel:+86(0571)87654321"
+                                                           << "+8657187654321";
+        QTest::newRow("0086 and the trunk zero") << "tel:0086-0571-87654321"
+                                                 << "008657187654321";
+        QTest::newRow("00 alone, 86 and the trunk zero") << "tel:00 86 0571 8765 4321"
+                                                         << "008657187654321";
+        QTest::newRow("another country's (0)") << "tel:+44 (0)20 7946 0958"
+                                               << "+442079460958";
+        QTest::newRow("another country's zero without brackets") << "tel:+39 06 1234 5678"
+                                                                 << "+390612345678";
+        QTest::newRow("a bracketed group of more than the zero") << "tel:+44 (01) 20 7946"
+                                                                 << "+4401207946";
+        QTest::newRow("a zero after 86 that is no trunk prefix") << "tel:+886 0912 345 678"
+                                                                 << "+8860912345678";
         QTest::newRow("full-width, percent-encoded") << "tel:%EF%BC%91%EF%BC%91%EF%BC%90"
                                                      << "110";
         QTest::newRow("star and hash") << "tel:*#06#"
