@@ -223,7 +223,7 @@ void choose(CarInfoEditViewController *editor, int index, const QString &title)
 void send(CarInfoEditViewController *editor, const QString &how, QSignalSpy &sent)
 {
     ToastRecord::clear();
-    if (how == QLatin1String("保存")) {
+    if (how == QStringLiteral("保存")) {
         QVERIFY(PhoneFixture::tap(editor->saveButton()));
     } else {
         QVERIFY(PhoneFixture::tap(editor->publishButton()));
@@ -293,9 +293,9 @@ void tst_ListingPhotos::nothingGoesOutWithoutAPhoto()
         QTRY_VERIFY_WITH_TIMEOUT(shownAsFailed(editor, 4), LongWaitMs);
         QVERIFY(!shownAsFailed(editor, 3));
     }
-    const QString told = photo == LastPhoto::Late       ? LoadingText
-                         : how == QLatin1String("保存") ? NotLoadedSaveText
-                                                        : NotLoadedPublishText;
+    const QString told = photo == LastPhoto::Late        ? LoadingText
+                         : how == QStringLiteral("保存") ? NotLoadedSaveText
+                                                         : NotLoadedPublishText;
     if (automatic) {
         if (photo != LastPhoto::Late) {
             QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty() || ToastRecord::texts().contains(told), LongWaitMs);
@@ -338,8 +338,15 @@ void tst_ListingPhotos::nothingGoesOutWithoutAPhoto()
     QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), before + 1);
     sentWithEveryPhoto(f, d.names);
-    QCOMPARE(formValue(f.harness->sim().lastRequest(PublishRoute), QStringLiteral("OperationType")),
-             how == QLatin1String("保存") ? QStringLiteral("1") : QStringLiteral("3"));
+    // 保存 keeps it a draft on the service; 发布 puts it on sale.
+    const bool save = how == QStringLiteral("保存");
+    const sim::SimRecordedRequest request = f.harness->sim().lastRequest(PublishRoute);
+    QCOMPARE(formValue(request, QStringLiteral("OperationType")),
+             save ? QStringLiteral("1") : QStringLiteral("3"));
+    QCOMPARE(formValue(request, QStringLiteral("statusType")),
+             save ? QStringLiteral("3") : QStringLiteral("1"));
+    sim::SimListingBook book(f.harness->sim().store());
+    QCOMPARE(book.listing(DemoDvaId, d.id)->value(QStringLiteral("DadiStatus")).toInt(), save ? 3 : 1);
 }
 
 void tst_ListingPhotos::failedPhotoRemoved_data()
