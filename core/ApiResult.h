@@ -18,7 +18,9 @@ enum class FailureKind {
     Refused, // the service answered and said no (its own text, or ours when it gave none)
     Unreadable, // the reply came but could not be read
     Storage, // a store or file of ours could not be read or written
-    MissingPhoto, // a photo the send needs is no longer on the phone
+    // A photo of the listing cannot go with the send: its file is gone from the phone, or the form
+    // carries it without its file or its name on the service. Nothing was sent.
+    MissingPhoto,
     PhotosRefused, // the service refused the listing's photos ("图片信息有误")
     Busy, // the same work is already under way; nothing was done
     NotSignedIn, // the dealer the work was for is no longer the one signed in; nothing was sent

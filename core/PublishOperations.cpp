@@ -25,6 +25,8 @@
 const QString PublishOperations::FailureText = QStringLiteral("编辑车辆失败,请检查网络");
 const QString PublishOperations::UploadFailureText = QStringLiteral("上传图片失败,请检查网络");
 const QString PublishOperations::MissingPhotoText = QStringLiteral("图片文件丢失,请重新编辑后发布");
+const QString PublishOperations::PhotoNameMissingText =
+    QStringLiteral("图片文件或图片名缺失,请重新编辑后发布");
 const QString PublishOperations::PhotosRefusedText = QStringLiteral("图片信息有误");
 const QString PublishOperations::NotSignedInText = QStringLiteral("发布人已退出登录,车源未发布");
 
@@ -235,7 +237,7 @@ void PublishOperations::publish(const NewCarBeanPtr &listing, int operationType,
         ApiLog::warning(QStringLiteral("发布车失败 ===图片名为空 %1|%2")
                             .arg(listing->PictureFilePathStr(), listing->piclist()));
         deliverApiResult(guard, outcomeCompletion(std::move(done)),
-                         ApiResult::failure(MissingPhotoText, FailureKind::MissingPhoto));
+                         ApiResult::failure(PhotoNameMissingText, FailureKind::MissingPhoto));
         return;
     }
     if (IsEmptyValue(listing->Color()))

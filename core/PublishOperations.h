@@ -44,8 +44,9 @@ public:
     // service accepts the listing that row is finished as the lists' sender finishes a sent row
     // (never offered again, whatever its clean-up gives), before the completion and also when the
     // guard is gone by then.
-    // A listing whose photo fields leave a photo without its name (photoNameMissing) is not sent:
-    // it fails as FailureKind::MissingPhoto (MissingPhotoText), nothing marked.
+    // A listing whose photo fields leave a photo without its file or its service name
+    // (photoNameMissing) is not sent: it fails as FailureKind::MissingPhoto (PhotoNameMissingText),
+    // nothing marked.
     // `sentFrom`: the state of the list the listing was sent from (None for a new listing). The
     // answer tells the lists (tellLists; a listing with a stored row, `outboxRowId` or one of its
     // own id, as that outbox row) before the completion, also when the guard is gone by then,
@@ -90,9 +91,10 @@ public:
     static void sendWaitingRow(const OutboxRow &row, ResultBlock<bool> started,
                                ResultBlock<PublishOutcome> done, QObject *guard = nullptr);
 
-    // Whether the listing's photo fields leave a photo without its name: an empty entry of
-    // PictureFilePathStr for a photo not deleted (edit type other than "2"), or an empty entry of
-    // piclist. Sent so, the listing would lose that photo (or its cover) on the service.
+    // Whether the listing's photo fields leave a photo without its name: without its file (an
+    // empty entry of PictureFilePathStr for a photo not deleted, edit type other than "2") or
+    // without its name on the service (an empty entry of piclist). Sent so, the listing would lose
+    // that photo (or its cover) on the service.
     static bool photoNameMissing(const NewCarBean &listing);
 
     // The form of a listing: its declared fields, absent ones without a value (sent as "<null>").
@@ -140,7 +142,10 @@ public:
 
     static const QString FailureText;
     static const QString UploadFailureText;
+    // A MissingPhoto failure: a changed photo's file is gone from the phone (the outbox send), or
+    // the form carries a photo without its file or its service name (the publish).
     static const QString MissingPhotoText;
+    static const QString PhotoNameMissingText;
     // The service's text when it refuses a listing's photos.
     static const QString PhotosRefusedText;
     // The failure of a send whose dealer is no longer signed in (never shown to another dealer).

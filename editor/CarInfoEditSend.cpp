@@ -52,14 +52,10 @@ void CarInfoEditViewController::updataButtonPressed()
     if (!m_carInfo || m_sending)
         return;
     hideKeyBoard();
-    if (failedPhotosHoldTheSend(SaveKindPublish))
+    if (photosHoldTheSend(SaveKindPublish))
         return;
     if (!checkData() || !checkInternet(SaveKindPublish))
         return;
-    if (anyUploading()) {
-        showToast(ListingPhotos::uploadingText());
-        return;
-    }
     const bool upload = m_carStatus == ListingState::Expired || m_carStatus == ListingState::Problem ||
                         m_carStatus == ListingState::InReview;
     // A listing an earlier send may have put on the service asks what the lists ask of its row.
@@ -109,6 +105,8 @@ void CarInfoEditViewController::saveButtonPressed()
     if (!m_carInfo || m_sending)
         return;
     hideKeyBoard();
+    if (photosHoldTheSend(SaveKindDraft))
+        return;
     if (m_diyCheXing && empty(m_carInfo->CarName())) {
         showToast(QStringLiteral("填写新建车型名称后才可保存草稿"));
         return;
@@ -119,13 +117,6 @@ void CarInfoEditViewController::saveButtonPressed()
     }
     if (!checkInternet(SaveKindDraft))
         return;
-    // A draft keeps its photos too: none may be lost to a photo not loaded, or to a running or
-    // failed upload.
-    const QString photosHeld = m_photos->unsendableText(true);
-    if (!photosHeld.isNull()) {
-        showToast(photosHeld);
-        return;
-    }
     askBeforeSendingAgain(SaveKindDraft);
 }
 
@@ -134,27 +125,25 @@ void CarInfoEditViewController::FabuPressed()
     if (!m_carInfo || m_sending)
         return;
     hideKeyBoard();
-    if (failedPhotosHoldTheSend(SaveKindPublish))
+    if (photosHoldTheSend(SaveKindPublish))
         return;
     if (!checkData() || !checkInternet(SaveKindPublish))
         return;
     askBeforeSendingAgain(SaveKindPublish);
 }
 
-bool CarInfoEditViewController::failedPhotosHoldTheSend(int saveKind)
+bool CarInfoEditViewController::photosHoldTheSend(int saveKind)
 {
-    // What the dealer must deal with himself comes before the form's checks and the question; a
-    // photo still on its way or uploading is waited for (the question may be answered meanwhile,
-    // and saveBeanToDb looks again).
-    if (m_photos->anyNotLoaded()) {
-        showToast(ListingPhotos::notLoadedText(saveKind == SaveKindDraft));
-        return true;
-    }
-    if (anyUploadFailed() || photosMissingNames()) {
-        showToast(ListingPhotos::uploadFailedText());
-        return true;
-    }
-    return false;
+    // Every send asks the photos' one check, his buttons before the form's checks and the
+    // question: the same photos give the same answer from 发布, 保存 and the automatic publish,
+    // whatever the form lacks. His send does not wait for a photo still on its way: nothing is
+    // sent, and he is told to wait and send again once it is in (the automatic publish waits for
+    // it before it asks, dataTableViewReload).
+    const QString held = m_photos->unsendableText(saveKind == SaveKindDraft);
+    if (held.isNull())
+        return false;
+    showToast(held);
+    return true;
 }
 
 void CarInfoEditViewController::dealerTookTheForm()
@@ -165,10 +154,11 @@ void CarInfoEditViewController::dealerTookTheForm()
 
 void CarInfoEditViewController::dataTableViewReload()
 {
-    const bool photosReady = !m_photos->anyLoading() && !anyUploading();
     // The automatic publish goes out from the editor in front, for a dealer who left the form
-    // alone (dealerTookTheForm calls it off): a screen over it that he did not open waits first.
-    if (m_upDataWhenLoadFinish && m_loaded && photosReady && isInFront()) {
+    // alone (dealerTookTheForm calls it off): a screen over it that he did not open waits first,
+    // and so does a photo on its way, for which the photos' check would hold the publish (each
+    // photo's change draws the form again and looks once more).
+    if (m_upDataWhenLoadFinish && m_loaded && !m_photos->anyOnItsWay() && isInFront()) {
         m_upDataWhenLoadFinish = false;
         FabuPressed();
     }
@@ -209,12 +199,9 @@ bool CarInfoEditViewController::saveBeanToDb(int saveKind, OutboxState sendType)
         return false;
     // Every photo that is not deleted goes out as its file and its name on the service: none may
     // be missing, whoever started the send (his buttons, the automatic publish, an answered
-    // question).
-    const QString photosHeld = m_photos->unsendableText(saveKind == SaveKindDraft);
-    if (!photosHeld.isNull()) {
-        showToast(photosHeld);
+    // question): the photos' check once more, as they are now.
+    if (photosHoldTheSend(saveKind))
         return false;
-    }
     m_sending = true;
     m_sendWait = showLoadingView(QStringLiteral("正在上传"), true);
     // Defaults are part of what the dealer sees; they go out whether or not a row was drawn.

@@ -52,9 +52,12 @@ class TableView;
 // for any draft.
 //
 // Nothing goes out, by itself or from his buttons, while a photo of the listing has no image (the
-// file a send writes) or no name on the service: a photo still on its way asks him to wait, one
-// that could not be loaded shows so in the grid and asks him to load it again (a tap on it) or
-// remove it.
+// file a send writes) or no name on the service. Every send asks the photos' one check
+// (photosHoldTheSend), which answers the same for the same photos: a photo still on its way
+// (loading or uploading) holds his send with a toast that asks him to wait and send again, and
+// keeps the automatic publish waiting until it is in; one that could not be loaded shows so in the
+// grid and asks him to load it again (a tap on it) or remove it; one without its name on the
+// service asks him to upload it again or remove it.
 class CarInfoEditViewController : public UIBaseViewController, public ListingRowHost
 {
     Q_OBJECT
@@ -207,8 +210,8 @@ public:
     // instead of the usual confirmation.
     bool sendMayHaveArrived() const;
     QString sendAgainQuestion() const;
-    // Prepares the record for sending; false (with a toast) while a photo is not ready to go out
-    // (ListingPhotos::unsendableText).
+    // Prepares the record for sending; false (with the photos' check's toast) while a photo is not
+    // ready to go out (photosHoldTheSend).
     bool saveBeanToDb(int saveKind, OutboxState sendType);
     void setNewCarInfoOperationType();
     void updataToServer(int saveKind);
@@ -258,9 +261,11 @@ private:
 
     // Sends at once, or after the dealer confirms sendAgainQuestion when sendMayHaveArrived.
     void askBeforeSendingAgain(int saveKind);
-    // True, with its toast, while a photo could not be loaded or its upload failed: the dealer's
-    // to deal with before anything is asked.
-    bool failedPhotosHoldTheSend(int saveKind);
+    // True, with its toast, while the photos' one check (ListingPhotos::unsendableText) holds a
+    // send of that kind: a photo loading or uploading, one not loaded, one without its name on
+    // the service. Every send asks it: his buttons before the form's checks and any question, so
+    // the same photos give the same answer whatever the form lacks; the send itself once more.
+    bool photosHoldTheSend(int saveKind);
     // The dealer began working in the form: the automatic publish is called off.
     void dealerTookTheForm();
     void subViewsInit();

@@ -113,23 +113,29 @@ bool ListingPhotos::photosMissingNames() const
 
 bool ListingPhotos::anyNotLoaded() const
 {
-    return std::any_of(m_items.cbegin(), m_items.cend(),
-                       [](const PicEditItemPtr &item) { return !item->isDeleted() && item->loadFailed; });
+    return std::any_of(m_items.cbegin(), m_items.cend(), [](const PicEditItemPtr &item) {
+        return !item->isDeleted() && !item->loading && (item->loadFailed || item->image.isNull());
+    });
 }
 
 QString ListingPhotos::unsendableText(bool draft) const
 {
     // A send writes every photo's image as its file and names it on the service: a photo without
-    // either would go out as an empty name, or not at all.
-    if (anyNotLoaded())
-        return notLoadedText(draft);
-    const bool loading = std::any_of(m_items.cbegin(), m_items.cend(), [](const PicEditItemPtr &item) {
-        return !item->isDeleted() && (item->loading || item->image.isNull());
-    });
-    if (loading)
+    // either would go out as an empty name, or not at all. What holds the send is said in the order
+    // the dealer deals with it. First what is on its way, which he can only wait for: it ends by
+    // itself, ready or failed, and the grid then marks every photo that failed. Told of a failure
+    // first, he would deal with it and still be held for the rest, and sent back to the grid for
+    // each of those that failed later; told to wait, he deals with every failure in one go. A
+    // photo loading comes before an upload, the earlier step first (an outbox row's photo is
+    // uploaded once it is read). Then what only his tap on the photo mends, the earlier step first
+    // again: a photo not loaded (loaded again or removed; without its image it cannot be
+    // uploaded), then a photo without its name on the service (uploaded again or removed).
+    if (anyLoading())
         return loadingText();
     if (anyUploading())
         return uploadingText();
+    if (anyNotLoaded())
+        return notLoadedText(draft);
     if (anyUploadFailed() || photosMissingNames())
         return uploadFailedText();
     return QString();

@@ -59,20 +59,28 @@ public:
     int pendingLoads() const { return m_pendingLoads; }
     // Listing photos whose small copy has not been asked for yet (loadSmallCopies asks).
     int smallCopiesToAsk() const { return int(m_awaitingSmall.size()); }
+    // A photo's image is still downloading or being read from its file.
     bool anyLoading() const;
     // Every photo shows in the grid, at least by its small copy.
     bool allShown() const;
+    // A photo uploads, or an added photo is still being prepared (its upload follows).
     bool anyUploading() const;
+    // A photo is on its way: loading or uploading. It ends by itself, ready or failed.
+    bool anyOnItsWay() const { return anyLoading() || anyUploading(); }
     bool anyUploadFailed() const;
-    // A photo that is not deleted and not uploading has no name on the service (its upload
-    // failed, or its file could not be read).
+    // A photo that is not deleted and not uploading has no name on the service: its upload
+    // failed, or has not run (its file is still being read, or could not be read).
     bool photosMissingNames() const;
-    // A photo that is not deleted could not be loaded (loadFailed).
+    // A photo that is not deleted and not loading has no image: its download or file read failed
+    // (loadFailed).
     bool anyNotLoaded() const;
-    // Why the photos keep a draft save or publish from going out now, or a null text when every
-    // photo that is not deleted has its image (the file the send writes) and its name on the
-    // service: one could not be loaded, one is still on its way, an upload runs, or one has no name.
-    // Every send of the editor asks this before it writes anything.
+    // The one check of the photos before a draft save or publish, asked by every send of the editor
+    // (his "发布" and "保存", the drafts' automatic publish, the send after a question) before it
+    // writes anything: why the photos keep it from going out now, or a null text when every photo
+    // that is not deleted has its image (the file the send writes) and its name on the service.
+    // Said in the order the dealer deals with it, the first found: a photo loading
+    // (loadingText), an upload under way (uploadingText), a photo not loaded (notLoadedText), a
+    // photo without its name (uploadFailedText).
     QString unsendableText(bool draft) const;
 
     // The service's photos of a listing: the grid's list, each photo loading (its slot shows

@@ -223,33 +223,39 @@ void tst_OutboxSend::sendWithoutAPhotoNameIsNotPosted_data()
     QTest::addColumn<QString>("editTypes");
     QTest::addColumn<QString>("files"); // "f" a photo file, "" none
     QTest::addColumn<QString>("piclist");
-    // The editor's publish and draft save, of a listing of the service or an outbox row.
+    QTest::addColumn<QString>("told"); // what the failure says was found
+    // The editor's publish and draft save, of a listing of the service or an outbox row: the form
+    // carries a photo without its file or its service name.
+    const QString withoutName = QStringLiteral("图片文件或图片名缺失,请重新编辑后发布");
     QTest::newRow("publish, a photo without its file") << kPublish << "0|0|0"
                                                        << "f||f"
-                                                       << "a,1|b,2|c,3";
+                                                       << "a,1|b,2|c,3" << withoutName;
     QTest::newRow("publish, the cover without its file") << kPublish << "0|1"
                                                          << "|f"
-                                                         << "a,1|b,2";
+                                                         << "a,1|b,2" << withoutName;
     QTest::newRow("publish, a photo without its service name") << kPublish << "0|0|0"
                                                                << "f|f|f"
-                                                               << "a,1||c,3";
+                                                               << "a,1||c,3" << withoutName;
     QTest::newRow("publish, the last without its service name") << kPublish << "0|0"
                                                                 << "f|f"
-                                                                << "a,1|";
-    // The outbox send of a stored row: a changed photo without its file.
-    QTest::newRow("outbox send, a new photo without its file") << kSend << "1|1"
-                                                               << "f|"
-                                                               << "";
+                                                                << "a,1|" << withoutName;
+    // The outbox send of a stored row: a changed photo without its file on the phone.
+    QTest::newRow("outbox send, a new photo without its file")
+        << kSend << "1|1"
+        << "f|"
+        << "" << QStringLiteral("图片文件丢失,请重新编辑后发布");
 }
 
-// A send whose photo fields leave a photo without its name never goes out: the listing would lose
-// the photo on the service. It fails as a missing photo, and a stored row stays, marked failed.
+// A send whose photo fields leave a photo without its file or its name never goes out: the listing
+// would lose the photo on the service. It fails as a missing photo, saying what is missing, and a
+// stored row stays, marked failed.
 void tst_OutboxSend::sendWithoutAPhotoNameIsNotPosted()
 {
     QFETCH(QString, route);
     QFETCH(QString, editTypes);
     QFETCH(QString, files);
     QFETCH(QString, piclist);
+    QFETCH(QString, told);
     SimOutbox s;
     QVERIFY(s.start());
     auto l = sendableListing("少一张照片", "3", "2");
@@ -270,7 +276,7 @@ void tst_OutboxSend::sendWithoutAPhotoNameIsNotPosted()
     QTRY_VERIFY_WITH_TIMEOUT(r.done(), LongWaitMs);
     QVERIFY(!r.succ);
     QCOMPARE(int(r.failure.kind), int(FailureKind::MissingPhoto));
-    QCOMPARE(r.text(), PublishOperations::MissingPhotoText);
+    QCOMPARE(r.text(), told);
     QCOMPARE(s.sim().requestCount(route), 0);
     // The row is kept with its photos.
     QVERIFY(!submitTypeOf(l->id()).isEmpty());

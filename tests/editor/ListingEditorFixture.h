@@ -57,9 +57,9 @@ inline QImage photo(int number, int width = 640, int height = 480)
 }
 
 // Stores an outbox row of the signed-in user for the model of a seeded listing, with `photos`
-// photo files; the row's id.
+// photo files, to be sent in the state `statusType` (on sale by default); the row's id.
 inline QString outboxRow(const QJsonObject &model, int photos, const QString &dadiId,
-                         QStringList *files = nullptr)
+                         QStringList *files = nullptr, const QString &statusType = QStringLiteral("1"))
 {
     auto row = CarMoreDeatilBeanPtr::create();
     row->setDadiId(dadiId);
@@ -72,7 +72,7 @@ inline QString outboxRow(const QJsonObject &model, int photos, const QString &da
     row->setIslicensed(QStringLiteral("0"));
     row->setColor(QStringLiteral("黑色"));
     row->setSubmitType(QStringLiteral("4"));
-    row->setStatusType(QStringLiteral("1"));
+    row->setStatusType(statusType);
     row->setPicListStr(QStringLiteral("[]"));
     row->setBasicSetStr(QStringLiteral("[{\"CCName\":\"天窗\",\"CCStatus\":\"1\",\"CCDID\":\"3\"}]"));
     QStringList names;

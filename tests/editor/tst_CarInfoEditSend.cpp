@@ -873,8 +873,7 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer_data()
     QTest::newRow("15 of 15.5 typed into the price") << "price";
     QTest::newRow("the photo sheet open") << "photos";
     // His own "发布" or "保存" is his work on the form too, whatever comes of it.
-    QTest::newRow("his 发布 answered 取消") << "publish cancelled";
-    QTest::newRow("his 发布 still asking") << "publish asking";
+    QTest::newRow("his 发布 held for the photos") << "publish held";
     QTest::newRow("his 保存 held for the photos") << "save held";
 }
 
@@ -907,7 +906,6 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
     KXPickerView *options = nullptr;
     ui::TextField *price = nullptr;
     ui::ActionSheet *photoSheet = nullptr;
-    QPointer<ui::AlertView> question;
     if (work == QLatin1String("covered")) {
         cover = new OpenerScreen;
         f.push(cover);
@@ -935,20 +933,14 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
         price->selectAll();
         QTest::keyClicks(price, QStringLiteral("15"));
         QCOMPARE(price->text(), QStringLiteral("15"));
-    } else if (work.startsWith(QLatin1String("publish"))) {
-        QVERIFY(PhoneFixture::tap(editor->publishButton()));
-        QTRY_COMPARE_WITH_TIMEOUT(ui::AlertView::visibleAlerts().size(), 1, LongWaitMs);
-        question = ui::AlertView::visibleAlerts().first();
-        QCOMPARE(question->tag(), CarInfoEditViewController::PublishAlertTag);
-        if (work == QLatin1String("publish cancelled")) {
-            QVERIFY(PhoneFixture::tap(question->button(0)));
-            QTRY_VERIFY_WITH_TIMEOUT(ui::AlertView::visibleAlerts().isEmpty(), LongWaitMs);
-        }
-    } else if (work == QLatin1String("save held")) {
-        // A draft goes out with its photos: he is asked to wait for them.
-        QVERIFY(PhoneFixture::tap(editor->saveButton()));
-        QTRY_VERIFY_WITH_TIMEOUT(ToastRecord::texts().contains(QStringLiteral("照片正在加载，请稍候")),
-                                 LongWaitMs);
+    } else if (work.endsWith(QLatin1String(" held"))) {
+        // A listing goes out with its photos: he is asked to wait for them, nothing is asked.
+        ToastRecord::clear();
+        QVERIFY(PhoneFixture::tap(work == QLatin1String("save held") ? editor->saveButton()
+                                                                     : editor->publishButton()));
+        QTRY_VERIFY_WITH_TIMEOUT(!ToastRecord::texts().isEmpty(), LongWaitMs);
+        QCOMPARE(ToastRecord::texts(), QStringList{QStringLiteral("照片正在加载，请稍候")});
+        QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
         QVERIFY(sent.isEmpty());
     } else {
         auto *cell = qobject_cast<CarInfoEditCell *>(
@@ -1023,11 +1015,8 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
         QTest::keyClicks(price, QStringLiteral(".5"));
         field = QStringLiteral("SalePrice");
         expected = QStringLiteral("15.5");
-    } else if (work.startsWith(QLatin1String("publish")) || work == QLatin1String("save held")) {
-        // His question is still his to answer, or he answered it.
-        QCOMPARE(ui::AlertView::visibleAlerts().size(), work == QLatin1String("publish asking") ? 1 : 0);
-        if (work == QLatin1String("publish asking"))
-            QCOMPARE(ui::AlertView::visibleAlerts().first(), question.data());
+    } else if (work.endsWith(QLatin1String(" held"))) {
+        QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
         field = QStringLiteral("DadiId");
         expected = d.id;
     } else {
@@ -1060,10 +1049,7 @@ void tst_CarInfoEditSend::publishWhenLoadedLeavesTheFormToTheDealer()
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), publishesBefore);
 
     // He publishes: what he finished goes out, once, and the editor leaves.
-    if (work == QLatin1String("publish asking"))
-        QVERIFY(PhoneFixture::tap(question->button(1)));
-    else
-        publish(editor);
+    publish(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), publishesBefore + 1);

@@ -4,7 +4,8 @@
 // starts the send (the drafts' automatic publish, his "发布", his "保存"), and he is told why; a
 // photo that could not be loaded shows so in the grid, loads again on a tap or is removed, and the
 // listing then goes out with every photo it shows. A tap on a photo while another is on its way
-// calls the automatic publish off.
+// calls the automatic publish off. Every send says the same of the same photos, of a listing of
+// the service or an outbox row, in the order the dealer deals with them.
 #include "ListingEditorFixture.h"
 #include "tests/support/MainQueueTurn.h"
 
@@ -28,6 +29,7 @@
 #include <QSignalSpy>
 
 #include <memory>
+#include <tuple>
 
 using namespace listingeditor;
 
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void failedPhotoRemoved_data();
     void failedPhotoRemoved();
     void tapWhileTheLastPhotoIsLate();
+    void everySendSaysTheSame_data();
+    void everySendSaysTheSame();
 };
 
 namespace {
@@ -62,6 +66,8 @@ const QString PublishRoute = QStringLiteral("dadibasic/publish.api");
 const QString LoadingText = QStringLiteral("照片正在加载，请稍候");
 const QString NotLoadedPublishText = QStringLiteral("有照片未加载成功，请重新加载或删除后再发布");
 const QString NotLoadedSaveText = QStringLiteral("有照片未加载成功，请重新加载或删除后再保存");
+const QString UploadingText = QStringLiteral("照片正在上传，请稍候再试");
+const QString UploadFailedText = QStringLiteral("请确认图片均已上传成功");
 // How long the app waits for a photo that never comes, here (the setting is in seconds).
 const int PhotoDeadlineMs = 1000;
 
@@ -223,7 +229,7 @@ void choose(CarInfoEditViewController *editor, int index, const QString &title)
 void send(CarInfoEditViewController *editor, const QString &how, QSignalSpy &sent)
 {
     ToastRecord::clear();
-    if (how == QLatin1String("保存")) {
+    if (how == QStringLiteral("保存")) {
         QVERIFY(PhoneFixture::tap(editor->saveButton()));
     } else {
         QVERIFY(PhoneFixture::tap(editor->publishButton()));
@@ -293,9 +299,9 @@ void tst_ListingPhotos::nothingGoesOutWithoutAPhoto()
         QTRY_VERIFY_WITH_TIMEOUT(shownAsFailed(editor, 4), LongWaitMs);
         QVERIFY(!shownAsFailed(editor, 3));
     }
-    const QString told = photo == LastPhoto::Late       ? LoadingText
-                         : how == QLatin1String("保存") ? NotLoadedSaveText
-                                                        : NotLoadedPublishText;
+    const QString told = photo == LastPhoto::Late        ? LoadingText
+                         : how == QStringLiteral("保存") ? NotLoadedSaveText
+                                                         : NotLoadedPublishText;
     if (automatic) {
         if (photo != LastPhoto::Late) {
             QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty() || ToastRecord::texts().contains(told), LongWaitMs);
@@ -338,8 +344,15 @@ void tst_ListingPhotos::nothingGoesOutWithoutAPhoto()
     QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), before + 1);
     sentWithEveryPhoto(f, d.names);
-    QCOMPARE(formValue(f.harness->sim().lastRequest(PublishRoute), QStringLiteral("OperationType")),
-             how == QLatin1String("保存") ? QStringLiteral("1") : QStringLiteral("3"));
+    // 保存 keeps it a draft on the service; 发布 puts it on sale.
+    const bool save = how == QStringLiteral("保存");
+    const sim::SimRecordedRequest request = f.harness->sim().lastRequest(PublishRoute);
+    QCOMPARE(formValue(request, QStringLiteral("OperationType")),
+             save ? QStringLiteral("1") : QStringLiteral("3"));
+    QCOMPARE(formValue(request, QStringLiteral("statusType")),
+             save ? QStringLiteral("3") : QStringLiteral("1"));
+    sim::SimListingBook book(f.harness->sim().store());
+    QCOMPARE(book.listing(DemoDvaId, d.id)->value(QStringLiteral("DadiStatus")).toInt(), save ? 3 : 1);
 }
 
 void tst_ListingPhotos::failedPhotoRemoved_data()
@@ -363,14 +376,18 @@ void tst_ListingPhotos::failedPhotoRemoved()
     QPointer<CarInfoEditViewController> editor = d.editor;
     QVERIFY(editor);
     QSignalSpy &sent = *d.sent;
+    QSignalSpy &finished = *d.finished;
     QTRY_VERIFY_WITH_TIMEOUT(shownAsFailed(editor, 4), LongWaitMs + PhotoDeadlineMs);
+    // Every other photo is in too: one still loading would hold the publish.
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), LongWaitMs);
     const PicEditItemPtr failed = editor->imageEditArray().at(4);
     choose(editor, 4, QStringLiteral("删除"));
     QTRY_COMPARE_WITH_TIMEOUT(editor->imageEditArray().size(), 4, LongWaitMs);
     QVERIFY(!editor->imageEditArray().contains(failed));
     QCOMPARE(f.harness->sim().requestCount(PublishRoute), before);
     send(editor, QStringLiteral("发布"), sent);
-    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(!sent.isEmpty(), qPrintable(ToastRecord::texts().join(QLatin1Char(','))),
+                              LongWaitMs);
     QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
     sentWithEveryPhoto(f, d.names.mid(0, 4));
     sim::SimListingBook book(f.harness->sim().store());
@@ -415,6 +432,160 @@ void tst_ListingPhotos::tapWhileTheLastPhotoIsLate()
     QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), LongWaitMs);
     QVERIFY2(sent.first().at(0).toBool(), qPrintable(sent.first().at(1).toString()));
     sentWithEveryPhoto(f, d.names);
+}
+
+namespace {
+
+// An editor whose photos are all in and uploaded, opened as the drafts' list opens it (with 发布
+// and 保存): a draft of the service with a complete form, or an outbox row of a draft with four
+// photo files.
+CarInfoEditViewController *openSettled(EditorFixture &f, bool outboxRow)
+{
+    const QJsonObject onSale = seededListing(f.harness, 1, false);
+    if (onSale.isEmpty())
+        return nullptr;
+    CarInfoEditViewController *editor = nullptr;
+    if (outboxRow) {
+        const QString rowId =
+            listingeditor::outboxRow(onSale, 4, QStringLiteral("0"), nullptr, QStringLiteral("3"));
+        if (rowId.isEmpty())
+            return nullptr;
+        editor = new CarInfoEditViewController(ListingRef::outboxRow(rowId), ListingState::Draft);
+    } else {
+        QJsonObject draft = onSale;
+        {
+            sim::SimListingBook book(f.harness->sim().store());
+            std::lock_guard lock(f.harness->sim().store().mutex());
+            draft.insert(QStringLiteral("DadiID"), book.newListingId());
+            draft.insert(QStringLiteral("DadiStatus"), 3);
+            book.put(draft);
+        }
+        editor = new CarInfoEditViewController(ListingRef::onService(idOf(draft)), ListingState::Draft);
+    }
+    f.push(editor);
+    const bool settled = f.settle(2) && QTest::qWaitFor(
+                                            [&] {
+                                                ListingPhotos *photos = editor->photos();
+                                                return editor->isLoaded() && photos->items().size() >= 4 &&
+                                                       !photos->anyLoading() && !photos->anyUploading() &&
+                                                       photos->unsendableText(false).isNull();
+                                            },
+                                            LongWaitMs);
+    return settled ? editor : nullptr;
+}
+
+// Puts a photo in the state a row names, as it is in the editor then. A photo of an outbox row
+// has its name on the service only once it is read from its file and uploaded from here; a photo
+// of the service has it from the start.
+void putInState(const PicEditItemPtr &item, const QString &state, bool outboxRow)
+{
+    if (state == QLatin1String("loading") || state == QLatin1String("not loaded")) {
+        const bool loading = state == QLatin1String("loading");
+        item->image = QImage();
+        item->thumbnail = QImage();
+        item->loading = loading;
+        item->loadFailed = !loading;
+        if (outboxRow) {
+            item->canUpdate = PicEditItem::NotUploaded;
+            item->picName.clear();
+        }
+    } else if (state == QLatin1String("uploading")) {
+        item->canUpdate = PicEditItem::Uploading;
+        item->picName.clear();
+    } else if (state == QLatin1String("upload failed")) {
+        item->canUpdate = PicEditItem::UploadFailed;
+        item->picName.clear();
+    } else {
+        QFAIL(qPrintable(state));
+    }
+}
+
+} // namespace
+
+void tst_ListingPhotos::everySendSaysTheSame_data()
+{
+    QTest::addColumn<bool>("outboxRow");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("states"); // of the second photo, the third ...
+    QTest::addColumn<QString>("told"); // for 保存, its own text of a photo not loaded
+    // What is on its way comes first, loading before uploading; then what his tap mends, a photo
+    // not loaded before one without its name.
+    const QList<std::tuple<const char *, QStringList, QString>> photos = {
+        {"a photo loading", {QStringLiteral("loading")}, LoadingText},
+        {"a photo uploading", {QStringLiteral("uploading")}, UploadingText},
+        {"a photo not loaded", {QStringLiteral("not loaded")}, NotLoadedPublishText},
+        {"an upload failed", {QStringLiteral("upload failed")}, UploadFailedText},
+        {"one not loaded, one loading",
+         {QStringLiteral("not loaded"), QStringLiteral("loading")},
+         LoadingText},
+        {"one uploading, one loading", {QStringLiteral("uploading"), QStringLiteral("loading")}, LoadingText},
+        {"an upload failed, one uploading",
+         {QStringLiteral("upload failed"), QStringLiteral("uploading")},
+         UploadingText},
+        {"an upload failed, one not loaded",
+         {QStringLiteral("upload failed"), QStringLiteral("not loaded")},
+         NotLoadedPublishText},
+    };
+    for (const bool outboxRow : {false, true}) {
+        for (const char *how : {"发布", "保存", "automatic"}) {
+            // The drafts' automatic publish is of a draft of the service.
+            if (outboxRow && qstrcmp(how, "automatic") == 0)
+                continue;
+            for (const auto &[name, states, told] : photos) {
+                const QString said =
+                    qstrcmp(how, "保存") == 0 && told == NotLoadedPublishText ? NotLoadedSaveText : told;
+                QTest::addRow("%s, %s, %s", outboxRow ? "outbox row" : "service draft", how, name)
+                    << outboxRow << QString::fromUtf8(how) << states << said;
+            }
+        }
+    }
+}
+
+// The same photos give the same answer, whoever starts the send: his 发布 and his 保存 on a
+// listing of the service or an outbox row, with a complete form, and the drafts' automatic
+// publish, which waits silently while a photo is on its way. Nothing is asked and nothing goes out.
+void tst_ListingPhotos::everySendSaysTheSame()
+{
+    QFETCH(bool, outboxRow);
+    QFETCH(QString, how);
+    QFETCH(QStringList, states);
+    QFETCH(QString, told);
+    EditorFixture f;
+    QVERIFY(f.serviceUp);
+    const int before = f.harness->sim().requestCount(PublishRoute);
+    CarInfoEditViewController *editor = openSettled(f, outboxRow);
+    QVERIFY(editor);
+    QSignalSpy sent(editor, &CarInfoEditViewController::sendFinished);
+    const QList<PicEditItemPtr> items = editor->imageEditArray();
+    for (int i = 0; i < states.size(); ++i)
+        putInState(items.at(i + 1), states.at(i), outboxRow);
+    ToastRecord::clear();
+    const bool automatic = how == QLatin1String("automatic");
+    if (automatic) {
+        // Left alone, the draft publishes itself at the next drawing of the form, which each
+        // photo's change asks for.
+        editor->setUpDataWhenLoadFinish(true);
+        Q_EMIT editor->photos()->redrawWanted(ListingPhotos::Redraw::Now);
+    } else {
+        QVERIFY(PhoneFixture::tap(how == QStringLiteral("保存") ? editor->saveButton()
+                                                                : editor->publishButton()));
+    }
+    const bool waits = automatic && (told == LoadingText || told == UploadingText);
+    if (waits) {
+        QVERIFY(mainQueueTurn());
+        QCOMPARE(ToastRecord::texts(), QStringList());
+        QVERIFY(editor->upDataWhenLoadFinish());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!ToastRecord::texts().isEmpty() ||
+                                     !ui::AlertView::visibleAlerts().isEmpty() || !sent.isEmpty(),
+                                 LongWaitMs);
+        QCOMPARE(ToastRecord::texts(), QStringList{told});
+    }
+    QVERIFY(ui::AlertView::visibleAlerts().isEmpty());
+    QVERIFY(mainQueueTurn());
+    QVERIFY(sent.isEmpty());
+    QCOMPARE(f.harness->sim().requestCount(PublishRoute), before);
+    QCOMPARE(f.nav->topViewController(), static_cast<ui::ViewController *>(editor));
 }
 
 QTEST_MAIN(tst_ListingPhotos)
