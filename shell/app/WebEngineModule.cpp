@@ -21,13 +21,14 @@
 // number in it would not survive the address being parsed (a number written after "tel://" is a
 // host, which QUrl reads as an IPv4 address where it is digits alone). A script in the
 // application's own world of every frame (the page's scripts cannot see it) sees the tap once the
-// page's handlers have had it, also where one of them stopped it on its way, keeps the link from
-// being followed, and sends its href (Client::callLink). The main frame sends it over the page's
-// web channel, which moves nothing in the page; a frame inside it, which Qt WebEngine 6.4 gives
-// no channel, goes to an address of the module's own scheme (CallLinkScheme) that the module
-// reads back and refuses, as a navigation that starts and is refused in that frame alone. (The
-// main frame going to such an address would start and end a load of the page itself while the
-// dealer uses it.)
+// page's handlers have had it, also where one of them stopped it on its way, and where the link is
+// a tel: link as they left it (they may change or remove its href, as the engine would follow it
+// then), keeps it from being followed and sends that href (Client::callLink). The main frame
+// sends it over the page's web channel, which moves nothing in the page; a frame inside it, which
+// Qt WebEngine 6.4 gives no channel, goes to an address of the module's own scheme
+// (CallLinkScheme) that the module reads back and refuses, as a navigation that starts and is
+// refused in that frame alone. (The main frame going to such an address would start and end a
+// load of the page itself while the dealer uses it.)
 //
 // Each press of the dealer on the view lets one call of the page through, whichever way it comes
 // (a tapped call link, a tel: address a page's script goes to): a page that has his tap calls
@@ -98,17 +99,22 @@ const QString CallLinkScheme = QStringLiteral("morvaline-call");
 // The script of the application's world in every frame of a page: Qt's web channel client, and
 // the tap of a tel: link sent as written.
 //
-// It decides once the page's handlers have had the tap. As the click reaches the window in the
-// capture phase (its listener there comes before the page's), it adds a listener of its own to
-// every node of the click's path, in both phases, after the page's listeners there: the click's
-// dispatch ends at the node where a handler of the page stopped it (stopPropagation; the listener
-// sees cancelBubble) or back at the window, and the listener there decides. A tap the page kept
-// for itself (preventDefault) is left to it; any other is kept from being followed (the engine
-// would read the number as parsed) and, when it is the dealer's, its href is sent: in the main
-// frame over the channel (a tap before the channel is connected waits for it), in any other frame
-// as an address of CallLinkScheme. (A handler that stops the click before the script's listener on
-// its node can follow it, stopImmediatePropagation or a stop on the window as the click goes down,
-// leaves the link to the engine: the application then reads the address as parsed.)
+// It decides once the page's handlers have had the tap, on the link as they left it, as the engine
+// follows a link then. As a click through an a or area element reaches the window in the capture
+// phase (its listener there comes before the page's), it adds a listener of its own to every node
+// of the click's path, in both phases, after the page's listeners there: the click's dispatch ends
+// at the node where a handler of the page stopped it (stopPropagation; the listener sees
+// cancelBubble) or back at the window, and the listener there decides. A tap the page kept for
+// itself (preventDefault) is left to it. Otherwise the link the tap follows is read now, the first
+// element of the path with an href: where the page's handlers made it a tel: link (another
+// number, a number filled in, a web link made a call), the tap is kept from being followed (the
+// engine would read the number as parsed) and, when it is the dealer's, that href is sent: in the
+// main frame over the channel (a tap before the channel is connected waits for it), in any other
+// frame as an address of CallLinkScheme. A link the page's handlers made a web link is followed by
+// the engine as any, and one whose href they removed is no link: neither calls. (A handler that
+// stops the click before the script's listener on its node can follow it,
+// stopImmediatePropagation or a stop on the window as the click goes down, leaves the link to the
+// engine: the application then reads the address as parsed.)
 //
 // A tap is the dealer's when he tapped the link itself (a trusted click), or when a page's click
 // on a call link comes while his last tap still counts in the engine (its user activation) and
@@ -150,13 +156,17 @@ QString callLinkScript()
     function wellFormed(text) {
         return text.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD');
     }
-    // The first %2 characters of the href of the link the tap follows, when it is a tel: link;
-    // null otherwise.
-    function telLink(event) {
-        var path = event.composedPath();
+    // Whether the node is an a or area element: a link, or one a page's handler may make a link.
+    function isAnchor(node) {
+        return node.nodeType === 1 && (node.localName === 'a' || node.localName === 'area');
+    }
+    // The first %2 characters of the href of the link a click along the path follows, as the
+    // link says now, when it is a tel: link; null otherwise. The link is the first element of the
+    // path that is a link (an a or area element with an href), as the engine follows it.
+    function telLink(path) {
         for (var i = 0; i < path.length; ++i) {
             var node = path[i];
-            if (node.nodeType !== 1 || (node.localName !== 'a' && node.localName !== 'area'))
+            if (!isAnchor(node))
                 continue;
             var href = node.getAttribute('href');
             if (href === null)
@@ -188,7 +198,7 @@ QString callLinkScript()
         taps = 0;
         return true;
     }
-    // The listeners of each click on a call link under way (a page's click may come inside another).
+    // The listeners of each click through a link under way (a page's click may come inside another).
     var underWay = [];
     function forget(entry) {
         entry.path.forEach(function (node) {
@@ -200,10 +210,9 @@ QString callLinkScript()
     window.addEventListener('click', function (event) {
         // Those of a click whose dispatch has ended undecided (stopped at once) go.
         underWay.filter(function (entry) { return entry.event.eventPhase === Event.NONE; }).forEach(forget);
-        var href = telLink(event);
-        if (href === null)
-            return;
         var entry = {event: event, path: event.composedPath()};
+        if (!entry.path.some(isAnchor))
+            return;
         entry.decide = function (e) {
             if (e !== event)
                 return;
@@ -212,6 +221,9 @@ QString callLinkScript()
                 return;
             forget(entry);
             if (e.defaultPrevented)
+                return;
+            var href = telLink(entry.path);
+            if (href === null)
                 return;
             e.preventDefault();
             if (takesTap(e))

@@ -909,6 +909,141 @@ private Q_SLOTS:
         QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/stopped")));
     }
 
+    // A link the page's handlers change as the dealer taps it is called, or followed, as it is once
+    // they are done with the tap, as a browser does: a call link given another number, or filled in,
+    // calls that number (asked about as written, also after "tel://"); a web link made a call link
+    // is asked about as a call; a call link made a web link opens that page and calls nothing; one
+    // whose href is taken away is no link and does nothing. Whichever of the page's handlers
+    // changes it (on the link, on the window as the tap goes down, one that also stops the tap), in
+    // the page and in a frame of another origin alike; the page says when its handler has had the
+    // tap (the title "留"), and a call link tapped next is asked about with its own number, alone.
+    void aLinkIsCalledAsThePageLeavesIt_data()
+    {
+        QTest::addColumn<QString>("where"); // "page" or "frame"
+        QTest::addColumn<QString>("href"); // the link as the page wrote it
+        QTest::addColumn<QString>("handler"); // adds the page's click handler, `link` the link
+        QTest::addColumn<QString>("question"); // empty: none
+        QTest::addColumn<QString>("dialled"); // empty: none
+        QTest::addColumn<QString>("then"); // the page the view shows then
+
+        const QString onLink = QStringLiteral("link.addEventListener('click', function (e) { %1; told(); })");
+        const QString goingDown =
+            QStringLiteral("window.addEventListener('click', function (e) { %1; told(); }, true)");
+        const QString onLinkStopped = QStringLiteral(
+            "link.addEventListener('click', function (e) { %1; e.stopPropagation(); told(); })");
+        const QString another = QStringLiteral("link.href = 'tel:13912345678'");
+        const QString asWritten = QStringLiteral("link.href = 'tel://+86-139-1234-5678'");
+        for (const char *where : {"page", "frame"}) {
+            QTest::addRow("%s, a call link given another number", where)
+                << where << "tel:15987654321" << onLink.arg(another) << "拨打 13912345678?"
+                << "tel:13912345678"
+                << "/rewritten";
+            QTest::addRow("%s, an empty call link filled in", where)
+                << where << "tel:" << onLink.arg(asWritten) << "拨打 +8613912345678?"
+                << "tel:+8613912345678"
+                << "/rewritten";
+            QTest::addRow("%s, a link to # made a call link", where)
+                << where << "#" << onLink.arg(asWritten) << "拨打 +8613912345678?"
+                << "tel:+8613912345678"
+                << "/rewritten";
+            QTest::addRow("%s, a call link whose href is taken away", where)
+                << where << "tel:15987654321" << onLink.arg(QStringLiteral("link.removeAttribute('href')"))
+                << ""
+                << ""
+                << "/rewritten";
+        }
+        QTest::newRow("page, a call link given another number as the tap goes down")
+            << "page"
+            << "tel:15987654321" << goingDown.arg(another) << "拨打 13912345678?"
+            << "tel:13912345678"
+            << "/rewritten";
+        QTest::newRow("page, a call link given another number and stopped")
+            << "page"
+            << "tel:15987654321" << onLinkStopped.arg(another) << "拨打 13912345678?"
+            << "tel:13912345678"
+            << "/rewritten";
+        QTest::newRow("page, a web link made a call link")
+            << "page"
+            << "/next" << onLink.arg(asWritten) << "拨打 +8613912345678?"
+            << "tel:+8613912345678"
+            << "/rewritten";
+        QTest::newRow("page, a call link made a web link")
+            << "page"
+            << "tel:15987654321" << onLink.arg(QStringLiteral("link.href = '/next'")) << ""
+            << ""
+            << "/next";
+    }
+    void aLinkIsCalledAsThePageLeavesIt()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, href);
+        QFETCH(QString, handler);
+        QFETCH(QString, question);
+        QFETCH(QString, dialled);
+        QFETCH(QString, then);
+        // The changing page: its link and its handler; told() reports to the top page.
+        const QString changing =
+            QStringLiteral("<a id='call' href='%1' style='display:block;height:150px;background:#00a000'>"
+                           "拨打电话</a><script>var link = document.getElementById('call');"
+                           "function told() { window.top.postMessage('留', '*'); } %2</script>")
+                .arg(href, handler);
+        QString first = changing;
+        if (where == QLatin1String("frame")) {
+            QUrl frame = m_pages.url(QStringLiteral("/changing"));
+            frame.setHost(QStringLiteral("localhost"));
+            m_pages.page("/changing",
+                         QStringLiteral("<body style='margin:0'>") + changing + QStringLiteral("</body>"));
+            first = QStringLiteral("<iframe src='%1' style='display:block;border:0;width:320px;height:150px'>"
+                                   "</iframe>")
+                        .arg(frame.toString());
+        }
+        m_pages.page("/next", QStringLiteral("<title>下一页</title><p>下一页</p>"));
+        m_pages.page("/rewritten",
+                     QStringLiteral("<title>微店</title><body style='margin:0'>"
+                                    "<script>window.addEventListener('message', function (e) {"
+                                    " document.title = e.data; })</script>") +
+                         first +
+                         QStringLiteral("<a href='tel:13800138000' style='display:block;height:150px'>"
+                                        "客服电话</a></body>") +
+                         DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/rewritten")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy titles(shop->webView(), &WebView::titleChanged);
+        showForTaps(shop, QPoint(160, 75));
+        if (QTest::currentTestFailed())
+            return;
+        ToastRecord::clear(); // what the taps below show
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("留")}), 30000);
+        QList<QUrl> dialledUrls;
+        if (!question.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+            QCOMPARE(callQuestion()->message(), question);
+            QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
+            dialledUrls.append(QUrl(dialled));
+            QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), dialledUrls, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!callQuestion(), LongWaitMs);
+        }
+        if (then != QLatin1String("/rewritten")) {
+            QTRY_COMPARE_WITH_TIMEOUT(shop->webView()->url(), m_pages.url(then), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("下一页")}), 30000);
+            QVERIFY(!callQuestion());
+            QVERIFY(UrlOpener::openedUrls().isEmpty());
+            QCOMPARE(ToastRecord::texts(), QStringList());
+            return;
+        }
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
+        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
+        QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
+        dialledUrls.append(QUrl(QStringLiteral("tel:13800138000")));
+        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), dialledUrls, 30000);
+        QCOMPARE(ToastRecord::texts(), QStringList());
+        QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/rewritten")));
+    }
+
     // One tap of the dealer gives a page one call at most: a page that calls a number of its
     // choosing every 100 ms (clicking a hidden call link, and in turn going to a tel: address from
     // its script) gets nothing before his tap, and after his tap on its plain text one question,
