@@ -34,6 +34,10 @@
 // (a tapped call link, a tel: address a page's script goes to): a page that has his tap calls
 // once, however it calls and however he answers.
 //
+// A page opens a window only from the dealer's press, as a browser blocks a pop-up, and a window
+// it opened lives only until it has its first address, or until the page opens the next one or
+// loads another page.
+//
 // A page opens no window of the desktop: its alert() and confirm() are shown by the application
 // inside the phone (or refused), its prompt(), file and colour choosers and a server's question
 // for a password are refused.
@@ -273,10 +277,20 @@ void answerDialog(quint64 ticket, DialogAnswer answer)
 
 // One dealer's web session: the off-the-record profile its pages share. Each page holds its
 // session; the profile goes once the session has ended and its last page has gone.
+//
+// Its pages open a window only from the dealer's press, as a browser blocks a pop-up: with
+// JavascriptCanOpenWindows off, the engine's pop-up blocker lets window.open, and a page's own
+// click on a link to a new window, through only while the page has his user activation (his tap,
+// and a few seconds after it); a link to a new window he taps opens as before. A page that opens
+// windows by itself, at load or on a timer, gets none (window.open gives null): each window keeps
+// a page of the engine's until it has an address.
 class Session
 {
 public:
-    Session() : m_profile(new QWebEngineProfile()) { } // off the record: nothing is written to disk
+    Session() : m_profile(new QWebEngineProfile()) // off the record: nothing is written to disk
+    {
+        m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    }
     ~Session() { m_profile->deleteLater(); } // after the page being destroyed has gone
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -387,11 +401,13 @@ protected:
         return accepted;
     }
 
-    // A window the page asks for (a link to a new window, window.open) opens in the same view, as
-    // on the phone: the engine gets a page of its own for it, whose first address is then taken
-    // here (openedInNewWindow). The page itself stays as it is until then: given this page, the
-    // engine would first empty it for the new window, and a call, which loads nothing, would leave
-    // it blank.
+    // A window the page asks for from the dealer's press (a link to a new window, window.open; see
+    // Session) opens in the same view, as on the phone: the engine gets a page of its own for it,
+    // whose first address is then taken here (openedInNewWindow). The page itself stays as it is
+    // until then: given this page, the engine would first empty it for the new window, and a call,
+    // which loads nothing, would leave it blank. A window that has no address yet goes when the
+    // page asks for the next one or starts loading another page: its use is over then, and one
+    // that never gets an address (window.open('about:blank') left alone) keeps nothing.
     QWebEnginePage *createWindow(WebWindowType) override;
 
     void javaScriptAlert(const QUrl &origin, const QString &message) override
@@ -467,6 +483,7 @@ private:
         case QWebEngineLoadingInfo::LoadStartedStatus:
             if (notFollowed)
                 return;
+            endNewWindow(); // no script of the page that opened it is left to give it an address
             m_startTold = true;
             if (m_client.loadStarted)
                 m_client.loadStarted(m_client.context);
@@ -531,13 +548,23 @@ private:
     quint64 m_dialogTicket = 0;
     bool m_deleteAfterDialog = false;
     bool m_pressUnused = false;
+    QPointer<QWebEnginePage> m_newWindow; // the last window the page opened, until it goes
+
+    // The window the page opened last goes, if it is still there.
+    void endNewWindow()
+    {
+        if (m_newWindow)
+            m_newWindow->deleteLater();
+        m_newWindow = nullptr;
+    }
 
     // Whether a press of the dealer is left for a call, which then uses it up.
     bool takePress() { return std::exchange(m_pressUnused, false); }
 };
 
 // The page of a window a page asked for: it loads nothing, it only hands its first address (past
-// the blank page a new window begins with) to the page that asked, and goes.
+// the blank page a new window begins with) to the page that asked, and goes (or goes before, see
+// GuardedPage::createWindow).
 class NewWindowPage : public QWebEnginePage
 {
 public:
@@ -574,7 +601,9 @@ private:
 
 QWebEnginePage *GuardedPage::createWindow(WebWindowType)
 {
-    return new NewWindowPage(this);
+    endNewWindow();
+    m_newWindow = new NewWindowPage(this);
+    return m_newWindow;
 }
 
 class GuardedView : public QWebEngineView, public View

@@ -144,6 +144,16 @@ private:
     static inline QStringList s_lines;
 };
 
+// The pages of the engine a web view holds: its own and one for each window the page opened that
+// is still there.
+int enginePages(QWidget *webView)
+{
+    int pages = 0;
+    for (QObject *child : webView->findChildren<QObject *>())
+        pages += child->inherits("QWebEnginePage") ? 1 : 0;
+    return pages;
+}
+
 // The question before a page's call, shown in the phone window, if any.
 ui::AlertView *callQuestion()
 {
@@ -810,6 +820,103 @@ private Q_SLOTS:
         QCOMPARE(ToastRecord::texts(), QStringList());
         if (!call)
             QVERIFY(UrlOpener::openedUrls().isEmpty());
+    }
+
+    // A page opens no window by itself, as a browser blocks a pop-up: window.open at load gives it
+    // none (null), and its own clicks on a link to a new window open nothing; the view keeps the
+    // page alone. A link to a new window the dealer taps opens its page in the same view.
+    void aPageOpensNoWindowByItself_data()
+    {
+        QTest::addColumn<QString>("script"); // at load; sets the title once done
+        QTest::addColumn<QString>("title");
+        QTest::newRow("blank windows") << "var opened = 0; for (var i = 0; i < 20; ++i)"
+                                          " if (window.open('about:blank')) ++opened;"
+                                          " document.title = '开了' + opened;"
+                                       << "开了0";
+        QTest::newRow("windows of a page") << "var opened = 0; for (var i = 0; i < 20; ++i)"
+                                              " if (window.open('/opened')) ++opened;"
+                                              " document.title = '开了' + opened;"
+                                           << "开了0";
+        QTest::newRow("its clicks on a link to a new window")
+            << "for (var i = 0; i < 20; ++i) document.getElementById('own').click(); document.title = '点了';"
+            << "点了";
+    }
+    void aPageOpensNoWindowByItself()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, title);
+        m_pages.page("/opened", QStringLiteral("<title>新页</title><p>新页</p>"));
+        m_pages.page("/tapped", QStringLiteral("<title>点开</title><p>点开</p>"));
+        m_pages.page(
+            "/popups",
+            QStringLiteral("<title>微店</title><body style='margin:0'>"
+                           "<a href='/tapped' target='_blank' "
+                           "style='display:block;height:150px;background:#00a000'>新窗口</a>"
+                           "<a id='own' href='/opened' target='_blank' style='display:none'>自己点</a>"
+                           "<script>%1</script></body>")
+                    .arg(script) +
+                DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/popups")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy titles(shop->webView(), &WebView::titleChanged);
+        showForTaps(shop, QPoint(160, 75));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !titles.isEmpty() && titles.last().at(0).toString() != QStringLiteral("微店"), 30000);
+        QCOMPARE(titles.last().at(0).toString(), title);
+        QCOMPARE(enginePages(shop->webView()), 1);
+        ToastRecord::clear();
+        const int tappedBefore = m_pages.requestCount("/tapped");
+        const int openedBefore = m_pages.requestCount("/opened");
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_COMPARE_WITH_TIMEOUT(shop->webView()->url(), m_pages.url(QStringLiteral("/tapped")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("点开")}), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(enginePages(shop->webView()), 1, LongWaitMs);
+        QCOMPARE(m_pages.requestCount("/tapped"), tappedBefore + 1);
+        QCOMPARE(m_pages.requestCount("/opened"), openedBefore);
+        QCOMPARE(ToastRecord::texts(), QStringList());
+    }
+
+    // A window the page opens from the dealer's tap and never sends anywhere does not live on: it
+    // goes when the page opens the next one (the page sees it closed) and when the page loads
+    // another page. Each tap opens one; the view keeps two pages of the engine at most.
+    void aWindowOfTheDealersTapGoesWithItsUse()
+    {
+        m_pages.page("/tapped", QStringLiteral("<title>点开</title><p>点开</p>"));
+        m_pages.page(
+            "/blank",
+            QStringLiteral(
+                "<title>-</title><body style='margin:0'>"
+                "<a href='#' onclick=\"windows.push(window.open('about:blank')); return false\" "
+                "style='display:block;height:150px;background:#00a000'>空白窗口</a>"
+                "<a href='/tapped' target='_blank' style='display:block;height:150px'>新窗口</a>"
+                "<script>var windows = []; setInterval(function () {"
+                " document.title = windows.map(function (w) { return !w ? '无' : w.closed ? '关' : '开'; })"
+                ".join('') || '-'; }, 50)</script></body>") +
+                DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/blank")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy titles(shop->webView(), &WebView::titleChanged);
+        showForTaps(shop, QPoint(160, 75));
+        if (QTest::currentTestFailed())
+            return;
+        const auto titleIs = [&](const QString &title) {
+            return !titles.isEmpty() && titles.last().at(0).toString() == title;
+        };
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_VERIFY_WITH_TIMEOUT(titleIs(QStringLiteral("开")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(enginePages(shop->webView()), 2, LongWaitMs);
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_VERIFY_WITH_TIMEOUT(titleIs(QStringLiteral("关开")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(enginePages(shop->webView()), 2, LongWaitMs);
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
+        QTRY_COMPARE_WITH_TIMEOUT(shop->webView()->url(), m_pages.url(QStringLiteral("/tapped")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(enginePages(shop->webView()), 1, LongWaitMs);
+        QVERIFY(UrlOpener::openedUrls().isEmpty());
     }
 
     // A tapped call link whose page stops the tap on its way (stopPropagation: on the link, on an
