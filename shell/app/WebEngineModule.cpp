@@ -32,7 +32,9 @@
 //
 // Each press of the dealer on the view lets one call of the page through, whichever way it comes
 // (a tapped call link, a tel: address a page's script goes to): a page that has his tap calls
-// once, however it calls and however he answers.
+// once, however it calls and however he answers, and only while the press counts as his: not
+// after his next input that is no press (letters typed, a scroll of the wheel), nor more than 5 s
+// after its release (the engine's user activation of a press lasts as long).
 //
 // A page opens a window only from the dealer's press, as a browser blocks a pop-up, and a window
 // it opened lives only until it has its first address, or until the page opens the next one or
@@ -47,6 +49,7 @@
 #include <QChildEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -124,7 +127,8 @@ const QString CallLinkScheme = QStringLiteral("morvaline-call");
 // on a call link comes while his last tap still counts in the engine (its user activation) and
 // is the first call since that tap: each release of his press (pointer, touch, key) lets one
 // call through, and a trusted click on a call link uses the one of its own press. So one tap of
-// his gives a page that clicks call links by itself one call at most.
+// his gives a page that clicks call links by itself one call at most. (The module lets a call
+// through only while his press still counts as his: GuardedPage::dealerPressed.)
 //
 // The href sent is its first CallLinkSentLength characters at most (lone surrogates, which a cut
 // may leave, as U+FFFD): the application reads fewer and refuses a longer one, so neither the
@@ -320,7 +324,8 @@ class GuardedPage : public QWebEnginePage
 {
 public:
     GuardedPage(const Client &client, std::shared_ptr<Session> session, QObject *parent)
-        : QWebEnginePage(session->profile(), parent), m_client(client), m_session(std::move(session))
+        : QWebEnginePage(session->profile(), parent), m_client(client), m_session(std::move(session)),
+          m_pressLifespanMs(client.pressLifespanMs)
     {
         connect(this, &QWebEnginePage::loadingChanged, this, &GuardedPage::loadingChanged);
         // An address that asks for a user name and password (HTTP authentication) is refused at
@@ -361,8 +366,20 @@ public:
     // tapped call link over the channel or the module's own scheme, a tel: address the page goes
     // to): the engine's user activation lasts seconds and survives a call, and the call link
     // script's own count sees the page's clicks only, so neither alone keeps a page that calls
-    // both ways, or again once the dealer has answered, to one question for his tap.
-    void dealerPressed() { m_pressUnused = true; }
+    // both ways, or again once the dealer has answered, to one question for his tap. A press that
+    // made no call (he scrolled, typed a space, tapped the page's text) lets none through once it
+    // no longer counts as his: at his next input that is no press (dealerMovedOn), which the engine
+    // would take as a new activation, and the press's lifespan after its release
+    // (Client::pressLifespanMs), when the engine's activation of it is over.
+    void dealerPressed()
+    {
+        m_pressUnused = true;
+        m_pressCounts.setRemainingTime(m_pressLifespanMs, Qt::PreciseTimer);
+    }
+
+    // The dealer's input in the view that is no press (a key that types, a turn of the wheel, text
+    // from an input method): a press of his before it no longer counts for a call.
+    void dealerMovedOn() { m_pressUnused = false; }
 
     // The view goes: nothing more reaches the application, and a dialog still up is dismissed.
     // The page is waiting for that dialog inside the engine, deeper in the same call stack, so
@@ -548,6 +565,8 @@ private:
     quint64 m_dialogTicket = 0;
     bool m_deleteAfterDialog = false;
     bool m_pressUnused = false;
+    QDeadlineTimer m_pressCounts; // until when the unused press counts as the dealer's
+    int m_pressLifespanMs = PressLifespanMs;
     QPointer<QWebEnginePage> m_newWindow; // the last window the page opened, until it goes
 
     // The window the page opened last goes, if it is still there.
@@ -559,7 +578,13 @@ private:
     }
 
     // Whether a press of the dealer is left for a call, which then uses it up.
-    bool takePress() { return std::exchange(m_pressUnused, false); }
+    bool takePress()
+    {
+        if (std::exchange(m_pressUnused, false) && !m_pressCounts.hasExpired())
+            return true;
+        qCInfo(lcWeb) << "a page's call was not asked about: no press of the dealer counts for it";
+        return false;
+    }
 };
 
 // The page of a window a page asked for: it loads nothing, it only hands its first address (past
@@ -644,6 +669,8 @@ protected:
     {
         if (m_page && isDealersPress(event))
             m_page->dealerPressed();
+        else if (m_page && isDealersOtherInput(event))
+            m_page->dealerMovedOn();
         if (event->type() == QEvent::Show) {
             if (auto *dialog = qobject_cast<QColorDialog *>(watched)) {
                 dialog->setWindowModality(Qt::NonModal); // blocks nothing meanwhile
@@ -667,6 +694,24 @@ private:
             const int key = static_cast<const QKeyEvent *>(event)->key();
             return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
         }
+        default:
+            return false;
+        }
+    }
+
+    // The dealer's input on the page that is no press and no part of one: a key that types (a key
+    // other than Enter or the space bar, as it goes down), a turn of the wheel (a scroll), text
+    // from an input method.
+    static bool isDealersOtherInput(const QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<const QKeyEvent *>(event)->key();
+            return key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space;
+        }
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+            return true;
         default:
             return false;
         }

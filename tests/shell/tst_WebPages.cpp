@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <functional>
@@ -154,6 +155,37 @@ int enginePages(QWidget *webView)
     return pages;
 }
 
+// The engine's widget at a point of the web view: what takes the dealer's input there.
+QWidget *engineWidgetAt(QWidget *webView, const QPoint &point)
+{
+    QWidget *window = webView->window();
+    QWidget *hit = window->childAt(webView->mapTo(window, point));
+    return hit && webView->isAncestorOf(hit) ? hit : nullptr;
+}
+
+// The dealer's keys on the page, as his keyboard types them into what has the page's focus.
+bool typeOnPage(QWidget *webView, const QString &text)
+{
+    QWidget *engine = engineWidgetAt(webView, webView->rect().center());
+    if (!engine)
+        return false;
+    QTest::keyClicks(engine, text);
+    return true;
+}
+
+// A turn of the dealer's wheel over the page at a point, as he scrolls it.
+bool turnWheelOnPage(QWidget *webView, const QPoint &point)
+{
+    QWidget *engine = engineWidgetAt(webView, point);
+    if (!engine)
+        return false;
+    const QPointF at = engine->mapFrom(webView, point);
+    QWheelEvent wheel(at, engine->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(engine, &wheel);
+    return true;
+}
+
 // The question before a page's call, shown in the phone window, if any.
 ui::AlertView *callQuestion()
 {
@@ -264,6 +296,7 @@ private Q_SLOTS:
     {
         UrlOpener::clearOpenedUrls();
         ToastRecord::clear();
+        EngineWebView::setPressLifespanMs(0); // the engine's own
     }
 
     // A page that asks and asks: each alert shows inside the phone over the page alone, never
@@ -1232,6 +1265,101 @@ private Q_SLOTS:
             return;
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 375)));
+        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
+        QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
+        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(),
+                                  QList<QUrl>{QUrl(QStringLiteral("tel:13800138000"))}, 30000);
+        QCOMPARE(ToastRecord::texts(), QStringList());
+    }
+
+    // A press of the dealer lets a page's call through only while it counts as his: one that made
+    // no call (a tap on the page's text, a space typed in its field) no longer does once he types
+    // letters, turns the wheel, or the press's time is over (set short here), though the engine
+    // would let the page's call through then (the page's title tells: "叫了+"). The page's call,
+    // by going to a tel: address or by clicking a hidden call link, is not asked about; a call link
+    // tapped next is asked about with its own number, alone.
+    void aPressThatMadeNoCallEnds_data()
+    {
+        QTest::addColumn<QString>("call"); // the page's script that calls
+        QTest::addColumn<QString>("after"); // "letters", "a space, then letters", "the wheel", "its time"
+
+        const QList<std::pair<const char *, QString>> calls{
+            {"going to a tel: address", QStringLiteral("location.href = 'tel:19005550001'")},
+            {"clicking a call link", QStringLiteral("document.getElementById('hidden').click()")},
+        };
+        for (const auto &[how, call] : calls) {
+            for (const char *after : {"letters", "a space, then letters", "the wheel", "its time"})
+                QTest::addRow("%s after %s", how, after) << call << after;
+        }
+    }
+    void aPressThatMadeNoCallEnds()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, after);
+        const bool itsTime = after == QLatin1String("its time");
+        const int lifespanMs = 200;
+        if (itsTime)
+            EngineWebView::setPressLifespanMs(lifespanMs);
+        // The page calls once: on the first letter typed, at the first turn of the wheel, or some
+        // time after the dealer's tap on its text, past the press's time.
+        QString when;
+        if (after == QLatin1String("the wheel"))
+            when = QStringLiteral("window.addEventListener('wheel', call);");
+        else if (itsTime)
+            when = QStringLiteral("document.getElementById('text').addEventListener('click', function () {"
+                                  " setTimeout(call, %1); });")
+                       .arg(lifespanMs + 100);
+        else
+            when = QStringLiteral("document.addEventListener('keydown', function (e) {"
+                                  " if (/^[a-z]$/.test(e.key)) call(); });");
+        m_pages.page(
+            "/waiting",
+            QStringLiteral(
+                "<title>0</title><body style='margin:0'>"
+                "<p id='text' style='height:150px;margin:0;font-size:20px'>欢迎光临本店,诚信经营</p>"
+                "<input id='field' style='display:block;box-sizing:border-box;width:100%;height:60px;"
+                "margin:0'>"
+                "<a id='hidden' href='tel:19005550001' style='display:none'>隐藏</a>"
+                "<a href='tel:13800138000' style='display:block;height:150px;background:#00a000'>"
+                "客服电话</a>"
+                "<script>var called = false; function call() { if (called) return; called = true;"
+                " document.title = '叫了' + (navigator.userActivation.isActive ? '+' : '-'); %1 }"
+                " %2</script></body>")
+                    .arg(call, when) +
+                DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/waiting")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy titles(shop->webView(), &WebView::titleChanged);
+        showForTaps(shop, QPoint(160, 285));
+        if (QTest::currentTestFailed())
+            return;
+        LogLines log;
+        ToastRecord::clear(); // what the taps below show
+
+        if (after == QLatin1String("a space, then letters")) {
+            QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 180))); // the field
+            QVERIFY(typeOnPage(shop->webView(), QStringLiteral(" ")));
+        } else {
+            QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75))); // the page's text
+        }
+        if (after == QLatin1String("the wheel"))
+            QVERIFY(turnWheelOnPage(shop->webView(), QPoint(160, 75)));
+        else if (!itsTime)
+            QVERIFY(typeOnPage(shop->webView(), QStringLiteral("abc")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !titles.isEmpty() && titles.last().at(0).toString().startsWith(QStringLiteral("叫了")), 30000);
+        // The engine would let the call through: only the press no longer counts.
+        QCOMPARE(titles.last().at(0).toString(), QStringLiteral("叫了+"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log.contains(
+                QStringLiteral("a page's call was not asked about: no press of the dealer counts for it")) ||
+                callQuestion(),
+            30000);
+        if (ui::AlertView *asked = callQuestion())
+            QFAIL(qPrintable(QStringLiteral("asked: ") + asked->message()));
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 285)));
         QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
         QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
         QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
