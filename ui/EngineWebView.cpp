@@ -49,6 +49,13 @@ CreateView loadModule()
     return m.create;
 }
 
+// How long a press of the dealer counts in the views made from now on (setPressLifespanMs).
+int &pressLifespanMs()
+{
+    static int lifespan = PressLifespanMs;
+    return lifespan;
+}
+
 // The page dialog now shown anywhere in the application.
 QPointer<ui::AlertView> &openDialog()
 {
@@ -149,10 +156,16 @@ WebView *EngineWebView::fromModule(QWidget *parent)
     client.loadFinished = &Hooks::loadFinished;
     client.titleChanged = &Hooks::titleChanged;
     client.showDialog = &Hooks::showDialog;
+    client.pressLifespanMs = pressLifespanMs();
     view->m_engine = create(view, client);
     view->m_view = view->m_engine->widget();
     view->layout()->addWidget(view->m_view);
     return view;
+}
+
+void EngineWebView::setPressLifespanMs(int ms)
+{
+    pressLifespanMs() = ms > 0 ? ms : PressLifespanMs;
 }
 
 QString EngineWebView::defaultModulePath()

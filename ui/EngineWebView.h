@@ -28,6 +28,11 @@ public:
 
     static QString stopPageTitle() { return QStringLiteral("阻止此页面继续弹出对话框"); }
 
+    // How long a press of the dealer lets a call of a page through after its release, at most, in
+    // the views made from now on (WebEngineModule::PressLifespanMs, the engine's own; tests set
+    // it shorter, 0 restores it).
+    static void setPressLifespanMs(int ms);
+
     ~EngineWebView() override;
 
     void loadUrl(const QUrl &url) override;

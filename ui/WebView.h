@@ -15,15 +15,19 @@
 // view with one makes no call.
 //
 // A call: a call link the dealer taps reaches callLinkTapped() with its address as the page wrote
-// it (the engine sends it before anything parsed it), and its number is read from that text
+// it, or as the page's handlers left it once they were done with the tap (the engine sends it
+// before anything parsed it), and its number is read from that text
 // (UrlOpener::callAddressOfLink: "tel://+86-138-0013-8000" calls +8613800138000; an href longer
 // than UrlOpener::MaxCallLinkLength is refused unread). A tel: address that reaches
-// shouldStartLoad() parsed (a page's script went to it) is read only where the parse kept the
-// number as written (UrlOpener::callAddress: "tel:13800138000", never "tel://..."). A number read
-// goes to the call question the application installs (setCallQuestion: the dealer is asked, and
-// the phone dials only when he agrees) or, with none installed, straight to UrlOpener (the phone
-// dials). A call whose number cannot be read is never dialled: it goes to what setUnreadableCall
-// installs (the dealer is told), with none installed nothing happens.
+// shouldStartLoad() parsed (a page's script went to it, a window it opened went to it, or the
+// dealer tapped a call link the engine could not send as written: one in a frame its script does
+// not reach, one whose click a page's handler stopped before its script could follow it) is read
+// only where the parse kept the number as written (UrlOpener::callAddress: "tel:13800138000",
+// never "tel://..."). A number read goes to the call question the application installs
+// (setCallQuestion: the dealer is asked, and the phone dials only when he agrees) or, with none
+// installed, straight to UrlOpener (the phone dials). A call whose number cannot be read is never
+// dialled: it goes to what setUnreadableCall installs (the dealer is told), with none installed
+// nothing happens.
 class WebView : public QWidget
 {
     Q_OBJECT
@@ -56,9 +60,9 @@ public:
     void setNavigationPolicy(NavigationPolicy policy) { m_policy = std::move(policy); }
     // Decides one navigation and hands tel: addresses on as calls (see above); engines call this.
     bool shouldStartLoad(const QUrl &url);
-    // A call link the dealer tapped, its address as the page wrote it (see above); engines call
-    // this in place of shouldStartLoad() for such a link, which opens nothing in the view. With a
-    // navigation policy it is dropped: the policy is not asked.
+    // A call link the dealer tapped, its address as the page wrote it or its handlers left it (see
+    // above); engines call this in place of shouldStartLoad() for such a link, which opens nothing
+    // in the view. With a navigation policy it is dropped: the policy is not asked.
     void callLinkTapped(const QString &writtenAddress);
 
 Q_SIGNALS:

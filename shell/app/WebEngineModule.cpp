@@ -21,17 +21,24 @@
 // number in it would not survive the address being parsed (a number written after "tel://" is a
 // host, which QUrl reads as an IPv4 address where it is digits alone). A script in the
 // application's own world of every frame (the page's scripts cannot see it) sees the tap once the
-// page's handlers have had it, also where one of them stopped it on its way, keeps the link from
-// being followed, and sends its href (Client::callLink). The main frame sends it over the page's
-// web channel, which moves nothing in the page; a frame inside it, which Qt WebEngine 6.4 gives
-// no channel, goes to an address of the module's own scheme (CallLinkScheme) that the module
-// reads back and refuses, as a navigation that starts and is refused in that frame alone. (The
-// main frame going to such an address would start and end a load of the page itself while the
-// dealer uses it.)
+// page's handlers have had it, also where one of them stopped it on its way, and where the link is
+// a tel: link as they left it (they may change or remove its href, as the engine would follow it
+// then), keeps it from being followed and sends that href (Client::callLink). The main frame
+// sends it over the page's web channel, which moves nothing in the page; a frame inside it, which
+// Qt WebEngine 6.4 gives no channel, goes to an address of the module's own scheme
+// (CallLinkScheme) that the module reads back and refuses, as a navigation that starts and is
+// refused in that frame alone. (The main frame going to such an address would start and end a
+// load of the page itself while the dealer uses it.)
 //
 // Each press of the dealer on the view lets one call of the page through, whichever way it comes
 // (a tapped call link, a tel: address a page's script goes to): a page that has his tap calls
-// once, however it calls and however he answers.
+// once, however it calls and however he answers, and only while the press counts as his: not
+// after his next input that is no press (letters typed, a scroll of the wheel), nor more than 5 s
+// after its release (the engine's user activation of a press lasts as long).
+//
+// A page opens a window only from the dealer's press, as a browser blocks a pop-up, and a window
+// it opened lives only until it has its first address, or until the page opens the next one or
+// loads another page.
 //
 // A page opens no window of the desktop: its alert() and confirm() are shown by the application
 // inside the phone (or refused), its prompt(), file and colour choosers and a server's question
@@ -42,6 +49,7 @@
 #include <QChildEvent>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -98,23 +106,29 @@ const QString CallLinkScheme = QStringLiteral("morvaline-call");
 // The script of the application's world in every frame of a page: Qt's web channel client, and
 // the tap of a tel: link sent as written.
 //
-// It decides once the page's handlers have had the tap. As the click reaches the window in the
-// capture phase (its listener there comes before the page's), it adds a listener of its own to
-// every node of the click's path, in both phases, after the page's listeners there: the click's
-// dispatch ends at the node where a handler of the page stopped it (stopPropagation; the listener
-// sees cancelBubble) or back at the window, and the listener there decides. A tap the page kept
-// for itself (preventDefault) is left to it; any other is kept from being followed (the engine
-// would read the number as parsed) and, when it is the dealer's, its href is sent: in the main
-// frame over the channel (a tap before the channel is connected waits for it), in any other frame
-// as an address of CallLinkScheme. (A handler that stops the click before the script's listener on
-// its node can follow it, stopImmediatePropagation or a stop on the window as the click goes down,
-// leaves the link to the engine: the application then reads the address as parsed.)
+// It decides once the page's handlers have had the tap, on the link as they left it, as the engine
+// follows a link then. As a click through an a or area element reaches the window in the capture
+// phase (its listener there comes before the page's), it adds a listener of its own to every node
+// of the click's path, in both phases, after the page's listeners there: the click's dispatch ends
+// at the node where a handler of the page stopped it (stopPropagation; the listener sees
+// cancelBubble) or back at the window, and the listener there decides. A tap the page kept for
+// itself (preventDefault) is left to it. Otherwise the link the tap follows is read now, the first
+// element of the path with an href: where the page's handlers made it a tel: link (another
+// number, a number filled in, a web link made a call), the tap is kept from being followed (the
+// engine would read the number as parsed) and, when it is the dealer's, that href is sent: in the
+// main frame over the channel (a tap before the channel is connected waits for it), in any other
+// frame as an address of CallLinkScheme. A link the page's handlers made a web link is followed by
+// the engine as any, and one whose href they removed is no link: neither calls. (A handler that
+// stops the click before the script's listener on its node can follow it,
+// stopImmediatePropagation or a stop on the window as the click goes down, leaves the link to the
+// engine: the application then reads the address as parsed.)
 //
 // A tap is the dealer's when he tapped the link itself (a trusted click), or when a page's click
 // on a call link comes while his last tap still counts in the engine (its user activation) and
 // is the first call since that tap: each release of his press (pointer, touch, key) lets one
 // call through, and a trusted click on a call link uses the one of its own press. So one tap of
-// his gives a page that clicks call links by itself one call at most.
+// his gives a page that clicks call links by itself one call at most. (The module lets a call
+// through only while his press still counts as his: GuardedPage::dealerPressed.)
 //
 // The href sent is its first CallLinkSentLength characters at most (lone surrogates, which a cut
 // may leave, as U+FFFD): the application reads fewer and refuses a longer one, so neither the
@@ -150,13 +164,17 @@ QString callLinkScript()
     function wellFormed(text) {
         return text.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD');
     }
-    // The first %2 characters of the href of the link the tap follows, when it is a tel: link;
-    // null otherwise.
-    function telLink(event) {
-        var path = event.composedPath();
+    // Whether the node is an a or area element: a link, or one a page's handler may make a link.
+    function isAnchor(node) {
+        return node.nodeType === 1 && (node.localName === 'a' || node.localName === 'area');
+    }
+    // The first %2 characters of the href of the link a click along the path follows, as the
+    // link says now, when it is a tel: link; null otherwise. The link is the first element of the
+    // path that is a link (an a or area element with an href), as the engine follows it.
+    function telLink(path) {
         for (var i = 0; i < path.length; ++i) {
             var node = path[i];
-            if (node.nodeType !== 1 || (node.localName !== 'a' && node.localName !== 'area'))
+            if (!isAnchor(node))
                 continue;
             var href = node.getAttribute('href');
             if (href === null)
@@ -188,7 +206,7 @@ QString callLinkScript()
         taps = 0;
         return true;
     }
-    // The listeners of each click on a call link under way (a page's click may come inside another).
+    // The listeners of each click through a link under way (a page's click may come inside another).
     var underWay = [];
     function forget(entry) {
         entry.path.forEach(function (node) {
@@ -200,10 +218,9 @@ QString callLinkScript()
     window.addEventListener('click', function (event) {
         // Those of a click whose dispatch has ended undecided (stopped at once) go.
         underWay.filter(function (entry) { return entry.event.eventPhase === Event.NONE; }).forEach(forget);
-        var href = telLink(event);
-        if (href === null)
-            return;
         var entry = {event: event, path: event.composedPath()};
+        if (!entry.path.some(isAnchor))
+            return;
         entry.decide = function (e) {
             if (e !== event)
                 return;
@@ -212,6 +229,9 @@ QString callLinkScript()
                 return;
             forget(entry);
             if (e.defaultPrevented)
+                return;
+            var href = telLink(entry.path);
+            if (href === null)
                 return;
             e.preventDefault();
             if (takesTap(e))
@@ -261,10 +281,20 @@ void answerDialog(quint64 ticket, DialogAnswer answer)
 
 // One dealer's web session: the off-the-record profile its pages share. Each page holds its
 // session; the profile goes once the session has ended and its last page has gone.
+//
+// Its pages open a window only from the dealer's press, as a browser blocks a pop-up: with
+// JavascriptCanOpenWindows off, the engine's pop-up blocker lets window.open, and a page's own
+// click on a link to a new window, through only while the page has his user activation (his tap,
+// and a few seconds after it); a link to a new window he taps opens as before. A page that opens
+// windows by itself, at load or on a timer, gets none (window.open gives null): each window keeps
+// a page of the engine's until it has an address.
 class Session
 {
 public:
-    Session() : m_profile(new QWebEngineProfile()) { } // off the record: nothing is written to disk
+    Session() : m_profile(new QWebEngineProfile()) // off the record: nothing is written to disk
+    {
+        m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    }
     ~Session() { m_profile->deleteLater(); } // after the page being destroyed has gone
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -294,7 +324,8 @@ class GuardedPage : public QWebEnginePage
 {
 public:
     GuardedPage(const Client &client, std::shared_ptr<Session> session, QObject *parent)
-        : QWebEnginePage(session->profile(), parent), m_client(client), m_session(std::move(session))
+        : QWebEnginePage(session->profile(), parent), m_client(client), m_session(std::move(session)),
+          m_pressLifespanMs(client.pressLifespanMs)
     {
         connect(this, &QWebEnginePage::loadingChanged, this, &GuardedPage::loadingChanged);
         // An address that asks for a user name and password (HTTP authentication) is refused at
@@ -335,8 +366,20 @@ public:
     // tapped call link over the channel or the module's own scheme, a tel: address the page goes
     // to): the engine's user activation lasts seconds and survives a call, and the call link
     // script's own count sees the page's clicks only, so neither alone keeps a page that calls
-    // both ways, or again once the dealer has answered, to one question for his tap.
-    void dealerPressed() { m_pressUnused = true; }
+    // both ways, or again once the dealer has answered, to one question for his tap. A press that
+    // made no call (he scrolled, typed a space, tapped the page's text) lets none through once it
+    // no longer counts as his: at his next input that is no press (dealerMovedOn), which the engine
+    // would take as a new activation, and the press's lifespan after its release
+    // (Client::pressLifespanMs), when the engine's activation of it is over.
+    void dealerPressed()
+    {
+        m_pressUnused = true;
+        m_pressCounts.setRemainingTime(m_pressLifespanMs, Qt::PreciseTimer);
+    }
+
+    // The dealer's input in the view that is no press (a key that types, a turn of the wheel, text
+    // from an input method): a press of his before it no longer counts for a call.
+    void dealerMovedOn() { m_pressUnused = false; }
 
     // The view goes: nothing more reaches the application, and a dialog still up is dismissed.
     // The page is waiting for that dialog inside the engine, deeper in the same call stack, so
@@ -375,11 +418,13 @@ protected:
         return accepted;
     }
 
-    // A window the page asks for (a link to a new window, window.open) opens in the same view, as
-    // on the phone: the engine gets a page of its own for it, whose first address is then taken
-    // here (openedInNewWindow). The page itself stays as it is until then: given this page, the
-    // engine would first empty it for the new window, and a call, which loads nothing, would leave
-    // it blank.
+    // A window the page asks for from the dealer's press (a link to a new window, window.open; see
+    // Session) opens in the same view, as on the phone: the engine gets a page of its own for it,
+    // whose first address is then taken here (openedInNewWindow). The page itself stays as it is
+    // until then: given this page, the engine would first empty it for the new window, and a call,
+    // which loads nothing, would leave it blank. A window that has no address yet goes when the
+    // page asks for the next one or starts loading another page: its use is over then, and one
+    // that never gets an address (window.open('about:blank') left alone) keeps nothing.
     QWebEnginePage *createWindow(WebWindowType) override;
 
     void javaScriptAlert(const QUrl &origin, const QString &message) override
@@ -455,6 +500,7 @@ private:
         case QWebEngineLoadingInfo::LoadStartedStatus:
             if (notFollowed)
                 return;
+            endNewWindow(); // no script of the page that opened it is left to give it an address
             m_startTold = true;
             if (m_client.loadStarted)
                 m_client.loadStarted(m_client.context);
@@ -519,13 +565,31 @@ private:
     quint64 m_dialogTicket = 0;
     bool m_deleteAfterDialog = false;
     bool m_pressUnused = false;
+    QDeadlineTimer m_pressCounts; // until when the unused press counts as the dealer's
+    int m_pressLifespanMs = PressLifespanMs;
+    QPointer<QWebEnginePage> m_newWindow; // the last window the page opened, until it goes
+
+    // The window the page opened last goes, if it is still there.
+    void endNewWindow()
+    {
+        if (m_newWindow)
+            m_newWindow->deleteLater();
+        m_newWindow = nullptr;
+    }
 
     // Whether a press of the dealer is left for a call, which then uses it up.
-    bool takePress() { return std::exchange(m_pressUnused, false); }
+    bool takePress()
+    {
+        if (std::exchange(m_pressUnused, false) && !m_pressCounts.hasExpired())
+            return true;
+        qCInfo(lcWeb) << "a page's call was not asked about: no press of the dealer counts for it";
+        return false;
+    }
 };
 
 // The page of a window a page asked for: it loads nothing, it only hands its first address (past
-// the blank page a new window begins with) to the page that asked, and goes.
+// the blank page a new window begins with) to the page that asked, and goes (or goes before, see
+// GuardedPage::createWindow).
 class NewWindowPage : public QWebEnginePage
 {
 public:
@@ -562,7 +626,9 @@ private:
 
 QWebEnginePage *GuardedPage::createWindow(WebWindowType)
 {
-    return new NewWindowPage(this);
+    endNewWindow();
+    m_newWindow = new NewWindowPage(this);
+    return m_newWindow;
 }
 
 class GuardedView : public QWebEngineView, public View
@@ -603,6 +669,8 @@ protected:
     {
         if (m_page && isDealersPress(event))
             m_page->dealerPressed();
+        else if (m_page && isDealersOtherInput(event))
+            m_page->dealerMovedOn();
         if (event->type() == QEvent::Show) {
             if (auto *dialog = qobject_cast<QColorDialog *>(watched)) {
                 dialog->setWindowModality(Qt::NonModal); // blocks nothing meanwhile
@@ -626,6 +694,24 @@ private:
             const int key = static_cast<const QKeyEvent *>(event)->key();
             return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
         }
+        default:
+            return false;
+        }
+    }
+
+    // The dealer's input on the page that is no press and no part of one: a key that types (a key
+    // other than Enter or the space bar, as it goes down), a turn of the wheel (a scroll), text
+    // from an input method.
+    static bool isDealersOtherInput(const QEvent *event)
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<const QKeyEvent *>(event)->key();
+            return key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space;
+        }
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+            return true;
         default:
             return false;
         }

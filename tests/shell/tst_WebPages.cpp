@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <functional>
@@ -144,6 +145,47 @@ private:
     static inline QStringList s_lines;
 };
 
+// The pages of the engine a web view holds: its own and one for each window the page opened that
+// is still there.
+int enginePages(QWidget *webView)
+{
+    int pages = 0;
+    for (QObject *child : webView->findChildren<QObject *>())
+        pages += child->inherits("QWebEnginePage") ? 1 : 0;
+    return pages;
+}
+
+// The engine's widget at a point of the web view: what takes the dealer's input there.
+QWidget *engineWidgetAt(QWidget *webView, const QPoint &point)
+{
+    QWidget *window = webView->window();
+    QWidget *hit = window->childAt(webView->mapTo(window, point));
+    return hit && webView->isAncestorOf(hit) ? hit : nullptr;
+}
+
+// The dealer's keys on the page, as his keyboard types them into what has the page's focus.
+bool typeOnPage(QWidget *webView, const QString &text)
+{
+    QWidget *engine = engineWidgetAt(webView, webView->rect().center());
+    if (!engine)
+        return false;
+    QTest::keyClicks(engine, text);
+    return true;
+}
+
+// A turn of the dealer's wheel over the page at a point, as he scrolls it.
+bool turnWheelOnPage(QWidget *webView, const QPoint &point)
+{
+    QWidget *engine = engineWidgetAt(webView, point);
+    if (!engine)
+        return false;
+    const QPointF at = engine->mapFrom(webView, point);
+    QWheelEvent wheel(at, engine->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(engine, &wheel);
+    return true;
+}
+
 // The question before a page's call, shown in the phone window, if any.
 ui::AlertView *callQuestion()
 {
@@ -254,6 +296,7 @@ private Q_SLOTS:
     {
         UrlOpener::clearOpenedUrls();
         ToastRecord::clear();
+        EngineWebView::setPressLifespanMs(0); // the engine's own
     }
 
     // A page that asks and asks: each alert shows inside the phone over the page alone, never
@@ -812,6 +855,103 @@ private Q_SLOTS:
             QVERIFY(UrlOpener::openedUrls().isEmpty());
     }
 
+    // A page opens no window by itself, as a browser blocks a pop-up: window.open at load gives it
+    // none (null), and its own clicks on a link to a new window open nothing; the view keeps the
+    // page alone. A link to a new window the dealer taps opens its page in the same view.
+    void aPageOpensNoWindowByItself_data()
+    {
+        QTest::addColumn<QString>("script"); // at load; sets the title once done
+        QTest::addColumn<QString>("title");
+        QTest::newRow("blank windows") << "var opened = 0; for (var i = 0; i < 20; ++i)"
+                                          " if (window.open('about:blank')) ++opened;"
+                                          " document.title = '开了' + opened;"
+                                       << "开了0";
+        QTest::newRow("windows of a page") << "var opened = 0; for (var i = 0; i < 20; ++i)"
+                                              " if (window.open('/opened')) ++opened;"
+                                              " document.title = '开了' + opened;"
+                                           << "开了0";
+        QTest::newRow("its clicks on a link to a new window")
+            << "for (var i = 0; i < 20; ++i) document.getElementById('own').click(); document.title = '点了';"
+            << "点了";
+    }
+    void aPageOpensNoWindowByItself()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, title);
+        m_pages.page("/opened", QStringLiteral("<title>新页</title><p>新页</p>"));
+        m_pages.page("/tapped", QStringLiteral("<title>点开</title><p>点开</p>"));
+        m_pages.page(
+            "/popups",
+            QStringLiteral("<title>微店</title><body style='margin:0'>"
+                           "<a href='/tapped' target='_blank' "
+                           "style='display:block;height:150px;background:#00a000'>新窗口</a>"
+                           "<a id='own' href='/opened' target='_blank' style='display:none'>自己点</a>"
+                           "<script>%1</script></body>")
+                    .arg(script) +
+                DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/popups")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy titles(shop->webView(), &WebView::titleChanged);
+        showForTaps(shop, QPoint(160, 75));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !titles.isEmpty() && titles.last().at(0).toString() != QStringLiteral("微店"), 30000);
+        QCOMPARE(titles.last().at(0).toString(), title);
+        QCOMPARE(enginePages(shop->webView()), 1);
+        ToastRecord::clear();
+        const int tappedBefore = m_pages.requestCount("/tapped");
+        const int openedBefore = m_pages.requestCount("/opened");
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_COMPARE_WITH_TIMEOUT(shop->webView()->url(), m_pages.url(QStringLiteral("/tapped")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("点开")}), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(enginePages(shop->webView()), 1, LongWaitMs);
+        QCOMPARE(m_pages.requestCount("/tapped"), tappedBefore + 1);
+        QCOMPARE(m_pages.requestCount("/opened"), openedBefore);
+        QCOMPARE(ToastRecord::texts(), QStringList());
+    }
+
+    // A window the page opens from the dealer's tap and never sends anywhere does not live on: it
+    // goes when the page opens the next one (the page sees it closed) and when the page loads
+    // another page. Each tap opens one; the view keeps two pages of the engine at most.
+    void aWindowOfTheDealersTapGoesWithItsUse()
+    {
+        m_pages.page("/tapped", QStringLiteral("<title>点开</title><p>点开</p>"));
+        m_pages.page(
+            "/blank",
+            QStringLiteral(
+                "<title>-</title><body style='margin:0'>"
+                "<a href='#' onclick=\"windows.push(window.open('about:blank')); return false\" "
+                "style='display:block;height:150px;background:#00a000'>空白窗口</a>"
+                "<a href='/tapped' target='_blank' style='display:block;height:150px'>新窗口</a>"
+                "<script>var windows = []; setInterval(function () {"
+                " document.title = windows.map(function (w) { return !w ? '无' : w.closed ? '关' : '开'; })"
+                ".join('') || '-'; }, 50)</script></body>") +
+                DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/blank")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy titles(shop->webView(), &WebView::titleChanged);
+        showForTaps(shop, QPoint(160, 75));
+        if (QTest::currentTestFailed())
+            return;
+        const auto titleIs = [&](const QString &title) {
+            return !titles.isEmpty() && titles.last().at(0).toString() == title;
+        };
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_VERIFY_WITH_TIMEOUT(titleIs(QStringLiteral("开")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(enginePages(shop->webView()), 2, LongWaitMs);
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_VERIFY_WITH_TIMEOUT(titleIs(QStringLiteral("关开")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(enginePages(shop->webView()), 2, LongWaitMs);
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
+        QTRY_COMPARE_WITH_TIMEOUT(shop->webView()->url(), m_pages.url(QStringLiteral("/tapped")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(enginePages(shop->webView()), 1, LongWaitMs);
+        QVERIFY(UrlOpener::openedUrls().isEmpty());
+    }
+
     // A tapped call link whose page stops the tap on its way (stopPropagation: on the link, on an
     // element around it as the tap goes down or comes back up, on the document) without keeping
     // it is still the dealer's call of the number the page wrote: it is asked about as written,
@@ -909,6 +1049,141 @@ private Q_SLOTS:
         QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/stopped")));
     }
 
+    // A link the page's handlers change as the dealer taps it is called, or followed, as it is once
+    // they are done with the tap, as a browser does: a call link given another number, or filled in,
+    // calls that number (asked about as written, also after "tel://"); a web link made a call link
+    // is asked about as a call; a call link made a web link opens that page and calls nothing; one
+    // whose href is taken away is no link and does nothing. Whichever of the page's handlers
+    // changes it (on the link, on the window as the tap goes down, one that also stops the tap), in
+    // the page and in a frame of another origin alike; the page says when its handler has had the
+    // tap (the title "留"), and a call link tapped next is asked about with its own number, alone.
+    void aLinkIsCalledAsThePageLeavesIt_data()
+    {
+        QTest::addColumn<QString>("where"); // "page" or "frame"
+        QTest::addColumn<QString>("href"); // the link as the page wrote it
+        QTest::addColumn<QString>("handler"); // adds the page's click handler, `link` the link
+        QTest::addColumn<QString>("question"); // empty: none
+        QTest::addColumn<QString>("dialled"); // empty: none
+        QTest::addColumn<QString>("then"); // the page the view shows then
+
+        const QString onLink = QStringLiteral("link.addEventListener('click', function (e) { %1; told(); })");
+        const QString goingDown =
+            QStringLiteral("window.addEventListener('click', function (e) { %1; told(); }, true)");
+        const QString onLinkStopped = QStringLiteral(
+            "link.addEventListener('click', function (e) { %1; e.stopPropagation(); told(); })");
+        const QString another = QStringLiteral("link.href = 'tel:13912345678'");
+        const QString asWritten = QStringLiteral("link.href = 'tel://+86-139-1234-5678'");
+        for (const char *where : {"page", "frame"}) {
+            QTest::addRow("%s, a call link given another number", where)
+                << where << "tel:15987654321" << onLink.arg(another) << "拨打 13912345678?"
+                << "tel:13912345678"
+                << "/rewritten";
+            QTest::addRow("%s, an empty call link filled in", where)
+                << where << "tel:" << onLink.arg(asWritten) << "拨打 +8613912345678?"
+                << "tel:+8613912345678"
+                << "/rewritten";
+            QTest::addRow("%s, a link to # made a call link", where)
+                << where << "#" << onLink.arg(asWritten) << "拨打 +8613912345678?"
+                << "tel:+8613912345678"
+                << "/rewritten";
+            QTest::addRow("%s, a call link whose href is taken away", where)
+                << where << "tel:15987654321" << onLink.arg(QStringLiteral("link.removeAttribute('href')"))
+                << ""
+                << ""
+                << "/rewritten";
+        }
+        QTest::newRow("page, a call link given another number as the tap goes down")
+            << "page"
+            << "tel:15987654321" << goingDown.arg(another) << "拨打 13912345678?"
+            << "tel:13912345678"
+            << "/rewritten";
+        QTest::newRow("page, a call link given another number and stopped")
+            << "page"
+            << "tel:15987654321" << onLinkStopped.arg(another) << "拨打 13912345678?"
+            << "tel:13912345678"
+            << "/rewritten";
+        QTest::newRow("page, a web link made a call link")
+            << "page"
+            << "/next" << onLink.arg(asWritten) << "拨打 +8613912345678?"
+            << "tel:+8613912345678"
+            << "/rewritten";
+        QTest::newRow("page, a call link made a web link")
+            << "page"
+            << "tel:15987654321" << onLink.arg(QStringLiteral("link.href = '/next'")) << ""
+            << ""
+            << "/next";
+    }
+    void aLinkIsCalledAsThePageLeavesIt()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, href);
+        QFETCH(QString, handler);
+        QFETCH(QString, question);
+        QFETCH(QString, dialled);
+        QFETCH(QString, then);
+        // The changing page: its link and its handler; told() reports to the top page.
+        const QString changing =
+            QStringLiteral("<a id='call' href='%1' style='display:block;height:150px;background:#00a000'>"
+                           "拨打电话</a><script>var link = document.getElementById('call');"
+                           "function told() { window.top.postMessage('留', '*'); } %2</script>")
+                .arg(href, handler);
+        QString first = changing;
+        if (where == QLatin1String("frame")) {
+            QUrl frame = m_pages.url(QStringLiteral("/changing"));
+            frame.setHost(QStringLiteral("localhost"));
+            m_pages.page("/changing",
+                         QStringLiteral("<body style='margin:0'>") + changing + QStringLiteral("</body>"));
+            first = QStringLiteral("<iframe src='%1' style='display:block;border:0;width:320px;height:150px'>"
+                                   "</iframe>")
+                        .arg(frame.toString());
+        }
+        m_pages.page("/next", QStringLiteral("<title>下一页</title><p>下一页</p>"));
+        m_pages.page("/rewritten",
+                     QStringLiteral("<title>微店</title><body style='margin:0'>"
+                                    "<script>window.addEventListener('message', function (e) {"
+                                    " document.title = e.data; })</script>") +
+                         first +
+                         QStringLiteral("<a href='tel:13800138000' style='display:block;height:150px'>"
+                                        "客服电话</a></body>") +
+                         DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/rewritten")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy titles(shop->webView(), &WebView::titleChanged);
+        showForTaps(shop, QPoint(160, 75));
+        if (QTest::currentTestFailed())
+            return;
+        ToastRecord::clear(); // what the taps below show
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75)));
+        QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("留")}), 30000);
+        QList<QUrl> dialledUrls;
+        if (!question.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+            QCOMPARE(callQuestion()->message(), question);
+            QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
+            dialledUrls.append(QUrl(dialled));
+            QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), dialledUrls, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!callQuestion(), LongWaitMs);
+        }
+        if (then != QLatin1String("/rewritten")) {
+            QTRY_COMPARE_WITH_TIMEOUT(shop->webView()->url(), m_pages.url(then), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("下一页")}), 30000);
+            QVERIFY(!callQuestion());
+            QVERIFY(UrlOpener::openedUrls().isEmpty());
+            QCOMPARE(ToastRecord::texts(), QStringList());
+            return;
+        }
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
+        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
+        QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
+        dialledUrls.append(QUrl(QStringLiteral("tel:13800138000")));
+        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), dialledUrls, 30000);
+        QCOMPARE(ToastRecord::texts(), QStringList());
+        QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/rewritten")));
+    }
+
     // One tap of the dealer gives a page one call at most: a page that calls a number of its
     // choosing every 100 ms (clicking a hidden call link, and in turn going to a tel: address from
     // its script) gets nothing before his tap, and after his tap on its plain text one question,
@@ -990,6 +1265,101 @@ private Q_SLOTS:
             return;
 
         QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 375)));
+        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
+        QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
+        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(),
+                                  QList<QUrl>{QUrl(QStringLiteral("tel:13800138000"))}, 30000);
+        QCOMPARE(ToastRecord::texts(), QStringList());
+    }
+
+    // A press of the dealer lets a page's call through only while it counts as his: one that made
+    // no call (a tap on the page's text, a space typed in its field) no longer does once he types
+    // letters, turns the wheel, or the press's time is over (set short here), though the engine
+    // would let the page's call through then (the page's title tells: "叫了+"). The page's call,
+    // by going to a tel: address or by clicking a hidden call link, is not asked about; a call link
+    // tapped next is asked about with its own number, alone.
+    void aPressThatMadeNoCallEnds_data()
+    {
+        QTest::addColumn<QString>("call"); // the page's script that calls
+        QTest::addColumn<QString>("after"); // "letters", "a space, then letters", "the wheel", "its time"
+
+        const QList<std::pair<const char *, QString>> calls{
+            {"going to a tel: address", QStringLiteral("location.href = 'tel:19005550001'")},
+            {"clicking a call link", QStringLiteral("document.getElementById('hidden').click()")},
+        };
+        for (const auto &[how, call] : calls) {
+            for (const char *after : {"letters", "a space, then letters", "the wheel", "its time"})
+                QTest::addRow("%s after %s", how, after) << call << after;
+        }
+    }
+    void aPressThatMadeNoCallEnds()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, after);
+        const bool itsTime = after == QLatin1String("its time");
+        const int lifespanMs = 200;
+        if (itsTime)
+            EngineWebView::setPressLifespanMs(lifespanMs);
+        // The page calls once: on the first letter typed, at the first turn of the wheel, or some
+        // time after the dealer's tap on its text, past the press's time.
+        QString when;
+        if (after == QLatin1String("the wheel"))
+            when = QStringLiteral("window.addEventListener('wheel', call);");
+        else if (itsTime)
+            when = QStringLiteral("document.getElementById('text').addEventListener('click', function () {"
+                                  " setTimeout(call, %1); });")
+                       .arg(lifespanMs + 100);
+        else
+            when = QStringLiteral("document.addEventListener('keydown', function (e) {"
+                                  " if (/^[a-z]$/.test(e.key)) call(); });");
+        m_pages.page(
+            "/waiting",
+            QStringLiteral(
+                "<title>0</title><body style='margin:0'>"
+                "<p id='text' style='height:150px;margin:0;font-size:20px'>欢迎光临本店,诚信经营</p>"
+                "<input id='field' style='display:block;box-sizing:border-box;width:100%;height:60px;"
+                "margin:0'>"
+                "<a id='hidden' href='tel:19005550001' style='display:none'>隐藏</a>"
+                "<a href='tel:13800138000' style='display:block;height:150px;background:#00a000'>"
+                "客服电话</a>"
+                "<script>var called = false; function call() { if (called) return; called = true;"
+                " document.title = '叫了' + (navigator.userActivation.isActive ? '+' : '-'); %1 }"
+                " %2</script></body>")
+                    .arg(call, when) +
+                DrawnMark);
+        MicroShop micro(m_pages.url(QStringLiteral("/waiting")));
+        WeidianViewController *shop = micro.shop;
+        QSignalSpy titles(shop->webView(), &WebView::titleChanged);
+        showForTaps(shop, QPoint(160, 285));
+        if (QTest::currentTestFailed())
+            return;
+        LogLines log;
+        ToastRecord::clear(); // what the taps below show
+
+        if (after == QLatin1String("a space, then letters")) {
+            QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 180))); // the field
+            QVERIFY(typeOnPage(shop->webView(), QStringLiteral(" ")));
+        } else {
+            QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 75))); // the page's text
+        }
+        if (after == QLatin1String("the wheel"))
+            QVERIFY(turnWheelOnPage(shop->webView(), QPoint(160, 75)));
+        else if (!itsTime)
+            QVERIFY(typeOnPage(shop->webView(), QStringLiteral("abc")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !titles.isEmpty() && titles.last().at(0).toString().startsWith(QStringLiteral("叫了")), 30000);
+        // The engine would let the call through: only the press no longer counts.
+        QCOMPARE(titles.last().at(0).toString(), QStringLiteral("叫了+"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log.contains(
+                QStringLiteral("a page's call was not asked about: no press of the dealer counts for it")) ||
+                callQuestion(),
+            30000);
+        if (ui::AlertView *asked = callQuestion())
+            QFAIL(qPrintable(QStringLiteral("asked: ") + asked->message()));
+
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 285)));
         QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
         QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
         QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
