@@ -372,10 +372,12 @@ QList<QList<WrittenGroup>> writtenRuns(const QString &text)
     // A decimal ("12.5", "00.2") and a date ("2024-12-16", "16/12/24", "1-13") are no number's.
     static const QList<QRegularExpression> things{
         QRegularExpression(QStringLiteral(R"((?<![\d.])\d+\.\d+(?![\d]|\.\d))")),
-        QRegularExpression(QStringLiteral(R"((?<![\d.\-/+])(?:19|20)\d\d[-/.]\d{1,2}(?:[-/.]\d{1,2})?(?![\d]|[-/.]\d))")),
-        QRegularExpression(QStringLiteral(R"((?<![\d.\-/+])\d{1,2}([-/.])\d{1,2}\1(?:(?:19|20)\d\d|\d\d)(?![\d]|[-/.]\d))")),
         QRegularExpression(
-            QStringLiteral(R"((?<![\d.\-/+])(?:0?[1-9]|1[0-2])[-/.](?:0?[1-9]|[12]\d|3[01])(?![\d]|[-/.]\d))")),
+            QStringLiteral(R"((?<![\d.\-/+])(?:19|20)\d\d[-/.]\d{1,2}(?:[-/.]\d{1,2})?(?![\d]|[-/.]\d))")),
+        QRegularExpression(
+            QStringLiteral(R"((?<![\d.\-/+])\d{1,2}([-/.])\d{1,2}\1(?:(?:19|20)\d\d|\d\d)(?![\d]|[-/.]\d))")),
+        QRegularExpression(QStringLiteral(
+            R"((?<![\d.\-/+])(?:0?[1-9]|1[0-2])[-/.](?:0?[1-9]|[12]\d|3[01])(?![\d]|[-/.]\d))")),
     };
     QString plain = plainText(text);
     for (const QRegularExpression &thing : things) {
