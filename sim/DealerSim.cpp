@@ -24,6 +24,11 @@ namespace {
 // request without progress (60 s) and as long as its default deadline for a whole call (90 s), so
 // the application gives up on a stalled transfer before this service does.
 constexpr int kTransferPauseSeconds = 90;
+// How long a kept-alive connection may stay idle, and the connections served at once (see
+// start()). Stopping waits for idle connections that their clients keep open (a web page's) to
+// time out.
+constexpr int kIdleConnectionSeconds = 30;
+constexpr size_t kWorkers = 64;
 } // namespace
 
 struct DealerSim::Private
@@ -96,6 +101,14 @@ quint16 DealerSim::start(quint16 port)
     // long as the application's own calls may take.
     d->server->set_read_timeout(std::chrono::seconds(kTransferPauseSeconds));
     d->server->set_write_timeout(std::chrono::seconds(kTransferPauseSeconds));
+    // Nor does it close a kept-alive connection that has been idle for 5 s: there a client that
+    // was kept from running that long sends its next request just as the connection closes, and
+    // the request is lost on the way (an upload fails with no answer). A connection still ends
+    // after keepAliveRequests requests, which its last answer says. Each connection holds a worker
+    // while it is open, so there are workers for every connection the application keeps (its
+    // network managers open a few each) and the tests' own clients.
+    d->server->set_keep_alive_timeout(kIdleConnectionSeconds);
+    d->server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     const auto handler = [this](const httplib::Request &in, httplib::Response &out) { d->handle(in, out); };
     // Bodies are read here rather than by the library, which refuses url-encoded forms above
     // 8 KB (a listing sent with its photos inline is far larger).

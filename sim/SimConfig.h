@@ -19,10 +19,9 @@ struct SimConfig
     QString dataFile; // SQLite file of the service; empty: memory only
     bool logToStderr = true; // one line per request on stderr
     qint64 serverClockOffsetSeconds = 0; // the service's clock minus the machine's clock
-    // Answers given on one connection before the service closes it (the HTTP library's own 5).
-    // A new connection waits for a free worker while the others are held by idle kept-alive
-    // connections: a benchmark of the application's own time raises it, as a production
-    // server keeps connections for many more requests.
+    // Answers given on one connection before the service closes it (the HTTP library's own 5):
+    // a benchmark of the application's own time raises it, as a production server keeps
+    // connections for many more requests.
     int keepAliveRequests = 5;
 
     // Defaults above, overridden by MORVALINE_API_SIGN_KEY, MORVALINE_CAR_BASIC_SIGN_KEY,
