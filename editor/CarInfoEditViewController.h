@@ -192,8 +192,6 @@ public:
     void editImage(const PicEditItemPtr &item);
     int pendingPhotos() const { return m_photos->pendingPhotos(); }
     bool anyUploading() const { return m_photos->anyUploading(); }
-    bool anyUploadFailed() const { return m_photos->anyUploadFailed(); }
-    bool photosMissingNames() const { return m_photos->photosMissingNames(); }
     static QByteArray getPicData(const QImage &image) { return ListingPhotos::getPicData(image); }
 
     // ---- check, draft, publish --------------------------------------------------------------

@@ -12,7 +12,6 @@
 #include <QStringView>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 using PhoneNumberModule::JudgeName;
@@ -575,9 +574,7 @@ bool joinedPlainly(const QList<Group> &groups, qsizetype from, qsizetype to)
     return true;
 }
 
-// The country code of China. No Chinese number begins with "0" after it, so a "0" written right
-// after it is the trunk prefix ("+86-0571-…", "0086 0571 …"), left out as the number is dialled.
-// UrlOpener reads a call link by the same rule.
+// The country code of China (PhoneNumbers::withoutChinaTrunkPrefix).
 constexpr QLatin1String kChinaCode("86", 2);
 
 // Whether libphonenumber dials a valid number with the digits written: without a country code,
@@ -624,9 +621,7 @@ bool dialsAsWritten(const Judged &judged, const QList<Group> &groups, qsizetype 
             trunkless = trunkless.mid(2);
         return dialled == trunkless;
     }
-    return international.startsWith(kChinaCode) && international.size() > kChinaCode.size() &&
-           international.at(kChinaCode.size()) == QLatin1Char('0') &&
-           dialled == QString(kChinaCode + international.mid(kChinaCode.size() + 1));
+    return dialled == PhoneNumbers::withoutChinaTrunkPrefix(international);
 }
 
 // The number the `count` groups from `from` write, where they write a whole one.
@@ -963,6 +958,14 @@ QString boundedText(const QString &text)
     return text.left(end);
 }
 } // namespace
+
+QString PhoneNumbers::withoutChinaTrunkPrefix(const QString &international)
+{
+    if (international.size() > kChinaCode.size() && international.startsWith(kChinaCode) &&
+        international.at(kChinaCode.size()) == QLatin1Char('0'))
+        return kChinaCode + international.mid(kChinaCode.size() + 1);
+    return international;
+}
 
 QString PhoneNumbers::modulePath()
 {

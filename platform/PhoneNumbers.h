@@ -79,6 +79,12 @@ inline constexpr qsizetype kMaxTextLength = 160;
 // reads two ways, or the module is missing.
 QString dialNumber(const QString &text);
 
+// The digits of an international number after "+" or "00" ("8605718765432 1") with China's trunk
+// prefix left out: no Chinese number begins with "0" after the country code 86, so a "0" written
+// right after it is the trunk prefix ("+86-0571-…", "0086 0571 …"), never dialled. The call button
+// and a page's call link (UrlOpener) read a number so. Other digits are given back as they are.
+QString withoutChinaTrunkPrefix(const QString &international);
+
 // Where the phone number module is; empty when it is missing.
 QString modulePath();
 // Whether the module loaded (loading it when not yet); without it nothing is dialled.

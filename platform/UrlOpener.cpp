@@ -1,5 +1,7 @@
 #include "UrlOpener.h"
 
+#include "PhoneNumbers.h"
+
 #include <QDebug>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -98,11 +100,6 @@ QString halfWidth(QString text)
     return text;
 }
 
-// The country code of China. No Chinese number begins with "0" after it, so a "0" written right
-// after it is the trunk prefix ("+86-0571-…", "0086 0571 …"): left out as the number is dialled.
-// The call button of a lead reads its number by the same rule (PhoneNumbers).
-constexpr QLatin1String ChinaCode("86", 2);
-
 // One group of a written number's dialled characters: where it begins among them, and whether it
 // stands in brackets of its own ("(0)").
 struct DialledGroup
@@ -114,7 +111,8 @@ struct DialledGroup
 
 // An international number's dialled characters (`dialled`, without its "+") with a trunk prefix
 // written after the country code left out: a "(0)" of its own right after the code's group, for any
-// country ("+44 (0)20 7946 0958" dials +442079460958), or a "0" right after China's code.
+// country ("+44 (0)20 7946 0958" dials +442079460958), or a "0" right after China's code
+// (PhoneNumbers::withoutChinaTrunkPrefix, the call button's rule).
 // `codeGroup` is the group the code is written in.
 QString withoutTrunkPrefix(const QString &dialled, const QList<DialledGroup> &groups, qsizetype codeGroup,
                            qsizetype offset)
@@ -124,10 +122,7 @@ QString withoutTrunkPrefix(const QString &dialled, const QList<DialledGroup> &gr
         if (trunk.bracketed && trunk.size == 1 && dialled.at(trunk.begin - offset) == QLatin1Char('0'))
             return dialled.left(trunk.begin - offset) + dialled.mid(trunk.begin - offset + 1);
     }
-    if (dialled.startsWith(ChinaCode) && dialled.size() > ChinaCode.size() &&
-        dialled.at(ChinaCode.size()) == QLatin1Char('0'))
-        return ChinaCode + dialled.mid(ChinaCode.size() + 1);
-    return dialled;
+    return PhoneNumbers::withoutChinaTrunkPrefix(dialled);
 }
 
 // What a written number dials (see UrlOpener::callAddressOfLink): its "+" where it begins with

@@ -276,6 +276,55 @@ class tst_WebPages : public QObject
 private:
     PageServer m_pages;
 
+    // A micro shop page at `path` whose upper 150 px hold `content`, in the page itself or, where
+    // `where` is "frame", in a frame of another origin served at `framePath`; under it a call link
+    // to 13800138000 (tapped at 160, 225). The page's title is what the content posts to the top.
+    QUrl pageOverACallLink(const QByteArray &path, const QByteArray &framePath, const QString &where,
+                           const QString &content)
+    {
+        QString first = content;
+        if (where == QLatin1String("frame")) {
+            QUrl frame = m_pages.url(QString::fromLatin1(framePath));
+            frame.setHost(QStringLiteral("localhost"));
+            m_pages.page(framePath,
+                         QStringLiteral("<body style='margin:0'>") + content + QStringLiteral("</body>"));
+            first = QStringLiteral("<iframe src='%1' style='display:block;border:0;width:320px;height:150px'>"
+                                   "</iframe>")
+                        .arg(frame.toString());
+        }
+        m_pages.page(path, QStringLiteral("<title>微店</title><body style='margin:0'>"
+                                          "<script>window.addEventListener('message', function (e) {"
+                                          " document.title = e.data; })</script>") +
+                               first +
+                               QStringLiteral("<a href='tel:13800138000' style='display:block;height:150px'>"
+                                              "客服电话</a></body>") +
+                               DrawnMark);
+        return m_pages.url(QString::fromLatin1(path));
+    }
+
+    // Answers 呼叫 to the call question, which asks `message`, and waits for `call` to be dialled
+    // after what `dialled` holds (it is added there).
+    static void answerCall(const QString &message, const QUrl &call, QList<QUrl> &dialled)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
+        QCOMPARE(callQuestion()->message(), message);
+        QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
+        dialled.append(call);
+        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), dialled, 30000);
+    }
+
+    // The call link under the content of pageOverACallLink, tapped next, is asked about with its
+    // own number, alone; nothing else is said and the view stays at `page`.
+    static void callLinkBelowIsAskedAlone(WeidianViewController *shop, QList<QUrl> &dialled, const QUrl &page)
+    {
+        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
+        answerCall(QStringLiteral("拨打 13800138000?"), QUrl(QStringLiteral("tel:13800138000")), dialled);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(ToastRecord::texts(), QStringList());
+        QCOMPARE(shop->webView()->url(), page);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -1001,25 +1050,8 @@ private Q_SLOTS:
                            "<script>function byId(id) { return document.getElementById(id); }"
                            "function told() { window.top.postMessage('留', '*'); } %1</script>")
                 .arg(handler);
-        QString first = stopping;
-        if (where == QLatin1String("frame")) {
-            QUrl frame = m_pages.url(QStringLiteral("/stopping"));
-            frame.setHost(QStringLiteral("localhost"));
-            m_pages.page("/stopping",
-                         QStringLiteral("<body style='margin:0'>") + stopping + QStringLiteral("</body>"));
-            first = QStringLiteral("<iframe src='%1' style='display:block;border:0;width:320px;height:150px'>"
-                                   "</iframe>")
-                        .arg(frame.toString());
-        }
-        m_pages.page("/stopped",
-                     QStringLiteral("<title>微店</title><body style='margin:0'>"
-                                    "<script>window.addEventListener('message', function (e) {"
-                                    " document.title = e.data; })</script>") +
-                         first +
-                         QStringLiteral("<a href='tel:13800138000' style='display:block;height:150px'>"
-                                        "客服电话</a></body>") +
-                         DrawnMark);
-        MicroShop micro(m_pages.url(QStringLiteral("/stopped")));
+        const QUrl page = pageOverACallLink("/stopped", "/stopping", where, stopping);
+        MicroShop micro(page);
         WeidianViewController *shop = micro.shop;
         QSignalSpy titles(shop->webView(), &WebView::titleChanged);
         showForTaps(shop, QPoint(160, 75));
@@ -1031,22 +1063,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("留")}), 30000);
         QList<QUrl> dialled;
         if (asked) {
-            QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
-            QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 +8615987654321?"));
-            QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
-            dialled.append(QUrl(QStringLiteral("tel:+8615987654321")));
-            QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), dialled, 30000);
+            answerCall(QStringLiteral("拨打 +8615987654321?"), QUrl(QStringLiteral("tel:+8615987654321")),
+                       dialled);
+            if (QTest::currentTestFailed())
+                return;
             QTRY_VERIFY_WITH_TIMEOUT(!callQuestion(), LongWaitMs);
         }
-
-        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
-        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
-        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
-        QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
-        dialled.append(QUrl(QStringLiteral("tel:13800138000")));
-        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), dialled, 30000);
-        QCOMPARE(ToastRecord::texts(), QStringList());
-        QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/stopped")));
+        callLinkBelowIsAskedAlone(shop, dialled, page);
     }
 
     // A link the page's handlers change as the dealer taps it is called, or followed, as it is once
@@ -1127,26 +1150,9 @@ private Q_SLOTS:
                            "拨打电话</a><script>var link = document.getElementById('call');"
                            "function told() { window.top.postMessage('留', '*'); } %2</script>")
                 .arg(href, handler);
-        QString first = changing;
-        if (where == QLatin1String("frame")) {
-            QUrl frame = m_pages.url(QStringLiteral("/changing"));
-            frame.setHost(QStringLiteral("localhost"));
-            m_pages.page("/changing",
-                         QStringLiteral("<body style='margin:0'>") + changing + QStringLiteral("</body>"));
-            first = QStringLiteral("<iframe src='%1' style='display:block;border:0;width:320px;height:150px'>"
-                                   "</iframe>")
-                        .arg(frame.toString());
-        }
         m_pages.page("/next", QStringLiteral("<title>下一页</title><p>下一页</p>"));
-        m_pages.page("/rewritten",
-                     QStringLiteral("<title>微店</title><body style='margin:0'>"
-                                    "<script>window.addEventListener('message', function (e) {"
-                                    " document.title = e.data; })</script>") +
-                         first +
-                         QStringLiteral("<a href='tel:13800138000' style='display:block;height:150px'>"
-                                        "客服电话</a></body>") +
-                         DrawnMark);
-        MicroShop micro(m_pages.url(QStringLiteral("/rewritten")));
+        const QUrl page = pageOverACallLink("/rewritten", "/changing", where, changing);
+        MicroShop micro(page);
         WeidianViewController *shop = micro.shop;
         QSignalSpy titles(shop->webView(), &WebView::titleChanged);
         showForTaps(shop, QPoint(160, 75));
@@ -1158,11 +1164,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{QStringLiteral("留")}), 30000);
         QList<QUrl> dialledUrls;
         if (!question.isEmpty()) {
-            QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
-            QCOMPARE(callQuestion()->message(), question);
-            QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
-            dialledUrls.append(QUrl(dialled));
-            QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), dialledUrls, 30000);
+            answerCall(question, QUrl(dialled), dialledUrls);
+            if (QTest::currentTestFailed())
+                return;
             QTRY_VERIFY_WITH_TIMEOUT(!callQuestion(), LongWaitMs);
         }
         if (then != QLatin1String("/rewritten")) {
@@ -1173,15 +1177,7 @@ private Q_SLOTS:
             QCOMPARE(ToastRecord::texts(), QStringList());
             return;
         }
-
-        QVERIFY(PhoneFixture::tap(shop->webView(), QPoint(160, 225)));
-        QTRY_VERIFY_WITH_TIMEOUT(callQuestion(), 30000);
-        QCOMPARE(callQuestion()->message(), QStringLiteral("拨打 13800138000?"));
-        QVERIFY(PhoneFixture::tap(callQuestion()->button(1)));
-        dialledUrls.append(QUrl(QStringLiteral("tel:13800138000")));
-        QTRY_COMPARE_WITH_TIMEOUT(UrlOpener::openedUrls(), dialledUrls, 30000);
-        QCOMPARE(ToastRecord::texts(), QStringList());
-        QCOMPARE(shop->webView()->url(), m_pages.url(QStringLiteral("/rewritten")));
+        callLinkBelowIsAskedAlone(shop, dialledUrls, page);
     }
 
     // One tap of the dealer gives a page one call at most: a page that calls a number of its
